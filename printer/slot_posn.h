@@ -1,0 +1,61 @@
+// Source positions of the argument slots, and the order in which a node's
+// slots are printed from source.
+//
+// After every successful parse DovSetSlotPosn walks the new tree: for each
+// operator node it takes the node's print slots in source order
+// (SourcePrint), widens the node's source range by each slot's tokens and
+// child, and appends to a slot an empty SEP_SPACE token that spans the gap
+// between the slot's last token (or the previous argument) and its child
+// where the two positions differ, so that spacing, line ends and comments
+// between keywords and arguments can be reproduced from the source.
+#pragma once
+
+#include <vector>
+
+#include "lbase/txtposn.h"
+#include "lbase/vstring.h"
+
+class DovExpr;
+class DovTokenList;
+struct DovArgSlot;
+
+// One slot to print: the slot record, the operator node whose template
+// describes it and the slot's index within that node.
+struct DovPrintSlot {
+    DovArgSlot* slot = nullptr;
+    DovExpr* holder = nullptr;
+    int index = 0;
+};
+
+// Result of SourcePrint when the slots' order indexes disagree.
+constexpr char kDovSourcePrintBadOrder = '3';
+
+// The print slots of `node` in source order, into `out` (cleared first).
+// One entry per argument slot but derived ones; a list argument after the
+// leading fixed-order clauses gives one entry per element instead (the
+// first with the node as holder and the node's slot index, the others with
+// the list as holder and their index in it). The leading fixed-order
+// clauses keep slot order; the others follow by source order index, then
+// those without an index. 0, or '3' with the first problem in `message`
+// (when it is still empty); every entry is still delivered where possible.
+char SourcePrint(DovExpr* node, std::vector<DovPrintSlot>& out, VString& message);
+
+// The slot-position pass over a new tree (the parser's hook): forgets the
+// last position and runs SetSlotPosnOper on the root. Order problems are
+// reported as warnings through the working parser.
+void DovSetSlotPosn(DovExpr* root);
+
+// The source range of `node`'s subtree, setting the slot positions below
+// it as DovSetSlotPosn does.
+DovTxtPosnRange SetSlotPosnOper(DovExpr* node);
+
+// Remembers the end of the last placed token of `list` as the pass's last
+// position.
+void UpdateErrorExpr(const DovTokenList& list);
+// The pass's last position (null before the first placed token).
+const DovTxtPosn& DovSlotPosnLastPosn();
+
+// 1 when `node` may be printed from its source: SourcePrint mode is on for
+// the current printer, the node comes from the source and neither its own
+// tokens nor any slot's tokens hold an unplaced token; else 0.
+int DovUnchangedFromSource(const DovExpr* node);
