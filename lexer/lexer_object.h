@@ -18,6 +18,7 @@
 #include "lbase/txtposn.h"
 #include "lbase/vstring.h"
 #include "lbase/vstring_list.h"
+#include "lexer/line_ends.h"
 #include "tree/dials.h"
 #include "tree/token.h"
 
@@ -141,7 +142,10 @@ public:
     int chunkLen = 0;
     bool streamDone = false;    // the stream has given its last byte
     bool markChecked = false;   // a byte-order mark at the start has been looked for
-    bool afterCr = false;       // the last line ended with a carriage return: a line feed next belongs to it
+    // How the file ends its lines, decided when its first chunk is read.
+    bool lineEndsKnown = false;
+    DovLineEnds lineEnds;
+    bool crHeld = false;        // the chunk before ended in a carriage return that the next byte decides
     int eofPending = 0;         // the last line had no newline; SEP_EOF comes next
     int lastLineEnd = 0;        // column after the last line's last character (the end of the file)
     int ended = 0;              // SEP_EOF has been returned for this level

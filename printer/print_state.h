@@ -93,6 +93,9 @@ struct DovPrintState {
     std::int64_t charCount = 0;               // characters written since the pass began
     DovTxtPosn last_line_src_posn;            // source position of the text being copied
     char lastChar = 0;                        // the last character handed to PutcLine
+    // The text of the next line end written, where copied source text gives
+    // it (its source line's own); null: the output level's line end.
+    const char* nextLineEnd = nullptr;
     int skipNewline = 0;                      // drop the next newline at the start of a line
     int readerCount = 0;                      // source readers, one per source-file index
     DovSrcFile* readers = nullptr;

@@ -426,6 +426,46 @@ TEST(PrintRoundTrip, PrintedThroughTheTemplatesEachFileIsLaidOutAsItsSource) {
     }
 }
 
+// Printed from source, every line keeps its own line end, line by line:
+// LF and CR LF mixed in one file, a form-feed line ended by a carriage
+// return alone before CR LF lines; a carriage return inside a line of a
+// file that ends its lines with line feeds is a character of it and comes
+// back as one. Printed through the templates, the lines written anew take
+// the line end of the file's first line feed.
+TEST(PrintRoundTrip, PrintedFromSourceEveryLineKeepsItsOwnLineEnd) {
+    DovInstallGrammar();
+    const std::string lines[] = {"       IDENTIFICATION DIVISION.", "       PROGRAM-ID. T.", "       DATA DIVISION.",
+                                 "       WORKING-STORAGE SECTION.", "       COPY KTEXT.", "       PROCEDURE DIVISION.",
+                                 "           MOVE 1 TO N.", "           STOP RUN."};
+    auto join = [&](const std::vector<std::string>& ends, const std::string& head) {
+        std::string text = head;
+        for (std::size_t i = 0; i < std::size(lines); ++i) text += lines[i] + ends[i % ends.size()];
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string program, copybook;
+        std::set<std::string> templated;  // the line ends of the program printed through the templates
+    } cases[] = {
+        {"LF and CR LF mixed", join({"\n", "\r\n", "\r\n", "\n"}, ""),
+         "      * ONE\r\n       01  N PIC 9(4).\n      * TWO\r\n", {"LF"}},
+        {"a form-feed line ended by a carriage return alone, then CR LF", join({"\r\n"}, "\f\r"),
+         "\f\r       01  N PIC 9(4).\r\n      * TWO\r\n", {"CR LF"}},
+        {"a carriage return inside a comment line of an LF file", join({"\n"}, "      * A\rB\n"),
+         "      * C\rD\n       01  N PIC 9(4).\r\n", {"LF", "CR"}},  // "CR": the comment's own
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectBackFromSource(scratch, "-lang=ansi85", c.program, c.copybook);
+        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
+        std::ofstream(in / "T.cbl", std::ios::binary) << c.program;
+        std::ofstream(in / "KTEXT.cpy", std::ios::binary) << c.copybook;
+        EXPECT_EQ(TemplatesRoundTrip(in, out, copies), "");
+        EXPECT_EQ(Layout(vemlo_test::ReadFileBytes(out / "T.cbl")), c.templated);
+    }
+}
+
 // A copybook that COPY ... REPLACING changed, with a node in it changed so
 // that it prints through the templates and not as its source: its words
 // print as the source has them (the REPLACING phrase replaces them again
