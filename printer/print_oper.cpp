@@ -289,25 +289,30 @@ bool LeavesCopyDir(const VString& name) {
     return false;
 }
 
-// The name a copybook is written under: the name the COPY statement gives
-// (quotes of a literal taken off) with the extension of the file that was
-// read, unless the statement's name already ends in it. Without a statement
-// name, the name of the file read.
+// The name a copybook is written under, one that the printed COPY statement
+// finds with the options that found the copybook: the name the COPY
+// statement (or -INC line) gives, quotes of a literal taken off, with the
+// extension of the file that was read, where the copybook search adds a
+// suffix (the name's last part has no '.'). A name with a '.' is looked for
+// as it stands, with a letter-case retry that found the file read, so it is
+// written as it stands. Without a statement name, the name of the file read.
 VString CopybookOutputName(DovExpr* node, const VString& fileRead) {
     DovExpr* given = DovIsCopyBegin(node->Oper()) ? DovArgOrNull(node, 0) : nullptr;
-    if (!given || given->Oper() == NULL_NODE || given->Image().IsEmpty()) return fileRead;
+    // A -INC line's member name stands in a name list of its own.
+    if (given && given->Oper() == OF_IN_LIST) given = given->NumArgs() > 0 ? given->Args(0) : nullptr;
+    if (!given || !given->IsTerminal() || given->Image().IsEmpty()) return fileRead;
     std::string name = given->Image().CStr();
     if (name.size() >= 2 && (name.front() == '\'' || name.front() == '"') && name.back() == name.front())
         name = name.substr(1, name.size() - 2);
     if (name.empty()) return fileRead;
+    const std::size_t nameStart = name.find_last_of("/\\");
+    if (name.find('.', nameStart == std::string::npos ? 0 : nameStart + 1) != std::string::npos)
+        return VString(name.c_str(), static_cast<int>(name.size()));
     const std::string read = fileRead.CStr();
     const std::size_t slash = read.find_last_of("/\\");
     const std::string base = slash == std::string::npos ? read : read.substr(slash + 1);
     const std::size_t dot = base.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) {
-        const std::string ext = base.substr(dot);
-        if (name.size() < ext.size() || name.compare(name.size() - ext.size(), ext.size(), ext) != 0) name += ext;
-    }
+    if (dot != std::string::npos && dot > 0) name += base.substr(dot);
     return VString(name.c_str(), static_cast<int>(name.size()));
 }
 
@@ -383,6 +388,9 @@ char OpenCopybookAs(DovExpr* node, const VString& name, const VString& outName, 
     outer.savedXpos = st.g_xpos;
     outer.savedSrcPosn = st.last_line_src_posn;
     outer.savedLineNo = st.line_no;
+    // A line end that this level is to leave out belongs to this level.
+    outer.savedSkipNewline = st.skipNewline;
+    st.skipNewline = 0;
     if (Trace())
         std::cout << "***PrettyCOPY: Saved envt: file_name=" << outer.fileName.CStr() << " g_xpos=" << st.g_xpos
                   << " last_line_src_posn=" << st.last_line_src_posn << " line_no=" << st.line_no << "\n\n\n";
@@ -520,6 +528,7 @@ void PopCopyLevel(const char* what, const VString& tracedName) {
     st.g_xpos = outer.savedXpos;
     st.last_line_src_posn = outer.savedSrcPosn;
     st.line_no = outer.savedLineNo;
+    st.skipNewline = outer.savedSkipNewline;
     if (Trace())
         std::cout << "***PrettyCOPY: " << what << ": file_name=" << tracedName.CStr() << " g_xpos=" << st.g_xpos
                   << " last_line_src_posn=" << st.last_line_src_posn << " line_no=" << st.line_no << "\n\n\n";
@@ -706,6 +715,38 @@ char PrintPseudoTextWords(DovExprOper* list) {
     return 0;
 }
 
+// A -INC line (a COPY node whose member name stands in a name list of its
+// own): the library member it names.
+DovExpr* IncMemberName(DovExpr* node) {
+    const DovOper op = node->Oper();
+    if (op != STMT_INLINED_COPY_BEG && op != STMT_UNINLINED_COPY) return nullptr;
+    DovExpr* names = DovArgOrNull(node, 0);
+    if (!names || names->Oper() != OF_IN_LIST || names->NumArgs() < 1) return nullptr;
+    DovExpr* name = names->Args(0);
+    return name && name->IsTerminal() ? name : nullptr;
+}
+
+// A -INC line printed anew: "-INC" and the member name from column 1, on a
+// line of its own (nothing may follow the name on its line, which would
+// read as more of the name); a line end right after it is not doubled.
+char PrintIncLine(DovExpr* node, DovExpr* name, int lengthPass) {
+    DovPrintState& st = DovPrinting;
+    VString text("-INC ");
+    text += name->Image();
+    if (lengthPass) {
+        PrintStr(text, node->Flag(), 1);
+        node->SetPrintedLength(text.Len());
+        return 0;
+    }
+    if (char rc = SrcPrintText(node->NumArgs() > 0 ? node->ArgSlots(0)->tokens : node->Tokens(), 0)) return rc;
+    if (st.g_xpos > 0) PutcLine('\n', 1);
+    if (node->Flag() == 0) st.gen_gen = 1;
+    for (int i = 0; i < text.Len(); ++i) PutcLine(text.CStr()[i], 1);
+    PutcLine('\n', 1);
+    st.skipNewline = 1;
+    return 0;
+}
+
 char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
     const DovOper op = node->Oper();
     if (op == SYMBOL_TABLE_ELT_LIST || op == SYMBOL_TABLE_ELT) return 0;
@@ -787,6 +828,8 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
             rc = SlotPrint(node);
         } else if (op == COPY_TOKEN_LIST && !lengthPass) {
             rc = PrintPseudoTextWords(node);
+        } else if (DovExpr* member = IncMemberName(node)) {
+            rc = PrintIncLine(node, member, lengthPass);
         } else {
             PrintTemplate* entry = nullptr;
             rc = FindCGentry(&entry, node);

@@ -34,6 +34,7 @@ struct DovPrintCopyLevel {
     int savedXpos = 0;
     DovTxtPosn savedSrcPosn;
     int savedLineNo = 1;
+    int savedSkipNewline = 0;  // the skip-newline flag of this level while a nested one is written
     int srcFile = -1;  // source-file index of the text copied into this level, once known
     bool implicit = false;  // opened by the copybook's own text, with no begin node printed yet
     // A copybook level gathers its text in `stream` (an ostringstream) and
