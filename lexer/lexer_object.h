@@ -12,6 +12,8 @@
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "lbase/message.h"
@@ -124,6 +126,10 @@ public:
 
     VString path;               // as opened
     std::ifstream stream;
+    // A level read from a text in memory instead of `stream` (SetInputText).
+    std::unique_ptr<std::stringbuf> text;
+    // Where the line reader takes the level's bytes from.
+    std::streambuf* Bytes() { return text ? static_cast<std::streambuf*>(text.get()) : stream.rdbuf(); }
     int kind = kDovMainInputKind;
     DovTxtPosn posn;            // line of the current line; file index of `path`
     char line[kDovLineBufferSize + 1] = {};
@@ -169,6 +175,10 @@ public:
     // Opens the main source as level 1. 0, or 11 when it cannot be opened or
     // a level is still open.
     int SetInput(const char* fileName);
+    // Opens `text` as the main source, a file of that text named `name`
+    // that stands nowhere: its positions name no file of the source-file
+    // table (file index 0). 0, or 11 when a level is still open.
+    int SetInputText(const VString& name, const std::string& text);
     // Closes every open level and clears the error flag.
     void CloseInput();
     // Opens `name` as a new level of `kind`: the main file as given, a member

@@ -84,7 +84,7 @@ int DovLexer::ReadPhysicalLine(DovInputFile* in) {
         if (in->chunkPos >= in->chunkLen && !in->streamDone) {
             if (!in->chunk) in->chunk = std::make_unique<char[]>(kDovReadChunk);
             std::streamsize got = 0;
-            if (std::streambuf* sb = in->stream.rdbuf()) {
+            if (std::streambuf* sb = in->Bytes()) {
                 got = sb->sgetn(in->chunk.get(), kDovReadChunk);
                 // The first chunk decides how the file ends its lines: it
                 // holds the whole start that decides (a read that stops

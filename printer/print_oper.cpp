@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -13,6 +14,8 @@
 #include "lbase/fileutil.h"
 #include "lbase/message.h"
 #include "lbase/strutil.h"
+#include "lexer/lexer_object.h"
+#include "lexer/reading.h"
 #include "printer/print_state.h"
 #include "printer/printer_impl.h"
 #include "printer/settings.h"
@@ -333,10 +336,23 @@ int SourceFileIndex(const VString& name) {
     return -1;
 }
 
+// Whether the paths `a` and `b` name one file: the same path once "." and
+// ".." parts and doubled separators are taken out, or, for files that
+// exist, the same file (a link, a letter case the file system does not
+// tell apart).
+bool SameFile(const VString& a, const VString& b) {
+    if (a == b) return true;
+    namespace fs = std::filesystem;
+    const fs::path pa(a.CStr()), pb(b.CStr());
+    if (pa.lexically_normal() == pb.lexically_normal()) return true;
+    std::error_code ec;
+    return fs::equivalent(pa, pb, ec) && !ec;
+}
+
 // The record of the copybook file `path` written in this print, or null.
 DovWrittenCopybook* WrittenCopybook(const VString& path) {
     for (DovWrittenCopybook& w : DovPrinting.writtenCopybooks)
-        if (w.path == path) return &w;
+        if (SameFile(w.path, path)) return &w;
     return nullptr;
 }
 
@@ -565,6 +581,21 @@ bool ReadWholeFile(const VString& name, std::string& text) {
     return !in.bad();
 }
 
+// How a copybook's text reads, as the printed program reads it (in the line
+// format printed); never empty, so that an empty reading means "not made".
+std::string CopybookReading(const std::string& text) {
+    int format = LINE_FORMAT_FIXED;
+    switch (DovPrintSettings().gen_line_format) {
+        case DOV_GEN_LF_FREE: format = LINE_FORMAT_FREE; break;
+        case DOV_GEN_LF_FSC_FREE: format = LINE_FORMAT_FSC_FREE; break;
+        case DOV_GEN_LF_VAR: format = LINE_FORMAT_VAR; break;
+        default: break;
+    }
+    DovDials dials = DovNoDials();
+    DovDialsAdd(dials, DIAL_ANSI85);
+    return "=" + DovReadingOf(text, format, dials);
+}
+
 bool WriteWholeFile(const VString& path, const std::string& text) {
     std::ofstream out;
     if (DovOpenOutFile(out, path, DovFileMode::Text, DovWriteMode::Truncate) != 0) return false;
@@ -595,11 +626,26 @@ void DovFinishCopybookFile(DovPrintCopyLevel& inner) {
         *inner.file << fits.front();
         st.writtenCopybooks.push_back({inner.path, fits.front(), fits});
     } else {
-        // Another COPY of the same member wrote the file before: its text
-        // must read back right under both, or it stays as it is.
-        std::vector<std::string> both;
-        for (const std::string& t : written->fits)
-            if (std::find(fits.begin(), fits.end(), t) != fits.end()) both.push_back(t);
+        // Another COPY of the same file wrote it before: its text must read
+        // back right under both, or it stays as it is. A text that reads as
+        // one that fits this COPY fits it too, however it is laid out.
+        std::vector<std::string> both, bothReadings;
+        std::vector<std::string> fitReadings;
+        written->readings.resize(written->fits.size());
+        for (std::size_t i = 0; i < written->fits.size(); ++i) {
+            const std::string& t = written->fits[i];
+            bool alike = std::find(fits.begin(), fits.end(), t) != fits.end();
+            if (!alike) {
+                if (fitReadings.empty())
+                    for (const std::string& f : fits) fitReadings.push_back(CopybookReading(f));
+                if (written->readings[i].empty()) written->readings[i] = CopybookReading(t);
+                alike = std::find(fitReadings.begin(), fitReadings.end(), written->readings[i]) != fitReadings.end();
+            }
+            if (alike) {
+                both.push_back(t);
+                bothReadings.push_back(written->readings[i]);
+            }
+        }
         if (both.empty()) {
             CopybookError(inner.beginNode,
                           DovFormat("SourcePrint: copybook '%s' reads differently under two COPY statements: "
@@ -608,6 +654,7 @@ void DovFinishCopybookFile(DovPrintCopyLevel& inner) {
             st.copybookConflict = true;
         } else {
             written->fits = both;
+            written->readings = bothReadings;
             if (std::find(both.begin(), both.end(), written->written) == both.end()) {
                 if (WriteWholeFile(inner.path, both.front())) {
                     written->written = both.front();

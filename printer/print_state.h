@@ -71,11 +71,13 @@ void DovTakeSourceLayout(DovPrintCopyLevel& level, const VString& path, bool wit
 
 // A copybook file written in this print: the text it holds, and the texts
 // that read back right under every COPY statement of it printed so far (the
-// text printed under each, or the member's source where that fits).
+// text printed under each, or the member's source where that fits), with
+// how each of them reads (made when first compared; empty until then).
 struct DovWrittenCopybook {
     VString path;
     std::string written;
     std::vector<std::string> fits;
+    std::vector<std::string> readings;
 };
 
 // Counters never wrap: they stop at the largest value of their type.
