@@ -349,8 +349,10 @@ char TemplateRun::Run(const char* tmpl) {
                 if (Col() >= Margin()) {
                     Out('\n');
                     SetLevel(entryLevel_ + 1, "==x=Gen_Xstart: ");
+                    node_->SetPrinterMark(IndentPos(DovPrinting.g_xs));
+                } else {
+                    node_->SetPrinterMark(Col());
                 }
-                node_->SetPrinterMark(Col() > 0 ? Col() : IndentPos(DovPrinting.g_xs));
                 break;
             }
             case '{': {
