@@ -1,5 +1,5 @@
 /* The COBOL grammar: declarations, precedence, the conflict register, the
- * start symbol and the rule files, in order. btyacc tries the reductions of
+ * start symbol and the rule files, in order. byacc -B tries the reductions of
  * a conflict in file order, so the order of the %include lines is part of
  * the grammar.
  *
@@ -84,7 +84,7 @@
  * with the shift tried first. The build pins their number
  * (grammar/grammar.cmake, EXPECT_SR) and checks it against the line below;
  * a changed number ships with its register line and its test. Reduce/reduce
- * conflicts are not allowed. btyacc's listing of the conflicts is written to
+ * conflicts are not allowed. The listing of the conflicts is written to
  * build/generated/grammar/cobol.conflicts.txt at every build; the state
  * numbers below are those of build/generated/grammar/cobol.output and move
  * whenever the grammar changes (find a conflict by its lookahead and rules).
@@ -179,8 +179,8 @@
  *           shift first: a parenthesised value; a one-value row
  *           constructor on failure. test SqlShapes.EachConstructBuildsItsNodes
  *           ("(A) = B", "VALUES 1, (2, 3)")
- * Q02  the same as Q01 in the second state btyacc makes for it (after a
- *           value that follows an operator inside the parenthesis).
+ * Q02  the same as Q01 in the second state the generator makes for it
+ *           (after a value that follows an operator inside the parenthesis).
  * Q03  ST_RIGHT_PAR  sql_joined_table: ST_LEFT_PAR sql_joined_table . ST_RIGHT_PAR
  *           /  sql_query_expr: sql_joined_table .
  *           shift first: a parenthesised joined table; a query in
