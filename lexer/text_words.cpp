@@ -48,6 +48,34 @@ bool HasInnerPeriod(const VString& word) {
     return false;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The end of a floating-point literal written from `from` on ([sign]
+// mantissa E sign exponent, as 1.5E+3), or -1 when the text there is none:
+// its exponent's sign is no operator. The mantissa holds digits and, unless
+// `digitsAlone`, the decimal point (1E+3 may be the name 1E plus 3); the
+// literal ends at the word's end or where the word breaks anyway.
+int FloatLiteralEnd(const char* p, int from, int n, char point, bool digitsAlone) {
+    int i = from;
+    if (i < n && (p[i] == '+' || p[i] == '-')) ++i;
+    int digits = 0;
+    bool pointSeen = false;
+    for (; i < n; ++i) {
+        if (IsDigit(p[i])) {
+            ++digits;
+        } else if (p[i] == point && !pointSeen) {
+            pointSeen = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0 || (!pointSeen && !digitsAlone)) return -1;
+    if (i + 2 >= n || p[i] != 'E' || (p[i + 1] != '+' && p[i + 1] != '-') || !IsDigit(p[i + 2])) return -1;
+    i += 2;
+    while (i < n && IsDigit(p[i])) ++i;
+    return i;
+}
+
 bool IsTokenCode(DovExpr* node, int code) {
     if (!node) return false;
     const DovToken* first = node->LeadingTokens()->First();
@@ -158,11 +186,23 @@ bool DovLexer::NextFragment(int& offset, int& length) {
         const int i = brokenIndex;
         if (i >= n) return false;
         int end;
-        if (i == 0 && brokenAtOperators && (p[0] == '-' || p[0] == '+')) {
-            // A sign before a letter is an operator; before anything else it
-            // starts a number.
+        // A floating-point literal is one fragment, the sign of its exponent
+        // included; it ends where the word would break after it.
+        const bool signed_ = p[i] == '-' || p[i] == '+';
+        const int floatEnd = brokenAtOperators && (i == 0 || !signed_) && !(signed_ && execSql && sqlOperandEnd)
+                                 ? FloatLiteralEnd(p, i, n, static_cast<char>(decimalPoint), execSql)
+                                 : -1;
+        const bool floatStands = floatEnd > 0 && (floatEnd == n || IsFragmentBreak(p, floatEnd, n));
+        if (floatStands) {
+            end = floatEnd;
+        } else if (i == 0 && brokenAtOperators && (p[0] == '-' || p[0] == '+')) {
+            // A sign before a letter is an operator, and so is one inside
+            // EXEC SQL after an operand (a name, a literal, a closing
+            // parenthesis: MAX(N)+1, N +1); before anything else it starts a
+            // number.
             end = 1;
-            if (!(n > 1 && p[1] >= 'A' && p[1] <= 'Z'))
+            const bool number = n > 1 && (IsDigit(p[1]) || p[1] == static_cast<char>(decimalPoint));
+            if (!(n > 1 && p[1] >= 'A' && p[1] <= 'Z') && !(number && execSql && sqlOperandEnd))
                 while (end < n && !IsFragmentBreak(p, end, n)) ++end;
         } else if (IsFragmentBreak(p, i, n)) {
             if ((p[i] == ',' || p[i] == ';') && !execState && !noteState) {
