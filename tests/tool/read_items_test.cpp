@@ -40,7 +40,8 @@ TEST(VemloSources, AnEmptyFileIsNamedInItsMessages) {
 }
 
 // COBOL names are case-blind: the README's "MOVE into a field" query finds
-// the same fields in the fixture written in lower and mixed case.
+// the same fields in the fixture written in mixed case, with the name in the
+// query in upper case or spelled as the program spells it.
 TEST(VemloSources, NameQueriesFindMixedCaseNames) {
     const vemlo_tool_test::ExampleQuery* example = nullptr;
     for (const auto& q : ExampleQueries())
@@ -58,20 +59,28 @@ TEST(VemloSources, NameQueriesFindMixedCaseNames) {
     ASSERT_NE(source.find("Ws-Total"), std::string::npos);
     vemlo_test::TempDir dir;
     dir.Write("CORE.cbl", source);
-    const VemloRun run = RunVemlo({std::string("-q=") + example->query, "-no-print-src", "CORE.cbl"}, dir.Path());
-    ASSERT_TRUE(run.exited);
-    EXPECT_EQ(run.status, 0) << run.out;
-    std::vector<std::string> found;
-    for (std::size_t at = 0, nl; (nl = run.out.find('\n', at)) != std::string::npos; at = nl + 1) {
-        const std::string line = run.out.substr(at, nl - at);
-        if (line.find(": Found") != std::string::npos) found.push_back(line);
-    }
     std::vector<std::string> expected;
     for (const auto& f : example->findings) {
         const std::string finding = f;
         expected.push_back(finding.substr(0, finding.find(": ", finding.find(':', 9))) + ": Found");
     }
-    EXPECT_EQ(found, expected);
+    const std::string upper = example->query;
+    std::string asWritten = upper;
+    const std::size_t name = asWritten.find("'WS-TOTAL'");
+    ASSERT_NE(name, std::string::npos);
+    asWritten.replace(name, 10, "'Ws-Total'");
+    for (const std::string& query : {upper, asWritten}) {
+        SCOPED_TRACE(query);
+        const VemloRun run = RunVemlo({"-q=" + query, "-no-print-src", "CORE.cbl"}, dir.Path());
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.status, 0) << run.out;
+        std::vector<std::string> found;
+        for (std::size_t at = 0, nl; (nl = run.out.find('\n', at)) != std::string::npos; at = nl + 1) {
+            const std::string line = run.out.substr(at, nl - at);
+            if (line.find(": Found") != std::string::npos) found.push_back(line);
+        }
+        EXPECT_EQ(found, expected);
+    }
 }
 
 // A copybook that is a regular file by its status but never ends is refused
