@@ -186,23 +186,24 @@ bool DovLexer::NextFragment(int& offset, int& length) {
         const int i = brokenIndex;
         if (i >= n) return false;
         int end;
+        // A sign that leads the word: before a letter it is an operator, and
+        // so it is before a number inside EXEC SQL after an operand (a name,
+        // a literal, a closing parenthesis: MAX(N)+1, N +1); otherwise it
+        // starts a number ("--" starts an SQL comment).
+        const bool leadingSign = i == 0 && brokenAtOperators && (p[0] == '-' || p[0] == '+');
+        const bool signIsOperator = leadingSign && execSql && sqlOperandEnd && n > 1 &&
+                                    (IsDigit(p[1]) || p[1] == static_cast<char>(decimalPoint));
         // A floating-point literal is one fragment, the sign of its exponent
         // included; it ends where the word would break after it.
-        const bool signed_ = p[i] == '-' || p[i] == '+';
-        const int floatEnd = brokenAtOperators && (i == 0 || !signed_) && !(signed_ && execSql && sqlOperandEnd)
-                                 ? FloatLiteralEnd(p, i, n, static_cast<char>(decimalPoint), execSql)
-                                 : -1;
-        const bool floatStands = floatEnd > 0 && (floatEnd == n || IsFragmentBreak(p, floatEnd, n));
-        if (floatStands) {
+        const int floatEnd =
+            brokenAtOperators && (i == 0 || (p[i] != '-' && p[i] != '+')) && !signIsOperator
+                ? FloatLiteralEnd(p, i, n, static_cast<char>(decimalPoint), execSql)
+                : -1;
+        if (floatEnd > 0 && (floatEnd == n || IsFragmentBreak(p, floatEnd, n))) {
             end = floatEnd;
-        } else if (i == 0 && brokenAtOperators && (p[0] == '-' || p[0] == '+')) {
-            // A sign before a letter is an operator, and so is one inside
-            // EXEC SQL after an operand (a name, a literal, a closing
-            // parenthesis: MAX(N)+1, N +1); before anything else it starts a
-            // number.
+        } else if (leadingSign) {
             end = 1;
-            const bool number = n > 1 && (IsDigit(p[1]) || p[1] == static_cast<char>(decimalPoint));
-            if (!(n > 1 && p[1] >= 'A' && p[1] <= 'Z') && !(number && execSql && sqlOperandEnd))
+            if (!(n > 1 && p[1] >= 'A' && p[1] <= 'Z') && !signIsOperator)
                 while (end < n && !IsFragmentBreak(p, end, n)) ++end;
         } else if (IsFragmentBreak(p, i, n)) {
             if ((p[i] == ',' || p[i] == ';') && !execState && !noteState) {

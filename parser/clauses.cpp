@@ -3,6 +3,7 @@
 #include "parser/clauses.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -22,25 +23,25 @@ void Report(int level, const DovTxtPosn& at, const VString& text) {
 
 bool Present(const DovExpr* node) { return node && node->Oper() != NULL_NODE; }
 
+// The name of an operation without its family prefix.
+std::string OperNameWithout(const char* prefix, int oper) {
+    std::string name = DovOperName(oper);
+    if (name.rfind(prefix, 0) == 0) name.erase(0, std::strlen(prefix));
+    return name;
+}
+
 // The words of a CICS statement as the program writes them: its operation's
 // name without the prefix, a blank between the words (CS_STMT_SEND_MAP is
 // SEND MAP).
 VString CicsStatementWords(int oper) {
-    std::string words = DovOperName(oper);
-    static constexpr char kPrefix[] = "CS_STMT_";
-    if (words.rfind(kPrefix, 0) == 0) words.erase(0, sizeof kPrefix - 1);
+    std::string words = OperNameWithout("CS_STMT_", oper);
     std::replace(words.begin(), words.end(), '_', ' ');
     return VString(words.c_str());
 }
 
 // The keyword of a CICS option: its operation's name without the prefix
 // (CS_CL_FILE is FILE).
-VString CicsOptionWord(const DovExpr* option) {
-    std::string word = DovOperName(option->Oper());
-    static constexpr char kPrefix[] = "CS_CL_";
-    if (word.rfind(kPrefix, 0) == 0) word.erase(0, sizeof kPrefix - 1);
-    return VString(word.c_str());
-}
+VString CicsOptionWord(const DovExpr* option) { return VString(OperNameWithout("CS_CL_", option->Oper()).c_str()); }
 
 // Values that an entry's slot for COPY markers and syntax errors takes: no
 // clause of the program, so a slot already taken is no clause written twice.
