@@ -37,20 +37,39 @@ struct Suite {
     fs::path copybooks;  // empty: none
     std::vector<std::string> options;
     const char* suffix;  // copybook suffix, or null
+    bool fixtures = false;  // programs of this test's own, which must parse
 };
+
+// The folder of this test's fixtures, given by the build (the path this
+// file was compiled under may be relative to the build folder).
+const fs::path& DataDir() {
+    static const fs::path dir = VEMLO_PRINTER_TEST_DATA;
+    return dir;
+}
 
 std::vector<Suite> Suites() {
     std::vector<Suite> suites;
-    const fs::path data = fs::path(__FILE__).parent_path() / "data";
+    const fs::path& data = DataDir();
     suites.push_back({"fixed",
                       {data / "round_trip_fixed.cbl", data / "round_trip_replace.cbl", data / "round_trip_display.cbl"},
                       {},
                       {"-lang=ansi85", "-line-format=fixed"},
-                      nullptr});
-    suites.push_back({"free", {data / "round_trip_free.cbl"}, {}, {"-lang=ansi85", "-line-format=free"}, nullptr});
-    suites.push_back({"var", {data / "round_trip_var.cbl"}, {}, {"-lang=ansi85", "-line-format=var"}, nullptr});
+                      nullptr,
+                      true});
+    // The second ends in a comment entry with no line end after it.
+    suites.push_back({"free",
+                      {data / "round_trip_free.cbl", data / "round_trip_free_entry.cbl"},
+                      {},
+                      {"-lang=ansi85", "-line-format=free"},
+                      nullptr,
+                      true});
+    suites.push_back({"var", {data / "round_trip_var.cbl"}, {}, {"-lang=ansi85", "-line-format=var"}, nullptr, true});
     // Floating comments, with and without text after the mark.
-    suites.push_back({"free-mf", {data / "round_trip_free_mf.cbl"}, {}, {"-lang=mf", "-line-format=free"}, nullptr});
+    suites.push_back(
+        {"free-mf", {data / "round_trip_free_mf.cbl"}, {}, {"-lang=mf", "-line-format=free"}, nullptr, true});
+    // Commas and semicolons that touch the next word, which split them off.
+    suites.push_back(
+        {"fixed-mf", {data / "round_trip_separators_mf.cbl"}, {}, {"-lang=mf", "-line-format=fixed"}, nullptr, true});
     if (auto dir = vemlo_test::CorpusDir()) {
         struct Folder {
             const char *name, *copybooks, *lang, *suffix;
@@ -111,7 +130,7 @@ void SetLineFormat(const Suite& suite, DovPrettyPrinterImpl& printer) {
 const std::set<std::string>& KnownRoundTripFailures(const std::string& test) {
     static std::map<std::string, std::set<std::string>> known;
     if (known.empty()) {
-        std::ifstream in(fs::path(__FILE__).parent_path() / "data" / "round_trip_known.txt");
+        std::ifstream in(DataDir() / "round_trip_known.txt");
         std::string line;
         while (std::getline(in, line)) {
             if (line.empty() || line[0] == '#') continue;
@@ -183,7 +202,10 @@ void RoundTripFromSource(const std::vector<Suite>& suites, const vemlo_test::Tem
         for (const fs::path& program : suite.programs) {
             ++programs;
             DovExpr* root = parser.Parse(program);
-            if (!root) continue;
+            if (!root) {
+                EXPECT_FALSE(suite.fixtures) << program << " does not parse";
+                continue;
+            }
             ++parsed;
             const fs::path copies = scratch.Fresh("copies");
             DovPrettyPrinterImpl printer;
@@ -290,7 +312,10 @@ TEST(PrintRoundTrip, PrintedThroughTheTemplatesEveryParsedProgramParsesToAnEqual
         for (const fs::path& program : suite.programs) {
             ++programs;
             DovExpr* root = parser.Parse(program);
-            if (!root) continue;
+            if (!root) {
+                EXPECT_FALSE(suite.fixtures) << program << " does not parse";
+                continue;
+            }
             ++parsed;
             const std::vector<std::string> before = vemlo_test::TreeShape(root);
             const fs::path out = scratch.Fresh("out");
