@@ -665,7 +665,8 @@ std::vector<Case> StatementForms() {
                  "           TERMINATE RPT.\n           CLOSE PRF.\n           STOP RUN.\n"),
          "ansi85"});
     cases.push_back(
-        {"the communication statements: ENABLE, RECEIVE, ACCEPT MESSAGE COUNT, SEND, PURGE, DISABLE",
+        {"the communication statements: ENABLE, RECEIVE, ACCEPT MESSAGE COUNT, SEND (WITH an end indicator too), "
+         "PURGE, DISABLE",
          Program("       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01  A PIC X(80).\n"
                  "       COMMUNICATION SECTION.\n       CD  CI FOR INPUT\n           SYMBOLIC QUEUE IS Q1\n"
                  "           MESSAGE COUNT IS MC.\n       CD  CO FOR OUTPUT\n"
@@ -674,7 +675,8 @@ std::vector<Case> StatementForms() {
                  "       PROCEDURE DIVISION.\n       P1.\n           ENABLE INPUT TERMINAL CI WITH KEY \"K\".\n"
                  "           RECEIVE CI MESSAGE INTO A NO DATA CONTINUE\n"
                  "               WITH DATA CONTINUE END-RECEIVE.\n           ACCEPT CI MESSAGE COUNT.\n"
-                 "           SEND CO FROM A WITH EMI AFTER ADVANCING 2 LINES.\n           PURGE CO.\n"
+                 "           SEND CO FROM A WITH EMI AFTER ADVANCING 2 LINES.\n"
+                 "           SEND CO FROM A WITH A.\n           PURGE CO.\n"
                  "           DISABLE OUTPUT CO WITH KEY \"K\".\n           STOP RUN.\n"),
          "ansi85"});
     const std::string data =
