@@ -40,16 +40,9 @@ struct Suite {
     bool fixtures = false;  // programs of this test's own, which must parse
 };
 
-// The folder of this test's fixtures, given by the build (the path this
-// file was compiled under may be relative to the build folder).
-const fs::path& DataDir() {
-    static const fs::path dir = VEMLO_PRINTER_TEST_DATA;
-    return dir;
-}
-
 std::vector<Suite> Suites() {
     std::vector<Suite> suites;
-    const fs::path& data = DataDir();
+    const fs::path data = VEMLO_PRINTER_TEST_DATA;
     suites.push_back({"fixed",
                       {data / "round_trip_fixed.cbl", data / "round_trip_replace.cbl", data / "round_trip_display.cbl"},
                       {},
@@ -70,6 +63,10 @@ std::vector<Suite> Suites() {
     // Commas and semicolons that touch the next word, which split them off.
     suites.push_back(
         {"fixed-mf", {data / "round_trip_separators_mf.cbl"}, {}, {"-lang=mf", "-line-format=fixed"}, nullptr, true});
+    // The project's own programs are always there; only the corpus may be absent.
+    for (const Suite& s : suites)
+        for (const fs::path& program : s.programs)
+            if (!fs::is_regular_file(program)) ADD_FAILURE() << "missing fixture " << program;
     if (auto dir = vemlo_test::CorpusDir()) {
         struct Folder {
             const char *name, *copybooks, *lang, *suffix;
@@ -130,7 +127,7 @@ void SetLineFormat(const Suite& suite, DovPrettyPrinterImpl& printer) {
 const std::set<std::string>& KnownRoundTripFailures(const std::string& test) {
     static std::map<std::string, std::set<std::string>> known;
     if (known.empty()) {
-        std::ifstream in(DataDir() / "round_trip_known.txt");
+        std::ifstream in(fs::path(VEMLO_PRINTER_TEST_DATA) / "round_trip_known.txt");
         std::string line;
         while (std::getline(in, line)) {
             if (line.empty() || line[0] == '#') continue;
