@@ -141,8 +141,8 @@ char CopyToken(const DovToken& t, int& ended, bool& stop) {
 // source had it, and the word printed when `print` is set: with a blank in
 // front when the source parts it from the word printed last (`lastWord`,
 // which follows the words printed) and the output does not. A word without
-// text (a period the parser supplied, a COPY marker) has no place to take:
-// set there, it would leave a line of blanks behind.
+// text (a COPY marker among the words of an EXEC block) has no place to
+// take: set there, it would leave a line of blanks behind.
 void SetKeptWord(const DovToken& t, bool print, const DovToken*& lastWord) {
     if (t.code == PRESERVED_STRING && t.image.IsEmpty()) return;
     const bool placed = DovPosnGiven(t.Beg()) && DovPosnGiven(t.End());
