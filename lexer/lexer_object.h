@@ -136,6 +136,9 @@ public:
     char line[kDovLineBufferSize + 1] = {};
     int lineLen = 0;
     int readIndex = 0;          // the character layer's place in `line`
+    // Free format: the line's length as the source has it when a comment
+    // mark moved the line right by one column; -1 for a line not moved.
+    int unshiftedLen = -1;
     // The one-item slots of the character and separator layers. What a layer
     // read ahead belongs to the level it came from: a member opened meanwhile
     // is read first.
@@ -504,7 +507,7 @@ private:
     void SetPending(DovExpr*& field, DovExpr* node);
 
     // Text-word layer helpers.
-    bool NextFragment(int& offset, int& length);
+    bool NextFragment(int& offset, int& length, DovTokenList& skipped);
     DovTxtPosnRange FragmentRange(int offset, int length) const;
 
     // Token layer helpers.

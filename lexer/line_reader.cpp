@@ -190,6 +190,7 @@ int DovLexer::GetLine() {
 
     in->posn.SetLine(in->posn.Line() + 1);
     in->posn.SetColumn(0);
+    in->unshiftedLen = -1;
     if (ReadPhysicalLine(in) == SEP_EOF) {
         // The end of the file stands at the end of its last line, not on a
         // line after it; the end of an empty file at the start of its first
@@ -210,6 +211,7 @@ int DovLexer::GetLine() {
 // format the line moves right by one to make room for it.
 void DovLexer::MakeComment(DovInputFile* in) {
     if (lineFormat == LINE_FORMAT_FREE) {
+        in->unshiftedLen = in->lineLen;
         int len = in->lineLen < kDovLineBufferSize ? in->lineLen + 1 : kDovLineBufferSize;
         std::memmove(in->line + 1, in->line, len - 1);
         in->line[0] = '*';

@@ -178,8 +178,10 @@ bool DovLexer::IsFragmentBreak(const char* word, int at, int length) const {
 }
 
 // The next fragment of the word being split: its offset and length, or false
-// when the word has no more.
-bool DovLexer::NextFragment(int& offset, int& length) {
+// when the word has no more. A comma or semicolon passed over on the way is
+// a separator of its own, appended to `skipped` (at its place in the word,
+// when the word's place is known), so that its text stays in a token.
+bool DovLexer::NextFragment(int& offset, int& length, DovTokenList& skipped) {
     const char* p = brokenWord.CStr();
     const int n = brokenWord.Len();
     for (;;) {
@@ -207,6 +209,10 @@ bool DovLexer::NextFragment(int& offset, int& length) {
                 while (end < n && !IsFragmentBreak(p, end, n)) ++end;
         } else if (IsFragmentBreak(p, i, n)) {
             if ((p[i] == ',' || p[i] == ';') && !execState && !noteState) {
+                const DovTxtPosnRange at =
+                    brokenBeg.IsSet() && brokenEnd.IsSet() ? FragmentRange(i, 1) : DovTxtPosnRange{};
+                DovToken* separator = new DovToken(p[i] == ',' ? SEP_COMMA : SEP_SEMI, VString(), at);
+                skipped.AppendToken(separator);
                 ++brokenIndex;
                 continue;
             }
@@ -236,7 +242,7 @@ DovTokenItem* DovLexer::GetBrokenTextWord() {
     DovTokenList carried;
     DovTokenItem* result = nullptr;
     int offset = 0, length = 0;
-    if (brokenIndex < brokenWord.Len() && NextFragment(offset, length)) {
+    if (brokenIndex < brokenWord.Len() && NextFragment(offset, length, carried)) {
         // A later fragment: a word of its own, placed by its offset; an
         // inner period is a separator period.
         if (!execSql && length == 1 && brokenWord.CStr()[offset] == '.')
@@ -258,11 +264,14 @@ DovTokenItem* DovLexer::GetBrokenTextWord() {
             brokenWord = std::move(word->token->image);
             brokenBeg = word->token->Beg();
             brokenEnd = word->token->End();
-            if (!NextFragment(offset, length)) {
-                // Only commas and semicolons: nothing to deliver.
+            DovTokenList skipped;
+            if (!NextFragment(offset, length, skipped)) {
+                // Only commas and semicolons: nothing to deliver but them.
                 carried.AppendItemDropToken(word);
+                carried.AppendList(skipped);
                 continue;
             }
+            word->list.AppendList(skipped);
             // The first fragment keeps the word's item.
             if (length == brokenWord.Len()) {
                 word->token->image = std::move(brokenWord);

@@ -112,7 +112,7 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
             token->image = " ";
             text = " ";
         } else if (token->code != CM_COMMENT) {
-            text = DovTokenText(*token);
+            text = DovTokenSpelling(*token);
             token->code = PRESERVED_STRING;
             token->image = text;
         }

@@ -69,10 +69,17 @@ bool Word(const DovToken* t);
 // new line for it. The line end already parts the words. Printed, the blank
 // would stand alone on a line of blanks whenever the next word goes to a
 // line of its own (its source column lies left of the blank), and that line
-// would read back as one more element of the text.
-bool BlankAtLineEnd(const DovExpr* node) {
+// would read back as one more element of the text. Likewise a blank right
+// after a blank: a keyword pair read as one token (NEXT SENTENCE) keeps the
+// blank between its words in front of it, as an item of its own after the
+// blank before the pair; the pair's text holds that blank, and one blank
+// parts the words as well as two (printed, the second would push the pair
+// past its column onto a line of its own).
+bool BlankLeftOut(const DovExpr* node) {
     const DovPrintState& st = DovPrinting;
-    if (node->Oper() != TOKEN_STRING || (st.g_xpos != 0 && st.g_xpos < st.rightMargin)) return false;
+    if (node->Oper() != TOKEN_STRING) return false;
+    const bool lineEnds = st.g_xpos == 0 || st.g_xpos >= st.rightMargin;
+    if (!lineEnds && st.lastChar != ' ') return false;
     const VString& image = node->Image();
     if (image.IsEmpty()) return false;
     for (int i = 0; i < image.Len(); ++i)
@@ -95,7 +102,7 @@ char LeafPrint(DovExpr* node, int lengthPass) {
     const int src = DovUnchangedFromSource(node);
     TraceEnter(node, src);
     if (char rc = SrcPrintText(node->Tokens(), src)) return rc;
-    if (!src && node->IsTerminal() && !BlankAtLineEnd(node)) {
+    if (!src && node->IsTerminal() && !BlankLeftOut(node)) {
         VString word;
         const VString& text = UnreplacedWord(node, word) ? word : node->Image();
         if (node->Oper() == CHAR_STRING && LiteralImage(text) &&
@@ -734,30 +741,51 @@ const DovToken* LastWord(const DovExpr* e) {
 // The words of pseudo-text, printed with a blank between two of them only
 // where the source has one: pseudo-text matches text word by word, and
 // 9(5) written as 9 ( 5 ) would no longer match the picture string 9(5).
-// A word that does not fit on the line starts the next one under the first.
+// A separator comma or semicolon that the source has in front of a word (it
+// is kept with the word's tokens, the word's own token last) is printed
+// where it stood, so that T (1, 2) does not come out as T (12). A word that
+// does not fit on the line starts the next one under the first.
 char PrintPseudoTextWords(DovExprOper* list) {
     DovPrintState& st = DovPrinting;
     const int first = st.g_xpos > 0 ? st.g_xpos : IndentPos(st.g_xs);
-    const DovExpr* prev = nullptr;
+    const DovToken* before = nullptr;  // the last token printed
+    bool any = false;                  // something of the list is printed
+    // A blank in front of the next piece of `len` columns unless the source
+    // has it touch the token printed last; a new line when it does not fit.
+    auto part = [&](const DovToken* next, int len) {
+        if (!any) return;
+        const bool glued = before && next && before->End().FileIndex() == next->Beg().FileIndex() &&
+                           before->End() == next->Beg();
+        if (glued) return;
+        if (st.g_xpos + 1 + len > st.rightMargin && first + len <= st.rightMargin) {
+            PrintChar('\n', list->Flag(), 0);
+            while (st.g_xpos < first) PutcMargin(' ', 0);
+        } else {
+            PrintChar(' ', list->Flag(), 0);
+        }
+    };
     for (int i = 0; i < list->NumArgs(); ++i) {
         DovExpr* word = list->Args(i);
         if (!word) continue;
-        if (prev) {
-            const DovToken* a = LastWord(prev);
-            const DovToken* b = FirstWordOf(word->Tokens());
-            const bool glued = a && b && a->End().FileIndex() == b->Beg().FileIndex() && a->End() == b->Beg();
-            const int len = word->IsTerminal() ? word->Image().Len() : word->PrintedLength();
-            if (!glued) {
-                if (st.g_xpos + 1 + len > st.rightMargin && first + len <= st.rightMargin) {
-                    PrintChar('\n', list->Flag(), 0);
-                    while (st.g_xpos < first) PutcMargin(' ', 0);
-                } else {
-                    PrintChar(' ', list->Flag(), 0);
-                }
-            }
+        const DovTokenList& tokens = word->Tokens();
+        const DovToken* own = tokens.Last();
+        for (const DovToken* t : tokens) {
+            if (t == own || (t->code != SEP_COMMA && t->code != SEP_SEMI) || !Word(t)) continue;
+            part(t, 1);
+            PrintChar(t->code == SEP_COMMA ? ',' : ';', list->Flag(), 0);
+            before = t;
+            any = true;
         }
+        const DovToken* b = nullptr;
+        for (const DovToken* t : tokens)
+            if (Word(t) && (t == own || (t->code != SEP_COMMA && t->code != SEP_SEMI))) {
+                b = t;
+                break;
+            }
+        part(b, word->IsTerminal() ? word->Image().Len() : word->PrintedLength());
         if (char rc = DovPrintArgument(word, 0, 0)) return rc;
-        prev = word;
+        before = LastWord(word);
+        any = true;
     }
     return 0;
 }

@@ -203,6 +203,41 @@ TEST_F(LexerTest, CommentEntryParagraphs) {
     EXPECT_EQ(free[2].code, 0);
 }
 
+// The comment token of a line that the comment mark moved right stands at
+// the source's columns, not one past its end: so on the last line of a file
+// with and without its line end, in the free format; the fixed format puts
+// the mark in the indicator and moves nothing.
+TEST_F(LexerTest, ACommentEntryLineKeepsItsSourceColumns) {
+    struct Case {
+        const char* what;
+        int format;
+        std::string source;
+        std::uint32_t line, beg, end;  // of the comment token of the AUTHOR line
+    } cases[] = {
+        {"free, last line without a line end", LINE_FORMAT_FREE, " PROGRAM-ID. P1.\n AUTHOR. ME.", 2, 0, 12},
+        {"free, last line with a line end", LINE_FORMAT_FREE, " PROGRAM-ID. P1.\n AUTHOR. ME.\n", 2, 0, 12},
+        {"free, a later line of the paragraph", LINE_FORMAT_FREE,
+         " PROGRAM-ID. P1.\n AUTHOR.\n              ME.", 3, 0, 17},
+        {"fixed", LINE_FORMAT_FIXED, "       PROGRAM-ID. P1.\n       AUTHOR. ME.", 2, 6, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lexer.lineFormat = c.format;
+        ASSERT_TRUE(Open(c.source));
+        ItemPtr eof;
+        std::vector<ItemPtr> items = Items(&DovLexer::GetCharAB, &eof);
+        items.push_back(std::move(eof));
+        const DovToken* comment = nullptr;
+        for (const auto& item : items)
+            if (item)
+                for (const DovToken* t : item->list)
+                    if (t->code == CM_COMMENT && t->Beg().Line() == c.line) comment = t;
+        ASSERT_NE(comment, nullptr);
+        EXPECT_EQ(comment->Beg().Column(), c.beg);
+        EXPECT_EQ(comment->End().Column(), c.end);
+    }
+}
+
 // The comment-entry paragraphs belong to an IDENTIFICATION DIVISION: a
 // line that starts with DATE (or AUTHOR., REMARKS. ...) after the header of
 // another division is code, in any column; the header of an identification

@@ -150,6 +150,36 @@ TEST_F(Tokens, WordsBreakWithoutSeparatorSpace) {
     EXPECT_EQ(items[2]->token->End().Column(), 10u);
 }
 
+// A comma or semicolon split off the front, the back or the middle of a
+// word, and a word of nothing but commas: each stays a separator token at
+// its own column, kept in front of the next word, as the separators that
+// a blank follows are (no source text is lost).
+TEST_F(Tokens, CommasAndSemicolonsSplitOffWordsKeepTheirPlace) {
+    lexer.sepSpaceRequired = 0;
+    // Columns (0-based): I 7, ',' 9, J 10, ';' 12, K 13, ',' 15 and 16, L 18, ',' 19, M 20, ';' 21.
+    ASSERT_TRUE(Open(Fixed("I ,J ;K ,, L,M; N")));
+    std::vector<ItemPtr> items = Items(&DovLexer::GetToken);
+    auto kept = [](const DovTokenItem& item) {
+        V out;
+        for (const DovToken* t : item.list)
+            out.push_back(Describe(t) + "@" + std::to_string(t->Beg().Column()) + "-" +
+                          std::to_string(t->End().Column()));
+        return out;
+    };
+    V words;
+    for (const auto& item : items) words.push_back(Describe(item->token));
+    ASSERT_EQ(words, (V{"TK_USER_DEFD_WORD I", "TK_USER_DEFD_WORD J", "TK_USER_DEFD_WORD K",
+                        "TK_USER_DEFD_WORD L", "TK_USER_DEFD_WORD M", "TK_USER_DEFD_WORD N"}));
+    EXPECT_EQ(kept(*items[1]), (V{"SEP_SPACE@8-9", "SEP_COMMA@9-10"}));
+    EXPECT_EQ(kept(*items[2]), (V{"SEP_SPACE@11-12", "SEP_SEMI@12-13"}));
+    EXPECT_EQ(kept(*items[3]), (V{"SEP_SPACE@14-15", "SEP_COMMA@15-16", "SEP_COMMA@16-17", "SEP_SPACE@17-18"}));
+    EXPECT_EQ(kept(*items[4]), (V{"SEP_COMMA@19-20"}));
+    EXPECT_EQ(kept(*items[5]), (V{"SEP_SEMI@21-22", "SEP_SPACE@22-23"}));
+    EXPECT_EQ(items[1]->token->Beg().Column(), 10u);
+    EXPECT_EQ(items[4]->token->Beg().Column(), 20u);
+    EXPECT_TRUE(Messages().empty());
+}
+
 // A floating-point literal is one word, the sign of its exponent included,
 // also where words break at operators; a word that only looks like one in
 // part (1E+3, where 1E may be a name) breaks as before.

@@ -37,6 +37,7 @@ struct Suite {
     fs::path copybooks;  // empty: none
     std::vector<std::string> options;
     const char* suffix;  // copybook suffix, or null
+    bool fixtures = false;  // programs of this test's own, which must parse
 };
 
 std::vector<Suite> Suites() {
@@ -46,11 +47,22 @@ std::vector<Suite> Suites() {
                       {data / "round_trip_fixed.cbl", data / "round_trip_replace.cbl", data / "round_trip_display.cbl"},
                       {},
                       {"-lang=ansi85", "-line-format=fixed"},
-                      nullptr});
-    suites.push_back({"free", {data / "round_trip_free.cbl"}, {}, {"-lang=ansi85", "-line-format=free"}, nullptr});
-    suites.push_back({"var", {data / "round_trip_var.cbl"}, {}, {"-lang=ansi85", "-line-format=var"}, nullptr});
+                      nullptr,
+                      true});
+    // The second ends in a comment entry with no line end after it.
+    suites.push_back({"free",
+                      {data / "round_trip_free.cbl", data / "round_trip_free_entry.cbl"},
+                      {},
+                      {"-lang=ansi85", "-line-format=free"},
+                      nullptr,
+                      true});
+    suites.push_back({"var", {data / "round_trip_var.cbl"}, {}, {"-lang=ansi85", "-line-format=var"}, nullptr, true});
     // Floating comments, with and without text after the mark.
-    suites.push_back({"free-mf", {data / "round_trip_free_mf.cbl"}, {}, {"-lang=mf", "-line-format=free"}, nullptr});
+    suites.push_back(
+        {"free-mf", {data / "round_trip_free_mf.cbl"}, {}, {"-lang=mf", "-line-format=free"}, nullptr, true});
+    // Commas and semicolons that touch the next word, which split them off.
+    suites.push_back(
+        {"fixed-mf", {data / "round_trip_separators_mf.cbl"}, {}, {"-lang=mf", "-line-format=fixed"}, nullptr, true});
     // The project's own programs are always there; only the corpus may be absent.
     for (const Suite& s : suites)
         for (const fs::path& program : s.programs)
@@ -187,7 +199,10 @@ void RoundTripFromSource(const std::vector<Suite>& suites, const vemlo_test::Tem
         for (const fs::path& program : suite.programs) {
             ++programs;
             DovExpr* root = parser.Parse(program);
-            if (!root) continue;
+            if (!root) {
+                EXPECT_FALSE(suite.fixtures) << program << " does not parse";
+                continue;
+            }
             ++parsed;
             const fs::path copies = scratch.Fresh("copies");
             DovPrettyPrinterImpl printer;
@@ -294,7 +309,10 @@ TEST(PrintRoundTrip, PrintedThroughTheTemplatesEveryParsedProgramParsesToAnEqual
         for (const fs::path& program : suite.programs) {
             ++programs;
             DovExpr* root = parser.Parse(program);
-            if (!root) continue;
+            if (!root) {
+                EXPECT_FALSE(suite.fixtures) << program << " does not parse";
+                continue;
+            }
             ++parsed;
             const std::vector<std::string> before = vemlo_test::TreeShape(root);
             const fs::path out = scratch.Fresh("out");
