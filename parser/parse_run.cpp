@@ -179,7 +179,10 @@ int DovParserImpl::Parse(const char* fileName, DovExpr*& rootOut, DovTokenList* 
         return 23;
     }
 
-    // 2. Register and start from a clean state.
+    // 2. Register and start from a clean state. A tree of an earlier parse
+    // that still waits for its slot positions gets them first, so that
+    // what they report is not taken for this parse's.
+    DovSettleTree();
     WorkingParser = this;
     DropParseState(nullptr, 0);
     rootOut = nullptr;
@@ -281,9 +284,10 @@ int DovParserImpl::Parse(const char* fileName, DovExpr*& rootOut, DovTokenList* 
             // 12. Every node comes from the source.
             DovMarkFromSource(tree);
 
-            // 13. Slot positions.
+            // 13. Slot positions: the hook is called once the tree is
+            // complete (below); it reads nothing that the layout and the
+            // null nodes change.
             Progress("Preparing SourcePrint");
-            if (DovSlotPosnHook) DovSlotPosnHook(tree);
             Progress("*");
 
             // 14. Lengths and offsets.
@@ -303,6 +307,10 @@ int DovParserImpl::Parse(const char* fileName, DovExpr*& rootOut, DovTokenList* 
 
             // 15. Empty slots get null nodes.
             if (fillNullArgs) DovFillNullArgs(rootOut);
+
+            // The slot positions of step 13 (the printer's hook notes the
+            // tree and sets them when the tree is first needed in full).
+            if (DovSlotPosnHook) DovSlotPosnHook(rootOut);
 
             // 16. The status from the messages.
             status = 0;

@@ -167,6 +167,8 @@ void Warn(DovExpr* node, const VString& message) {
     const DovTxtPosn at = DovSrcPosnBeg(node);
     if (WorkingParser)
         WorkingParser->ParserError(MSG_WARN, at, message);
+    else if (DovPrinting.inUse && DovPrinting.messages)
+        DovPrinting.messages->AddNewToken(MSG_WARN, at, message);
     else if (DovMessageHook)
         DovMessageHook(MSG_WARN, at, message);
 }
@@ -331,6 +333,8 @@ void DovSetSlotPosn(DovExpr* root) {
     g_last_posn = DovNullPosn;
     SetSlotPosnOper(root);
 }
+
+void DovDeferSlotPosn(DovExpr* root) { DovDeferTreeWork(root, DovSetSlotPosn); }
 
 int DovUnchangedFromSource(const DovExpr* node) {
     if (!node || !DovPrintSettings().gen_src || node->Flag() == 0) return 0;

@@ -47,6 +47,7 @@ void PrintTokenLine(std::ostream& os, const DovToken* t, const char* mark) {
 }  // namespace
 
 void DovExpr::Print(std::ostream& os) const {
+    DovSettleTree();
     if (DovDumpVerbosity > 1) os << " #" << serial_ << " @" << static_cast<const void*>(this);
     if (gen_beg_.IsSet() || gen_end_.IsSet()) os << " genp=" << gen_beg_.posn << " - " << gen_end_.posn;
     if (PrintedLength() != 0) os << " l=" << PrintedLength();

@@ -52,6 +52,25 @@ int SymbolTableSlot(DovOper op) {
 
 }  // namespace
 
+DovExpr* DovPendingTreeRoot = nullptr;
+DovTreeWorkFn DovPendingTreeWork = nullptr;
+
+void DovDeferTreeWork(DovExpr* root, DovTreeWorkFn work) {
+    DovSettleTree();
+    if (!root || !work) return;
+    DovPendingTreeRoot = root;
+    DovPendingTreeWork = work;
+}
+
+void DovSettleTreeNow() {
+    DovExpr* root = DovPendingTreeRoot;
+    DovTreeWorkFn work = DovPendingTreeWork;
+    // Forgotten first: the work changes the tree itself.
+    DovPendingTreeRoot = nullptr;
+    DovPendingTreeWork = nullptr;
+    if (root && work) work(root);
+}
+
 void DovTreeChanged(int kind, DovExpr* node, DovExpr* child, int index, const VString& text) {
     if (DovTreeChangeHook) DovTreeChangeHook(kind, node, child, index, text);
 }
@@ -107,7 +126,7 @@ void DovSlotArray::Grow(std::size_t n) {
 DovExpr::DovExpr(DovOper op) : oper_(static_cast<std::uint16_t>(op & 0x7ff)), serial_(node_ctr++) {}
 
 DovExpr::DovExpr(const DovExpr& other)
-    : oper_(other.oper_),
+    : oper_((DovSettleTree(), other.oper_)),
       flag_(other.flag_),
       printed_len_(other.printed_len_),
       serial_(other.serial_),
@@ -121,6 +140,8 @@ DovExpr::DovExpr(const DovExpr& other)
 }
 
 DovExpr::~DovExpr() {
+    // A waiting tree that goes needs no work.
+    if (this == DovPendingTreeRoot) DovPendingTreeRoot = nullptr;
     if (parent_) ForgetParentOnDelete();
     if (has_printer_fields_) ErasePrinterFields(this);
 }
@@ -378,6 +399,7 @@ void DovExprOper::DeleteTree() {
 }
 
 DovExprOper::~DovExprOper() {
+    if (this == DovPendingTreeRoot) DovPendingTreeRoot = nullptr;
     if (parent_) ForgetParentOnDelete();
     if (has_name_index_) DovNameIndexSlotsChanging(this, true);
     if (g_waiting)
@@ -647,6 +669,7 @@ DovArgSlot* DovExprOper::DelArgSlot(int i, int remove, int fill) {
 }
 
 void DovExprOper::SetOper(DovOper op, int reset, int shrink) {
+    DovSettleTree();
     int new_count = DovOperArgCount(op);
     bool new_list = DovOperIsList(op) != 0;
     bool old_list = DovOperIsList(Oper()) != 0;

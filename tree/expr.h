@@ -40,6 +40,26 @@ using DovTreeChangeHookFn = void (*)(int kind, DovExpr* node, DovExpr* child, in
 // Called before and after structural and textual changes; null (off) in the
 // tool, an interface for editors and change logs.
 extern DovTreeChangeHookFn DovTreeChangeHook;
+// Work on a parsed tree that is left until the tree is first needed in
+// full: the slot positions that the printer sets (tokens for the gaps
+// between a slot's tokens and its child). A search reads none of it, so a
+// parse only notes its tree here; the work is done before the tree is
+// printed, dumped, written as TIC text, copied, changed through a slot
+// operation or offered token lists by the token walks (raising, gathering
+// and dropping tokens). Code that edits the token lists of a parsed tree
+// directly calls DovSettleTree first. One tree at a time waits: noting
+// another does the work of the one before.
+using DovTreeWorkFn = void (*)(DovExpr* root);
+extern DovExpr* DovPendingTreeRoot;
+extern DovTreeWorkFn DovPendingTreeWork;
+// Notes `root` (any earlier tree's work is done first).
+void DovDeferTreeWork(DovExpr* root, DovTreeWorkFn work);
+// Does the waiting work now.
+void DovSettleTreeNow();
+inline void DovSettleTree() {
+    if (DovPendingTreeRoot) DovSettleTreeNow();
+}
+
 // When nonzero, slot operations never leave a slot empty: they store a new
 // NULL_NODE instead, and reading an empty slot is reported.
 extern int DovNullNodeSwitch;
@@ -276,6 +296,7 @@ protected:
     // Tells the name index that this node's slots are about to change.
     void SlotsChanging() {
         if (has_name_index_) DovNameIndexSlotsChanging(this, false);
+        DovSettleTree();
     }
 
 private:

@@ -100,6 +100,7 @@ void SetLinkExprFromIndex(DovLink& link) {
 // --- writing -----------------------------------------------------------------
 
 void DovExpr::PutTic(DovExpr* root, std::ostream& out) {
+    DovSettleTree();
     if (DovTicTraceLevel > 0) std::cout << "==DovExpr::PutTic: node_ctr=" << node_ctr << "\n";
     node_ctr = 0;
     WalkTheTree(root, nullptr, DovNumberNode);
