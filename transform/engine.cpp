@@ -188,6 +188,7 @@ char DovTransform::ApplyAll(DovExpr* node, int apply, DovTokenList* msgs, DovExp
     }
 
     DovTransWalkRecord record{this, apply, node, msgs};
+    if (DovTransformDebugLevel == 0 && !ModifiesTree()) record.only_at = ApplicableOperations();
     if (node && path.top < DovExprPath::kCapacity)
         g_walk_slot[path.top] = node->Parent() ? node->Parent()->FindArg(node) : -1;
     DovTransformWalkerFn walk = walker ? walker : DovTransWalker;
@@ -236,7 +237,10 @@ char DovTransWalker(DovExpr* node, DovTransWalkRecord& record) {
         if (add) return add;
         const bool modifies = t->ModifiesTree();
         bool descend = true;
-        rc = DovTransform::SearchTransform(t, node, record.apply, record.msgs, nullptr);
+        // Elsewhere than at its applicable operations the transformation
+        // would answer 'A' and do nothing.
+        if (!record.only_at || record.only_at->test(node->Oper()))
+            rc = DovTransform::SearchTransform(t, node, record.apply, record.msgs, nullptr);
 
         if (rc == 0 && modifies) {
             // Is the chain above the node still part of the tree?
