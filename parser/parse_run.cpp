@@ -84,6 +84,7 @@ void DovParserImpl::ResetParseState() {
     dataDivision = 0;
     debuggingOperand = 0;
     currencySign = '$';
+    screenItems = 0;
     for (DovDataLevel& l : levelStack) l = DovDataLevel();
     levelDepth = 0;
     dataList = nullptr;

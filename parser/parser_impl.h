@@ -116,6 +116,9 @@ public:
     int dataDivision = 0;               // set by the grammar after the DATA DIVISION header
     int debuggingOperand = 0;           // while USE FOR DEBUGGING is parsed
     int currencySign = '$';
+    // Screen ACCEPT and DISPLAY items made so far by this parse (the grammar
+    // counts them): without any, finishing a program looks for none.
+    int screenItems = 0;
 
     // Data entries.
     DovDataLevel levelStack[kDovMaxDataLevels] = {};
