@@ -110,7 +110,7 @@ void DovExprOper::PrintArgs(std::ostream& os) const {
             continue;
         }
         const int i = f.slot++;
-        const DovArgSlot* s = node->slots_[static_cast<std::size_t>(i)];
+        const DovArgSlot* s = node->slots_.At(static_cast<std::size_t>(i));
         for (const DovToken* t : s->tokens) PrintTokenLine(os, t, "/ ");
         PrintNumber(os, DovDumpDepth, 2);
         os << (s->code < 0 ? '#' : s->code == 0 ? '.' : '$');
