@@ -36,6 +36,17 @@ struct FirstWord {
     }
 };
 
+// Whether the word after the blanks from `from` on is DIVISION, alone or
+// with its period.
+bool SecondWordIsDivision(const char* buf, int from, int len) {
+    int i = from;
+    while (i < len && IsBlank(buf[i])) ++i;
+    static constexpr char kDivision[] = "DIVISION";
+    constexpr int n = sizeof kDivision - 1;
+    if (len - i < n || DovStrNCaseCompare(buf + i, kDivision, n) != 0) return false;
+    return i + n == len || IsBlank(buf[i + n]) || buf[i + n] == '.';
+}
+
 }  // namespace
 
 // Reads one physical line into the level's buffer. Returns SEP_EOF when the
@@ -165,8 +176,9 @@ int DovLexer::GetLine() {
     in->posn.SetColumn(0);
     if (ReadPhysicalLine(in) == SEP_EOF) {
         // The end of the file stands at the end of its last line, not on a
-        // line after it.
-        in->posn.SetLine(in->posn.Line() - 1);
+        // line after it; the end of an empty file at the start of its first
+        // line, so that it has a place of its own.
+        if (in->posn.Line() > 1) in->posn.SetLine(in->posn.Line() - 1);
         in->posn.SetColumn(static_cast<std::uint32_t>(in->lastLineEnd));
         in->ended = 1;
         return SEP_EOF;
@@ -310,8 +322,19 @@ int DovLexer::ClassifyLine(DovInputFile* in) {
         commentEntry = 0;
     }
 
-    if (word.IsOneOf("AUTHOR.", "DATE", "DATE-COMPILED.", "DATE-WRITTEN.", "INSTALLATION.", "REMARKS.",
-                     "SECURITY.")) {
+    // The comment-entry paragraphs belong to an IDENTIFICATION DIVISION:
+    // its header or a PROGRAM-ID opens one, the header of any other division
+    // ends it. Elsewhere AUTHOR, DATE and the rest are words like any other
+    // (ACCEPT X FROM / DATE on the next line).
+    if (word.IsOneOf("IDENTIFICATION", "ID") && SecondWordIsDivision(buf, wordEnd, len))
+        idDivision = 1;
+    else if (word.IsOneOf("PROGRAM-ID.", "PROGRAM-ID"))
+        idDivision = 1;
+    else if (word.IsOneOf("ENVIRONMENT", "DATA", "PROCEDURE") && SecondWordIsDivision(buf, wordEnd, len))
+        idDivision = 0;
+
+    if (idDivision && word.IsOneOf("AUTHOR.", "DATE", "DATE-COMPILED.", "DATE-WRITTEN.", "INSTALLATION.",
+                                   "REMARKS.", "SECURITY.")) {
         if (!free && (wordStart < 7 || wordStart > 10))
             Report(MSG_WARN, in->posn,
                    DovFormat("Identification division section header '%s' appears at position %d", upper, wordStart));

@@ -38,7 +38,10 @@ const DovToken* FirstSignificant(const DovTokenList* list) {
 }  // namespace
 
 void DovParserImpl::ParserError(int level, const DovTxtPosn& position, const VString& text) {
-    const DovTxtPosn at = position.IsNull() ? currentPosn : position;
+    // A message without a place of its own stands at the token read last,
+    // or, before the first token, where the lexer stands.
+    DovTxtPosn at = position;
+    if (at.IsNull()) at = currentPosn.IsNull() ? lexer.CurrentPosn() : currentPosn;
     if (!messages) {
         if (messageCallback)
             messageCallback(MSG_TERMINAL, at, "DovParserImpl::ParserError: no list of error messages specified");

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iostream>
 #include <sstream>
+#include <string>
 
 #include "lbase/strutil.h"
 #include "parser/parser_impl.h"
@@ -19,6 +20,15 @@ YYSTYPE yylval = nullptr;
 YYPOSN yyposn = nullptr;
 
 namespace {
+
+// The message of a literal that does not decode: the decoder's text without
+// its '$' marks, and the literal.
+VString LiteralMessage(const VString& error, const VString& image) {
+    std::string text;
+    for (int i = 0; i < error.Len(); ++i)
+        if (error[i] != '$') text += error[i];
+    return DovFormat("%s: %s", text.c_str(), image.CStr());
+}
 
 // Keyword pairs that the grammar sees as one token; rows with the same first
 // code stand together.
@@ -336,9 +346,14 @@ int yylex() {
             case TK_REAL_NUM_LIT: case ST_APPROX_NUM_LIT:
                 value = new DovRealNumConst(token->image);
                 break;
-            case TK_NONNUM_LIT: case ST_STR_LITER:
-                value = new DovStrConst(token->image);
+            case TK_NONNUM_LIT: case ST_STR_LITER: {
+                // A literal that does not decode (X"0G") keeps its text and
+                // is reported where it stands.
+                VString error;
+                value = new DovStrConst(token->image, &error);
+                if (!error.IsEmpty()) p->ParserError(MSG_ERR, token->Beg(), LiteralMessage(error, token->image));
                 break;
+            }
             case TK_INT_NUM_LIT: case ST_EXACT_NUM_LIT: {
                 std::int64_t number = 0;
                 VString error;

@@ -203,6 +203,52 @@ TEST_F(LexerTest, CommentEntryParagraphs) {
     EXPECT_EQ(free[2].code, 0);
 }
 
+// The comment-entry paragraphs belong to an IDENTIFICATION DIVISION: a
+// line that starts with DATE (or AUTHOR., REMARKS. ...) after the header of
+// another division is code, in any column; the header of an identification
+// division, or a PROGRAM-ID, opens them again.
+TEST_F(LexerTest, CommentEntriesOnlyInTheIdentificationDivision) {
+    const char* source =
+        "       IDENTIFICATION DIVISION.\n"
+        "       PROGRAM-ID. P.\n"
+        "       DATE-WRITTEN. TODAY\n"
+        "           AND TOMORROW.\n"
+        "       DATA DIVISION.\n"
+        "       01 X PIC X.\n"
+        "       PROCEDURE DIVISION.\n"
+        "           ACCEPT X FROM\n"
+        "           DATE YYYYMMDD\n"
+        "           EXEC DLI GU\n"
+        "               DATE\n"
+        "           END-EXEC\n"
+        "       AUTHOR. STILL CODE.\n"
+        "           GOBACK.\n"
+        "       END PROGRAM P.\n"
+        "       ID DIVISION.\n"
+        "       PROGRAM-ID. Q.\n"
+        "       REMARKS. A COMMENT\n"
+        "           AGAIN.\n"
+        "       ENVIRONMENT DIVISION.\n"
+        "       PROGRAM-ID. R.\n"
+        "       AUTHOR. ONE MORE.\n"
+        "       PROCEDURE   DIVISION.\n"
+        "       DATE\n";
+    for (int dialect : {DIAL_ANSI85, DIAL_OSVS}) {
+        SCOPED_TRACE(dialect);
+        Messages().clear();
+        lexer.dials = Dials({dialect});
+        auto lines = ReadAll(source);
+        EXPECT_EQ(Active(lines),
+                  (std::vector<std::string>{"IDENTIFICATION DIVISION.", "PROGRAM-ID. P.", "DATA DIVISION.",
+                                            "01 X PIC X.", "PROCEDURE DIVISION.", "    ACCEPT X FROM",
+                                            "    DATE YYYYMMDD", "    EXEC DLI GU", "        DATE", "    END-EXEC",
+                                            "AUTHOR. STILL CODE.", "    GOBACK.", "END PROGRAM P.", "ID DIVISION.",
+                                            "PROGRAM-ID. Q.", "ENVIRONMENT DIVISION.", "PROGRAM-ID. R.",
+                                            "PROCEDURE   DIVISION.", "DATE"}));
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(LexerTest, ListingAndOptionsLines) {
     const char* source =
         "       PROCESS APOST\n"

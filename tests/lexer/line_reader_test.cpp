@@ -170,6 +170,10 @@ TEST_F(LexerTest, LinesAcrossTheReadChunksReadAsAtTheStart) {
 
 TEST_F(LexerTest, EmptyFileAndLoneLineBreak) {
     EXPECT_TRUE(ReadAll("").empty());
+    // The end of an empty file has a place: its first line, column 1.
+    EXPECT_EQ(lexer.CurrentPosn().Line(), 1u);
+    EXPECT_EQ(lexer.CurrentPosn().Column(), 0u);
+    EXPECT_TRUE(lexer.CurrentPosn().IsSet());
     lexer.CloseInput();
     auto lines = ReadAll("\n");
     ASSERT_EQ(lines.size(), 1u);

@@ -150,6 +150,55 @@ TEST_F(Tokens, WordsBreakWithoutSeparatorSpace) {
     EXPECT_EQ(items[2]->token->End().Column(), 10u);
 }
 
+// A floating-point literal is one word, the sign of its exponent included,
+// also where words break at operators; a word that only looks like one in
+// part (1E+3, where 1E may be a name) breaks as before.
+TEST_F(Tokens, FloatingPointLiteralsKeepTheirExponentSign) {
+    lexer.sepSpaceRequired = 0;
+    ASSERT_TRUE(Open(Fixed("1.5E+3 -1.5E-3 Y+2.0E+1 1E+3 1.5E+X")));
+    std::vector<ItemPtr> items = Items(&DovLexer::GetToken);
+    V got;
+    for (const auto& item : items) got.push_back(Describe(item->token));
+    EXPECT_EQ(got, (V{"TK_REAL_NUM_LIT 1.5E+3", "TK_REAL_NUM_LIT -1.5E-3", "TK_USER_DEFD_WORD Y", "OP_PLUS",
+                      "TK_REAL_NUM_LIT 2.0E+1", "TK_INT_NUM_LIT 1E", "OP_PLUS", "TK_INT_NUM_LIT 3",
+                      "TK_REAL_NUM_LIT 1.5E", "OP_PLUS", "TK_USER_DEFD_WORD X"}));
+    ASSERT_EQ(items.size(), got.size());
+    EXPECT_EQ(items[4]->token->Beg().Column(), 24u);
+    EXPECT_EQ(items[4]->token->End().Column(), 30u);
+    EXPECT_TRUE(Messages().empty());
+    // With DECIMAL-POINT IS COMMA the comma is the point.
+    Messages().clear();
+    lexer.Reset();
+    ASSERT_TRUE(Open(Fixed("1,5E+3")));
+    lexer.decimalPoint = ',';
+    EXPECT_EQ(Words(&DovLexer::GetToken), V{"TK_REAL_NUM_LIT 1,5E+3"});
+}
+
+// Inside EXEC SQL a sign after an operand (a closing parenthesis, a name, a
+// literal) is an operator, with or without a blank before it; elsewhere it
+// starts a signed number.
+TEST_F(Tokens, SqlSignAfterAnOperandIsAnOperator) {
+    EXPECT_EQ(Of("EXEC SQL SELECT MAX(N)+1, N +1, 'A' -2, 3 -4 END-EXEC"),
+              (V{"RW_EXEC", "TK_SQL", "STK_SELECT", "STK_MAX", "ST_LEFT_PAR", "ST_IDENT N", "ST_RIGHT_PAR", "ST_PLUS",
+                 "ST_EXACT_NUM_LIT 1", "ST_COMMA", "ST_IDENT N", "ST_PLUS", "ST_EXACT_NUM_LIT 1", "ST_COMMA",
+                 "ST_STR_LITER 'A'", "ST_MINUS", "ST_EXACT_NUM_LIT 2", "ST_COMMA", "ST_EXACT_NUM_LIT 3", "ST_MINUS",
+                 "ST_EXACT_NUM_LIT 4", "RW_END_EXEC"}));
+    EXPECT_EQ(Of("EXEC SQL SELECT (-1), -2 WHERE A = -3 AND B IN (+4) END-EXEC"),
+              (V{"RW_EXEC", "TK_SQL", "STK_SELECT", "ST_LEFT_PAR", "ST_EXACT_NUM_LIT -1", "ST_RIGHT_PAR", "ST_COMMA",
+                 "ST_EXACT_NUM_LIT -2", "STK_WHERE", "ST_IDENT A", "ST_EQ", "ST_EXACT_NUM_LIT -3", "STK_AND",
+                 "ST_IDENT B", "STK_IN", "ST_LEFT_PAR", "ST_EXACT_NUM_LIT +4", "ST_RIGHT_PAR", "RW_END_EXEC"}));
+    // An approximate literal keeps its exponent's sign; after an operand
+    // the sign before it is an operator.
+    EXPECT_EQ(Of("EXEC SQL SELECT 1.5E+3, (N)-2.5E-1 END-EXEC"),
+              (V{"RW_EXEC", "TK_SQL", "STK_SELECT", "ST_APPROX_NUM_LIT 1.5E+3", "ST_COMMA", "ST_LEFT_PAR", "ST_IDENT N",
+                 "ST_RIGHT_PAR", "ST_MINUS", "ST_APPROX_NUM_LIT 2.5E-1", "RW_END_EXEC"}));
+    // After the block a sign starts a number again.
+    EXPECT_EQ(Of("EXEC SQL SELECT (N) END-EXEC -1"),
+              (V{"RW_EXEC", "TK_SQL", "STK_SELECT", "ST_LEFT_PAR", "ST_IDENT N", "ST_RIGHT_PAR", "RW_END_EXEC",
+                 "TK_INT_NUM_LIT -1"}));
+    EXPECT_TRUE(Messages().empty());
+}
+
 // The words on either side of an inner period keep their own columns.
 TEST_F(Tokens, InnerPeriodSplitsInPlace) {
     ASSERT_TRUE(Open(Fixed("REC.STOP")));
