@@ -334,7 +334,14 @@ void DovSetSlotPosn(DovExpr* root) {
     SetSlotPosnOper(root);
 }
 
-void DovDeferSlotPosn(DovExpr* root) { DovDeferTreeWork(root, DovSetSlotPosn); }
+void DovDeferSlotPosn(DovExpr* root) {
+    // A traced parse traces the pass too: it runs at once.
+    if (TraceLevel() > 0) {
+        DovSetSlotPosn(root);
+        return;
+    }
+    DovDeferTreeWork(root, DovSetSlotPosn);
+}
 
 int DovUnchangedFromSource(const DovExpr* node) {
     if (!node || !DovPrintSettings().gen_src || node->Flag() == 0) return 0;

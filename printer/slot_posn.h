@@ -49,7 +49,8 @@ char SourcePrint(DovExpr* node, std::vector<DovPrintSlot>& out, VString& message
 void DovSetSlotPosn(DovExpr* root);
 
 // The parser's hook: notes the new tree, whose pass then runs before the
-// tree is first printed, dumped, copied or changed (DovSettleTree).
+// tree is first printed, dumped, copied or changed (DovSettleTree); in a
+// parse whose tokens are traced the pass runs at once, with its trace.
 void DovDeferSlotPosn(DovExpr* root);
 
 // The source range of `node`'s subtree, setting the slot positions below

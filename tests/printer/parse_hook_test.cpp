@@ -169,6 +169,20 @@ TEST_F(ParseHook, EveryUseThatNeedsTheWholeTreeRunsThePassFirst) {
     }
 }
 
+TEST_F(ParseHook, ATracedParseRunsThePassAtOnceWithItsTrace) {
+    DovInstallPrinterHooks();
+    parser_.tokenTrace = 1;
+    DovExpr* root = nullptr;
+    DovTokenList messages;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(parser_.Parse(path_.string().c_str(), root, &messages), 1);
+    const std::string trace = testing::internal::GetCapturedStdout();
+    EXPECT_NE(trace.find("@SetSlotPosnOper: DECL_DD_ENTRY"), std::string::npos);
+    EXPECT_TRUE(HasGap(g_entry));
+    EXPECT_EQ(DovPendingTreeRoot, nullptr);
+    delete root;
+}
+
 TEST_F(ParseHook, ASearchOfTheTreeLeavesThePassWaitingAndDeletingTheTreeDropsIt) {
     DovInstallPrinterHooks();
     DovExpr* root = nullptr;
