@@ -213,6 +213,20 @@ int DovLexer::SetInput(const char* fileName) {
     return PushInput(VString(fileName), kDovMainInputKind, path) ? 0 : 11;
 }
 
+int DovLexer::SetInputText(const VString& name, const std::string& text) {
+    if (inputLevel != 0) {
+        Report(MSG_SEVERE, DovNullPosn, "DovLexer::SetInput: input_level!=0");
+        return 11;
+    }
+    auto* in = new DovInputFile;
+    in->text = std::make_unique<std::stringbuf>(text, std::ios::in);
+    in->posn = DovTxtPosn(0, 0, 0);
+    in->path = name;
+    inputs[inputLevel++] = in;
+    current = in;
+    return 0;
+}
+
 void DovLexer::CloseInput() {
     // Every level goes, also the members that an aborted parse left open:
     // otherwise the next SetInput would be refused.

@@ -12,12 +12,15 @@
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "lbase/message.h"
 #include "lbase/txtposn.h"
 #include "lbase/vstring.h"
 #include "lbase/vstring_list.h"
+#include "lexer/line_ends.h"
 #include "tree/dials.h"
 #include "tree/token.h"
 
@@ -124,6 +127,10 @@ public:
 
     VString path;               // as opened
     std::ifstream stream;
+    // A level read from a text in memory instead of `stream` (SetInputText).
+    std::unique_ptr<std::stringbuf> text;
+    // Where the line reader takes the level's bytes from.
+    std::streambuf* Bytes() { return text ? static_cast<std::streambuf*>(text.get()) : stream.rdbuf(); }
     int kind = kDovMainInputKind;
     DovTxtPosn posn;            // line of the current line; file index of `path`
     char line[kDovLineBufferSize + 1] = {};
@@ -142,7 +149,10 @@ public:
     int chunkLen = 0;
     bool streamDone = false;    // the stream has given its last byte
     bool markChecked = false;   // a byte-order mark at the start has been looked for
-    bool afterCr = false;       // the last line ended with a carriage return: a line feed next belongs to it
+    // How the file ends its lines, decided when its first chunk is read.
+    bool lineEndsKnown = false;
+    DovLineEnds lineEnds;
+    bool crHeld = false;        // the chunk before ended in a carriage return that the next byte decides
     int eofPending = 0;         // the last line had no newline; SEP_EOF comes next
     int lastLineEnd = 0;        // column after the last line's last character (the end of the file)
     int ended = 0;              // SEP_EOF has been returned for this level
@@ -166,6 +176,10 @@ public:
     // Opens the main source as level 1. 0, or 11 when it cannot be opened or
     // a level is still open.
     int SetInput(const char* fileName);
+    // Opens `text` as the main source, a file of that text named `name`
+    // that stands nowhere: its positions name no file of the source-file
+    // table (file index 0). 0, or 11 when a level is still open.
+    int SetInputText(const VString& name, const std::string& text);
     // Closes every open level and clears the error flag.
     void CloseInput();
     // Opens `name` as a new level of `kind`: the main file as given, a member

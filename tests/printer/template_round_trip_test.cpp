@@ -169,6 +169,16 @@ std::vector<Case> Cases() {
          Program(data + "       PROCEDURE DIVISION.\n       P1.\n           DISPLAY FUNCTION TRIM(A,                            TRAILING)\n"
                         "           CALL \"X\" USING A.\n           STOP RUN.\n"),
          "vsii", true},
+        // Indented as deep as it goes, the CALL fills its line up to the
+        // right margin: its USING list starts on the next line, its items
+        // aligned there.
+        {"a list that would start at the right margin of a deeply indented line",
+         Program(data + "       PROCEDURE DIVISION.\n" + [] {
+             std::string ifs;
+             for (int i = 0; i < 20; ++i) ifs += "           IF N = 1\n";
+             return ifs;
+         }() + "           CALL 'PPPPPPPPPPPPPPPPPP' USING A N\n           .\n           STOP RUN.\n"),
+         "ansi85"},
         // C10 to C12 are the channels, not user words.
         {"the channels C10, C11 and C12 in SPECIAL-NAMES",
          Program("       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       SPECIAL-NAMES.\n"
@@ -353,6 +363,72 @@ std::vector<Case> StatementForms() {
          "    NOT ON EXCEPTION CONTINUE\n"
          "END-DISPLAY"},
         {"DISPLAY with END-DISPLAY alone", "mf", "DISPLAY \"X\" END-DISPLAY"},
+        // Every DISPLAY and ACCEPT form the grammar reads: the position in
+        // parentheses (a DISPLAY of one item, not of three), the position
+        // and mode phrases, the screen attributes, the devices and sources.
+        {"DISPLAY at a position in parentheses, with attributes", "mf",
+         "DISPLAY (1, 1) A\n"
+         "DISPLAY (N + 1, M - 2) \"X\" WITH HIGHLIGHT BLINK\n"
+         "DISPLAY (1 1) ERASE\n"
+         "DISPLAY A B (2 5) \"Y\" UPON CRT"},
+        {"DISPLAY with position and mode phrases", "mf",
+         "DISPLAY A AT LINE 2 COL 3 WITH BELL REVERSE-VIDEO UNDERLINE\n"
+         "DISPLAY A LINE NUMBER 4 COLUMN NUMBER 5\n"
+         "DISPLAY A AT 0510 WITH BLANK SCREEN\n"
+         "DISPLAY A POSITION 5 MODE IS BLOCK\n"
+         "DISPLAY A POS 5 MODE BLOCK\n"
+         "DISPLAY A UNIT 3"},
+        {"DISPLAY with screen attributes", "mf",
+         "DISPLAY A FOREGROUND-COLOR 2 BACKGROUND-COLOR IS 7\n"
+         "DISPLAY A FOREGROUND-COLOUR 2 BACKGROUND-COLOUR N\n"
+         "DISPLAY A WITH ERASE EOL LOWLIGHT\n"
+         "DISPLAY A WITH ERASE EOS BEEP\n"
+         "DISPLAY A WITH ERASE\n"
+         "DISPLAY A BLANK LINE SIZE 5 CONTROL N\n"
+         "DISPLAY A OVERLINE"},
+        {"DISPLAY with the attributes of other dialects", "acu", "DISPLAY A WITH REVERSE HIGH\nDISPLAY A LOW"},
+        {"DISPLAY with grid and left line", "fsc", "DISPLAY A WITH GRID LEFTLINE"},
+        {"DISPLAY UPON devices", "mf",
+         "DISPLAY \"X\" UPON CONSOLE\n"
+         "DISPLAY \"X\" UPON SYSOUT\n"
+         "DISPLAY \"X\" UPON COMMAND-LINE\n"
+         "DISPLAY \"X\" UPON ENVIRONMENT-NAME\n"
+         "DISPLAY \"X\" UPON ENVIRONMENT-VALUE\n"
+         "DISPLAY \"X\" UPON ARGUMENT-NUMBER"},
+        {"ACCEPT at a position in parentheses, with input phrases", "mf",
+         "ACCEPT (1, 1) A\n"
+         "ACCEPT (N - 1, M + 1) A WITH AUTO FULL REQUIRED SECURE ZERO-FILL\n"
+         "ACCEPT A AT 0101 WITH AUTO-SKIP LENGTH-CHECK EMPTY-CHECK NO-ECHO\n"
+         "ACCEPT A LINE 1 COL 2 PROMPT \"_\" LEFT-JUSTIFY TRAILING-SIGN\n"
+         "ACCEPT A LINE 1 COLUMN 2 PROMPT IS B RIGHT-JUSTIFY\n"
+         "ACCEPT A SPACE-FILL NO BEEP UNIT 2 WITH TAB"},
+        {"ACCEPT with the phrases of other dialects", "acu",
+         "ACCEPT A ECHO CONVERT OFF TIMEOUT AFTER 5 UPDATE UPPER\n"
+         "ACCEPT A TIME-OUT 5 LOWER\n"
+         "ACCEPT A FROM ENVIRONMENT"},
+        {"ACCEPT FROM every source", "mf",
+         "ACCEPT A FROM DATE YYYYMMDD\n"
+         "ACCEPT A FROM DATE\n"
+         "ACCEPT A FROM DAY YYYYDDD\n"
+         "ACCEPT A FROM DAY\n"
+         "ACCEPT A FROM DAY-OF-WEEK\n"
+         "ACCEPT A FROM TIME\n"
+         "ACCEPT A FROM ESCAPE KEY\n"
+         "ACCEPT A FROM EXCEPTION STATUS\n"
+         "ACCEPT A FROM LINE NUMBER\n"
+         "ACCEPT A FROM CONSOLE\n"
+         "ACCEPT A FROM COMMAND-LINE\n"
+         "ACCEPT A FROM ARGUMENT-VALUE\n"
+         "ACCEPT A FROM ENVIRONMENT-VALUE\n"
+         "ACCEPT A FROM SYSIN\n"
+         "ACCEPT A FROM CRT"},
+        {"ACCEPT FROM USER NAME", "fsc", "ACCEPT A FROM USER NAME"},
+        {"ACCEPT ON EXCEPTION with a key item and ON ESCAPE KEY", "mf",
+         "ACCEPT A ON EXCEPTION K CONTINUE\n"
+         "    NOT ON EXCEPTION CONTINUE\n"
+         "END-ACCEPT\n"
+         "ACCEPT A ON ESCAPE KEY CONTINUE END-ACCEPT\n"
+         "ACCEPT A ESCAPE CONTINUE NOT ESCAPE CONTINUE END-ACCEPT"},
         {"DIVIDE INTO", "ansi85",
          "DIVIDE 2 INTO N ROUNDED M ON SIZE ERROR CONTINUE\n"
          "    NOT ON SIZE ERROR CONTINUE END-DIVIDE"},
@@ -542,6 +618,64 @@ std::vector<Case> StatementForms() {
     };
     std::vector<Case> cases;
     for (const Form& f : forms) cases.push_back({f.name, StatementProgram(f.statements), f.lang});
+    // Every clause of FILE-CONTROL the grammar reads, in the entries of
+    // files of each kind.
+    cases.push_back(
+        {"FILE-CONTROL with every clause",
+         Program("       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       SPECIAL-NAMES.\n"
+                 "           ALPHABET ALPH IS NATIVE.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                 "           SELECT OPTIONAL F1 ASSIGN TO \"F1\"\n"
+                 "               ORGANIZATION IS INDEXED ACCESS MODE IS DYNAMIC\n"
+                 "               RECORD KEY IS K1\n"
+                 "               ALTERNATE RECORD KEY IS K2 WITH DUPLICATES\n"
+                 "               ALTERNATE RECORD KEY IS K3 SUPPRESS WHEN \"X\"\n"
+                 "               FILE STATUS IS FS FS2\n"
+                 "               LOCK MODE IS MANUAL WITH LOCK ON MULTIPLE RECORDS\n"
+                 "               PASSWORD IS PW\n"
+                 "               RESERVE 2 AREAS.\n"
+                 "           SELECT NOT OPTIONAL F2 ASSIGN TO DISK \"F2\"\n"
+                 "               ORGANIZATION IS RELATIVE ACCESS MODE IS RANDOM\n"
+                 "               RELATIVE KEY IS N\n"
+                 "               LOCK MODE IS EXCLUSIVE\n"
+                 "               RESERVE NO ALTERNATE AREAS.\n"
+                 "           SELECT F3 ASSIGN TO EXTERNAL F3NAME\n"
+                 "               LINE SEQUENTIAL\n"
+                 "               LOCK MODE IS AUTOMATIC WITH LOCK ON RECORDS\n"
+                 "               PADDING CHARACTER IS \"*\"\n"
+                 "               RECORD DELIMITER IS STANDARD-1.\n"
+                 "           SELECT F4 ASSIGN TO DYNAMIC F4NAME\n"
+                 "               ORGANIZATION IS RECORD SEQUENTIAL\n"
+                 "               ACCESS MODE IS SEQUENTIAL\n"
+                 "               LOCK MODE AUTOMATIC WITH LOCK ON\n"
+                 "               RECORD DELIMITER IS ALPH\n"
+                 "               RESERVE 3 AREA.\n"
+                 "           SELECT F5 ASSIGN TO PRINTER\n"
+                 "               ORGANIZATION BINARY SEQUENTIAL.\n"
+                 "           SELECT F6 ASSIGN KEYBOARD.\n"
+                 "           SELECT F7 ASSIGN TO DISPLAY.\n"
+                 "           SELECT F8 ASSIGN TO DISK FROM F4NAME\n"
+                 "               ORGANIZATION INDEXED\n"
+                 "               RECORD KEY IS SK = K8A + K8B.\n"
+                 "           SELECT F9 ASSIGN TO LINE ADVANCING \"LP\"\n"
+                 "               SEQUENTIAL.\n"
+                 "           SELECT F10 ASSIGN TO INPUT \"I\" \"J\".\n"
+                 "           SELECT F11 ASSIGN TO MULTIPLE REEL \"T\".\n"
+                 "           SELECT F12 ASSIGN TO PRINTER-1.\n"
+                 "           SELECT SRT ASSIGN TO \"W\" SORT STATUS IS FS.\n"
+                 "       DATA DIVISION.\n       FILE SECTION.\n"
+                 "       FD  F1.\n       01  R1.\n           05  K1 PIC X(4).\n           05  K2 PIC X(4).\n"
+                 "           05  K3 PIC X(4).\n"
+                 "       FD  F2.\n       01  R2 PIC X(10).\n       FD  F3.\n       01  R3 PIC X(10).\n"
+                 "       FD  F4.\n       01  R4 PIC X(10).\n       FD  F5.\n       01  R5 PIC X(10).\n"
+                 "       FD  F6.\n       01  R6 PIC X(10).\n       FD  F7.\n       01  R7 PIC X(10).\n"
+                 "       FD  F8.\n       01  R8.\n           05  K8A PIC X(4).\n           05  K8B PIC X(4).\n"
+                 "       FD  F9.\n       01  R9 PIC X(10).\n       FD  F10.\n       01  R10 PIC X(10).\n"
+                 "       FD  F11.\n       01  R11 PIC X(10).\n       FD  F12.\n       01  R12 PIC X(10).\n"
+                 "       SD  SRT.\n       01  RS PIC X(10).\n"
+                 "       WORKING-STORAGE SECTION.\n       01  FS PIC XX.\n       01  FS2 PIC X(6).\n"
+                 "       01  PW PIC X(8).\n       01  N PIC 9(4).\n       01  F3NAME PIC X(20).\n"
+                 "       01  F4NAME PIC X(20).\n       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "mf"});
     cases.push_back(
         {"declaratives: USE AFTER ERROR and EXCEPTION, USE FOR DEBUGGING",
          Program("       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n"
