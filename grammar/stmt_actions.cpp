@@ -205,7 +205,10 @@ YYSTYPE DovProcRefAsOperand(YYSTYPE ref) {
 }
 
 void DovScreenItemStart(DovGrammarReduction& r, DovOper op, YYSTYPE* position, YYSTYPE* operand) {
-    if (WorkingParser) ++WorkingParser->screenItems;
+    if (DovParserImpl* p = WorkingParser) {
+        ++p->screenItems;
+        if (!p->procDivision) ++p->screenItemsElsewhere;
+    }
     ScreenHolder.Start(new DovExprOper(op));
     DovHolderStarted(r, ScreenHolder);
     ScreenHolder.SetClause(0, position ? DovN(*position) : DovN(DovAbsentNode()));
