@@ -170,7 +170,7 @@ DovNamedObjDef* DefOfUse(DovExpr* use) {
     if (!use || use->Oper() != NAMED_OBJ_USE) return nullptr;
     DovExpr* target = use->Link().target;
     if (!DovIsLiveLinkedNode(target) || target->Oper() != NAMED_OBJ_DEF) return nullptr;
-    return dynamic_cast<DovNamedObjDef*>(target);
+    return DovAsNamed<DovNamedObjDef>(target);
 }
 
 // The entry declaring the definition behind a name use, or null.

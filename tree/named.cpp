@@ -11,7 +11,7 @@ namespace {
 
 // Link targets are looked at only while they are alive.
 DovSymTabElt* AsElement(DovExpr* node) {
-    return DovIsLiveLinkedNode(node) ? dynamic_cast<DovSymTabElt*>(node) : nullptr;
+    return DovIsLiveLinkedNode(node) ? DovAsNamed<DovSymTabElt>(node) : nullptr;
 }
 
 // Only a DovNamedObjDef carries a definition's live mark.
@@ -20,7 +20,7 @@ DovNamedObjDef* AsDefinition(DovExpr* node) {
 }
 
 DovNamedObjUse* AsNamedUse(DovExpr* node) {
-    return DovIsLiveLinkedNode(node) ? dynamic_cast<DovNamedObjUse*>(node) : nullptr;
+    return DovIsLiveLinkedNode(node) ? DovAsNamed<DovNamedObjUse>(node) : nullptr;
 }
 
 // Points `link`, the element link of `self`, at `element` (null: none),
@@ -83,9 +83,9 @@ void DovSymTabElt::Unlink() {
     for (DovLink& l : references_) {
         if (!DovIsLiveLinkedNode(l.target)) continue;
         DovLink* back = nullptr;
-        if (auto* use = dynamic_cast<DovNameUse*>(l.target))
+        if (auto* use = DovAsNamed<DovNameUse>(l.target))
             back = &use->Link();
-        else if (auto* def = dynamic_cast<DovNamedObjDef*>(l.target))
+        else if (auto* def = DovAsNamed<DovNamedObjDef>(l.target))
             back = &def->Link();
         if (back && back->target == this) *back = DovLink();
     }
