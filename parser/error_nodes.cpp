@@ -87,6 +87,21 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
         tokens->Print(std::cout);
         std::cout << '\n';
     }
+    // A COPY marker the parser holds inside a sentence: its words take the
+    // place of its placeholder.
+    bool held = false;
+    for (const DovToken* t : *tokens) held = held || t->code == SEP_COPY_INC;
+    if (held) {
+        DovTokenList expanded;
+        while (DovToken* t = tokens->PopFront()) {
+            DovTokenList words;
+            if (parser->FoldPlaceholderInto(t, words))
+                expanded.AppendList(words);
+            else
+                expanded.AppendToken(t);
+        }
+        tokens->AppendList(expanded);
+    }
     DovExpr* errNode = parser->errNode;
     DovExpr* list = DovArgOrNull(errNode, 0);
     if (!list || list->Oper() != EX_EXEC_TOKEN_LIST) {
