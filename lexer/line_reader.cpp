@@ -165,9 +165,11 @@ int DovLexer::GetLine() {
     in->posn.SetColumn(0);
     if (ReadPhysicalLine(in) == SEP_EOF) {
         // The end of the file stands at the end of its last line, not on a
-        // line after it.
-        in->posn.SetLine(in->posn.Line() - 1);
-        in->posn.SetColumn(static_cast<std::uint32_t>(in->lastLineEnd));
+        // line after it; the end of an empty file at its start.
+        if (in->posn.Line() > 1) {
+            in->posn.SetLine(in->posn.Line() - 1);
+            in->posn.SetColumn(static_cast<std::uint32_t>(in->lastLineEnd));
+        }
         in->ended = 1;
         return SEP_EOF;
     }

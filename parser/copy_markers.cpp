@@ -450,6 +450,11 @@ void DovParserImpl::SettleCopyMarkers(DovExpr* element) {
     // ones leave it, noting the token after them. From the last to the
     // first, so that the token after a marker is one that stays: the next
     // marker's words, where that one is folded.
+    // A marker placed right after a folded one stands between the folded
+    // one's words and the token after them: the words go in front of the
+    // placed one's (`placedNext`: per list, the placed marker whose
+    // placeholder was followed by the token now after the one processed).
+    std::unordered_map<DovTokenList*, std::pair<const DovToken*, DovExpr*>> placedNext;
     for (std::size_t k = decisions.size(); k-- > 0;) {
         const Decision& d = decisions[k];
         DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(d.index)];
@@ -461,13 +466,22 @@ void DovParserImpl::SettleCopyMarkers(DovExpr* element) {
             front.AppendToken(t);
         }
         m.next = d.list->First();
+        const auto placed = placedNext.find(d.list);
+        DovExpr* placedAfter = placed != placedNext.end() && placed->second.first == m.next ? placed->second.second
+                                                                                            : nullptr;
         if (!d.anchor) {
-            DovGatherTokens(m.node, &front);
+            DovTokenList words;
+            DovGatherTokens(m.node, &words);
+            if (placedAfter)
+                placedAfter->LeadingTokens()->PrependList(words);
+            else
+                front.AppendList(words);
             delete m.node;
             m.node = nullptr;
             m.state = DovCopyMarker::kFolded;
         } else {
             m.state = DovCopyMarker::kPlaced;
+            placedNext[d.list] = {m.next, m.node};
         }
         front.AppendList(*d.list);
         d.list->AppendList(front);

@@ -233,9 +233,10 @@ int IntoMarkerNode(DovTokenItem* item, DovExpr* node, DovTokenList& before) {
 }
 
 // A marker read between the two words of a keyword pair that the grammar
-// reads as one token (NEXT / SENTENCE): inside a sentence it is held (its
-// placeholder goes to `inner`, behind the pair's first word); elsewhere, and
-// where its member's begin went into the text, its words go there at once.
+// reads as one token (NEXT / SENTENCE): in the procedure division it is held
+// (its placeholder goes to `inner`, behind the pair's first word) and its
+// member goes into the text; elsewhere, and where its member's begin went
+// into the text, its words go there at once.
 void AbsorbMarker(DovParserImpl* p, DovAheadItem a, DovTokenList& inner) {
     DovExpr* node = a.marker;
     if (!node) {
@@ -251,7 +252,7 @@ void AbsorbMarker(DovParserImpl* p, DovAheadItem a, DovTokenList& inner) {
     }
     if (IsCopyEnd(node) && !p->foldedCopyLevels.empty() && p->foldedCopyLevels.back() == DovCopyLevel(node)) {
         p->foldedCopyLevels.pop_back();
-    } else if (InSentence(p)) {
+    } else if (p->procDivision) {
         DovToken* placeholder = p->HoldCopyMarker(node, true);
         inner.AppendToken(placeholder);
         return;

@@ -424,6 +424,21 @@ int StartFile(const DovExpr* node) {
     return -1;
 }
 
+// Printed through the templates, a begin node deeper than the level
+// written: its COPY statement stands in the text of members the parse read
+// as text (their words went into the text), which stands in the file
+// written now. So it is when its first word comes from a file that no open
+// level holds.
+bool InMemberReadAsText(DovExpr* node, int level) {
+    const DovPrintState& st = DovPrinting;
+    if (Settings().gen_src || level <= st.currentLevel) return false;
+    const int file = StartFile(node);
+    if (file < 0) return false;
+    for (int i = 0; i < st.currentLevel; ++i)
+        if (st.copyLevels[i].srcFile == file) return false;
+    return true;
+}
+
 char OpenCopybook(DovExpr* node, const VString& name) {
     DovExpr* replacing = DovArgOrNull(node, 1);
     const bool hasReplacing = replacing && replacing->Oper() != NULL_NODE;
@@ -433,6 +448,10 @@ char OpenCopybook(DovExpr* node, const VString& name) {
     DovPrintState& st = DovPrinting;
     const int including = StartFile(node);
     if (char rc = OpenCopybookAs(node, name, CopybookOutputName(node, name), file)) return rc;
+    int level = 0;
+    VString read;
+    CopyNameAndLevel(node, read, level);
+    st.copyLevels[st.currentLevel - 1].nodeLevel = level;
     st.writtenFiles.push_back(file);
     if (templates) {
         // Printed through the templates, the files of the two levels tell
@@ -723,7 +742,14 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
     int level = 0;
     char rc = 0;
     if (!lengthPass && (DovIsCopyBegin(op) || DovIsCopyEnd(op))) {
+        if (DovIsCopyBegin(op) && src)
+            if (char lead = DovPrintCopyNodeLead(node)) return lead;
         CopyNameAndLevel(node, name, level);
+        // Printed from source, a member read as text inside this one (its
+        // text opened its output) ends with it: its output closes first.
+        while (DovIsCopyEnd(op) && Settings().gen_src && st.currentLevel > level + 1 && st.currentLevel >= 2 &&
+               st.currentLevel <= kDovPrintCopyLevels && st.copyLevels[st.currentLevel - 1].implicit)
+            if (char closed = DovCloseCopybookEarly()) return closed;
         if (DovIsCopyEnd(op)) st.filesSinceCopyNode.clear();
         if (DovIsCopyEnd(op) && !st.closedEarly.IsEmpty() && st.closedEarly == name &&
             st.currentLevel == level) {
@@ -747,7 +773,7 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
                 // Its text came first and opened its output.
                 st.copyLevels[level].implicit = false;
                 action = kPlain;
-            } else if (level == st.currentLevel) {
+            } else if (level == st.currentLevel || InMemberReadAsText(node, level)) {
                 action = kOpen;
             } else {
                 node->AddPError(MSG_WARN,
@@ -766,7 +792,8 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
             if (Trace())
                 std::cout << "\n***PrettyCOPY: Close file " << name.CStr() << " file_level=" << level
                           << " stack_file=" << open.CStr() << " stack_level=" << st.currentLevel - 1 << " ***\n";
-            if (st.currentLevel == level + 1 && open == name) {
+            const int opened = st.copyLevels[st.currentLevel - 1].nodeLevel;
+            if ((st.currentLevel == level + 1 || (st.currentLevel >= 2 && opened == level)) && open == name) {
                 action = kClose;
             } else {
                 node->AddPError(MSG_WARN, DovFormat("SourcePrint: finishing Copybook '%s' of level %d: this copybook "

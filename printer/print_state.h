@@ -36,6 +36,11 @@ struct DovPrintCopyLevel {
     int savedLineNo = 1;
     int srcFile = -1;  // source-file index of the text copied into this level, once known
     bool implicit = false;  // opened by the copybook's own text, with no begin node printed yet
+    // The level its begin node gives: more than the level it is written at
+    // when the members around its COPY statement were read as their text
+    // (printed through the templates, their text stands in the including
+    // file).
+    int nodeLevel = 0;
     // A copybook level gathers its text in `stream` (an ostringstream) and
     // writes its file at its end (DovFinishCopybookFile): the file `path`,
     // opened at the begin node unless an earlier COPY of this print wrote

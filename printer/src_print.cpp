@@ -46,8 +46,8 @@ char FollowCopybookOf(const DovToken& t) {
              DovTxtPosnCompare(outer.savedSrcPosn, at) <= 0))
             if (char rc = DovCloseCopybookEarly()) return rc;
     }
-    if (DovPrintSettings().gen_src && !DovIsBlankRun(t.code) && st.currentLevel >= 1 &&
-        st.currentLevel < kDovPrintCopyLevels && t.Beg().FileIndex() == t.End().FileIndex()) {
+    if (DovPrintSettings().gen_src && st.currentLevel >= 1 && st.currentLevel < kDovPrintCopyLevels &&
+        t.Beg().FileIndex() == t.End().FileIndex()) {
         const int file = static_cast<int>(t.Beg().FileIndex());
         bool known = file == st.closedEarlyFile;
         for (int i = 0; i < st.currentLevel && !known; ++i) known = st.copyLevels[i].srcFile == file;
@@ -128,13 +128,17 @@ bool CommentLine(const DovToken& t, int& ended) {
 // first token of such a run, else the token's own range. 0 or a result
 // character; `stop` set when the rest of the list is to be left.
 char CopyToken(const DovToken& t, int& ended, bool& stop) {
+    const DovTxtPosnRange* replaced = DovPrintSettings().gen_src ? DovReplacedTextRange(&t) : nullptr;
+    const DovTxtPosnRange& range = replaced ? *replaced : t.range;
+    // Text copied already (the words in front of a copybook's begin node,
+    // copied before its level was compared) stands where it was written.
+    if (DovPrintSettings().gen_src && DovSourceTextCopied(range)) return 0;
     if (char rc = FollowCopybookOf(t)) {
         stop = true;
         return rc;
     }
     if (InCopybookClosedEarly(t)) return 0;
-    const DovTxtPosnRange* replaced = DovPrintSettings().gen_src ? DovReplacedTextRange(&t) : nullptr;
-    return DovCopySourceText(t.code, replaced ? *replaced : t.range, ended, stop);
+    return DovCopySourceText(t.code, range, ended, stop);
 }
 
 // A word kept as text (or a blank run among such words) set where the
@@ -167,8 +171,32 @@ void DovForgetSourceLines() {
     DovPrinting.closedEarlyFile = -1;
 }
 
+namespace {
+
+// Printed through the templates into a copybook's output: a word of a third
+// file among the copybook's tokens (the end of an empty member the parse
+// read as text) means that the copybook's source no longer reads back to
+// the text printed, as a node of another file does.
+void NoteForeignWords(const DovTokenList& tokens) {
+    DovPrintState& st = DovPrinting;
+    if (DovPrintSettings().gen_src || st.copyDir.IsEmpty() || st.currentLevel < 2 ||
+        st.currentLevel > kDovPrintCopyLevels)
+        return;
+    DovPrintCopyLevel& level = st.copyLevels[st.currentLevel - 1];
+    if (level.mixed || level.srcFile < 0) return;
+    for (const DovToken* t : tokens)
+        if ((t->code == SEP_COPY_EOF || !Separating(t->code)) && DovPosnGiven(t->Beg()) &&
+            static_cast<int>(t->Beg().FileIndex()) != level.srcFile) {
+            level.mixed = true;
+            return;
+        }
+}
+
+}  // namespace
+
 char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords kept) {
     const DovPrettyPrinter& settings = DovPrintSettings();
+    NoteForeignWords(tokens);
     const bool trace = DovPrintDebug(DOV_PDBG_SOURCE);
     if (trace) std::cout << "#+++SrcPrintText: src_p=" << fromSrc << " gen_xpos=" << DovPrinting.g_xpos << '\n';
     const bool copy = fromSrc && settings.gen_src;
@@ -198,6 +226,26 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
     }
     if (endedOut) *endedOut = ended;
     if (trace) std::cout << "#---SrcPrintText: rc=" << static_cast<int>(rc) << '\n';
+    return rc;
+}
+
+char DovPrintCopyNodeLead(DovExpr* node) {
+    DovArgSlot* slot = node && node->NumArgs() > 0 ? node->ArgSlots(0) : nullptr;
+    const DovToken* own = slot ? slot->tokens.Last() : nullptr;
+    if (!own || !DovPosnGiven(own->Beg()) || !DovPrintSettings().gen_src) return 0;
+    const std::uint32_t file = own->Beg().FileIndex();
+    DovTokenList& tokens = slot->tokens;
+    DovTokenList lead;
+    while (tokens.First() && DovPosnGiven(tokens.First()->Beg()) && tokens.First()->Beg().FileIndex() != file) {
+        DovToken* t = tokens.PopFront();
+        lead.AppendToken(t);
+    }
+    // Printed here, they are not printed again with the node: the copy
+    // passes over text it copied.
+    const DovToken* first = tokens.First();
+    char rc = lead.IsEmpty() ? 0 : SrcPrintText(lead, 1);
+    tokens.PrependList(lead);
+    if (rc == 0 && first) rc = FollowCopybookOf(*first);
     return rc;
 }
 
