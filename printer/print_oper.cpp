@@ -635,7 +635,10 @@ void DovFinishCopybookFile(DovPrintCopyLevel& inner) {
 
 char DovOpenCopybookOfText(int file) {
     DovPrintState& st = DovPrinting;
-    if (st.copyDir.IsEmpty() || file <= 0 || Written(file)) return 0;
+    if (st.copyDir.IsEmpty() || file <= 0) return 0;
+    // Its text begins again: what an earlier COPY of it copied is not behind
+    // the copy.
+    if (Written(file)) DovRestartSourceFile(file);
     const VString& name = DovSrcFileName(static_cast<std::uint32_t>(file));
     const std::string read = name.CStr();
     const std::size_t slash = read.find_last_of("/\\");

@@ -107,6 +107,9 @@ struct DovPrintState {
     int currentLevel = 0;                     // 1 = main output; 0 = measuring only
     VString closedEarly;                      // a copybook closed before its end node, by name
     int closedEarlyFile = -1;                 // and the source-file index of its text, copied to its end
+    // Tokens a copybook begin node holds in front of its own words that were
+    // printed before the node (DovPrintCopyNodeLead): its print passes over them.
+    std::vector<const DovToken*> printedAhead;
     std::vector<int> writtenFiles;            // source-file indexes of the copybooks written in this print
     std::vector<int> filesSinceCopyNode;      // files of the tokens printed since the last copybook node
     std::vector<DovWrittenCopybook> writtenCopybooks;  // the copybook files written in this print

@@ -576,12 +576,6 @@ void DovHoldListText(const DovTokenList& tokens, bool copied) {
     if (!g_treeHeld) HoldList(tokens, copied);
 }
 
-bool DovSourceTextCopied(const DovTxtPosnRange& range) {
-    if (!DovPosnGiven(range.beg) || range.beg.FileIndex() != range.end.FileIndex()) return false;
-    const SourceFile* file = FileAt(static_cast<int>(range.beg.FileIndex()));
-    return file && !DovPosnGiven(SkipCopied(*file, range.beg, range.end));
-}
-
 void DovRestartSourceFile(int file) {
     if (SourceFile* f = FileAt(file)) f->copied.Clear();
 }

@@ -24,10 +24,6 @@ void DovHoldListText(const DovTokenList& tokens, bool copied);
 // included twice comes out twice.
 void DovRestartSourceFile(int file);
 
-// True when all of the text in `range` (of one file) was copied in this
-// pass already: copying it again writes nothing.
-bool DovSourceTextCopied(const DovTxtPosnRange& range);
-
 // Copies the source text of a token of `code` that spans `range` (a token's
 // own range, or the text REPLACE replaced). 0 or a result character ('0'
 // bad file index, '/' a line end or end of file where text was expected,

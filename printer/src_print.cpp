@@ -1,5 +1,6 @@
 #include "printer/src_print.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -28,9 +29,10 @@ bool IsKeptWord(int code) { return code == PRESERVED_STRING || code == PRESERVED
 // inside a statement or clause: the first word or comment of the including
 // file after it closes the copybook's file (blanks of the including file
 // that stand inside the COPY statement, carried by its REPLACING phrase, do
-// not count). Copybook text that no begin node announced opens its
-// copybook's output; what the including file holds before the COPY
-// statement ends has been copied by then. 0 or a result character.
+// not count). Copybook text that no begin node announced (its blanks
+// included) opens its copybook's output; what the including file holds
+// before the COPY statement ends has been copied by then. 0 or a result
+// character.
 char FollowCopybookOf(const DovToken& t) {
     DovPrintState& st = DovPrinting;
     if (!DovPosnGiven(t.Beg()) || !DovPosnGiven(t.End())) return 0;
@@ -46,9 +48,11 @@ char FollowCopybookOf(const DovToken& t) {
              DovTxtPosnCompare(outer.savedSrcPosn, at) <= 0))
             if (char rc = DovCloseCopybookEarly()) return rc;
     }
+    // A blank that runs from the including file into the copybook is copied
+    // from the copybook's line: it opens the copybook's output.
     if (DovPrintSettings().gen_src && st.currentLevel >= 1 && st.currentLevel < kDovPrintCopyLevels &&
-        t.Beg().FileIndex() == t.End().FileIndex()) {
-        const int file = static_cast<int>(t.Beg().FileIndex());
+        (t.Beg().FileIndex() == t.End().FileIndex() || DovIsBlankRun(t.code))) {
+        const int file = static_cast<int>(t.End().FileIndex());
         bool known = file == st.closedEarlyFile;
         for (int i = 0; i < st.currentLevel && !known; ++i) known = st.copyLevels[i].srcFile == file;
         if (!known && st.copyLevels[st.currentLevel - 1].srcFile >= 0)
@@ -128,17 +132,23 @@ bool CommentLine(const DovToken& t, int& ended) {
 // first token of such a run, else the token's own range. 0 or a result
 // character; `stop` set when the rest of the list is to be left.
 char CopyToken(const DovToken& t, int& ended, bool& stop) {
-    const DovTxtPosnRange* replaced = DovPrintSettings().gen_src ? DovReplacedTextRange(&t) : nullptr;
-    const DovTxtPosnRange& range = replaced ? *replaced : t.range;
-    // Text copied already (the words in front of a copybook's begin node,
-    // copied before its level was compared) stands where it was written.
-    if (DovPrintSettings().gen_src && DovSourceTextCopied(range)) return 0;
+    // The words in front of a copybook's begin node, printed before its
+    // level was compared, stand where they were written.
+    std::vector<const DovToken*>& ahead = DovPrinting.printedAhead;
+    if (!ahead.empty()) {
+        const auto it = std::find(ahead.begin(), ahead.end(), &t);
+        if (it != ahead.end()) {
+            ahead.erase(it);
+            return 0;
+        }
+    }
     if (char rc = FollowCopybookOf(t)) {
         stop = true;
         return rc;
     }
     if (InCopybookClosedEarly(t)) return 0;
-    return DovCopySourceText(t.code, range, ended, stop);
+    const DovTxtPosnRange* replaced = DovPrintSettings().gen_src ? DovReplacedTextRange(&t) : nullptr;
+    return DovCopySourceText(t.code, replaced ? *replaced : t.range, ended, stop);
 }
 
 // A word kept as text (or a blank run among such words) set where the
@@ -169,6 +179,7 @@ void DovForgetSourceLines() {
     DovPrinting.memberLines.clear();
     DovPrinting.closedEarly = VString();
     DovPrinting.closedEarlyFile = -1;
+    DovPrinting.printedAhead.clear();
 }
 
 namespace {
@@ -240,10 +251,12 @@ char DovPrintCopyNodeLead(DovExpr* node) {
         DovToken* t = tokens.PopFront();
         lead.AppendToken(t);
     }
-    // Printed here, they are not printed again with the node: the copy
-    // passes over text it copied.
+    // Printed here, they are not printed again with the node.
     const DovToken* first = tokens.First();
     char rc = lead.IsEmpty() ? 0 : SrcPrintText(lead, 1);
+    std::vector<const DovToken*>& ahead = DovPrinting.printedAhead;
+    ahead.clear();
+    for (const DovToken* t : lead) ahead.push_back(t);
     tokens.PrependList(lead);
     if (rc == 0 && first) rc = FollowCopybookOf(*first);
     return rc;
