@@ -664,9 +664,12 @@ char DovCloseCopybookEarly() {
     if (!atEnd && st.g_xpos > 0) PutcLine('\n', 1);
     const VString name = st.copyLevels[level - 1].fileName;
     const int srcFile = st.copyLevels[level - 1].srcFile;
+    const bool ended = st.copyLevels[level - 1].endSeen;
     PopCopyLevel("Closed early", name);
-    st.closedEarly = name;
-    st.closedEarlyFile = srcFile;
+    // Where its end was printed, nothing of this copy of the member follows;
+    // text of the file after this is another copy of it.
+    st.closedEarly = ended ? VString() : name;
+    st.closedEarlyFile = ended ? -1 : srcFile;
     return 0;
 }
 

@@ -41,6 +41,9 @@ struct DovPrintCopyLevel {
     // (printed through the templates, their text stands in the including
     // file).
     int nodeLevel = 0;
+    // The end of the member's text (its end token) was printed into it: a
+    // member the parse read as text, which no end node follows.
+    bool endSeen = false;
     // A copybook level gathers its text in `stream` (an ostringstream) and
     // writes its file at its end (DovFinishCopybookFile): the file `path`,
     // opened at the begin node unless an earlier COPY of this print wrote

@@ -147,6 +147,10 @@ char CopyToken(const DovToken& t, int& ended, bool& stop) {
         return rc;
     }
     if (InCopybookClosedEarly(t)) return 0;
+    DovPrintState& st = DovPrinting;
+    if (t.code == SEP_COPY_EOF && st.currentLevel >= 2 && st.currentLevel <= kDovPrintCopyLevels &&
+        st.copyLevels[st.currentLevel - 1].srcFile == static_cast<int>(t.Beg().FileIndex()))
+        st.copyLevels[st.currentLevel - 1].endSeen = true;
     const DovTxtPosnRange* replaced = DovPrintSettings().gen_src ? DovReplacedTextRange(&t) : nullptr;
     return DovCopySourceText(t.code, replaced ? *replaced : t.range, ended, stop);
 }

@@ -226,6 +226,10 @@ std::vector<std::string> GrammarRun::Messages() const {
     return out;
 }
 
+DovTxtPosn GrammarRun::FirstMessagePosition() const {
+    return messages_.First() ? messages_.First()->Beg() : DovNullPosn;
+}
+
 std::string GrammarRun::MessageText() const {
     std::string out;
     for (const std::string& m : Messages()) out += m + "\n";
