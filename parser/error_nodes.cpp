@@ -35,6 +35,16 @@ const DovToken* FirstSignificant(const DovTokenList* list) {
     return nullptr;
 }
 
+// The token the grammar read in a position: the one with a grammar index
+// (what stands in front of it, a COPY statement's words among them, is not
+// the token); else the first that is no blank or comment.
+const DovToken* TokenRead(const DovTokenList* list) {
+    if (!list) return nullptr;
+    for (const DovToken* t : *list)
+        if (t->grammarIndex != 0) return t;
+    return FirstSignificant(list);
+}
+
 }  // namespace
 
 void DovParserImpl::ParserError(int level, const DovTxtPosn& position, const VString& text) {
@@ -52,7 +62,7 @@ void DovParserImpl::ParserError(int level, const DovTxtPosn& position, const VSt
 }
 
 void ReportSyntaxError(const char* text, int code, YYSTYPE* value, YYPOSN* posn) {
-    const DovToken* first = FirstSignificant(posn ? *posn : nullptr);
+    const DovToken* first = TokenRead(posn ? *posn : nullptr);
     const DovTxtPosn at = first ? first->Beg() : DovNullPosn;
     const VString spelling = TokenExpr(code, value);
     const VString message = DovFormat("%s. at token: %s", text ? text : "", spelling.CStr());

@@ -62,9 +62,11 @@ std::string Pasted(const std::string& text, const Members& members) {
 class CopyMembers : public ::testing::Test {
 protected:
     // Parses `body` (the sentences of P1) with `members` under `dialect`.
-    int Parse(GrammarRun& run, const std::string& body, const Members& members, int dialect = DIAL_ANSI85) {
-        if (dialect != DIAL_ANSI85) {
+    int Parse(GrammarRun& run, const std::string& body, const Members& members, int dialect = DIAL_ANSI85,
+              int secondary = 0) {
+        if (dialect != DIAL_ANSI85 || secondary) {
             run.parser().primaryDialect = dialect;
+            run.parser().secondaryDialect = secondary;
             run.parser().dials = DovNoDials();
             VString error;
             run.parser().ResolveDialectDefaults(error);
@@ -172,7 +174,10 @@ TEST_F(CopyMembers, AMemberOfWholeStatementsIsACopyStatementWhateverItsFirstWord
         const char* member;
         int dialect;
         int statement;  // the member's statement
+        int secondary = 0;
     } const cases[] = {
+        {"           COMMIT\n", DIAL_ANSI85, STMT_COMMIT, DIAL_IDMS},
+        {"           ROLLBACK\n", DIAL_ANSI85, STMT_ROLLBACK, DIAL_IDMS},
         {"           UNLOCK INFILE\n", DIAL_MF, STMT_UNLOCK},
         {"           NEXT SENTENCE\n", DIAL_ANSI85, STMT_NEXT_SENTENCE},
         {"           CHAIN \"PROG\" USING X\n", DIAL_MF, STMT_CHAIN},
@@ -188,7 +193,7 @@ TEST_F(CopyMembers, AMemberOfWholeStatementsIsACopyStatementWhateverItsFirstWord
         SCOPED_TRACE(c.member);
         GrammarRun run;
         Parse(run, "           MOVE 1 TO X\n           COPY MEMB.\n           STOP RUN.\n", {{"MEMB", c.member}},
-              c.dialect);
+              c.dialect, c.secondary);
         EXPECT_EQ(run.SyntaxErrors(), 0) << run.MessageText();
         const DovExpr* begin = FindFirst(run.root(), STMT_INLINED_COPY_BEG);
         const DovExpr* end = FindFirst(run.root(), STMT_INLINED_COPY_END);

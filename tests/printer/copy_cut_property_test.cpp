@@ -388,7 +388,13 @@ TEST_F(CopyCuts, AMemberCutOutOfAnyStatementReadsAsItsTextPastedIn) {
                     fail("markers: " + std::to_string(markers.size()) + " where " + std::to_string(expected) +
                          " were expected");
 
-                // 3. Every statement at its own first word.
+                // 3. Every statement at its own first word, a member's begin
+                // at its COPY.
+                for (DovExpr* marker : markers)
+                    if (DovIsCopyBegin(marker->Oper()) && WordAt(DovSrcPosnBeg(marker)) != "COPY") {
+                        fail("a member's begin is at '" + WordAt(DovSrcPosnBeg(marker)) + "'");
+                        break;
+                    }
                 if (difference.empty() && statements.size() == pastedWords.size())
                     for (std::size_t s = 0; s < statements.size(); ++s) {
                         const std::string word = WordAt(DovSrcPosnBeg(statements[s]));
