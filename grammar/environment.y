@@ -606,8 +606,8 @@ lock_kind
     ;
 
 lock_phrase
-    : RW_LOCK RW_ON _record                 { $$ = DovKeywordNode(FCX_LOCK_ON_RECORD); }
-    | RW_LOCK RW_ON RW_MULTIPLE _record     { $$ = DovKeywordNode(FCX_LOCK_ON_MULT_RECS); }
+    : RW_LOCK RW_ON _records                { $$ = DovKeywordNode(FCX_LOCK_ON_RECORD); }
+    | RW_LOCK RW_ON RW_MULTIPLE _records    { $$ = DovKeywordNode(FCX_LOCK_ON_MULT_RECS); }
     | RW_ROLLBACK                           { $$ = DovKeywordNode(FCX_ROLLBACK); }
     ;
 

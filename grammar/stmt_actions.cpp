@@ -205,6 +205,7 @@ YYSTYPE DovProcRefAsOperand(YYSTYPE ref) {
 }
 
 void DovScreenItemStart(DovGrammarReduction& r, DovOper op, YYSTYPE* position, YYSTYPE* operand) {
+    if (WorkingParser) ++WorkingParser->screenItems;
     ScreenHolder.Start(new DovExprOper(op));
     DovHolderStarted(r, ScreenHolder);
     ScreenHolder.SetClause(0, position ? DovN(*position) : DovN(DovAbsentNode()));

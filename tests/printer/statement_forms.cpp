@@ -58,6 +58,72 @@ const std::vector<StatementForm>& StatementForms() {
          "    NOT ON EXCEPTION CONTINUE\n"
          "END-DISPLAY"},
         {"DISPLAY with END-DISPLAY alone", "mf", "DISPLAY \"X\" END-DISPLAY"},
+        // Every DISPLAY and ACCEPT form the grammar reads: the position in
+        // parentheses (a DISPLAY of one item, not of three), the position
+        // and mode phrases, the screen attributes, the devices and sources.
+        {"DISPLAY at a position in parentheses, with attributes", "mf",
+         "DISPLAY (1, 1) A\n"
+         "DISPLAY (N + 1, M - 2) \"X\" WITH HIGHLIGHT BLINK\n"
+         "DISPLAY (1 1) ERASE\n"
+         "DISPLAY A B (2 5) \"Y\" UPON CRT"},
+        {"DISPLAY with position and mode phrases", "mf",
+         "DISPLAY A AT LINE 2 COL 3 WITH BELL REVERSE-VIDEO UNDERLINE\n"
+         "DISPLAY A LINE NUMBER 4 COLUMN NUMBER 5\n"
+         "DISPLAY A AT 0510 WITH BLANK SCREEN\n"
+         "DISPLAY A POSITION 5 MODE IS BLOCK\n"
+         "DISPLAY A POS 5 MODE BLOCK\n"
+         "DISPLAY A UNIT 3"},
+        {"DISPLAY with screen attributes", "mf",
+         "DISPLAY A FOREGROUND-COLOR 2 BACKGROUND-COLOR IS 7\n"
+         "DISPLAY A FOREGROUND-COLOUR 2 BACKGROUND-COLOUR N\n"
+         "DISPLAY A WITH ERASE EOL LOWLIGHT\n"
+         "DISPLAY A WITH ERASE EOS BEEP\n"
+         "DISPLAY A WITH ERASE\n"
+         "DISPLAY A BLANK LINE SIZE 5 CONTROL N\n"
+         "DISPLAY A OVERLINE"},
+        {"DISPLAY with the attributes of other dialects", "acu", "DISPLAY A WITH REVERSE HIGH\nDISPLAY A LOW"},
+        {"DISPLAY with grid and left line", "fsc", "DISPLAY A WITH GRID LEFTLINE"},
+        {"DISPLAY UPON devices", "mf",
+         "DISPLAY \"X\" UPON CONSOLE\n"
+         "DISPLAY \"X\" UPON SYSOUT\n"
+         "DISPLAY \"X\" UPON COMMAND-LINE\n"
+         "DISPLAY \"X\" UPON ENVIRONMENT-NAME\n"
+         "DISPLAY \"X\" UPON ENVIRONMENT-VALUE\n"
+         "DISPLAY \"X\" UPON ARGUMENT-NUMBER"},
+        {"ACCEPT at a position in parentheses, with input phrases", "mf",
+         "ACCEPT (1, 1) A\n"
+         "ACCEPT (N - 1, M + 1) A WITH AUTO FULL REQUIRED SECURE ZERO-FILL\n"
+         "ACCEPT A AT 0101 WITH AUTO-SKIP LENGTH-CHECK EMPTY-CHECK NO-ECHO\n"
+         "ACCEPT A LINE 1 COL 2 PROMPT \"_\" LEFT-JUSTIFY TRAILING-SIGN\n"
+         "ACCEPT A LINE 1 COLUMN 2 PROMPT IS B RIGHT-JUSTIFY\n"
+         "ACCEPT A SPACE-FILL NO BEEP UNIT 2 WITH TAB"},
+        {"ACCEPT with the phrases of other dialects", "acu",
+         "ACCEPT A ECHO CONVERT OFF TIMEOUT AFTER 5 UPDATE UPPER\n"
+         "ACCEPT A TIME-OUT 5 LOWER\n"
+         "ACCEPT A FROM ENVIRONMENT"},
+        {"ACCEPT FROM every source", "mf",
+         "ACCEPT A FROM DATE YYYYMMDD\n"
+         "ACCEPT A FROM DATE\n"
+         "ACCEPT A FROM DAY YYYYDDD\n"
+         "ACCEPT A FROM DAY\n"
+         "ACCEPT A FROM DAY-OF-WEEK\n"
+         "ACCEPT A FROM TIME\n"
+         "ACCEPT A FROM ESCAPE KEY\n"
+         "ACCEPT A FROM EXCEPTION STATUS\n"
+         "ACCEPT A FROM LINE NUMBER\n"
+         "ACCEPT A FROM CONSOLE\n"
+         "ACCEPT A FROM COMMAND-LINE\n"
+         "ACCEPT A FROM ARGUMENT-VALUE\n"
+         "ACCEPT A FROM ENVIRONMENT-VALUE\n"
+         "ACCEPT A FROM SYSIN\n"
+         "ACCEPT A FROM CRT"},
+        {"ACCEPT FROM USER NAME", "fsc", "ACCEPT A FROM USER NAME"},
+        {"ACCEPT ON EXCEPTION with a key item and ON ESCAPE KEY", "mf",
+         "ACCEPT A ON EXCEPTION K CONTINUE\n"
+         "    NOT ON EXCEPTION CONTINUE\n"
+         "END-ACCEPT\n"
+         "ACCEPT A ON ESCAPE KEY CONTINUE END-ACCEPT\n"
+         "ACCEPT A ESCAPE CONTINUE NOT ESCAPE CONTINUE END-ACCEPT"},
         {"DIVIDE INTO", "ansi85",
          "DIVIDE 2 INTO N ROUNDED M ON SIZE ERROR CONTINUE\n"
          "    NOT ON SIZE ERROR CONTINUE END-DIVIDE"},

@@ -6,6 +6,7 @@
 // unless the query was compiled with assignments allowed.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 
 #include "lbase/vstring.h"
@@ -246,6 +247,10 @@ public:
     // Evaluates with another variable list, whose first variable holds the
     // current node.
     int MatchWith(DovQueryVarList* vars, int flag);
+    // The operations of a query of bare operation names joined by OR (see
+    // below): Match answers 0 at a node of any other operation and changes
+    // nothing but "E" and " H". Null for every other query.
+    const std::bitset<2048>* OperationsOnly();
 
     VString text;
     DovQueryChain* chain = nullptr;
@@ -254,6 +259,17 @@ public:
     // only searches compiles with them forbidden, and then an assignment is
     // error 87 at the column of its '='.
     bool allowAssignments = false;
+
+private:
+    // A query of bare operation names (or OP == name) joined by OR, grouped
+    // in any way, matches a node exactly when the node's operation is one
+    // of them, and leaves "E" and " H" on the node: Match answers it from
+    // the table of its operations instead of evaluating the chain. Worked
+    // out for the chain that `opsFor_` names, again when the chain changes.
+    void ClassifyChain();
+    const DovQueryChain* opsFor_ = nullptr;
+    bool opsOnly_ = false;
+    std::bitset<2048> ops_;
 };
 
 int DovQueryMatchNode(DovExpr* node, DovQuery* query);
@@ -306,11 +322,16 @@ char* DovQueryToUpper(char* text);
 // x against y by relation r (1 =, 2 >, 3 >=, 4 <, 5 <=); r >= 100 is the
 // negation of r - 100; any other r is false.
 int DovQueryCompareInt(std::int64_t x, std::int64_t y, std::int64_t r);
-// The same for strings, ordered by VString::Compare.
-int DovQueryCompareStr(const VString& x, const VString& y, std::int64_t r);
+// The same for strings, ordered by VString::Compare; with `caseBlind` the
+// letters a-z count as A-Z.
+int DovQueryCompareStr(const VString& x, const VString& y, std::int64_t r, bool caseBlind = false);
 // Wildcard match of the whole text: '?' any one character, '*' any run of
-// characters, also none.
-int DovQueryMatchPattern(const VString& pattern, const VString& text);
+// characters, also none; with `caseBlind` the letters a-z match A-Z.
+int DovQueryMatchPattern(const VString& pattern, const VString& text, bool caseBlind = false);
 
 // The current string of the evaluator, shared by the process.
 extern VString DovQueryString;
+// Whether the current string is the text of a COBOL name (a name use, a
+// definition, a symbol-table element), which the string tests compare
+// case-blind, as COBOL compares names.
+extern bool DovQueryStringIsName;
