@@ -163,6 +163,8 @@ struct ElementScan {
     std::unordered_map<std::uint32_t, DovExpr*> beginsWith, endsWith;
     std::unordered_map<int, DovTokenList*> placeholderList;
     std::vector<Frame> frames;
+    // The first grammar index of the whole element.
+    std::uint32_t first = 0;
 
     static bool Asked(const std::vector<std::uint32_t>& set, std::uint32_t index) {
         return std::binary_search(set.begin(), set.end(), index);
@@ -205,6 +207,7 @@ struct ElementScan {
             if (Asked(afters, f.first)) beginsWith[f.first] = node;
             if (Asked(befores, f.last)) endsWith.emplace(f.last, node);
         }
+        if (frames.empty()) first = f.first;
         if (frames.empty() || f.first == 0) return;
         Frame& up = frames.back();
         if (up.first == 0 || f.first < up.first) up.first = f.first;
@@ -381,7 +384,8 @@ void DovParserImpl::FoldPlaced(int index) {
 }
 
 void DovParserImpl::SettleCopyMarkers(DovExpr* element) {
-    while (firstHeldMarker < copyMarkers.size() && copyMarkers[firstHeldMarker].state != DovCopyMarker::kHeld)
+    while (firstHeldMarker < copyMarkers.size() && (copyMarkers[firstHeldMarker].state != DovCopyMarker::kHeld ||
+                                                    copyMarkers[firstHeldMarker].stray))
         ++firstHeldMarker;
     if (!element || firstHeldMarker >= copyMarkers.size()) return;
 
@@ -391,13 +395,23 @@ void DovParserImpl::SettleCopyMarkers(DovExpr* element) {
     scan.parser = this;
     for (std::size_t i = firstHeldMarker; i < copyMarkers.size(); ++i) {
         const DovCopyMarker& m = copyMarkers[i];
-        if (m.state != DovCopyMarker::kHeld) continue;
+        if (m.state != DovCopyMarker::kHeld || m.stray) continue;
         scan.befores.push_back(m.before);
         if (m.after) scan.afters.push_back(m.after);
     }
     std::sort(scan.befores.begin(), scan.befores.end());
     std::sort(scan.afters.begin(), scan.afters.end());
     scan.Run(element);
+    // A marker held before a token that an earlier place took without its
+    // placeholder (END DECLARATIVES, say) is no element's: it goes into the
+    // text where it stands at the division's end, and is not looked for here
+    // again.
+    for (std::size_t i = firstHeldMarker; i < copyMarkers.size(); ++i) {
+        DovCopyMarker& m = copyMarkers[i];
+        if (m.state == DovCopyMarker::kHeld && !m.stray && m.after && scan.first && m.after < scan.first &&
+            !scan.placeholderList.count(static_cast<int>(i)))
+            m.stray = true;
+    }
     if (scan.placeholderList.empty()) return;
 
     // 2. Each marker's place by itself.
@@ -540,7 +554,7 @@ bool DovParserImpl::FoldPlaceholderInto(DovToken* placeholder, DovTokenList& tok
 
 void DovParserImpl::FoldHeldMarkersWithin(DovExpr* node) {
     bool held = false;
-    for (std::size_t i = firstHeldMarker; i < copyMarkers.size() && !held; ++i)
+    for (std::size_t i = 0; i < copyMarkers.size() && !held; ++i)
         held = copyMarkers[i].state == DovCopyMarker::kHeld;
     if (!held || !node) return;
     DovNamedWalk(node, this, "DovFoldHeldMarkers", nullptr, nullptr,

@@ -64,6 +64,7 @@ struct DovCopyMarker {
     bool end = false;                 // a member's end
     bool inToken = false;             // read between the two words of a keyword pair
     bool mustFold = false;            // the other end of its member went into the text
+    bool stray = false;               // held where no procedure element took its placeholder
 };
 
 // An item the token adapter read ahead of the one it delivers, with the node

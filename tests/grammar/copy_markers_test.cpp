@@ -225,6 +225,26 @@ TEST_F(CopyMembers, AMemberThatStartsWithOtherwiseIsACopyStatement) {
     EXPECT_EQ(run.TokenDifference(), "");
 }
 
+// A member between END DECLARATIVES and its period, where no element takes
+// it: its words stay in the text, in their place, and nothing else of it.
+TEST_F(CopyMembers, AMemberInsideTheEndOfTheDeclarativesIsText) {
+    dir_.Write("EMPTY.cpy", "");
+    GrammarRun run;
+    run.parser().copyDirs.Append(dir_.Path().c_str());
+    run.parser().copySuffixes.Append(".cpy");
+    EXPECT_EQ(run.ParseText("       IDENTIFICATION DIVISION.\n       PROGRAM-ID. PROG.\n       ENVIRONMENT DIVISION.\n"
+                            "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F ASSIGN TO \"X\".\n"
+                            "       DATA DIVISION.\n       FILE SECTION.\n       FD  F.\n       01  R PIC X.\n"
+                            "       PROCEDURE DIVISION.\n       DECLARATIVES.\n       D1 SECTION.\n"
+                            "           USE AFTER ERROR PROCEDURE ON F.\n       END DECLARATIVES\n"
+                            "           COPY EMPTY.\n           .\n       M SECTION.\n       P1.\n"
+                            "           MOVE 1 TO R\n           COPY EMPTY.\n           STOP RUN.\n"),
+              0)
+        << run.MessageText();
+    EXPECT_EQ(FindAll(run.root(), STMT_INLINED_COPY_BEG).size(), 1u);
+    EXPECT_EQ(run.TokenDifference(), "");
+}
+
 // An invalid program is reported where the pasted one is, at the token in
 // the file it comes from: the program's own word after the member, or the
 // member's word.
