@@ -136,8 +136,9 @@
  *           EnvTrials.*
  * D05  RW_FILE  device_kind: RW_DISK . RW_FILE  /  device_word: RW_DISK
  *           (FILE STATUS follows). shift first. test EnvTrials.*
- * D06  RW_RECORD (2)  lock_phrase: LOCK ON [MULTIPLE] . RECORD  /  _record:
- *           empty (RECORD KEY follows). shift first. test EnvTrials.*
+ * D06  RW_RECORD (2)  lock_phrase: LOCK ON [MULTIPLE] . RECORD  /  _records:
+ *           empty (RECORD KEY follows). shift first. (RECORDS starts no
+ *           clause: no conflict.) test EnvTrials.*
  * D07  RW_DESTINATION  cd_phrase: DESTINATION COUNT / TABLE  /  the symbolic
  *           DESTINATION IS phrase. shift first, committed after DESTINATION.
  *           test DataTrials.*

@@ -249,7 +249,7 @@ call_target
     ;
 
 call_leading
-    : TK_USER_DEFD_WORD                                                     { $$ = DovUseOfWord($1, NC_MNEMONIC_NAME); }
+    : TK_USER_DEFD_WORD                                                     { $$ = DovPlainNameUse($1, NC_MNEMONIC_NAME, &YYPOSNARG(1)); }
     | RW_PROGRAM                                                            { $$ = DovKeywordNode(EX_CALL_PROGRAM); }
     ;
 
@@ -331,7 +331,7 @@ entry_stmt
 
 opt_entry_mnemonic
     : /* empty */ %prec PRTY_LOW                                             { $$ = DovAbsentNode(); }
-    | TK_USER_DEFD_WORD                                                     { $$ = DovUseOfWord($1, NC_MNEMONIC_NAME); }
+    | TK_USER_DEFD_WORD                                                     { $$ = DovPlainNameUse($1, NC_MNEMONIC_NAME, &YYPOSNARG(1)); }
     ;
 
 opt_entry_giving

@@ -39,6 +39,7 @@ _printing     : /* empty */ | RW_PRINTING ;
 _proceed_to   : /* empty */ | RW_PROCEED RW_TO ;
 _program      : /* empty */ | RW_PROGRAM ;
 _record       : /* empty */ | RW_RECORD ;
+_records      : /* empty */ | RW_RECORD | RW_RECORDS ;
 _references   : /* empty */ | RW_REFERENCES ;
 _right        : /* empty */ | RW_RIGHT ;
 _sequence     : /* empty */ | RW_SEQUENCE ;

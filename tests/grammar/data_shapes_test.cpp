@@ -184,6 +184,34 @@ TEST(DataShapes, FileDescriptionWithLinageCounter) {
     EXPECT_EQ(CountOper(fd->Args(1), DECL_DD_ENTRY), 1);
 }
 
+// The REPORT clause of an FD in each of its spellings: REPORT or REPORTS,
+// IS or ARE or neither, one or more report names.
+TEST(DataShapes, FileDescriptionReportClause) {
+    const struct {
+        const char* clause;
+        const char* shape;
+    } cases[] = {
+        {"REPORT R1", "FDX_REPORT(EX_LIST(use:R1))"},
+        {"REPORT IS R1", "FDX_REPORT(EX_LIST(use:R1))"},
+        {"REPORTS ARE R1 R2", "FDX_REPORT(EX_LIST(use:R1,use:R2))"},
+        {"REPORTS R1 R2", "FDX_REPORT(EX_LIST(use:R1,use:R2))"},
+        {"REPORT ARE R1 R2", "FDX_REPORT(EX_LIST(use:R1,use:R2))"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clause);
+        auto p = ParseCobol({"IDENTIFICATION DIVISION.", "PROGRAM-ID. P.", "ENVIRONMENT DIVISION.", "FILE-CONTROL.",
+                             "    SELECT F ASSIGN TO \"f\".", "DATA DIVISION.", "FILE SECTION.", "FD F",
+                             std::string("    ") + c.clause + " IS EXTERNAL.", "01 R PIC X(80).", "REPORT SECTION.",
+                             "RD R1.", "RD R2.", "PROCEDURE DIVISION.", "    STOP RUN."});
+        EXPECT_EQ(p.SyntaxErrors(), 0);
+        DovExpr* fd = FindOper(p.root, DECL_FD_ENTRY);
+        ASSERT_NE(fd, nullptr);
+        EXPECT_EQ(Shape(FindOper(fd, FDX_REPORT)), c.shape);
+        EXPECT_EQ(CountOper(fd, DX_EXTERNAL), 1);
+        EXPECT_EQ(CountOper(FindOper(p.root, DECL_FD), DECL_DD_ENTRY), 1);
+    }
+}
+
 // VALUE OF implementor-name IS value: the name is plain text, never looked
 // up (not even when a data item has the same name); a data name after IS is
 // a use, reported when it names nothing.
