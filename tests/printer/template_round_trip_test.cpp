@@ -539,6 +539,7 @@ std::vector<Case> StatementForms() {
         {"INVOKE USING RETURNING", "mf", "INVOKE A \"NEW\" USING B RETURNING N"},
         {"EXIT PROGRAM GIVING, STOP RUN RETURNING", "mf", "EXIT PROGRAM GIVING N\nSTOP RUN RETURNING 4"},
         {"GOBACK GIVING", "mf", "GOBACK GIVING N"},
+        {"DISPLAY ERASE without a position", "mf", "DISPLAY ERASE\nDISPLAY ERASE A (1, 1) ERASE"},
         {"OPEN with a locking mode", "mf",
          "OPEN EXCLUSIVE I-O IXF\n"
          "OPEN MANUAL WITH LOCK ON MULTIPLE RECORDS INPUT SQF\n"
