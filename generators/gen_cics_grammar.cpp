@@ -1,5 +1,5 @@
 // gen_cics_grammar: turns the regular part of the EXEC CICS grammar
-// (grammar/cics_rules.def) into btyacc rules: cics_command (the command
+// (grammar/cics_rules.def) into grammar rules: cics_command (the command
 // heads), cics_option (one rule per option keyword and form),
 // cics_response_option (the rules of the options every command takes, which
 // cics_option includes) and cics_condition_name (the condition words of

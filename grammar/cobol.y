@@ -1,5 +1,5 @@
 /* The COBOL grammar: declarations, precedence, the conflict register, the
- * start symbol and the rule files, in order. btyacc tries the reductions of
+ * start symbol and the rule files, in order. byacc -B tries the reductions of
  * a conflict in file order, so the order of the %include lines is part of
  * the grammar.
  *
@@ -70,7 +70,7 @@
        RW_MERGE RW_MOVE RW_MULTIPLY RW_NEXT_SENTENCE RW_NOTE RW_ON RW_OPEN RW_PERFORM RW_PURGE
        RW_READ RW_READY RW_RECEIVE RW_RELEASE RW_RESET RW_RETURN RW_REWRITE
        RW_ROLLBACK RW_SEARCH RW_SEND RW_SERVICE RW_SET RW_SORT RW_START RW_STOP
-       RW_STRING RW_SUBTRACT RW_SUPPRESS RW_TERMINATE RW_TRANSFORM RW_UNLOCK
+       RW_STRING RW_SUBTRACT RW_SUPPRESS RW_TERMINATE RW_TRANSFORM RW_UNDELETE RW_UNLOCK
        RW_UNSTRING RW_USE RW_WRITE RW__SPARE_2 SEP_COPY_INC
        RW_INVALID RW_AT RW_END RW_END_OF_PAGE RW_EOP RW_WITH_DATA RW_NO RW_ELSE
        RW_OTHERWISE RW_WHEN RW_END_ACCEPT RW_END_ADD RW_END_CALL RW_END_CHAIN RW_END_COMPUTE
@@ -84,7 +84,7 @@
  * with the shift tried first. The build pins their number
  * (grammar/grammar.cmake, EXPECT_SR) and checks it against the line below;
  * a changed number ships with its register line and its test. Reduce/reduce
- * conflicts are not allowed. btyacc's listing of the conflicts is written to
+ * conflicts are not allowed. The listing of the conflicts is written to
  * build/generated/grammar/cobol.conflicts.txt at every build; the state
  * numbers below are those of build/generated/grammar/cobol.output and move
  * whenever the grammar changes (find a conflict by its lookahead and rules).
@@ -180,8 +180,8 @@
  *           shift first: a parenthesised value; a one-value row
  *           constructor on failure. test SqlShapes.EachConstructBuildsItsNodes
  *           ("(A) = B", "VALUES 1, (2, 3)")
- * Q02  the same as Q01 in the second state btyacc makes for it (after a
- *           value that follows an operator inside the parenthesis).
+ * Q02  the same as Q01 in the second state the generator makes for it
+ *           (after a value that follows an operator inside the parenthesis).
  * Q03  ST_RIGHT_PAR  sql_joined_table: ST_LEFT_PAR sql_joined_table . ST_RIGHT_PAR
  *           /  sql_query_expr: sql_joined_table .
  *           shift first: a parenthesised joined table; a query in

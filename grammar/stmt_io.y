@@ -464,8 +464,8 @@ commit_stmt
     ;
 
 unlock_stmt
-    : RW_UNLOCK io_file_name _record  /* UNDELETE reads as UNLOCK: the value tells them apart */
-        { $$ = DovConstructNode(DovValueToInt($1) == RW_UNDELETE ? STMT_UNDELETE : STMT_UNLOCK, $2); }
+    : RW_UNLOCK io_file_name _record                                        { $$ = DovConstructNode(STMT_UNLOCK, $2); }
+    | RW_UNDELETE io_file_name _record                                      { $$ = DovConstructNode(STMT_UNDELETE, $2); }
     ;
 
 /* ---- ACCEPT ------------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 # machine lacks. Does nothing when everything is there.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev btyacc)
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev byacc parallel)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

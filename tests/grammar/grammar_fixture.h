@@ -81,7 +81,7 @@ public:
     int SyntaxErrors() const;
     // The number of delivered lexemes (what the grammar read, once each).
     int LexemeCount() const { return lexemes_; }
-    // How often the rule whose text (btyacc's, "lhs : rhs ...") is `rule`
+    // How often the rule whose text (the generator's, "lhs : rhs ...") is `rule`
     // was reduced outside trial mode in the last parse; -1 when no rule has
     // that text.
     int Reductions(const std::string& rule) const;

@@ -1,21 +1,24 @@
 # Runs the grammar pipeline's script on small grammars and checks that each
 # fault fails the build with its message and leaves no output behind.
-#   cmake -DBTYACC=... -DRUNNER=run_btyacc.cmake -DSKELETON=frame.ske
+#   cmake -DBYACC=... -DRUNNER=run_byacc.cmake -DSKELETON=frame.ske
 #         -DCASES=folder -DWORK=folder -P pipeline_checks.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(failures "")
 
-# run(id FILE EXPECT [MESSAGE regex]): runs the pipeline on FILE with the
-# pinned count EXPECT in a fresh folder. Without MESSAGE it must succeed and
-# write its outputs; with MESSAGE it must fail, say so, and write none.
+# run(id FILE EXPECT [MESSAGE regex] [INCLUDES file...]): runs the pipeline
+# on FILE (with the rule files INCLUDES) with the pinned count EXPECT in a
+# fresh folder. Without MESSAGE it must succeed and write its outputs; with
+# MESSAGE it must fail, say so, and write none.
 function(run id file expect)
-  cmake_parse_arguments(ARG "" "MESSAGE" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "MESSAGE" "INCLUDES" ${ARGN})
   set(out "${WORK}/${id}")
   file(REMOVE_RECURSE "${out}")
   file(MAKE_DIRECTORY "${out}")
+  list(TRANSFORM ARG_INCLUDES PREPEND "${CASES}/")
+  list(JOIN ARG_INCLUDES "|" sources)
   execute_process(
-    COMMAND "${CMAKE_COMMAND}" "-DBTYACC=${BTYACC}" -DNAME=check "-DMAIN=${CASES}/${file}"
+    COMMAND "${CMAKE_COMMAND}" "-DBYACC=${BYACC}" -DNAME=check "-DMAIN=${CASES}/${file}" "-DSOURCES=${sources}"
             "-DSKELETON=${SKELETON}" "-DOUT_DIR=${out}" "-DEXPECT_SR=${expect}" -DSYMBOL=CheckTables
             -P "${RUNNER}"
     RESULT_VARIABLE rc OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
@@ -47,15 +50,20 @@ run(more_than_pinned one_conflict.y 0 MESSAGE "hold 1 shift/reduce conflicts, th
 run(fewer_than_pinned one_conflict.y 2 MESSAGE "hold 1 shift/reduce conflicts, the build expects 2")
 run(stale_register stale_register.y 1 MESSAGE "conflict register .* states 0 shift/reduce conflicts, the tables hold 1")
 run(reduce_reduce reduce_reduce.y 0 MESSAGE "1 reduce/reduce conflict")
-run(broken broken.y 0 MESSAGE "btyacc failed")
-run(dollar_zero dollar_zero.y 0 MESSAGE "uses [$]0, which btyacc translates wrongly; write YYVALARG\\(0\\)")
+run(broken broken.y 0 MESSAGE "byacc failed")
+run(dollar_zero dollar_zero.y 0 MESSAGE "uses [$]0; the cell left of a rule is YYVALARG\\(0\\)")
+# The rule files are put in place of their %include lines.
+run(included included.y 1 INCLUDES included_rules.y)
+run(include_missing included.y 1 MESSAGE "included.y includes included_rules.y, which is not among the grammar's files")
+run(include_nested nested.y 1 INCLUDES nesting_rules.y included_rules.y
+    MESSAGE "nesting_rules.y includes included_rules.y; an included file may not include another")
 
 # A failing run keeps the outputs of the last good one.
 run(keep one_conflict.y 1)
 set(out "${WORK}/keep")
 file(READ "${out}/check.tables.inc" before)
 execute_process(
-  COMMAND "${CMAKE_COMMAND}" "-DBTYACC=${BTYACC}" -DNAME=check "-DMAIN=${CASES}/one_conflict.y"
+  COMMAND "${CMAKE_COMMAND}" "-DBYACC=${BYACC}" -DNAME=check "-DMAIN=${CASES}/one_conflict.y"
           "-DSKELETON=${SKELETON}" "-DOUT_DIR=${out}" -DEXPECT_SR=5 -DSYMBOL=CheckTables -P "${RUNNER}"
   RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
 file(READ "${out}/check.tables.inc" after)

@@ -63,7 +63,7 @@ TEST(StmtIo, Files) {
     CheckCases(cases);
 }
 
-// UNDELETE shares UNLOCK's rule; each keeps its own statement and token.
+// UNDELETE and UNLOCK: each its own rule, statement and token.
 TEST(StmtIo, UnlockAndUndelete) {
     const Case cases[] = {
         {"UNLOCK F RECORD.", "STMT_UNLOCK(F)"},
@@ -81,6 +81,8 @@ TEST(StmtIo, UnlockAndUndelete) {
     vemlo_grammar_test::GrammarRun two;
     run_fsc("UNDELETE F. UNLOCK G.", two);
     EXPECT_EQ(two.StatementShape(1), "STMT_UNLOCK(G)");
+    EXPECT_EQ(two.Reductions("unlock_stmt : RW_UNDELETE io_file_name _record"), 1);
+    EXPECT_EQ(two.Reductions("unlock_stmt : RW_UNLOCK io_file_name _record"), 1);
     // Out of place, the word is reported as itself.
     vemlo_grammar_test::GrammarRun misplaced;
     run_fsc("MOVE A TO UNDELETE.", misplaced);

@@ -64,6 +64,20 @@ TEST(TokenAdapter, MergingAndRecodingTable) {
     }
 }
 
+// A statement keyword reaches the grammar as itself, with no value: UNDELETE
+// is not read as UNLOCK.
+TEST(TokenAdapter, UndeleteAndUnlockArriveAsThemselves) {
+    TokenAdapterRun run;
+    run.Dialect(DIAL_FSC);
+    const auto lexemes = run.Run(Program("UNDELETE F RECORD. UNLOCK G RECORD."));
+    EXPECT_TRUE(Contains(Codes(lexemes), {RW_UNDELETE, TK_USER_DEFD_WORD, RW_RECORD, SEP_DOT, RW_UNLOCK}));
+    for (int code : {RW_UNDELETE, RW_UNLOCK}) {
+        const Lexeme* keyword = FindCode(lexemes, code);
+        ASSERT_NE(keyword, nullptr) << code;
+        EXPECT_EQ(keyword->valueOper, "");
+    }
+}
+
 TEST(TokenAdapter, MergedPairsOfTheDivisionHeaders) {
     TokenAdapterRun run;
     const auto lexemes = run.Run(

@@ -41,7 +41,7 @@ struct Suite {
 
 std::vector<Suite> Suites() {
     std::vector<Suite> suites;
-    const fs::path data = fs::path(__FILE__).parent_path() / "data";
+    const fs::path data = VEMLO_PRINTER_TEST_DATA;
     suites.push_back({"fixed",
                       {data / "round_trip_fixed.cbl", data / "round_trip_replace.cbl", data / "round_trip_display.cbl"},
                       {},
@@ -51,6 +51,10 @@ std::vector<Suite> Suites() {
     suites.push_back({"var", {data / "round_trip_var.cbl"}, {}, {"-lang=ansi85", "-line-format=var"}, nullptr});
     // Floating comments, with and without text after the mark.
     suites.push_back({"free-mf", {data / "round_trip_free_mf.cbl"}, {}, {"-lang=mf", "-line-format=free"}, nullptr});
+    // The project's own programs are always there; only the corpus may be absent.
+    for (const Suite& s : suites)
+        for (const fs::path& program : s.programs)
+            if (!fs::is_regular_file(program)) ADD_FAILURE() << "missing fixture " << program;
     if (auto dir = vemlo_test::CorpusDir()) {
         struct Folder {
             const char *name, *copybooks, *lang, *suffix;
@@ -111,7 +115,7 @@ void SetLineFormat(const Suite& suite, DovPrettyPrinterImpl& printer) {
 const std::set<std::string>& KnownRoundTripFailures(const std::string& test) {
     static std::map<std::string, std::set<std::string>> known;
     if (known.empty()) {
-        std::ifstream in(fs::path(__FILE__).parent_path() / "data" / "round_trip_known.txt");
+        std::ifstream in(fs::path(VEMLO_PRINTER_TEST_DATA) / "round_trip_known.txt");
         std::string line;
         while (std::getline(in, line)) {
             if (line.empty() || line[0] == '#') continue;

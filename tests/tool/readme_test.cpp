@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "tests/lexer/temp_dir.h"
 #include "tests/support/child_process.h"
+#include "tests/support/corpus.h"
 #include "tests/support/deep_programs.h"
 #include "tests/tool/run_vemlo.h"
 
@@ -182,6 +184,85 @@ TEST(VemloReadme, TheArithmeticExampleFindsEveryMove) {
     EXPECT_EQ(lines.front(), "*Reading* samples/PAYROLL.cbl");
     for (std::size_t i = 0; i < moves.size(); ++i) EXPECT_EQ(lines[i + 1].rfind(moves[i], 0), 0u) << lines[i + 1];
     EXPECT_EQ(lines.back(), "Errors: 0, Warnings: 0");
+}
+
+// The first command of the README section `heading`: its first indented
+// line that starts with `starts` and the indented lines that go on from it.
+std::string SectionCommand(const std::string& readme, const std::string& heading, const std::string& starts) {
+    std::istringstream in(readme);
+    std::string line;
+    while (std::getline(in, line) && line != heading) {
+    }
+    while (std::getline(in, line) && line.rfind("    " + starts, 0) != 0) {
+    }
+    if (!in) return "";
+    std::string command = line.substr(4);
+    while (std::getline(in, line) && line.rfind("      ", 0) == 0) command += "\n" + line;
+    return command;
+}
+
+std::string Replaced(std::string text, const std::string& what, const std::string& by) {
+    const std::size_t at = text.find(what);
+    if (at != std::string::npos) text.replace(at, what.size(), by);
+    return text;
+}
+
+// Runs a shell command line from the source root with DOV_TOOL_OPTIONS set.
+vemlo_test::ChildResult RunShell(const std::string& line, const std::string& options) {
+    return vemlo_test::RunInChild([&] {
+        if (chdir(VEMLO_SOURCE_ROOT) != 0) _exit(126);
+        setenv("DOV_TOOL_OPTIONS", options.c_str(), 1);
+        execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    });
+}
+
+std::vector<std::string> SortedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The README's command for every core, run over a folder of the corpus,
+// prints the lines of one vemlo run over the same files.
+TEST(VemloReadme, TheCommandForEveryCorePrintsTheLinesOfOneRun) {
+    VEMLO_REQUIRE_CORPUS();
+    const std::string command =
+        SectionCommand(ReadReadme(), "## Searching a large code base on every core", "find src ");
+    ASSERT_NE(command.find('|'), std::string::npos) << "README: no command for every core";
+    const std::size_t program = command.find(kProgram);
+    ASSERT_NE(program, std::string::npos) << command;
+    ASSERT_EQ(vemlo_test::RunInChild([] {
+                  execl("/bin/sh", "sh", "-c", "command -v parallel", static_cast<char*>(nullptr));
+                  _exit(127);
+              }).exit_status,
+              0)
+        << "GNU parallel is not installed (scripts/setup.sh installs it)";
+
+    const vemlo_test::CorpusFolder& genapp = vemlo_test::kCorpusFolders[2];
+    ASSERT_STREQ(genapp.name, "genapp");
+    std::string options;
+    for (const std::string& word : vemlo_test::CorpusOptions(genapp)) options += word + " ";
+    const std::string folder = "find '" + (*vemlo_test::CorpusDir() / genapp.name).string() + "' ";
+    const std::string quoted = std::string("'") + VEMLO_PROGRAM + "' ";
+
+    // Every core, as the README writes it.
+    const std::string everyCore = Replaced(Replaced(command, "find src ", folder), kProgram, quoted);
+    // One process: the same file list and the same vemlo arguments.
+    const std::string files = command.substr(0, command.find('|'));
+    const std::string one = Replaced(files, "find src ", folder) + "| xargs -0 " + quoted +
+                            command.substr(program + sizeof kProgram - 1);
+
+    const vemlo_test::ChildResult parallel = RunShell(everyCore, options);
+    const vemlo_test::ChildResult single = RunShell(one, options);
+    ASSERT_TRUE(parallel.exited && single.exited);
+    EXPECT_EQ(parallel.exit_status, 0) << everyCore << "\n" << parallel.err;
+    EXPECT_EQ(single.exit_status, 0) << one << "\n" << single.err;
+    const std::vector<std::string> lines = SortedLines(single.out);
+    EXPECT_GT(lines.size(), 100u) << single.out;
+    EXPECT_EQ(SortedLines(parallel.out), lines);
 }
 
 }  // namespace

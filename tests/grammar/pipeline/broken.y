@@ -1,4 +1,4 @@
-/* Not a grammar btyacc accepts.
+/* Not a grammar byacc accepts.
  * shift/reduce conflicts: 0 */
 %token P_A 300
 %%
