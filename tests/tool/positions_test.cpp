@@ -170,6 +170,33 @@ TEST(VemloPositions, NamesOfOneWordAreFoundAtTheirWords) {
     EXPECT_EQ(Places(sql_run), (std::vector<std::string>{"Q.cbl:4:45", "Q.cbl:5:46"})) << sql_run.out;
 }
 
+// The words of a COPY ... REPLACING text, every one of them, are found where
+// the text they replace stands in the copybook; the words the copybook
+// keeps stand at their own places.
+TEST(VemloPositions, WordsOfAReplacingTextAreFoundWhereTheReplacedTextStands) {
+    const vemlo_test::TempDir dir;
+    dir.Write("CONDS.cpy",
+              "           IF COND\n"
+              "              DISPLAY \"YES\"\n"
+              "           END-IF\n"
+              "           MOVE OLD-NAME TO WS-Z.\n");
+    const std::string file = dir.Write("R.cbl", kHead.substr(0, kHead.find("       01 WS-A")) +
+                                                    "       01 WS-X PIC 9.\n"
+                                                    "       01 WS-Z PIC 9.\n"
+                                                    "       PROCEDURE DIVISION.\n"
+                                                    "           COPY CONDS REPLACING\n"
+                                                    "               ==COND== BY ==WS-X = 1 AND WS-Z = 2==\n"
+                                                    "               ==OLD-NAME== BY ==WS-X==.\n"
+                                                    "           STOP RUN.\n");
+    const VemloRun run =
+        RunVemlo({"-lang=vsii", "-copylib-dir=" + dir.Path(), "-no-print-src", "-q=NAME_USE OR CMP_EQ", file});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(Places(run), (std::vector<std::string>{"CONDS.cpy:1:15", "CONDS.cpy:1:15", "CONDS.cpy:1:15",
+                                                     "CONDS.cpy:1:15", "CONDS.cpy:4:17", "CONDS.cpy:4:29"}))
+        << run.out;
+}
+
 // Every name inside EXEC SQL is found at its word: host and indicator
 // variables, table, column and cursor names, in SELECT INTO, INSERT,
 // UPDATE, DELETE and DECLARE CURSOR.
