@@ -140,6 +140,28 @@ TEST(DataShapes, ParenthesisedValueTerms) {
     EXPECT_EQ(Shape(constants[2]->Args(kComputed)), "4");
 }
 
+// The computed value of a constant whose value is one literal is a copy of
+// the literal's value, not of its source text: the literal's word stands
+// once in the tree, so a search finds it once.
+TEST(DataShapes, AComputedConstantValueHoldsNoSourceWord) {
+    vemlo_grammar_test::GrammarRun run;
+    run.parser().primaryDialect = DIAL_MF;
+    VString error;
+    ASSERT_EQ(run.parser().ResolveDialectDefaults(error), 0);
+    run.ParseStatements("PERFORM N-TIMES TIMES CONTINUE END-PERFORM.",
+                        "DATA DIVISION.\nWORKING-STORAGE SECTION.\n78 N-TIMES VALUE 003.");
+    EXPECT_EQ(run.SyntaxErrors(), 0) << run.MessageText();
+    DovExpr* constant = vemlo_grammar_test::FindFirst(run.root(), DECL_CONST_ENTRY);
+    ASSERT_NE(constant, nullptr);
+    constexpr int kComputed = 5;  // DDCONST_VALUE_COMPD
+    DovExpr* computed = constant->Args(kComputed);
+    ASSERT_NE(computed, nullptr);
+    EXPECT_EQ(Shape(computed), "003");
+    EXPECT_EQ(computed->IntValue(), 3);
+    EXPECT_TRUE(computed->Tokens().IsEmpty());
+    EXPECT_EQ(run.TokenLossOrDuplication(), "");
+}
+
 // A table with a range of occurrences, with or without DEPENDING ON, has room
 // for its upper bound, whatever the lower one: in its length, the offsets
 // behind it, the tables around it and the data map.
