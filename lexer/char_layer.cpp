@@ -58,7 +58,10 @@ void DovLexer::AppendCommentLine(DovInputFile* in, int code) {
         start = kFixedIndicator;
         image = VString(line + start, len - start);
     }
-    auto* token = new DovToken(CM_COMMENT, image, DovTxtPosnRange{At(in, start), At(in, len)});
+    // A line that a comment mark moved right ends where the source's does:
+    // the token stands at the source's columns.
+    const int end = in->unshiftedLen >= 0 ? in->unshiftedLen : len;
+    auto* token = new DovToken(CM_COMMENT, image, DovTxtPosnRange{At(in, start), At(in, end)});
     pendingComments.AppendToken(token);
     in->readIndex = in->lineLen;
 }

@@ -218,7 +218,9 @@ DovTokenItem* DovLexer::GetCopylessWordSkippingCopy() {
             kept.AppendItem(item);
             continue;
         }
-        if (c == TK_CHAR_STRING && copyRecognition && item->token->image == "COPY") {
+        if (c == TK_CHAR_STRING && copyRecognition &&
+            (item->token->image == "COPY" || (keepWordCase && item->token->image.ToUpper() == "COPY"))) {
+            item->token->image = "COPY";
             Report(MSG_ERR, item->token->Beg(), "COPY statement embedded within a COPY statement. Ignored.");
             kept.AppendItem(item);
             continue;
@@ -402,6 +404,26 @@ VString DovLexer::MemberName(const DovTokenItem* item) {
                                         : token->image;
 }
 
+// The next significant word as the member name of a COPY or EXEC SQL
+// INCLUDE. A word comes in upper case as any other, and `written` receives
+// it as the program spells it, which the copybook search tries first; for
+// anything else `written` is emptied.
+DovTokenItem* DovLexer::ReadMemberName(VString& written) {
+    keepWordCase = 1;
+    DovTokenItem* item = GetCopylessWordSkippingCopy();
+    keepWordCase = 0;
+    written = VString();
+    if (item->token->code == TK_CHAR_STRING) {
+        VString& image = item->token->image;
+        const VString upper = image.ToUpper();
+        if (!(upper == image)) {
+            written = image;
+            image = upper;
+        }
+    }
+    return item;
+}
+
 // The marker token of a statement from `beg` to `end`, with the tokens that
 // stood in front of the statement.
 DovTokenItem* DovLexer::NewMarker(int code, const DovTxtPosn& beg, const DovTxtPosn& end, DovTokenList& before) {
@@ -414,9 +436,9 @@ DovTokenItem* DovLexer::NewMarker(int code, const DovTxtPosn& beg, const DovTxtP
 // current level, whose end will yield `endKind`. When it opens, the node
 // becomes the matching *_BEG node with the path and the nesting depth. What
 // stops the member from opening is reported at the member's name.
-bool DovLexer::EnterMember(DovExpr* node, const VString& name, int endKind) {
+bool DovLexer::EnterMember(DovExpr* node, const VString& name, int endKind, const VString& written) {
     VString path;
-    if (!PushInput(name, endKind, path, DovSrcPosnBeg(node->Args(0)))) return false;
+    if (!PushInput(name, endKind, path, DovSrcPosnBeg(node->Args(0)), written)) return false;
     node->SetOper(endKind == STMT_INLINED_INCLUDE_END ? STMT_INLINED_INCLUDE_BEG : STMT_INLINED_COPY_BEG, 0, 0);
     node->SetArg(2, new DovCharString(path));
     node->SetArg(3, new DovIntNumConst(static_cast<long long>(inputLevel - 1)));
@@ -434,7 +456,8 @@ DovTokenItem* DovLexer::CopyStatement(DovTokenItem* copyItem) {
     copyItem->token->code = TK_COPY;
     node->ArgSlots(0)->tokens.AppendItem(copyItem);
 
-    DovTokenItem* item = GetCopylessWordSkippingCopy();
+    VString written;
+    DovTokenItem* item = ReadMemberName(written);
     if (!IsWordOrLiteral(item)) {
         Report(MSG_ERR, item->token->Beg(), "We expect file name after COPY word. Ignored");
         DropStatement(node, item, before);
@@ -461,6 +484,7 @@ DovTokenItem* DovLexer::CopyStatement(DovTokenItem* copyItem) {
                    DovFormat("Environment variable '%s' is not defined, so library name is ignored", library.CStr()));
         } else if (*folder) {
             name = VString(folder) + "/" + name;
+            if (!written.IsEmpty()) written = VString(folder) + "/" + written;
         }
         nameNode->Tokens().AppendItem(item);
         item = GetCopylessWordSkippingCopy();
@@ -492,7 +516,7 @@ DovTokenItem* DovLexer::CopyStatement(DovTokenItem* copyItem) {
     node->Tokens().AppendItem(item);
     node->SetFlag(1);
     SetPending(pendingCopy, node);
-    if (EnterMember(node, name, STMT_INLINED_COPY_END)) {
+    if (EnterMember(node, name, STMT_INLINED_COPY_END, written)) {
         if (!phrases.empty()) {
             current->replacing = new DovReplaceStage;
             current->replacing->phrases = std::move(phrases);
@@ -573,7 +597,8 @@ DovTokenItem* DovLexer::ExecSqlInclude(DovTokenItem* execItem) {
     words.AppendItem(sql);
     words.AppendItem(include);
 
-    DovTokenItem* item = GetCopylessWordSkippingCopy();
+    VString written;
+    DovTokenItem* item = ReadMemberName(written);
     if (!IsWordOrLiteral(item)) {
         Report(MSG_ERR, item->token->Beg(), "We expect file name after EXEC SQL INCLUDE. Ignored");
         DropStatement(node, item, before);
@@ -596,7 +621,7 @@ DovTokenItem* DovLexer::ExecSqlInclude(DovTokenItem* execItem) {
     node->Tokens().AppendItem(dot);
     node->SetFlag(1);
     SetPending(pendingInclude, node);
-    if (EnterMember(node, name, STMT_INLINED_INCLUDE_END)) marker->token->code = SEP_INLINED_COPY;
+    if (EnterMember(node, name, STMT_INLINED_INCLUDE_END, written)) marker->token->code = SEP_INLINED_COPY;
     return marker;
 }
 

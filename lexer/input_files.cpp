@@ -1,5 +1,8 @@
 // The stack of open input files and the copybook search.
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "lbase/fileutil.h"
@@ -33,6 +36,28 @@ std::string CaseRetry(const std::string& path, int from, int copyNameCase) {
     return out;
 }
 
+// Whether the file at `path` holds more than `limit` bytes. A file whose
+// size its status gives as 0 (the files of /proc say so, and some of them
+// never end) is read up to the limit to find out.
+bool LargerThan(const std::string& path, std::uintmax_t limit) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > 0) return size > limit;
+    std::ifstream probe;
+    probe.rdbuf()->pubsetbuf(nullptr, 0);
+    probe.open(path, std::ios::in | std::ios::binary);
+    if (!probe.is_open()) return false;
+    constexpr std::streamsize kProbeChunk = 1 << 16;
+    std::unique_ptr<char[]> chunk = std::make_unique<char[]>(kProbeChunk);
+    std::uintmax_t total = 0;
+    while (total <= limit) {
+        const std::streamsize got = probe.rdbuf()->sgetn(chunk.get(), kProbeChunk);
+        if (got <= 0) break;
+        total += static_cast<std::uintmax_t>(got);
+    }
+    return total > limit;
+}
+
 }  // namespace
 
 bool DovLexer::TryOpen(DovInputFile* in, const VString& path) {
@@ -50,19 +75,26 @@ bool DovLexer::TryOpen(DovInputFile* in, const VString& path) {
 }
 
 // Looks for a member: in every copybook directory (in list order) with every
-// suffix (in list order), each path followed by its case retry. A name that
-// holds a path separator (a COPY library's folder and the member) is tried as
-// given with the suffixes and retries applied to its last component only.
-bool DovLexer::OpenMember(DovInputFile* in, const VString& nameText, VString& path, const DovTxtPosn& at) {
+// suffix (in list order), the name as the program writes it, then as the
+// lexer reads it (a COBOL word in upper case), then the case retry. A name
+// that holds a path separator (a COPY library's folder and the member) is
+// tried as given with the suffixes and retries applied to its last component
+// only.
+bool DovLexer::OpenMember(DovInputFile* in, const VString& nameText, const VString& writtenText, VString& path,
+                          const DovTxtPosn& at) {
     const std::string name(nameText.CStr(), nameText.Len());
+    const std::string written = writtenText.IsEmpty() ? name : std::string(writtenText.CStr(), writtenText.Len());
     const bool hasFolder = name.find_first_of("/\\") != std::string::npos;
     const int nameStart = LastComponentStart(name);
     const bool hasDot = name.find('.', nameStart) != std::string::npos;
 
     // A member is a regular file: a device, a FIFO or a folder on the path is
     // never opened (a FIFO's open waits for a writer, a device may never
-    // end), only named if nothing else is found.
-    std::string notRegular;
+    // end), nor is a file larger than the size limit; such a file is only
+    // named if nothing else is found.
+    std::string notRegular, tooLarge;
+    const std::uintmax_t limit =
+        copyMaxMb > 0 ? static_cast<std::uintmax_t>(copyMaxMb) * 1024u * 1024u : UINTMAX_MAX;
     auto tryPath = [&](const std::string& candidate) {
         std::error_code ec;
         const auto status = std::filesystem::status(candidate, ec);
@@ -70,16 +102,21 @@ bool DovLexer::OpenMember(DovInputFile* in, const VString& nameText, VString& pa
             if (notRegular.empty()) notRegular = candidate;
             return false;
         }
+        if (limit != UINTMAX_MAX && std::filesystem::exists(status) && LargerThan(candidate, limit)) {
+            if (tooLarge.empty()) tooLarge = candidate;
+            return false;
+        }
         VString text(candidate.data(), static_cast<int>(candidate.size()));
         if (!TryOpen(in, text)) return false;
         path = text;
         return true;
     };
-    auto attempt = [&](const std::string& candidate, int retryFrom) {
-        if (tryPath(candidate)) return true;
+    auto attempt = [&](const std::string& asWritten, const std::string& candidate, int retryFrom) {
+        if (tryPath(asWritten)) return true;
+        if (candidate != asWritten && tryPath(candidate)) return true;
         if (copyNameCase != COPY_NAME_LOWER && copyNameCase != COPY_NAME_UPPER) return false;
         const std::string retry = CaseRetry(candidate, retryFrom, copyNameCase);
-        return retry != candidate && tryPath(retry);
+        return retry != candidate && retry != asWritten && tryPath(retry);
     };
 
     if (name.empty()) return false;
@@ -99,22 +136,32 @@ bool DovLexer::OpenMember(DovInputFile* in, const VString& nameText, VString& pa
             std::string candidate = dir;
             if (!dir.empty() && !IsPathSeparator(dir.back())) candidate += '/';
             int retryFrom = static_cast<int>(candidate.size()) + nameStart;
+            std::string asWritten = candidate + written;
             candidate += name;
-            if (!hasDot) candidate += SuffixText(suffix);
-            if (attempt(candidate, retryFrom)) return true;
+            if (!hasDot) {
+                candidate += SuffixText(suffix);
+                asWritten += SuffixText(suffix);
+            }
+            if (attempt(asWritten, candidate, retryFrom)) return true;
         }
     }
     const DovTxtPosn where = at.IsSet() ? at : CurrentPosn();
     if (!notRegular.empty())
         Report(MSG_WARN, where,
                DovFormat("Cannot find/open file '%s' in directories on Copylib path: '%s' is not a regular file",
-                         name.c_str(), notRegular.c_str()));
+                         written.c_str(), notRegular.c_str()));
+    else if (!tooLarge.empty())
+        Report(MSG_WARN, where,
+               DovFormat("Cannot find/open file '%s' in directories on Copylib path: '%s' is larger than %d MB",
+                         written.c_str(), tooLarge.c_str(), copyMaxMb));
     else
-        Report(MSG_WARN, where, DovFormat("Cannot find/open file '%s' in directories on Copylib path", name.c_str()));
+        Report(MSG_WARN, where,
+               DovFormat("Cannot find/open file '%s' in directories on Copylib path", written.c_str()));
     return false;
 }
 
-bool DovLexer::PushInput(const VString& name, int kind, VString& path, const DovTxtPosn& at) {
+bool DovLexer::PushInput(const VString& name, int kind, VString& path, const DovTxtPosn& at,
+                         const VString& written) {
     if (inputLevel >= kDovMaxInputLevels) {
         Report(MSG_SEVERE, at.IsSet() ? at : CurrentPosn(), "COPY/-INC statements are nested too deep");
         return false;
@@ -131,7 +178,7 @@ bool DovLexer::PushInput(const VString& name, int kind, VString& path, const Dov
             return false;
         }
         opened = name;
-    } else if (!OpenMember(in, name, opened, at)) {
+    } else if (!OpenMember(in, name, written, opened, at)) {
         delete in;
         return false;
     }
@@ -164,6 +211,20 @@ int DovLexer::SetInput(const char* fileName) {
     }
     VString path;
     return PushInput(VString(fileName), kDovMainInputKind, path) ? 0 : 11;
+}
+
+int DovLexer::SetInputText(const VString& name, const std::string& text) {
+    if (inputLevel != 0) {
+        Report(MSG_SEVERE, DovNullPosn, "DovLexer::SetInput: input_level!=0");
+        return 11;
+    }
+    auto* in = new DovInputFile;
+    in->text = std::make_unique<std::stringbuf>(text, std::ios::in);
+    in->posn = DovTxtPosn(0, 0, 0);
+    in->path = name;
+    inputs[inputLevel++] = in;
+    current = in;
+    return 0;
 }
 
 void DovLexer::CloseInput() {

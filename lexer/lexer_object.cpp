@@ -180,13 +180,15 @@ void DovLexer::Reset() {
 
     optionsLinesAllowed = 1;
     commentEntry = 0;
+    idDivision = 1;
     ifDepth = 0;
 
     lineSeen = 0;
     lastIndicatorReported = 0;
     openLiteralDelim = 0;
+    keepWordCase = 0;
     copyRecognition = 1;
-    execState = execSql = execCics = 0;
+    execState = execSql = execCics = sqlOperandEnd = 0;
     sqlCommentAt = DovNullPosn;
     noteState = 0;
     picSeen = 0;

@@ -12,12 +12,15 @@
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "lbase/message.h"
 #include "lbase/txtposn.h"
 #include "lbase/vstring.h"
 #include "lbase/vstring_list.h"
+#include "lexer/line_ends.h"
 #include "tree/dials.h"
 #include "tree/token.h"
 
@@ -55,6 +58,7 @@ constexpr int kDovMaxRawWord = 158;         // characters of a raw or joined tex
 constexpr int kDovMaxNumericDigits = 18;    // digits of a numeric literal
 constexpr int kDovMaxUserWord = 30;         // characters of a user-defined word
 constexpr int kDovMaxUserWordMf = 31;       // the same where MF is among the dialects
+constexpr int kDovDefaultCopyMaxMb = 64;    // largest copybook read, in MB
 
 // The functions through which the lexer reaches its owner (the parser).
 struct DovLexerCallbacks {
@@ -123,11 +127,18 @@ public:
 
     VString path;               // as opened
     std::ifstream stream;
+    // A level read from a text in memory instead of `stream` (SetInputText).
+    std::unique_ptr<std::stringbuf> text;
+    // Where the line reader takes the level's bytes from.
+    std::streambuf* Bytes() { return text ? static_cast<std::streambuf*>(text.get()) : stream.rdbuf(); }
     int kind = kDovMainInputKind;
     DovTxtPosn posn;            // line of the current line; file index of `path`
     char line[kDovLineBufferSize + 1] = {};
     int lineLen = 0;
     int readIndex = 0;          // the character layer's place in `line`
+    // Free format: the line's length as the source has it when a comment
+    // mark moved the line right by one column; -1 for a line not moved.
+    int unshiftedLen = -1;
     // The one-item slots of the character and separator layers. What a layer
     // read ahead belongs to the level it came from: a member opened meanwhile
     // is read first.
@@ -141,7 +152,10 @@ public:
     int chunkLen = 0;
     bool streamDone = false;    // the stream has given its last byte
     bool markChecked = false;   // a byte-order mark at the start has been looked for
-    bool afterCr = false;       // the last line ended with a carriage return: a line feed next belongs to it
+    // How the file ends its lines, decided when its first chunk is read.
+    bool lineEndsKnown = false;
+    DovLineEnds lineEnds;
+    bool crHeld = false;        // the chunk before ended in a carriage return that the next byte decides
     int eofPending = 0;         // the last line had no newline; SEP_EOF comes next
     int lastLineEnd = 0;        // column after the last line's last character (the end of the file)
     int ended = 0;              // SEP_EOF has been returned for this level
@@ -165,14 +179,21 @@ public:
     // Opens the main source as level 1. 0, or 11 when it cannot be opened or
     // a level is still open.
     int SetInput(const char* fileName);
+    // Opens `text` as the main source, a file of that text named `name`
+    // that stands nowhere: its positions name no file of the source-file
+    // table (file index 0). 0, or 11 when a level is still open.
+    int SetInputText(const VString& name, const std::string& text);
     // Closes every open level and clears the error flag.
     void CloseInput();
     // Opens `name` as a new level of `kind`: the main file as given, a member
-    // through the copybook directories and suffixes. `path` receives the path
-    // opened. False when nothing was opened (reported, except when members
-    // are not to be inlined): at `at`, the statement that names the member,
-    // when it is given, else at the current level's position.
-    bool PushInput(const VString& name, int kind, VString& path, const DovTxtPosn& at = DovNullPosn);
+    // through the copybook directories and suffixes, `written` (the name as
+    // the program spells it, when that differs from `name`, the name as the
+    // lexer reads it) tried first. `path` receives the path opened. False
+    // when nothing was opened (reported, except when members are not to be
+    // inlined): at `at`, the statement that names the member, when it is
+    // given, else at the current level's position.
+    bool PushInput(const VString& name, int kind, VString& path, const DovTxtPosn& at = DovNullPosn,
+                   const VString& written = VString());
     // Closes the current level; returns its kind and its path in `name`. The
     // main level is closed only with `popMain` set; otherwise, and when no
     // level is open, nothing changes and the result is 1.
@@ -287,6 +308,7 @@ public:
     int copyInline = 1;           // 0: COPY members are not opened
     int oldCopy = 0;              // read by the parser's token adapter
     int copyNameCase = COPY_NAME_LOWER;
+    int copyMaxMb = kDovDefaultCopyMaxMb;  // larger copybooks are not read; 0: no limit
     VStringArray copyDirs{12};    // starting with "."
     VStringArray copySuffixes{10};// starting with ".cpy"; Reset makes the bare name the last try
     // Per-layer trace bits: 0x01 tokens, 0x02 preprocessor constants and $IF
@@ -346,6 +368,7 @@ public:
     // Line reader.
     int optionsLinesAllowed = 1;  // CBL/PROCESS lines still accepted
     int commentEntry = 0;         // inside an identification comment paragraph
+    int idDivision = 1;           // the lines are in an IDENTIFICATION DIVISION
     int ifDepth = 0;              // $IF stack: 3 true part, 2 false part,
     int ifStates[kDovMaxIfDepth] = {};  // 1 ELSE of a false $IF, 0 ELSE of a true $IF
 
@@ -356,6 +379,7 @@ public:
 
     // Separators, literals and raw words.
     int openLiteralDelim = 0;     // ' or " of a literal left open at the end of a line
+    int keepWordCase = 0;         // words keep their letters' case (while a member's name is read)
     std::vector<DovTokenItem*> collapsedStack;  // pushed-back space-collapsed words, last on top
 
     // COPY and REPLACE.
@@ -382,6 +406,9 @@ public:
     // Inside EXEC SQL: the line of an SQL "--" comment whose words are still
     // coming (null when none).
     DovTxtPosn sqlCommentAt;
+    // Inside EXEC SQL: the last token ends an operand (a name, a literal, a
+    // closing parenthesis), so a sign that follows is an operator.
+    int sqlOperandEnd = 0;
     int execCics = 0;
     int noteState = 0;
     // Inside NOTE: the end of the first token of the paragraph's latest line;
@@ -475,11 +502,12 @@ private:
     void UnreadWord(DovTokenItem* item);
     VString MemberName(const DovTokenItem* item);
     DovTokenItem* NewMarker(int code, const DovTxtPosn& beg, const DovTxtPosn& end, DovTokenList& before);
-    bool EnterMember(DovExpr* node, const VString& name, int endKind);
+    bool EnterMember(DovExpr* node, const VString& name, int endKind, const VString& written = VString());
+    DovTokenItem* ReadMemberName(VString& written);
     void SetPending(DovExpr*& field, DovExpr* node);
 
     // Text-word layer helpers.
-    bool NextFragment(int& offset, int& length);
+    bool NextFragment(int& offset, int& length, DovTokenList& skipped);
     DovTxtPosnRange FragmentRange(int offset, int length) const;
 
     // Token layer helpers.
@@ -489,13 +517,17 @@ private:
     void ClassifyWord(DovToken* token);
     bool SqlComment(DovTokenItem* item, DovTokenList& carried);
     bool ClassifySql(DovTokenItem* item, DovTokenList& carried);
+    bool ClassifySqlWord(DovTokenItem* item, DovTokenList& carried);
     bool ClassifyCics(DovTokenItem* item, DovTokenList& carried);
     bool NextIsOf();
     int NumberCode(DovToken* token, bool longRunIsWord, int intCode, int realCode);
     void CheckDigits(const DovToken* token, int digits);
     bool LegalWord(DovToken* token, bool sql);
     bool Has(int dialect) const { return DovDialsLevel(dials, dialect) != 0; }
-    bool OpenMember(DovInputFile* in, const VString& name, VString& path, const DovTxtPosn& at);
+    // Whether the raw-word layer leaves the letters of a word as written.
+    bool KeepWordCase() const { return keepWordCase || (execState && Has(DIAL_NET)); }
+    bool OpenMember(DovInputFile* in, const VString& name, const VString& written, VString& path,
+                    const DovTxtPosn& at);
     bool TryOpen(DovInputFile* in, const VString& path);
 
     // Line reader helpers.

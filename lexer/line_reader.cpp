@@ -7,6 +7,7 @@
 
 #include "lbase/strutil.h"
 #include "lexer/lexer_object.h"
+#include "lexer/line_ends.h"
 #include "lexer/src_file.h"
 
 namespace {
@@ -36,6 +37,17 @@ struct FirstWord {
     }
 };
 
+// Whether the word after the blanks from `from` on is DIVISION, alone or
+// with its period.
+bool SecondWordIsDivision(const char* buf, int from, int len) {
+    int i = from;
+    while (i < len && IsBlank(buf[i])) ++i;
+    static constexpr char kDivision[] = "DIVISION";
+    constexpr int n = sizeof kDivision - 1;
+    if (len - i < n || DovStrNCaseCompare(buf + i, kDivision, n) != 0) return false;
+    return i + n == len || IsBlank(buf[i + n]) || buf[i + n] == '.';
+}
+
 }  // namespace
 
 // Reads one physical line into the level's buffer. Returns SEP_EOF when the
@@ -50,53 +62,12 @@ int DovLexer::ReadPhysicalLine(DovInputFile* in) {
     // The line is taken in pieces: the part of it that stands in the
     // current chunk; a line that goes on past the chunk's end continues in
     // the next one. The characters go into the buffer as they come.
-    for (;;) {
-        if (in->chunkPos >= in->chunkLen && !in->streamDone) {
-            if (!in->chunk) in->chunk = std::make_unique<char[]>(kDovReadChunk);
-            std::streamsize got = 0;
-            if (std::streambuf* sb = in->stream.rdbuf()) got = sb->sgetn(in->chunk.get(), kDovReadChunk);
-            in->chunkPos = 0;
-            in->chunkLen = got > 0 ? static_cast<int>(got) : 0;
-            if (got <= 0) in->streamDone = true;
-            // A UTF-8 byte-order mark in front of the first line is no text.
-            if (!in->markChecked) {
-                in->markChecked = true;
-                if (in->chunkLen >= kDovByteOrderMarkLen && DovIsByteOrderMark(in->chunk.get()))
-                    in->chunkPos = kDovByteOrderMarkLen;
-            }
-        }
-        if (in->chunkPos >= in->chunkLen) {
-            atEnd = true;  // no line break: everything read is text
-            break;
-        }
-        if (in->afterCr) {
-            // The line feed of a CR LF that the chunk before ended between.
-            in->afterCr = false;
-            if (in->chunk[in->chunkPos] == '\n') {
-                ++in->chunkPos;
-                continue;
-            }
-        }
-        const char* p = in->chunk.get() + in->chunkPos;
-        const char* const chunkEnd = in->chunk.get() + in->chunkLen;
-        const char* e = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(chunkEnd - p)));
-        bool more = e == nullptr;  // the line goes on in the next chunk
-        if (more) e = chunkEnd;
-        int skip = more ? 0 : 1;
-        // A carriage return ends the line too, alone or with a line feed
-        // after it.
-        if (const char* r = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(e - p)))) {
-            skip = r + 1 == e && !more ? 2 : 1;
-            in->afterCr = r + 1 == chunkEnd;
-            e = r;
-            more = false;
-        }
-        in->chunkPos = static_cast<int>(e - in->chunk.get()) + skip;
+    auto store = [&](const char* p, const char* e) {
         while (p < e) {
             if (len >= limit) {
                 // The buffer is full: only the NULs of the rest still count.
                 for (const char* z = p; (z = static_cast<const char*>(std::memchr(z, '\0', e - z))); ++z) ++nuls;
-                break;
+                return;
             }
             // Plain characters go over in one copy, up to a tab or a NUL.
             const char* q = static_cast<const char*>(std::memchr(p, '\t', e - p));
@@ -107,7 +78,7 @@ int DovLexer::ReadPhysicalLine(DovInputFile* in) {
                 std::memcpy(buf + len, p, static_cast<std::size_t>(n));
                 len += n;
             }
-            if (q == e) break;
+            if (q == e) return;
             if (*q == '\0') {
                 ++nuls;
                 if (len < limit) buf[len++] = ' ';
@@ -119,7 +90,63 @@ int DovLexer::ReadPhysicalLine(DovInputFile* in) {
             }
             p = q + 1;
         }
-        if (!more) break;
+    };
+    for (;;) {
+        if (in->chunkPos >= in->chunkLen && !in->streamDone) {
+            if (!in->chunk) in->chunk = std::make_unique<char[]>(kDovReadChunk);
+            std::streamsize got = 0;
+            if (std::streambuf* sb = in->Bytes()) {
+                got = sb->sgetn(in->chunk.get(), kDovReadChunk);
+                // The first chunk decides how the file ends its lines: it
+                // holds the whole start that decides (a read that stops
+                // short reads on).
+                while (!in->lineEndsKnown && got > 0 && got < static_cast<std::streamsize>(kDovLineEndProbe)) {
+                    const std::streamsize more = sb->sgetn(in->chunk.get() + got, kDovReadChunk - got);
+                    if (more <= 0) break;
+                    got += more;
+                }
+            }
+            in->chunkPos = 0;
+            in->chunkLen = got > 0 ? static_cast<int>(got) : 0;
+            if (got <= 0) in->streamDone = true;
+            if (!in->lineEndsKnown) {
+                in->lineEndsKnown = true;
+                in->lineEnds = DovDecideLineEnds(in->chunk.get(), static_cast<std::size_t>(in->chunkLen));
+            }
+            // A UTF-8 byte-order mark in front of the first line is no text.
+            if (!in->markChecked) {
+                in->markChecked = true;
+                if (in->chunkLen >= kDovByteOrderMarkLen && DovIsByteOrderMark(in->chunk.get()))
+                    in->chunkPos = kDovByteOrderMarkLen;
+            }
+        }
+        if (in->crHeld) {
+            // A carriage return that ended the chunk before: the byte after
+            // it tells what it is.
+            in->crHeld = false;
+            const int next = in->chunkPos < in->chunkLen ? static_cast<unsigned char>(in->chunk[in->chunkPos]) : -1;
+            if (const char* end = DovLineEndAfterCr(in->lineEnds.rule, next)) {
+                if (end == kDovCrLf) ++in->chunkPos;
+                break;
+            }
+            static constexpr char kCr = '\r';
+            store(&kCr, &kCr + 1);
+        }
+        if (in->chunkPos >= in->chunkLen) {
+            atEnd = true;  // no line break: everything read is text
+            break;
+        }
+        const char* p = in->chunk.get() + in->chunkPos;
+        const char* const chunkEnd = in->chunk.get() + in->chunkLen;
+        const DovLineEndFound found = DovFindLineEnd(in->lineEnds.rule, p, chunkEnd);
+        store(p, p + found.textEnd);
+        if (found.crOpen) {
+            in->crHeld = true;
+            in->chunkPos = in->chunkLen;
+            continue;
+        }
+        in->chunkPos += static_cast<int>(found.textEnd + found.Size());
+        if (found.lineEnd) break;
     }
 
     if (nuls > 0)
@@ -163,10 +190,12 @@ int DovLexer::GetLine() {
 
     in->posn.SetLine(in->posn.Line() + 1);
     in->posn.SetColumn(0);
+    in->unshiftedLen = -1;
     if (ReadPhysicalLine(in) == SEP_EOF) {
         // The end of the file stands at the end of its last line, not on a
-        // line after it.
-        in->posn.SetLine(in->posn.Line() - 1);
+        // line after it; the end of an empty file at the start of its first
+        // line, so that it has a place of its own.
+        if (in->posn.Line() > 1) in->posn.SetLine(in->posn.Line() - 1);
         in->posn.SetColumn(static_cast<std::uint32_t>(in->lastLineEnd));
         in->ended = 1;
         return SEP_EOF;
@@ -182,6 +211,7 @@ int DovLexer::GetLine() {
 // format the line moves right by one to make room for it.
 void DovLexer::MakeComment(DovInputFile* in) {
     if (lineFormat == LINE_FORMAT_FREE) {
+        in->unshiftedLen = in->lineLen;
         int len = in->lineLen < kDovLineBufferSize ? in->lineLen + 1 : kDovLineBufferSize;
         std::memmove(in->line + 1, in->line, len - 1);
         in->line[0] = '*';
@@ -310,8 +340,19 @@ int DovLexer::ClassifyLine(DovInputFile* in) {
         commentEntry = 0;
     }
 
-    if (word.IsOneOf("AUTHOR.", "DATE", "DATE-COMPILED.", "DATE-WRITTEN.", "INSTALLATION.", "REMARKS.",
-                     "SECURITY.")) {
+    // The comment-entry paragraphs belong to an IDENTIFICATION DIVISION:
+    // its header or a PROGRAM-ID opens one, the header of any other division
+    // ends it. Elsewhere AUTHOR, DATE and the rest are words like any other
+    // (ACCEPT X FROM / DATE on the next line).
+    if (word.IsOneOf("IDENTIFICATION", "ID") && SecondWordIsDivision(buf, wordEnd, len))
+        idDivision = 1;
+    else if (word.IsOneOf("PROGRAM-ID.", "PROGRAM-ID"))
+        idDivision = 1;
+    else if (word.IsOneOf("ENVIRONMENT", "DATA", "PROCEDURE") && SecondWordIsDivision(buf, wordEnd, len))
+        idDivision = 0;
+
+    if (idDivision && word.IsOneOf("AUTHOR.", "DATE", "DATE-COMPILED.", "DATE-WRITTEN.", "INSTALLATION.",
+                                   "REMARKS.", "SECURITY.")) {
         if (!free && (wordStart < 7 || wordStart > 10))
             Report(MSG_WARN, in->posn,
                    DovFormat("Identification division section header '%s' appears at position %d", upper, wordStart));

@@ -346,7 +346,7 @@ DovTokenItem* DovLexer::GetSepOrChar() {
                 break;
             }
             default:
-                if (!(execState && Has(DIAL_NET))) tok->code = static_cast<std::int16_t>(AsciiUpper(c));
+                if (!KeepWordCase()) tok->code = static_cast<std::int16_t>(AsciiUpper(c));
                 break;
         }
         break;
@@ -373,7 +373,7 @@ DovTokenItem* DovLexer::GetRawTextWord() {
 DovTokenItem* DovLexer::RawWordRest(DovTokenItem* item, char* text, int size) {
     DovToken* tok = item->token;
     bool reported = false;
-    const bool keepCase = execState && Has(DIAL_NET);
+    const bool keepCase = KeepWordCase();
     for (;;) {
         // The ordinary characters further on the same line go into the word
         // straight from the line, as the two layers below would hand them up
@@ -467,7 +467,7 @@ DovTokenItem* DovLexer::LineWord() {
     const int start = in->readIndex;
     char text[kDovMaxRawWord + 1];
     int len = 0;
-    const int i = TakePlainWordChars(in, start, text, len, kDovMaxRawWord, execState && Has(DIAL_NET));
+    const int i = TakePlainWordChars(in, start, text, len, kDovMaxRawWord, KeepWordCase());
     if (len == 0) return nullptr;
     auto* token = new DovToken;
     token->range = DovTxtPosnRange{LineColumn(in, start), LineColumn(in, i)};

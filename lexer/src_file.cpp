@@ -44,14 +44,8 @@ DovSrcLayout DovSrcFileLayout(const char* path) {
     std::ifstream in(path, std::ios::in | std::ios::binary);
     if (!in) return layout;
     std::filebuf* buf = in.rdbuf();
+    layout.lineEnd = DovProbeLineEnds(*buf).lineEnd;
     layout.byteOrderMark = PassByteOrderMark(*buf);
-    for (int c = buf->sbumpc(); c != std::char_traits<char>::eof(); c = buf->sbumpc()) {
-        if (c == '\n') break;
-        if (c == '\r') {
-            layout.lineEnd = buf->sgetc() == '\n' ? "\r\n" : "\r";
-            break;
-        }
-    }
     return layout;
 }
 
@@ -77,6 +71,7 @@ int DovSrcFile::SetPosn(const DovTxtPosn& target, VString& message) {
             return kSetPosnFailed;
         }
         posn = DovTxtPosn(1, 0, target.FileIndex());
+        rule_ = DovProbeLineEnds(*rdbuf()).rule;
         SkipByteOrderMark();
     }
 
@@ -105,10 +100,15 @@ int DovSrcFile::Getc() {
     std::filebuf* buf = rdbuf();
     int c = buf->sbumpc();
     if (c == '\r') {
-        // A line end as the lexer reads it: CR LF, or a carriage return
-        // alone.
-        if (buf->sgetc() == '\n') buf->sbumpc();
-        c = '\n';
+        // A line end as the lexer reads it.
+        const int next = buf->sgetc();
+        if (const char* end = DovLineEndAfterCr(rule_, next == std::char_traits<char>::eof() ? -1 : next)) {
+            if (end == kDovCrLf) buf->sbumpc();
+            lineEnd_ = end;
+            c = '\n';
+        }
+    } else if (c == '\n') {
+        lineEnd_ = kDovLf;
     }
     if (c == std::char_traits<char>::eof()) {
         c = -1;

@@ -9,6 +9,7 @@
 
 #include "lbase/txtposn.h"
 #include "lbase/vstring.h"
+#include "lexer/line_ends.h"
 
 // Trace flags of the source-file reader, shared with the pretty printer,
 // which sets them at the start of each print: 0x20 positions and characters,
@@ -37,11 +38,12 @@ VString DovSrcOpenFailedMessage(std::uint32_t index);
 VString DovSrcPastEndMessage(const DovTxtPosn& target);
 
 // What a source file has around its text, for text written back in its
-// place: a byte-order mark in front, and its line end (that of its first
-// line; a line feed for a file without one).
+// place: a byte-order mark in front, and the line end of lines written anew
+// (DovLineEnds: that of its first line feed, or a carriage return alone in
+// a file without one; a line feed for a file without either).
 struct DovSrcLayout {
     bool byteOrderMark = false;
-    const char* lineEnd = "\n";  // "\n", "\r\n" or "\r"
+    const char* lineEnd = kDovLf;  // kDovLf, kDovCrLf or kDovCr
 };
 // The layout of the file at `path`; the defaults when it cannot be read.
 DovSrcLayout DovSrcFileLayout(const char* path);
@@ -60,10 +62,13 @@ public:
     int SetPosn(const DovTxtPosn& target, VString& message);
 
     // The next character (0..255), or -1 at the end of the file. A line end
-    // (line feed, CR LF, or a carriage return alone) comes as one newline;
-    // the position follows newlines and TABs. A byte-order mark in front of
-    // the first line is skipped.
+    // (DovLineEnds: a line feed, CR LF, or in some files a carriage return
+    // alone) comes as one newline, whose text LineEnd then gives; the
+    // position follows newlines and TABs. A byte-order mark in front of the
+    // first line is skipped.
     int Getc();
+    // The text of the line end that Getc gave last as a newline.
+    const char* LineEnd() const { return lineEnd_; }
 
     // The source line at `position`'s line (at most 80 characters, without
     // line-end characters and Ctrl-Z) into `line`; 0, or SetPosn's result.
@@ -76,4 +81,7 @@ public:
 private:
     // At the start of the file: past a byte-order mark, if there is one.
     void SkipByteOrderMark();
+
+    DovLineEndRule rule_ = DovLineEndRule::kCarriageReturn;  // of the open file
+    const char* lineEnd_ = kDovLf;
 };

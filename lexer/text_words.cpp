@@ -48,6 +48,34 @@ bool HasInnerPeriod(const VString& word) {
     return false;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The end of a floating-point literal written from `from` on ([sign]
+// mantissa E sign exponent, as 1.5E+3), or -1 when the text there is none:
+// its exponent's sign is no operator. The mantissa holds digits and, unless
+// `digitsAlone`, the decimal point (1E+3 may be the name 1E plus 3); the
+// literal ends at the word's end or where the word breaks anyway.
+int FloatLiteralEnd(const char* p, int from, int n, char point, bool digitsAlone) {
+    int i = from;
+    if (i < n && (p[i] == '+' || p[i] == '-')) ++i;
+    int digits = 0;
+    bool pointSeen = false;
+    for (; i < n; ++i) {
+        if (IsDigit(p[i])) {
+            ++digits;
+        } else if (p[i] == point && !pointSeen) {
+            pointSeen = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0 || (!pointSeen && !digitsAlone)) return -1;
+    if (i + 2 >= n || p[i] != 'E' || (p[i + 1] != '+' && p[i + 1] != '-') || !IsDigit(p[i + 2])) return -1;
+    i += 2;
+    while (i < n && IsDigit(p[i])) ++i;
+    return i;
+}
+
 bool IsTokenCode(DovExpr* node, int code) {
     if (!node) return false;
     const DovToken* first = node->LeadingTokens()->First();
@@ -150,22 +178,41 @@ bool DovLexer::IsFragmentBreak(const char* word, int at, int length) const {
 }
 
 // The next fragment of the word being split: its offset and length, or false
-// when the word has no more.
-bool DovLexer::NextFragment(int& offset, int& length) {
+// when the word has no more. A comma or semicolon passed over on the way is
+// a separator of its own, appended to `skipped` (at its place in the word,
+// when the word's place is known), so that its text stays in a token.
+bool DovLexer::NextFragment(int& offset, int& length, DovTokenList& skipped) {
     const char* p = brokenWord.CStr();
     const int n = brokenWord.Len();
     for (;;) {
         const int i = brokenIndex;
         if (i >= n) return false;
         int end;
-        if (i == 0 && brokenAtOperators && (p[0] == '-' || p[0] == '+')) {
-            // A sign before a letter is an operator; before anything else it
-            // starts a number.
+        // A sign that leads the word: before a letter it is an operator, and
+        // so it is before a number inside EXEC SQL after an operand (a name,
+        // a literal, a closing parenthesis: MAX(N)+1, N +1); otherwise it
+        // starts a number ("--" starts an SQL comment).
+        const bool leadingSign = i == 0 && brokenAtOperators && (p[0] == '-' || p[0] == '+');
+        const bool signIsOperator = leadingSign && execSql && sqlOperandEnd && n > 1 &&
+                                    (IsDigit(p[1]) || p[1] == static_cast<char>(decimalPoint));
+        // A floating-point literal is one fragment, the sign of its exponent
+        // included; it ends where the word would break after it.
+        const int floatEnd =
+            brokenAtOperators && (i == 0 || (p[i] != '-' && p[i] != '+')) && !signIsOperator
+                ? FloatLiteralEnd(p, i, n, static_cast<char>(decimalPoint), execSql)
+                : -1;
+        if (floatEnd > 0 && (floatEnd == n || IsFragmentBreak(p, floatEnd, n))) {
+            end = floatEnd;
+        } else if (leadingSign) {
             end = 1;
-            if (!(n > 1 && p[1] >= 'A' && p[1] <= 'Z'))
+            if (!(n > 1 && p[1] >= 'A' && p[1] <= 'Z') && !signIsOperator)
                 while (end < n && !IsFragmentBreak(p, end, n)) ++end;
         } else if (IsFragmentBreak(p, i, n)) {
             if ((p[i] == ',' || p[i] == ';') && !execState && !noteState) {
+                const DovTxtPosnRange at =
+                    brokenBeg.IsSet() && brokenEnd.IsSet() ? FragmentRange(i, 1) : DovTxtPosnRange{};
+                DovToken* separator = new DovToken(p[i] == ',' ? SEP_COMMA : SEP_SEMI, VString(), at);
+                skipped.AppendToken(separator);
                 ++brokenIndex;
                 continue;
             }
@@ -195,7 +242,7 @@ DovTokenItem* DovLexer::GetBrokenTextWord() {
     DovTokenList carried;
     DovTokenItem* result = nullptr;
     int offset = 0, length = 0;
-    if (brokenIndex < brokenWord.Len() && NextFragment(offset, length)) {
+    if (brokenIndex < brokenWord.Len() && NextFragment(offset, length, carried)) {
         // A later fragment: a word of its own, placed by its offset; an
         // inner period is a separator period.
         if (!execSql && length == 1 && brokenWord.CStr()[offset] == '.')
@@ -217,11 +264,14 @@ DovTokenItem* DovLexer::GetBrokenTextWord() {
             brokenWord = std::move(word->token->image);
             brokenBeg = word->token->Beg();
             brokenEnd = word->token->End();
-            if (!NextFragment(offset, length)) {
-                // Only commas and semicolons: nothing to deliver.
+            DovTokenList skipped;
+            if (!NextFragment(offset, length, skipped)) {
+                // Only commas and semicolons: nothing to deliver but them.
                 carried.AppendItemDropToken(word);
+                carried.AppendList(skipped);
                 continue;
             }
+            word->list.AppendList(skipped);
             // The first fragment keeps the word's item.
             if (length == brokenWord.Len()) {
                 word->token->image = std::move(brokenWord);

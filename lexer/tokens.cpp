@@ -272,6 +272,20 @@ bool DovLexer::SqlComment(DovTokenItem* item, DovTokenList& carried) {
 // tokens then wait in `carried`.
 bool DovLexer::ClassifySql(DovTokenItem* item, DovTokenList& carried) {
     DovToken* token = item->token;
+    if (!ClassifySqlWord(item, carried)) return false;
+    switch (token->code) {
+        case ST_RIGHT_PAR: case ST_IDENT: case ST_STR_LITER: case ST_EXACT_NUM_LIT: case ST_APPROX_NUM_LIT:
+            sqlOperandEnd = 1;
+            break;
+        default:
+            sqlOperandEnd = 0;
+            break;
+    }
+    return true;
+}
+
+bool DovLexer::ClassifySqlWord(DovTokenItem* item, DovTokenList& carried) {
+    DovToken* token = item->token;
     switch (token->code) {
         case SEP_UNINLINED_COPY: case SEP_INLINED_COPY: case SEP_COPY_INC: case SEP_COPY_EOF:
         case SEP_EQEQ: case SEP_EOF:
@@ -416,7 +430,7 @@ bool DovLexer::NextIsOf() {
 
 // The end of an EXEC block: END-EXEC or the end of the file.
 void DovLexer::EndExec() {
-    execState = execSql = execCics = 0;
+    execState = execSql = execCics = sqlOperandEnd = 0;
     modes.cicsWords = modes.cicsAssign = modes.cicsParens = 0;
     sqlCommentAt = DovNullPosn;
 }

@@ -3,7 +3,9 @@
 #include "parser/clauses.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "lbase/message.h"
 #include "parser/parser_impl.h"
@@ -20,6 +22,39 @@ void Report(int level, const DovTxtPosn& at, const VString& text) {
 }
 
 bool Present(const DovExpr* node) { return node && node->Oper() != NULL_NODE; }
+
+// The name of an operation without its family prefix.
+std::string OperNameWithout(const char* prefix, int oper) {
+    std::string name = DovOperName(oper);
+    if (name.rfind(prefix, 0) == 0) name.erase(0, std::strlen(prefix));
+    return name;
+}
+
+// The words of a CICS statement as the program writes them: its operation's
+// name without the prefix, a blank between the words (CS_STMT_SEND_MAP is
+// SEND MAP).
+VString CicsStatementWords(int oper) {
+    std::string words = OperNameWithout("CS_STMT_", oper);
+    std::replace(words.begin(), words.end(), '_', ' ');
+    return VString(words.c_str());
+}
+
+// The keyword of a CICS option: its operation's name without the prefix
+// (CS_CL_FILE is FILE).
+VString CicsOptionWord(const DovExpr* option) { return VString(OperNameWithout("CS_CL_", option->Oper()).c_str()); }
+
+// Values that an entry's slot for COPY markers and syntax errors takes: no
+// clause of the program, so a slot already taken is no clause written twice.
+bool IsMarkerOrError(const DovExpr* value) {
+    if (!value) return false;
+    switch (value->Oper()) {
+        case STMT__SYNTAX_ERROR: case STMT_UNINLINED_COPY: case STMT_INLINED_COPY_BEG: case STMT_INLINED_COPY_END:
+        case STMT_UNINLINED_INCLUDE: case STMT_INLINED_INCLUDE_BEG: case STMT_INLINED_INCLUDE_END:
+            return true;
+        default:
+            return false;
+    }
+}
 
 // Argument 0 of `node` when the node has operation `op`; null otherwise.
 DovExpr* ArgZeroOf(const DovExpr* node, DovOper op) {
@@ -114,9 +149,13 @@ void DovClauseHolder::SetClause(int n, DovExpr* value) {
         return;
     }
     if (DovClausePresent(current, n)) {
-        Report(MSG_ERR, DovSrcPosnBeg(value),
-               DovFormat("Clause %s is set more than once. Ignoring second instance.",
-                         DovOperArgName(current->Oper(), n).CStr()));
+        // A COPY inside an entry puts its start and its end here, and a
+        // syntax error has been reported as such: only a clause the program
+        // writes twice is reported.
+        if (!IsMarkerOrError(value))
+            Report(MSG_ERR, DovSrcPosnBeg(value),
+                   DovFormat("Clause %s is set more than once. Ignoring second instance.",
+                             DovOperArgName(current->Oper(), n).CStr()));
         GatherAndDelete(value);
         return;
     }
@@ -215,9 +254,12 @@ bool HasCicsForm(int statement) {
 int DovCicsClauseHolder::PlaceOption(DovExpr* option) {
     const int slot = FindCicsOptionSlot(current->Oper(), option->Oper());
     if (slot < 0) {
-        Report(MSG_ERR, DovSrcPosnBeg(option),
-               DovFormat("Option %s can not be used in CICS statement %s. Option ignored.",
-                         DovOperName(option->Oper()), DovOperName(current->Oper())));
+        // The text a syntax error skipped is no option: the syntax error
+        // has been reported where it stands.
+        if (option->Oper() != STMT__SYNTAX_ERROR)
+            Report(MSG_ERR, DovSrcPosnBeg(option),
+                   DovFormat("Option %s can not be used in CICS statement %s. Option ignored.",
+                             CicsOptionWord(option).CStr(), CicsStatementWords(current->Oper()).CStr()));
         // The option's source text stays with the statement.
         GatherAndDelete(option);
         return -1;

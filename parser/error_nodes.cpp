@@ -40,7 +40,10 @@ const DovToken* FirstSignificant(const DovTokenList* list) {
 }  // namespace
 
 void DovParserImpl::ParserError(int level, const DovTxtPosn& position, const VString& text) {
-    const DovTxtPosn at = position.IsNull() ? currentPosn : position;
+    // A message without a place of its own stands at the token read last,
+    // or, before the first token, where the lexer stands.
+    DovTxtPosn at = position;
+    if (at.IsNull()) at = currentPosn.IsNull() ? lexer.CurrentPosn() : currentPosn;
     if (!messages) {
         if (messageCallback)
             messageCallback(MSG_TERMINAL, at, "DovParserImpl::ParserError: no list of error messages specified");
@@ -120,7 +123,7 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
             token->image = " ";
             text = " ";
         } else if (token->code != CM_COMMENT) {
-            text = DovTokenText(*token);
+            text = DovTokenSpelling(*token);
             token->code = PRESERVED_STRING;
             token->image = text;
         }

@@ -58,6 +58,7 @@ void DovParser::CopySettings(const DovParser& other) {
     copyDirs = other.copyDirs;
     copySuffixes = other.copySuffixes;
     copyNameCase = other.copyNameCase;
+    copyMaxMb = other.copyMaxMb;
     oldCopy = other.oldCopy;
     irrevInline = other.irrevInline;
     inlineCopy = other.inlineCopy;
@@ -129,6 +130,7 @@ DovCommandLineFlagTable* DovParser::DefineOptions(int mask) {
         list("copylib-sfx", copySuffixes, "Copylib files default suffix(es)", 15),
         choice("copynames-case", &copyNameCase, DovCopyNameCaseChoices, nullptr,
                "Try copybook name in lower/upper case if not found", 15),
+        flag('n', "copylib-max-size", &copyMaxMb, "Largest copybook file read, in MB (0: no limit)", 15),
         flag('b', "old-copy", &oldCopy, "Allow old 1968 Copy statements", 15),
         flag('b', "irrev-inline", &irrevInline, "Inline copybooks irreversibly", 15),
         flag('b', "inline-copy", &inlineCopy, "Go into copybooks when parsing", 8),

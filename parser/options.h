@@ -9,6 +9,7 @@
 #include "lbase/txtposn.h"
 #include "lbase/vstring.h"
 #include "lbase/vstring_list.h"
+#include "lexer/lexer_object.h"
 #include "tree/dials.h"
 
 class DovExpr;
@@ -119,6 +120,7 @@ public:
     VStringArray copyDirs{12};                                // copylib-dir, ["."]
     VStringArray copySuffixes{10};                            // copylib-sfx, [".cpy"]
     int copyNameCase = 1;                                     // copynames-case: lower
+    int copyMaxMb = kDovDefaultCopyMaxMb;                     // copylib-max-size, in MB; 0: no limit
     int oldCopy = 0;                                          // old-copy
     int irrevInline = 0;                                      // irrev-inline
     int inlineCopy = 1;                                       // inline-copy

@@ -221,6 +221,7 @@ int DovParserImpl::Parse(const char* fileName, DovExpr*& rootOut, DovTokenList* 
     lexer.copyInline = inlineCopy;
     lexer.oldCopy = oldCopy;
     lexer.copyNameCase = copyNameCase;
+    lexer.copyMaxMb = copyMaxMb;
     lexer.copyDirs = copyDirs;
     lexer.copySuffixes = copySuffixes;
     lexer.progress = progressCallback;

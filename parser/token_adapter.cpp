@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iostream>
 #include <sstream>
+#include <string>
 
 #include "lbase/strutil.h"
 #include "parser/parser_impl.h"
@@ -19,6 +20,15 @@ YYSTYPE yylval = nullptr;
 YYPOSN yyposn = nullptr;
 
 namespace {
+
+// The message of a literal that does not decode: the decoder's text without
+// its '$' marks, and the literal.
+VString LiteralMessage(const VString& error, const VString& image) {
+    std::string text;
+    for (int i = 0; i < error.Len(); ++i)
+        if (error[i] != '$') text += error[i];
+    return DovFormat("%s: %s", text.c_str(), image.CStr());
+}
 
 // Keyword pairs that the grammar sees as one token; rows with the same first
 // code stand together.
@@ -48,6 +58,42 @@ const MergeRow kMergeTable[] = {
     {STK_WITH, STK_RETURN, STK_WITH_RETURN},
     {0, 0, 0},
 };
+
+// The text of a token code alone (a keyword's word, a symbol).
+std::string CodeText(int code) {
+    DovToken token;
+    token.code = static_cast<std::int16_t>(code);
+    const VString text = DovTokenText(token);
+    return std::string(text.CStr(), static_cast<std::size_t>(text.Len()));
+}
+
+bool IsWordCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'; }
+
+// The two words of a keyword pair read as one token, a blank between them
+// where the source parts them (always between two words; between two
+// symbols, > = say, where the token's columns hold more than the two);
+// empty for a code that no pair makes. Of two pairs that make one code (ID
+// DIVISION, IDENTIFICATION DIVISION), the longest that the token's columns
+// hold: where they cannot tell (the pair spans lines), the longest, whose
+// words every dialect reserves.
+std::string PairSpelling(const DovToken& token) {
+    const DovTxtPosn& beg = token.Beg();
+    const DovTxtPosn& end = token.End();
+    const bool spanKnown = beg.IsSet() && end.IsSet() && beg.FileIndex() == end.FileIndex() &&
+                           beg.Line() == end.Line() && beg.Column() <= end.Column();
+    const std::size_t span = spanKnown ? end.Column() - beg.Column() : 0;
+    std::string best, shortest;
+    for (const MergeRow* row = kMergeTable; row->first; ++row) {
+        if (row->merged != token.code) continue;
+        const std::string a = CodeText(row->first), b = CodeText(row->second);
+        const bool words = !a.empty() && !b.empty() && IsWordCharacter(a.back()) && IsWordCharacter(b.front());
+        const bool blank = words || !spanKnown || span > a.size() + b.size();
+        const std::string text = a + (blank ? " " : "") + b;
+        if (shortest.empty() || text.size() < shortest.size()) shortest = text;
+        if ((!spanKnown || text.size() <= span) && text.size() > best.size()) best = text;
+    }
+    return best.empty() ? shortest : best;
+}
 
 // Header keywords that belong in Area A.
 constexpr int kAreaAHeaders[] = {RW_IDENTIFICATION, RW_ID, RW_CONFIGURATION, RW_SPECIAL_NAMES, RW_INPUT_OUTPUT,
@@ -327,9 +373,14 @@ int yylex() {
             case TK_REAL_NUM_LIT: case ST_APPROX_NUM_LIT:
                 value = new DovRealNumConst(token->image);
                 break;
-            case TK_NONNUM_LIT: case ST_STR_LITER:
-                value = new DovStrConst(token->image);
+            case TK_NONNUM_LIT: case ST_STR_LITER: {
+                // A literal that does not decode (X"0G") keeps its text and
+                // is reported where it stands.
+                VString error;
+                value = new DovStrConst(token->image, &error);
+                if (!error.IsEmpty()) p->ParserError(MSG_ERR, token->Beg(), LiteralMessage(error, token->image));
                 break;
+            }
             case TK_INT_NUM_LIT: case ST_EXACT_NUM_LIT: {
                 std::int64_t number = 0;
                 VString error;
@@ -596,10 +647,26 @@ void RdcPosn(YYPOSN* result, YYPOSN* positions, YYSTYPE* values, int count, int,
     *result = L;
 }
 
+VString DovTokenSpelling(const DovToken& token) {
+    switch (token.code) {
+        case RW_ROLLBACK_WANG: return VString(CodeText(RW_ROLLBACK).c_str());
+        case RW_ALTERNATE_WANG: return VString(CodeText(RW_ALTERNATE).c_str());
+        case RW_ASSIGN_WANG: return VString(CodeText(RW_ASSIGN).c_str());
+        case SEP_UNINLINED_COPY: case SEP_INLINED_COPY: case SEP_COPY_INC: case SEP_COPY_EOF: case SEP_REPLACE:
+        case SEP_ERROR: case SEP_EOF: case TK_END_NOTE:
+            return VString();
+        default:
+            break;
+    }
+    const std::string pair = PairSpelling(token);
+    if (!pair.empty()) return VString(pair.data(), static_cast<int>(pair.size()));
+    return DovTokenText(token);
+}
+
 DovExpr* CollectExecToken(DovTokenItem* item) {
     DovParserImpl* p = WorkingParser;
     if (!item) return p ? p->execList : nullptr;
-    const VString text = item->token ? DovTokenText(*item->token) : VString();
+    const VString text = item->token ? DovTokenSpelling(*item->token) : VString();
     // Comment lines keep their code: SplitExecLines gives them to the line
     // they stand on.
     auto recode = [](DovToken* t) {
@@ -607,7 +674,7 @@ DovExpr* CollectExecToken(DovTokenItem* item) {
         if (t->code == SEP_SPACE) {
             t->code = PRESERVED_SPACE;
         } else {
-            t->image = DovTokenText(*t);
+            t->image = DovTokenSpelling(*t);
             t->code = PRESERVED_STRING;
         }
     };
@@ -714,7 +781,7 @@ int CollectNoteText(DovTokenItem* item) {
         if (p->noteComment) p->noteQueue.AppendToken(p->noteComment);
         return 0;
     }
-    const VString text = DovTokenText(*item->token);
+    const VString text = DovTokenSpelling(*item->token);
     if (text == "\n") {
         if (p->noteComment) p->noteQueue.AppendToken(p->noteComment);
         return 0;

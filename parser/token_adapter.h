@@ -21,6 +21,13 @@ bool DovMarkerFoldable(int code);
 void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE* nextValue, YYPOSN* nextPosn);
 // The text of a token and its value, for messages and traces.
 VString TokenExpr(int code, const YYSTYPE* value);
+// The text of a token as the program spells it, for text that is printed as
+// COBOL (the words of a syntax error, of an EXEC block, of a NOTE): a keyword
+// pair read as one token is its two words (NEXT SENTENCE, DATA DIVISION,
+// <>), a keyword recoded by dialect its own word; a COPY or REPLACE marker,
+// the end of a NOTE paragraph or of the input has no text. Any other token
+// is its DovTokenText.
+VString DovTokenSpelling(const DovToken& token);
 // Hands the tokens of a reduction to the nodes that hold its values.
 void RdcPosn(YYPOSN* result, YYPOSN* positions, YYSTYPE* values, int count, int depth, int lookahead,
              YYPOSN* lookaheadPosn, YYSTYPE resultValue);

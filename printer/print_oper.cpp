@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -13,6 +14,8 @@
 #include "lbase/fileutil.h"
 #include "lbase/message.h"
 #include "lbase/strutil.h"
+#include "lexer/lexer_object.h"
+#include "lexer/reading.h"
 #include "printer/print_state.h"
 #include "printer/printer_impl.h"
 #include "printer/settings.h"
@@ -66,10 +69,17 @@ bool Word(const DovToken* t);
 // new line for it. The line end already parts the words. Printed, the blank
 // would stand alone on a line of blanks whenever the next word goes to a
 // line of its own (its source column lies left of the blank), and that line
-// would read back as one more element of the text.
-bool BlankAtLineEnd(const DovExpr* node) {
+// would read back as one more element of the text. Likewise a blank right
+// after a blank: a keyword pair read as one token (NEXT SENTENCE) keeps the
+// blank between its words in front of it, as an item of its own after the
+// blank before the pair; the pair's text holds that blank, and one blank
+// parts the words as well as two (printed, the second would push the pair
+// past its column onto a line of its own).
+bool BlankLeftOut(const DovExpr* node) {
     const DovPrintState& st = DovPrinting;
-    if (node->Oper() != TOKEN_STRING || (st.g_xpos != 0 && st.g_xpos < st.rightMargin)) return false;
+    if (node->Oper() != TOKEN_STRING) return false;
+    const bool lineEnds = st.g_xpos == 0 || st.g_xpos >= st.rightMargin;
+    if (!lineEnds && st.lastChar != ' ') return false;
     const VString& image = node->Image();
     if (image.IsEmpty()) return false;
     for (int i = 0; i < image.Len(); ++i)
@@ -92,7 +102,7 @@ char LeafPrint(DovExpr* node, int lengthPass) {
     const int src = DovUnchangedFromSource(node);
     TraceEnter(node, src);
     if (char rc = SrcPrintText(node->Tokens(), src)) return rc;
-    if (!src && node->IsTerminal() && !BlankAtLineEnd(node)) {
+    if (!src && node->IsTerminal() && !BlankLeftOut(node)) {
         VString word;
         const VString& text = UnreplacedWord(node, word) ? word : node->Image();
         if (node->Oper() == CHAR_STRING && LiteralImage(text) &&
@@ -289,25 +299,30 @@ bool LeavesCopyDir(const VString& name) {
     return false;
 }
 
-// The name a copybook is written under: the name the COPY statement gives
-// (quotes of a literal taken off) with the extension of the file that was
-// read, unless the statement's name already ends in it. Without a statement
-// name, the name of the file read.
+// The name a copybook is written under, one that the printed COPY statement
+// finds with the options that found the copybook: the name the COPY
+// statement (or -INC line) gives, quotes of a literal taken off, with the
+// extension of the file that was read, where the copybook search adds a
+// suffix (the name's last part has no '.'). A name with a '.' is looked for
+// as it stands, with a letter-case retry that found the file read, so it is
+// written as it stands. Without a statement name, the name of the file read.
 VString CopybookOutputName(DovExpr* node, const VString& fileRead) {
     DovExpr* given = DovIsCopyBegin(node->Oper()) ? DovArgOrNull(node, 0) : nullptr;
-    if (!given || given->Oper() == NULL_NODE || given->Image().IsEmpty()) return fileRead;
+    // A -INC line's member name stands in a name list of its own.
+    if (given && given->Oper() == OF_IN_LIST) given = given->NumArgs() > 0 ? given->Args(0) : nullptr;
+    if (!given || !given->IsTerminal() || given->Image().IsEmpty()) return fileRead;
     std::string name = given->Image().CStr();
     if (name.size() >= 2 && (name.front() == '\'' || name.front() == '"') && name.back() == name.front())
         name = name.substr(1, name.size() - 2);
     if (name.empty()) return fileRead;
+    const std::size_t nameStart = name.find_last_of("/\\");
+    if (name.find('.', nameStart == std::string::npos ? 0 : nameStart + 1) != std::string::npos)
+        return VString(name.c_str(), static_cast<int>(name.size()));
     const std::string read = fileRead.CStr();
     const std::size_t slash = read.find_last_of("/\\");
     const std::string base = slash == std::string::npos ? read : read.substr(slash + 1);
     const std::size_t dot = base.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) {
-        const std::string ext = base.substr(dot);
-        if (name.size() < ext.size() || name.compare(name.size() - ext.size(), ext.size(), ext) != 0) name += ext;
-    }
+    if (dot != std::string::npos && dot > 0) name += base.substr(dot);
     return VString(name.c_str(), static_cast<int>(name.size()));
 }
 
@@ -328,10 +343,23 @@ int SourceFileIndex(const VString& name) {
     return -1;
 }
 
+// Whether the paths `a` and `b` name one file: the same path once "." and
+// ".." parts and doubled separators are taken out, or, for files that
+// exist, the same file (a link, a letter case the file system does not
+// tell apart).
+bool SameFile(const VString& a, const VString& b) {
+    if (a == b) return true;
+    namespace fs = std::filesystem;
+    const fs::path pa(a.CStr()), pb(b.CStr());
+    if (pa.lexically_normal() == pb.lexically_normal()) return true;
+    std::error_code ec;
+    return fs::equivalent(pa, pb, ec) && !ec;
+}
+
 // The record of the copybook file `path` written in this print, or null.
 DovWrittenCopybook* WrittenCopybook(const VString& path) {
     for (DovWrittenCopybook& w : DovPrinting.writtenCopybooks)
-        if (w.path == path) return &w;
+        if (SameFile(w.path, path)) return &w;
     return nullptr;
 }
 
@@ -383,6 +411,9 @@ char OpenCopybookAs(DovExpr* node, const VString& name, const VString& outName, 
     outer.savedXpos = st.g_xpos;
     outer.savedSrcPosn = st.last_line_src_posn;
     outer.savedLineNo = st.line_no;
+    // A line end that this level is to leave out belongs to this level.
+    outer.savedSkipNewline = st.skipNewline;
+    st.skipNewline = 0;
     if (Trace())
         std::cout << "***PrettyCOPY: Saved envt: file_name=" << outer.fileName.CStr() << " g_xpos=" << st.g_xpos
                   << " last_line_src_posn=" << st.last_line_src_posn << " line_no=" << st.line_no << "\n\n\n";
@@ -520,6 +551,7 @@ void PopCopyLevel(const char* what, const VString& tracedName) {
     st.g_xpos = outer.savedXpos;
     st.last_line_src_posn = outer.savedSrcPosn;
     st.line_no = outer.savedLineNo;
+    st.skipNewline = outer.savedSkipNewline;
     if (Trace())
         std::cout << "***PrettyCOPY: " << what << ": file_name=" << tracedName.CStr() << " g_xpos=" << st.g_xpos
                   << " last_line_src_posn=" << st.last_line_src_posn << " line_no=" << st.line_no << "\n\n\n";
@@ -556,6 +588,21 @@ bool ReadWholeFile(const VString& name, std::string& text) {
     return !in.bad();
 }
 
+// How a copybook's text reads, as the printed program reads it (in the line
+// format printed); never empty, so that an empty reading means "not made".
+std::string CopybookReading(const std::string& text) {
+    int format = LINE_FORMAT_FIXED;
+    switch (DovPrintSettings().gen_line_format) {
+        case DOV_GEN_LF_FREE: format = LINE_FORMAT_FREE; break;
+        case DOV_GEN_LF_FSC_FREE: format = LINE_FORMAT_FSC_FREE; break;
+        case DOV_GEN_LF_VAR: format = LINE_FORMAT_VAR; break;
+        default: break;
+    }
+    DovDials dials = DovNoDials();
+    DovDialsAdd(dials, DIAL_ANSI85);
+    return "=" + DovReadingOf(text, format, dials);
+}
+
 bool WriteWholeFile(const VString& path, const std::string& text) {
     std::ofstream out;
     if (DovOpenOutFile(out, path, DovFileMode::Text, DovWriteMode::Truncate) != 0) return false;
@@ -586,11 +633,26 @@ void DovFinishCopybookFile(DovPrintCopyLevel& inner) {
         *inner.file << fits.front();
         st.writtenCopybooks.push_back({inner.path, fits.front(), fits});
     } else {
-        // Another COPY of the same member wrote the file before: its text
-        // must read back right under both, or it stays as it is.
-        std::vector<std::string> both;
-        for (const std::string& t : written->fits)
-            if (std::find(fits.begin(), fits.end(), t) != fits.end()) both.push_back(t);
+        // Another COPY of the same file wrote it before: its text must read
+        // back right under both, or it stays as it is. A text that reads as
+        // one that fits this COPY fits it too, however it is laid out.
+        std::vector<std::string> both, bothReadings;
+        std::vector<std::string> fitReadings;
+        written->readings.resize(written->fits.size());
+        for (std::size_t i = 0; i < written->fits.size(); ++i) {
+            const std::string& t = written->fits[i];
+            bool alike = std::find(fits.begin(), fits.end(), t) != fits.end();
+            if (!alike) {
+                if (fitReadings.empty())
+                    for (const std::string& f : fits) fitReadings.push_back(CopybookReading(f));
+                if (written->readings[i].empty()) written->readings[i] = CopybookReading(t);
+                alike = std::find(fitReadings.begin(), fitReadings.end(), written->readings[i]) != fitReadings.end();
+            }
+            if (alike) {
+                both.push_back(t);
+                bothReadings.push_back(written->readings[i]);
+            }
+        }
         if (both.empty()) {
             CopybookError(inner.beginNode,
                           DovFormat("SourcePrint: copybook '%s' reads differently under two COPY statements: "
@@ -599,6 +661,7 @@ void DovFinishCopybookFile(DovPrintCopyLevel& inner) {
             st.copybookConflict = true;
         } else {
             written->fits = both;
+            written->readings = bothReadings;
             if (std::find(both.begin(), both.end(), written->written) == both.end()) {
                 if (WriteWholeFile(inner.path, both.front())) {
                     written->written = both.front();
@@ -678,31 +741,84 @@ const DovToken* LastWord(const DovExpr* e) {
 // The words of pseudo-text, printed with a blank between two of them only
 // where the source has one: pseudo-text matches text word by word, and
 // 9(5) written as 9 ( 5 ) would no longer match the picture string 9(5).
-// A word that does not fit on the line starts the next one under the first.
+// A separator comma or semicolon that the source has in front of a word (it
+// is kept with the word's tokens, the word's own token last) is printed
+// where it stood, so that T (1, 2) does not come out as T (12). A word that
+// does not fit on the line starts the next one under the first.
 char PrintPseudoTextWords(DovExprOper* list) {
     DovPrintState& st = DovPrinting;
     const int first = st.g_xpos > 0 ? st.g_xpos : IndentPos(st.g_xs);
-    const DovExpr* prev = nullptr;
+    const DovToken* before = nullptr;  // the last token printed
+    bool any = false;                  // something of the list is printed
+    // A blank in front of the next piece of `len` columns unless the source
+    // has it touch the token printed last; a new line when it does not fit.
+    auto part = [&](const DovToken* next, int len) {
+        if (!any) return;
+        const bool glued = before && next && before->End().FileIndex() == next->Beg().FileIndex() &&
+                           before->End() == next->Beg();
+        if (glued) return;
+        if (st.g_xpos + 1 + len > st.rightMargin && first + len <= st.rightMargin) {
+            PrintChar('\n', list->Flag(), 0);
+            while (st.g_xpos < first) PutcMargin(' ', 0);
+        } else {
+            PrintChar(' ', list->Flag(), 0);
+        }
+    };
     for (int i = 0; i < list->NumArgs(); ++i) {
         DovExpr* word = list->Args(i);
         if (!word) continue;
-        if (prev) {
-            const DovToken* a = LastWord(prev);
-            const DovToken* b = FirstWordOf(word->Tokens());
-            const bool glued = a && b && a->End().FileIndex() == b->Beg().FileIndex() && a->End() == b->Beg();
-            const int len = word->IsTerminal() ? word->Image().Len() : word->PrintedLength();
-            if (!glued) {
-                if (st.g_xpos + 1 + len > st.rightMargin && first + len <= st.rightMargin) {
-                    PrintChar('\n', list->Flag(), 0);
-                    while (st.g_xpos < first) PutcMargin(' ', 0);
-                } else {
-                    PrintChar(' ', list->Flag(), 0);
-                }
-            }
+        const DovTokenList& tokens = word->Tokens();
+        const DovToken* own = tokens.Last();
+        for (const DovToken* t : tokens) {
+            if (t == own || (t->code != SEP_COMMA && t->code != SEP_SEMI) || !Word(t)) continue;
+            part(t, 1);
+            PrintChar(t->code == SEP_COMMA ? ',' : ';', list->Flag(), 0);
+            before = t;
+            any = true;
         }
+        const DovToken* b = nullptr;
+        for (const DovToken* t : tokens)
+            if (Word(t) && (t == own || (t->code != SEP_COMMA && t->code != SEP_SEMI))) {
+                b = t;
+                break;
+            }
+        part(b, word->IsTerminal() ? word->Image().Len() : word->PrintedLength());
         if (char rc = DovPrintArgument(word, 0, 0)) return rc;
-        prev = word;
+        before = LastWord(word);
+        any = true;
     }
+    return 0;
+}
+
+// A -INC line (a COPY node whose member name stands in a name list of its
+// own): the library member it names.
+DovExpr* IncMemberName(DovExpr* node) {
+    const DovOper op = node->Oper();
+    if (op != STMT_INLINED_COPY_BEG && op != STMT_UNINLINED_COPY) return nullptr;
+    DovExpr* names = DovArgOrNull(node, 0);
+    if (!names || names->Oper() != OF_IN_LIST || names->NumArgs() < 1) return nullptr;
+    DovExpr* name = names->Args(0);
+    return name && name->IsTerminal() ? name : nullptr;
+}
+
+// A -INC line printed anew: "-INC" and the member name from column 1, on a
+// line of its own (nothing may follow the name on its line, which would
+// read as more of the name); a line end right after it is not doubled.
+char PrintIncLine(DovExpr* node, DovExpr* name, int lengthPass) {
+    DovPrintState& st = DovPrinting;
+    VString text("-INC ");
+    text += name->Image();
+    if (lengthPass) {
+        PrintStr(text, node->Flag(), 1);
+        node->SetPrintedLength(text.Len());
+        return 0;
+    }
+    if (char rc = SrcPrintText(node->NumArgs() > 0 ? node->ArgSlots(0)->tokens : node->Tokens(), 0)) return rc;
+    if (st.g_xpos > 0) PutcLine('\n', 1);
+    if (node->Flag() == 0) st.gen_gen = 1;
+    for (int i = 0; i < text.Len(); ++i) PutcLine(text.CStr()[i], 1);
+    PutcLine('\n', 1);
+    st.skipNewline = 1;
     return 0;
 }
 
@@ -787,6 +903,8 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
             rc = SlotPrint(node);
         } else if (op == COPY_TOKEN_LIST && !lengthPass) {
             rc = PrintPseudoTextWords(node);
+        } else if (DovExpr* member = IncMemberName(node)) {
+            rc = PrintIncLine(node, member, lengthPass);
         } else {
             PrintTemplate* entry = nullptr;
             rc = FindCGentry(&entry, node);

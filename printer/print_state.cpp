@@ -275,10 +275,11 @@ void Putc(char ch) {
             out->write(kDovByteOrderMark, kDovByteOrderMarkLen);
         }
         if (ch == '\n')
-            *out << level.layout.lineEnd;
+            *out << (st.nextLineEnd ? st.nextLineEnd : level.layout.lineEnd);
         else
             out->put(ch);
     }
+    if (ch == '\n') st.nextLineEnd = nullptr;
     if (st.charCount < INT64_MAX) ++st.charCount;
     if (ch == '\n') {
         if (DovPrintDebug(DOV_PDBG_CHARS)) std::cout << "+Putc: ENDL " << st.line_no << std::endl;

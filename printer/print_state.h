@@ -34,6 +34,7 @@ struct DovPrintCopyLevel {
     int savedXpos = 0;
     DovTxtPosn savedSrcPosn;
     int savedLineNo = 1;
+    int savedSkipNewline = 0;  // the skip-newline flag of this level while a nested one is written
     int srcFile = -1;  // source-file index of the text copied into this level, once known
     bool implicit = false;  // opened by the copybook's own text, with no begin node printed yet
     // A copybook level gathers its text in `stream` (an ostringstream) and
@@ -70,11 +71,13 @@ void DovTakeSourceLayout(DovPrintCopyLevel& level, const VString& path, bool wit
 
 // A copybook file written in this print: the text it holds, and the texts
 // that read back right under every COPY statement of it printed so far (the
-// text printed under each, or the member's source where that fits).
+// text printed under each, or the member's source where that fits), with
+// how each of them reads (made when first compared; empty until then).
 struct DovWrittenCopybook {
     VString path;
     std::string written;
     std::vector<std::string> fits;
+    std::vector<std::string> readings;
 };
 
 // Counters never wrap: they stop at the largest value of their type.
@@ -93,6 +96,9 @@ struct DovPrintState {
     std::int64_t charCount = 0;               // characters written since the pass began
     DovTxtPosn last_line_src_posn;            // source position of the text being copied
     char lastChar = 0;                        // the last character handed to PutcLine
+    // The text of the next line end written, where copied source text gives
+    // it (its source line's own); null: the output level's line end.
+    const char* nextLineEnd = nullptr;
     int skipNewline = 0;                      // drop the next newline at the start of a line
     int readerCount = 0;                      // source readers, one per source-file index
     DovSrcFile* readers = nullptr;

@@ -265,6 +265,14 @@ void PadTo(int column) {
     }
 }
 
+// A newline read from the source, written with the source line's own line
+// end.
+void PutSourceNewline(const char* lineEnd) {
+    DovPrinting.nextLineEnd = lineEnd;
+    PutcLine('\n', 1);
+    DovPrinting.nextLineEnd = nullptr;
+}
+
 // A byte of layout at source column `column`: as it stands, but for the
 // columns around the text area when line identification is not copied
 // (blanks for the sequence area, nothing past the margin).
@@ -303,6 +311,7 @@ void WriteLineHead(const SourceFile& file, const DovTxtPosn& target) {
 struct Gap {
     DovTxtPosn from;
     std::string bytes;
+    std::vector<const char*> lineEnds;  // the source's line end of each newline in `bytes`
     bool layoutAndHeld = true;  // nothing but layout and uncopied text of copied tokens
     bool atEnd = false;         // the file ended first
 };
@@ -335,6 +344,7 @@ private:
 const Gap& ReadGap(DovSrcFile& reader, SourceFile& file, const DovTxtPosn& to) {
     static Gap gap;
     gap.bytes.clear();
+    gap.lineEnds.clear();
     gap.layoutAndHeld = true;
     gap.atEnd = false;
     gap.from = reader.posn;
@@ -347,6 +357,7 @@ const Gap& ReadGap(DovSrcFile& reader, SourceFile& file, const DovTxtPosn& to) {
             break;
         }
         gap.bytes += static_cast<char>(c);
+        if (c == '\n') gap.lineEnds.push_back(reader.LineEnd());
         if (gap.layoutAndHeld && (DovPosnGiven(file.copied.EndOfPartAt(at)) || (!IsLayout(c, at) && !held.Covers(at))))
             gap.layoutAndHeld = false;
     }
@@ -356,8 +367,11 @@ const Gap& ReadGap(DovSrcFile& reader, SourceFile& file, const DovTxtPosn& to) {
 // The gap copied as it stands.
 void WriteGap(const Gap& gap) {
     std::uint32_t column = gap.from.Column();
+    std::size_t line = 0;
     for (char c : gap.bytes) {
-        if (IsLayout(static_cast<unsigned char>(c), DovTxtPosn(0, column, 0)))
+        if (c == '\n')
+            PutSourceNewline(line < gap.lineEnds.size() ? gap.lineEnds[line++] : nullptr);
+        else if (IsLayout(static_cast<unsigned char>(c), DovTxtPosn(0, column, 0)))
             PutLayout(c, column);
         else
             PutcLine(c, 1);
@@ -388,7 +402,7 @@ void EndBrokenLine(const Gap& gap) {
         }
         column = NextColumn(gap.bytes[i], column);
     }
-    PutcLine('\n', 1);
+    PutSourceNewline(gap.lineEnds.empty() ? nullptr : gap.lineEnds.front());
 }
 
 // Moves the reader to `target` for a copy: 0, or (reported, the list
@@ -419,7 +433,10 @@ char CopyRange(int code, DovSrcFile& reader, SourceFile& file, const DovTxtPosn&
                 return '/';
             }
             const char ch = static_cast<char>(c);
-            PutcLine(ch, 1);
+            if (ch == '\n')
+                PutSourceNewline(reader.LineEnd());
+            else
+                PutcLine(ch, 1);
             ended = ch == '\n' ? 1 : 0;
         }
         file.copied.Add(s, e);
@@ -664,16 +681,22 @@ void DovCopySeparation() {
     VString message;
     if (MoveTo(reader, file, at, message)) return;
     std::string layout;
+    std::vector<const char*> lineEnds;
     std::uint32_t column = at.Column();
     for (;;) {
         const DovTxtPosn here = reader.posn;
         const int c = Get(reader, file);
         if (c < 0 || !IsLayout(c, here)) break;
         layout += static_cast<char>(c);
+        if (c == '\n') lineEnds.push_back(reader.LineEnd());
     }
     st.last_line_src_posn = DovNullPosn;
+    std::size_t line = 0;
     for (char c : layout) {
-        PutLayout(c, column);
+        if (c == '\n')
+            PutSourceNewline(lineEnds[line++]);
+        else
+            PutLayout(c, column);
         column = NextColumn(c, column);
     }
 }

@@ -140,8 +140,11 @@ char CopyToken(const DovToken& t, int& ended, bool& stop) {
 // A word kept as text (or a blank run among such words) set where the
 // source had it, and the word printed when `print` is set: with a blank in
 // front when the source parts it from the word printed last (`lastWord`,
-// which follows the words printed) and the output does not.
+// which follows the words printed) and the output does not. A word without
+// text (a COPY marker among the words of an EXEC block) has no place to
+// take: set there, it would leave a line of blanks behind.
 void SetKeptWord(const DovToken& t, bool print, const DovToken*& lastWord) {
+    if (t.code == PRESERVED_STRING && t.image.IsEmpty()) return;
     const bool placed = DovPosnGiven(t.Beg()) && DovPosnGiven(t.End());
     if (placed) DovPlaceKeptText(t.code, t.range);
     if (t.code == PRESERVED_SPACE || !print) {

@@ -87,13 +87,13 @@ void DovRealNumConst::Print(std::ostream& os) const {
 
 // --- DovStrConst ---------------------------------------------------------------
 
-DovStrConst::DovStrConst(const VString& image) : DovExpr(STR_CONST), image_(image) {
-    VString error;
-    value_ = DovStringImageValue(image, error);
-    if (!error.IsEmpty()) {
-        image_ = error;
-        value_ = error;
-    }
+DovStrConst::DovStrConst(const VString& image, VString* error) : DovExpr(STR_CONST), image_(image) {
+    // A malformed image stays as written (so that it prints back as the
+    // source has it), its value empty; the decoder's message goes to the
+    // caller.
+    VString message;
+    value_ = DovStringImageValue(image, message);
+    if (error) *error = message;
 }
 
 VString DovStrConst::Value() const { return DovStringImage(value_); }

@@ -81,9 +81,9 @@ class DovStrConst : public DovExpr {
 public:
     // Image "''", empty value.
     DovStrConst() : DovExpr(STR_CONST), image_("''") {}
-    // Decodes the image; a malformed one leaves its message as both image
-    // and value.
-    explicit DovStrConst(const VString& image);
+    // Keeps the image and decodes it; a malformed one gets an empty value,
+    // and its message goes to `error` (emptied otherwise) when given.
+    explicit DovStrConst(const VString& image, VString* error = nullptr);
     // Image and value stored as given.
     DovStrConst(const VString& image, const VString& value) : DovExpr(STR_CONST), image_(image), value_(value) {}
     DovStrConst(const DovStrConst& other) : DovExpr(other), image_(other.image_), value_(other.value_) {}

@@ -46,15 +46,21 @@ VString DovStringImageValue(const VString& image, VString& error) {
     char first = image.IsEmpty() ? '\0' : image[0];
     std::string value;
 
-    if (IsDelimiter(first)) {
-        for (int i = 1;; ++i) {
+    // A national (N) or DBCS (G) literal reads as one without a prefix: its
+    // characters as written.
+    const bool national =
+        (first == 'N' || first == 'n' || first == 'G' || first == 'g') && image.Len() > 1 && IsDelimiter(image[1]);
+    if (IsDelimiter(first) || national) {
+        const int open = national ? 1 : 0;
+        const char delim = image[open];
+        for (int i = open + 1;; ++i) {
             if (i >= image.Len()) {
                 error = "$Bad string image: Unterminated string image$";
                 return VString();
             }
             char c = image[i];
-            if (c == first) {
-                if (i + 1 < image.Len() && image[i + 1] == first) {
+            if (c == delim) {
+                if (i + 1 < image.Len() && image[i + 1] == delim) {
                     // A doubled delimiter stays doubled in the value.
                     for (int k = 0; k < 2; ++k)
                         if (static_cast<int>(value.size()) < kDovMaxLiteralValue) value += c;

@@ -1,6 +1,6 @@
 // COBOL literal images: the text of a nonnumeric literal as written in the
-// source ('ABC', "ABC", X'C1C2', H'C1', B'101') and the characters it stands
-// for.
+// source ('ABC', "ABC", X'C1C2', H'C1', B'101', N'ABC', G'..') and the
+// characters it stands for.
 #pragma once
 
 #include "lbase/vstring.h"

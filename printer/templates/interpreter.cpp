@@ -341,7 +341,18 @@ char TemplateRun::Run(const char* tmpl) {
                     Error(MSG_ERR, DovFormat("PrettyPrint: command ^: unknown register '%c'", r));
                     return '-';
                 }
-                node_->SetPrinterMark(Col());
+                // A full line holds nothing more (an entry indented so deep
+                // that its text reached the margin): what the register
+                // marks starts the next line, one level deeper, as a break
+                // point would put it, so that the elements aligned under it
+                // have a column to go to.
+                if (Col() >= Margin()) {
+                    Out('\n');
+                    SetLevel(entryLevel_ + 1, "==x=Gen_Xstart: ");
+                    node_->SetPrinterMark(IndentPos(DovPrinting.g_xs));
+                } else {
+                    node_->SetPrinterMark(Col());
+                }
                 break;
             }
             case '{': {

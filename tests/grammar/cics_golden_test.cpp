@@ -152,7 +152,7 @@ TEST(CicsGolden, MapOptionAnywhere) {
     for (const Case& c : cases) Check(c);
     GrammarRun run;
     run.ParseStatements("EXEC CICS SEND CTLCHAR(C) MAP('M1') END-EXEC.");
-    EXPECT_NE(run.MessageText().find("Option CS_CL_CTLCHAR can not be used in CICS statement CS_STMT_SEND_MAP."),
+    EXPECT_NE(run.MessageText().find("Option CTLCHAR can not be used in CICS statement SEND MAP."),
               std::string::npos)
         << run.MessageText();
 }
@@ -222,7 +222,7 @@ TEST(CicsGolden, RepeatedAndRefusedOptions) {
     for (const Case& c : cases) Check(c);
     GrammarRun run;
     run.ParseStatements("EXEC CICS ABEND FILE('F') END-EXEC.");
-    EXPECT_NE(run.MessageText().find("Option CS_CL_FILE can not be used in CICS statement CS_STMT_ABEND. "
+    EXPECT_NE(run.MessageText().find("Option FILE can not be used in CICS statement ABEND. "
                                      "Option ignored."),
               std::string::npos)
         << run.MessageText();

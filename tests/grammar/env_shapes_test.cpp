@@ -167,6 +167,32 @@ TEST(EnvShapes, AssignDiskAgainstDiskFrom) {
               "FCX_ALTERNATE_RECORD_KEY_LIST(FCX_ALTERNATE_RECORD_KEY(use:K4,~,~,~,FCX_ALTKEY_WITH_DUPLICATES)))");
 }
 
+// LOCK MODE with its lock phrase: LOCK ON RECORD or RECORDS, LOCK ON
+// MULTIPLE RECORD or RECORDS, or nothing after ON.
+TEST(EnvShapes, LockModeWithTheLockPhrase) {
+    struct Case {
+        const char* phrase;
+        const char* shape;
+    } cases[] = {
+        {"MANUAL", "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_MANUAL))"},
+        {"AUTOMATIC WITH LOCK ON RECORD", "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_AUTOMATIC,FCX_LOCK_ON_RECORD))"},
+        {"AUTOMATIC WITH LOCK ON RECORDS", "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_AUTOMATIC,FCX_LOCK_ON_RECORD))"},
+        {"MANUAL WITH LOCK ON", "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_MANUAL,FCX_LOCK_ON_RECORD))"},
+        {"MANUAL WITH LOCK ON MULTIPLE RECORDS",
+         "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_MANUAL,FCX_LOCK_ON_MULT_RECS))"},
+        {"EXCLUSIVE WITH LOCK ON MULTIPLE RECORD",
+         "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_EXCLUSIVE,FCX_LOCK_ON_MULT_RECS))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phrase);
+        auto p = ParseCobol(Program({"ENVIRONMENT DIVISION.", "FILE-CONTROL.", "    SELECT F1 ASSIGN TO \"F1\"",
+                                     std::string("        LOCK MODE IS ") + c.phrase + "."}),
+                            {"-lang=mf"});
+        EXPECT_EQ(p.SyntaxErrors(), 0);
+        EXPECT_EQ(Shape(FindOper(p.root, FCX_LOCK_MODE_IS)), c.shape);
+    }
+}
+
 // SOURCE-COMPUTER without OBJECT-COMPUTER: the later names are looked up
 // again, so the data and procedure divisions parse.
 TEST(EnvShapes, SourceComputerAloneKeepsLaterNames) {

@@ -203,6 +203,87 @@ TEST_F(LexerTest, CommentEntryParagraphs) {
     EXPECT_EQ(free[2].code, 0);
 }
 
+// The comment token of a line that the comment mark moved right stands at
+// the source's columns, not one past its end: so on the last line of a file
+// with and without its line end, in the free format; the fixed format puts
+// the mark in the indicator and moves nothing.
+TEST_F(LexerTest, ACommentEntryLineKeepsItsSourceColumns) {
+    struct Case {
+        const char* what;
+        int format;
+        std::string source;
+        std::uint32_t line, beg, end;  // of the comment token of the AUTHOR line
+    } cases[] = {
+        {"free, last line without a line end", LINE_FORMAT_FREE, " PROGRAM-ID. P1.\n AUTHOR. ME.", 2, 0, 12},
+        {"free, last line with a line end", LINE_FORMAT_FREE, " PROGRAM-ID. P1.\n AUTHOR. ME.\n", 2, 0, 12},
+        {"free, a later line of the paragraph", LINE_FORMAT_FREE,
+         " PROGRAM-ID. P1.\n AUTHOR.\n              ME.", 3, 0, 17},
+        {"fixed", LINE_FORMAT_FIXED, "       PROGRAM-ID. P1.\n       AUTHOR. ME.", 2, 6, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lexer.lineFormat = c.format;
+        ASSERT_TRUE(Open(c.source));
+        ItemPtr eof;
+        std::vector<ItemPtr> items = Items(&DovLexer::GetCharAB, &eof);
+        items.push_back(std::move(eof));
+        const DovToken* comment = nullptr;
+        for (const auto& item : items)
+            if (item)
+                for (const DovToken* t : item->list)
+                    if (t->code == CM_COMMENT && t->Beg().Line() == c.line) comment = t;
+        ASSERT_NE(comment, nullptr);
+        EXPECT_EQ(comment->Beg().Column(), c.beg);
+        EXPECT_EQ(comment->End().Column(), c.end);
+    }
+}
+
+// The comment-entry paragraphs belong to an IDENTIFICATION DIVISION: a
+// line that starts with DATE (or AUTHOR., REMARKS. ...) after the header of
+// another division is code, in any column; the header of an identification
+// division, or a PROGRAM-ID, opens them again.
+TEST_F(LexerTest, CommentEntriesOnlyInTheIdentificationDivision) {
+    const char* source =
+        "       IDENTIFICATION DIVISION.\n"
+        "       PROGRAM-ID. P.\n"
+        "       DATE-WRITTEN. TODAY\n"
+        "           AND TOMORROW.\n"
+        "       DATA DIVISION.\n"
+        "       01 X PIC X.\n"
+        "       PROCEDURE DIVISION.\n"
+        "           ACCEPT X FROM\n"
+        "           DATE YYYYMMDD\n"
+        "           EXEC DLI GU\n"
+        "               DATE\n"
+        "           END-EXEC\n"
+        "       AUTHOR. STILL CODE.\n"
+        "           GOBACK.\n"
+        "       END PROGRAM P.\n"
+        "       ID DIVISION.\n"
+        "       PROGRAM-ID. Q.\n"
+        "       REMARKS. A COMMENT\n"
+        "           AGAIN.\n"
+        "       ENVIRONMENT DIVISION.\n"
+        "       PROGRAM-ID. R.\n"
+        "       AUTHOR. ONE MORE.\n"
+        "       PROCEDURE   DIVISION.\n"
+        "       DATE\n";
+    for (int dialect : {DIAL_ANSI85, DIAL_OSVS}) {
+        SCOPED_TRACE(dialect);
+        Messages().clear();
+        lexer.dials = Dials({dialect});
+        auto lines = ReadAll(source);
+        EXPECT_EQ(Active(lines),
+                  (std::vector<std::string>{"IDENTIFICATION DIVISION.", "PROGRAM-ID. P.", "DATA DIVISION.",
+                                            "01 X PIC X.", "PROCEDURE DIVISION.", "    ACCEPT X FROM",
+                                            "    DATE YYYYMMDD", "    EXEC DLI GU", "        DATE", "    END-EXEC",
+                                            "AUTHOR. STILL CODE.", "    GOBACK.", "END PROGRAM P.", "ID DIVISION.",
+                                            "PROGRAM-ID. Q.", "ENVIRONMENT DIVISION.", "PROGRAM-ID. R.",
+                                            "PROCEDURE   DIVISION.", "DATE"}));
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(LexerTest, ListingAndOptionsLines) {
     const char* source =
         "       PROCESS APOST\n"

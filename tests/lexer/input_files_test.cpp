@@ -31,11 +31,12 @@ void SetList(VStringArray& array, std::initializer_list<std::string> items) {
 class CopybookSearch : public LexerTest {
 protected:
     // The paths that a member search tried, in order, from the open traces.
-    std::vector<std::string> Probes(const std::string& member, bool* found = nullptr, std::string* path = nullptr) {
+    std::vector<std::string> Probes(const std::string& member, bool* found = nullptr, std::string* path = nullptr,
+                                    const std::string& written = std::string()) {
         ScopedDebugTrace trace;
         testing::internal::CaptureStdout();
         VString opened;
-        bool ok = lexer.PushInput(member.c_str(), STMT_INLINED_COPY_END, opened);
+        bool ok = lexer.PushInput(member.c_str(), STMT_INLINED_COPY_END, opened, DovNullPosn, written.c_str());
         std::string out = testing::internal::GetCapturedStdout();
         if (found) *found = ok;
         if (path) *path = opened.CStr();
@@ -188,6 +189,113 @@ TEST_F(CopybookSearch, OnlyRegularFilesAreMembers) {
         }
         EXPECT_EQ(lexer.inputLevel, 1);
     }
+}
+
+// The name as the program writes it comes first, then as the lexer reads it
+// (upper case), then the retry of -copynames-case; a path tried once is not
+// tried again.
+TEST_F(CopybookSearch, TheNameAsWrittenComesFirst) {
+    const std::string a = dir.Path("a");
+    SetList(lexer.copyDirs, {a});
+    SetList(lexer.copySuffixes, {".cpy"});
+    lexer.Reset();
+    ASSERT_EQ(lexer.SetInput(main_.c_str()), 0);
+    struct Case {
+        int nameCase;
+        std::string written;
+        std::vector<std::string> probes;
+    } const cases[] = {
+        {COPY_NAME_LOWER, "CopyBook1",
+         {a + "/CopyBook1.cpy", a + "/COPYBOOK1.cpy", a + "/copybook1.cpy", a + "/CopyBook1", a + "/COPYBOOK1",
+          a + "/copybook1"}},
+        {COPY_NAME_UPPER, "CopyBook1",
+         {a + "/CopyBook1.cpy", a + "/COPYBOOK1.cpy", a + "/COPYBOOK1.CPY", a + "/CopyBook1", a + "/COPYBOOK1"}},
+        {COPY_NAME_EXACT, "CopyBook1", {a + "/CopyBook1.cpy", a + "/COPYBOOK1.cpy", a + "/CopyBook1", a + "/COPYBOOK1"}},
+        {COPY_NAME_LOWER, "copybook1",
+         {a + "/copybook1.cpy", a + "/COPYBOOK1.cpy", a + "/copybook1", a + "/COPYBOOK1"}},
+        {COPY_NAME_LOWER, "", {a + "/COPYBOOK1.cpy", a + "/copybook1.cpy", a + "/COPYBOOK1", a + "/copybook1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        SCOPED_TRACE(c.nameCase);
+        Messages().clear();
+        lexer.copyNameCase = c.nameCase;
+        bool found = true;
+        EXPECT_EQ(Probes("COPYBOOK1", &found, nullptr, c.written), c.probes);
+        EXPECT_FALSE(found);
+        // The warning names the member as the program writes it.
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{"969@0:Cannot find/open file '" +
+                                                            (c.written.empty() ? "COPYBOOK1" : c.written) +
+                                                            "' in directories on Copylib path"});
+    }
+    // Found under its own spelling whatever the case setting.
+    dir.Write("a/CopyBook1.cpy", "       CB-LINE.\n");
+    for (int nameCase : {COPY_NAME_EXACT, COPY_NAME_LOWER, COPY_NAME_UPPER}) {
+        lexer.copyNameCase = nameCase;
+        bool found = false;
+        std::string path;
+        Probes("COPYBOOK1", &found, &path, "CopyBook1");
+        EXPECT_TRUE(found);
+        EXPECT_EQ(path, a + "/CopyBook1.cpy");
+        VString name;
+        lexer.PopInput(false, name);
+    }
+}
+
+// A file larger than -copylib-max-size is no copybook: it is passed over as
+// a device is, and named when nothing else is found. A file whose status
+// gives no size (those of /proc) is measured by reading it up to the limit.
+TEST_F(CopybookSearch, FilesLargerThanTheLimitAreNotRead) {
+    const std::string d = dir.Path("d"), e = dir.Path("e");
+    dir.Write("d/BIG.cpy", std::string(1024 * 1024, ' ') + "\n");  // one byte more than 1 MB
+    dir.Write("d/EXACT.cpy", std::string(1024 * 1024 - 1, ' ') + "\n");
+    dir.Write("d/EMPTY.cpy", "");
+    dir.Write("e/LATER.cpy", "       LATER-MEMBER.\n");
+    dir.Write("d/LATER.cpy", std::string(2 * 1024 * 1024, '\n'));
+    SetList(lexer.copyDirs, {d, e});
+    SetList(lexer.copySuffixes, {".cpy"});
+    lexer.copyMaxMb = 1;
+    lexer.Reset();
+    ASSERT_EQ(lexer.SetInput(main_.c_str()), 0);
+    struct Case {
+        std::string member;
+        std::string opened;    // the path opened; empty when none
+        std::string tooLarge;  // what the message names
+    };
+    std::vector<Case> cases = {
+        {"BIG", "", d + "/BIG.cpy"},
+        {"EXACT", d + "/EXACT.cpy", ""},
+        {"EMPTY", d + "/EMPTY.cpy", ""},
+        {"LATER", e + "/LATER.cpy", ""},
+    };
+    std::error_code ec;
+    if (std::filesystem::exists("/proc/self/pagemap", ec)) cases.push_back({"/proc/self/pagemap", "", "/proc/self/pagemap"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        Messages().clear();
+        bool found = false;
+        std::string path;
+        Probes(c.member, &found, &path);
+        EXPECT_EQ(found, !c.opened.empty());
+        if (found) {
+            EXPECT_EQ(path, c.opened);
+            EXPECT_TRUE(Messages().empty());
+            VString name;
+            lexer.PopInput(false, name);
+        } else {
+            EXPECT_EQ(MessageTexts(), std::vector<std::string>{"969@0:Cannot find/open file '" + c.member +
+                                                                "' in directories on Copylib path: '" + c.tooLarge +
+                                                                "' is larger than 1 MB"});
+        }
+        EXPECT_EQ(lexer.inputLevel, 1);
+    }
+    // 0: no limit.
+    lexer.copyMaxMb = 0;
+    bool found = false;
+    std::string path;
+    Probes("BIG", &found, &path);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(path, d + "/BIG.cpy");
 }
 
 TEST_F(CopybookSearch, OverlongPathsAndSwitchedOffInlining) {

@@ -53,6 +53,16 @@ TEST_F(LineFormats, Table) {
          {Ordinary("000100 A"), Ordinary("000200 B"), Ordinary("000300 C"), Blank(""), Ordinary("000500 E")}},
         {"a file of carriage returns alone in free format", LINE_FORMAT_FREE, {DIAL_ANSI85}, 0, "A\r\rB\x1a\rC",
          {Ordinary("A"), Blank(""), Ordinary("B"), Ordinary("C")}},
+        // A file whose first line feed stands alone ends its lines with line
+        // feeds: a carriage return before one belongs to the line end, any
+        // other is a character of its line (the last byte of the file aside).
+        {"a carriage return inside a line of an LF file is a character", LINE_FORMAT_FIXED, {DIAL_ANSI85}, 0,
+         "000100 A\rB\n000200 C\r\n000300\r* D\n\r\n000500 E\r",
+         {Ordinary("000100 A\rB"), Ordinary("000200 C"), Ordinary("000300\r* D"), Blank(""), Ordinary("000500 E")}},
+        {"LF and CR LF mixed, the first line ending in LF", LINE_FORMAT_FREE, {DIAL_ANSI85}, 0,
+         "A\nB\r\nC\nD\x1a\r\n", {Ordinary("A"), Ordinary("B"), Ordinary("C"), Ordinary("D")}},
+        {"a form-feed line ended by a carriage return alone before CR LF lines", LINE_FORMAT_FIXED, {DIAL_ANSI85},
+         0, "\f\r000200 A\r\n000300 B\r\n", {Blank(""), Ordinary("000200 A"), Ordinary("000300 B")}},
         {"a byte-order mark in front of the first line is no text", LINE_FORMAT_FIXED, {DIAL_ANSI85}, 0,
          "\xEF\xBB\xBF" "000100*NOTE\r\n000200 \xEF\xBB\xBF\r\n",
          {Comment("000100*NOTE"), Ordinary("000200 \xEF\xBB\xBF")}},
@@ -168,8 +178,31 @@ TEST_F(LexerTest, LinesAcrossTheReadChunksReadAsAtTheStart) {
     }
 }
 
+// The same in a file whose first line feed stands alone: a carriage return
+// that ends a chunk is a character of its line unless a line feed follows.
+TEST_F(LexerTest, LinesOfAnLfFileAcrossTheReadChunksReadAsAtTheStart) {
+    lexer.lineFormat = LINE_FORMAT_FREE;
+    const std::string tail = "A\rB\r\nC\r\n\rD\n\r\r\nE\r";
+    const auto want = Coded(ReadAll("L\n" + tail));
+    ASSERT_EQ(want, (std::vector<std::string>{Ordinary("L"), Ordinary("A\rB"), Ordinary("C"), Ordinary("\rD"),
+                                              Ordinary("\r"), Ordinary("E")}));
+    lexer.CloseInput();
+    for (int pad = kDovReadChunk - 24; pad <= kDovReadChunk + 8; ++pad) {
+        const std::string source = "L\n*" + std::string(static_cast<std::size_t>(pad - 4), 'X') + "\n" + tail;
+        auto lines = Coded(ReadAll(source));
+        ASSERT_EQ(lines.size(), want.size() + 1) << "pad " << pad;
+        lines.erase(lines.begin() + 1);
+        EXPECT_EQ(lines, want) << "pad " << pad;
+        lexer.CloseInput();
+    }
+}
+
 TEST_F(LexerTest, EmptyFileAndLoneLineBreak) {
     EXPECT_TRUE(ReadAll("").empty());
+    // The end of an empty file has a place: its first line, column 1.
+    EXPECT_EQ(lexer.CurrentPosn().Line(), 1u);
+    EXPECT_EQ(lexer.CurrentPosn().Column(), 0u);
+    EXPECT_TRUE(lexer.CurrentPosn().IsSet());
     lexer.CloseInput();
     auto lines = ReadAll("\n");
     ASSERT_EQ(lines.size(), 1u);

@@ -79,6 +79,32 @@ TEST(DovSrcFile, LoneCarriageReturnsAndAByteOrderMarkReadAsTheLexerReadsThem) {
     EXPECT_EQ(b.posn, DovTxtPosn(1, 1, cr));
 }
 
+// A file whose first line feed stands alone ends its lines with line feeds:
+// a carriage return inside a line is a character of it (one column, left
+// out of the line given), one before a line feed belongs to the line end;
+// each newline tells the line end it stood for.
+TEST(DovSrcFile, EveryLineEndAsTheFileWritesIt) {
+    TempDir dir;
+    const int lf = FileIx(dir.Write("mixed.cbl", "A\rB\nCD\r\nEF\n"));
+    const int cr = FileIx(dir.Write("ff.cbl", "\f\rAB\r\nC\n\rD"));
+    DovSrcFile a, b;
+    VString msg;
+    EXPECT_EQ(LineOf(a, 1, lf), "AB");
+    EXPECT_EQ(LineOf(a, 2, lf), "CD");
+    ASSERT_EQ(a.SetPosn(DovTxtPosn(1, 2, lf), msg), 0);
+    EXPECT_EQ(a.Getc(), 'B');
+    std::string ends;
+    for (int c = a.Getc(); c >= 0; c = a.Getc())
+        if (c == '\n') ends += std::string(a.LineEnd()) + "|";
+    EXPECT_EQ(ends, "\n|\r\n|\n|");
+    ASSERT_EQ(b.SetPosn(DovTxtPosn(1, 0, cr), msg), 0);
+    ends.clear();
+    for (int c = b.Getc(); c >= 0; c = b.Getc())
+        if (c == '\n') ends += std::string(b.LineEnd()) + "|";
+    EXPECT_EQ(ends, "\r|\r\n|\n|\r|");
+    EXPECT_EQ(LineOf(b, 5, cr), "D");
+}
+
 TEST(DovSrcFile, TabsCountToTheNextMultipleOfEight) {
     TempDir dir;
     int ix = FileIx(dir.Write("tab.cbl", "one\ntwo\n\tABCDEF\n"));

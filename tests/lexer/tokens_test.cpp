@@ -150,6 +150,85 @@ TEST_F(Tokens, WordsBreakWithoutSeparatorSpace) {
     EXPECT_EQ(items[2]->token->End().Column(), 10u);
 }
 
+// A comma or semicolon split off the front, the back or the middle of a
+// word, and a word of nothing but commas: each stays a separator token at
+// its own column, kept in front of the next word, as the separators that
+// a blank follows are (no source text is lost).
+TEST_F(Tokens, CommasAndSemicolonsSplitOffWordsKeepTheirPlace) {
+    lexer.sepSpaceRequired = 0;
+    // Columns (0-based): I 7, ',' 9, J 10, ';' 12, K 13, ',' 15 and 16, L 18, ',' 19, M 20, ';' 21.
+    ASSERT_TRUE(Open(Fixed("I ,J ;K ,, L,M; N")));
+    std::vector<ItemPtr> items = Items(&DovLexer::GetToken);
+    auto kept = [](const DovTokenItem& item) {
+        V out;
+        for (const DovToken* t : item.list)
+            out.push_back(Describe(t) + "@" + std::to_string(t->Beg().Column()) + "-" +
+                          std::to_string(t->End().Column()));
+        return out;
+    };
+    V words;
+    for (const auto& item : items) words.push_back(Describe(item->token));
+    ASSERT_EQ(words, (V{"TK_USER_DEFD_WORD I", "TK_USER_DEFD_WORD J", "TK_USER_DEFD_WORD K",
+                        "TK_USER_DEFD_WORD L", "TK_USER_DEFD_WORD M", "TK_USER_DEFD_WORD N"}));
+    EXPECT_EQ(kept(*items[1]), (V{"SEP_SPACE@8-9", "SEP_COMMA@9-10"}));
+    EXPECT_EQ(kept(*items[2]), (V{"SEP_SPACE@11-12", "SEP_SEMI@12-13"}));
+    EXPECT_EQ(kept(*items[3]), (V{"SEP_SPACE@14-15", "SEP_COMMA@15-16", "SEP_COMMA@16-17", "SEP_SPACE@17-18"}));
+    EXPECT_EQ(kept(*items[4]), (V{"SEP_COMMA@19-20"}));
+    EXPECT_EQ(kept(*items[5]), (V{"SEP_SEMI@21-22", "SEP_SPACE@22-23"}));
+    EXPECT_EQ(items[1]->token->Beg().Column(), 10u);
+    EXPECT_EQ(items[4]->token->Beg().Column(), 20u);
+    EXPECT_TRUE(Messages().empty());
+}
+
+// A floating-point literal is one word, the sign of its exponent included,
+// also where words break at operators; a word that only looks like one in
+// part (1E+3, where 1E may be a name) breaks as before.
+TEST_F(Tokens, FloatingPointLiteralsKeepTheirExponentSign) {
+    lexer.sepSpaceRequired = 0;
+    ASSERT_TRUE(Open(Fixed("1.5E+3 -1.5E-3 Y+2.0E+1 1E+3 1.5E+X")));
+    std::vector<ItemPtr> items = Items(&DovLexer::GetToken);
+    V got;
+    for (const auto& item : items) got.push_back(Describe(item->token));
+    EXPECT_EQ(got, (V{"TK_REAL_NUM_LIT 1.5E+3", "TK_REAL_NUM_LIT -1.5E-3", "TK_USER_DEFD_WORD Y", "OP_PLUS",
+                      "TK_REAL_NUM_LIT 2.0E+1", "TK_INT_NUM_LIT 1E", "OP_PLUS", "TK_INT_NUM_LIT 3",
+                      "TK_REAL_NUM_LIT 1.5E", "OP_PLUS", "TK_USER_DEFD_WORD X"}));
+    ASSERT_EQ(items.size(), got.size());
+    EXPECT_EQ(items[4]->token->Beg().Column(), 24u);
+    EXPECT_EQ(items[4]->token->End().Column(), 30u);
+    EXPECT_TRUE(Messages().empty());
+    // With DECIMAL-POINT IS COMMA the comma is the point.
+    Messages().clear();
+    lexer.Reset();
+    ASSERT_TRUE(Open(Fixed("1,5E+3")));
+    lexer.decimalPoint = ',';
+    EXPECT_EQ(Words(&DovLexer::GetToken), V{"TK_REAL_NUM_LIT 1,5E+3"});
+}
+
+// Inside EXEC SQL a sign after an operand (a closing parenthesis, a name, a
+// literal) is an operator, with or without a blank before it; elsewhere it
+// starts a signed number.
+TEST_F(Tokens, SqlSignAfterAnOperandIsAnOperator) {
+    EXPECT_EQ(Of("EXEC SQL SELECT MAX(N)+1, N +1, 'A' -2, 3 -4 END-EXEC"),
+              (V{"RW_EXEC", "TK_SQL", "STK_SELECT", "STK_MAX", "ST_LEFT_PAR", "ST_IDENT N", "ST_RIGHT_PAR", "ST_PLUS",
+                 "ST_EXACT_NUM_LIT 1", "ST_COMMA", "ST_IDENT N", "ST_PLUS", "ST_EXACT_NUM_LIT 1", "ST_COMMA",
+                 "ST_STR_LITER 'A'", "ST_MINUS", "ST_EXACT_NUM_LIT 2", "ST_COMMA", "ST_EXACT_NUM_LIT 3", "ST_MINUS",
+                 "ST_EXACT_NUM_LIT 4", "RW_END_EXEC"}));
+    EXPECT_EQ(Of("EXEC SQL SELECT (-1), -2 WHERE A = -3 AND B IN (+4) END-EXEC"),
+              (V{"RW_EXEC", "TK_SQL", "STK_SELECT", "ST_LEFT_PAR", "ST_EXACT_NUM_LIT -1", "ST_RIGHT_PAR", "ST_COMMA",
+                 "ST_EXACT_NUM_LIT -2", "STK_WHERE", "ST_IDENT A", "ST_EQ", "ST_EXACT_NUM_LIT -3", "STK_AND",
+                 "ST_IDENT B", "STK_IN", "ST_LEFT_PAR", "ST_EXACT_NUM_LIT +4", "ST_RIGHT_PAR", "RW_END_EXEC"}));
+    // An approximate literal keeps its exponent's sign; after an operand
+    // the sign before it is an operator.
+    EXPECT_EQ(Of("EXEC SQL SELECT 1.5E+3, (N)-2.5E-1 END-EXEC"),
+              (V{"RW_EXEC", "TK_SQL", "STK_SELECT", "ST_APPROX_NUM_LIT 1.5E+3", "ST_COMMA", "ST_LEFT_PAR", "ST_IDENT N",
+                 "ST_RIGHT_PAR", "ST_MINUS", "ST_APPROX_NUM_LIT 2.5E-1", "RW_END_EXEC"}));
+    // After the block a sign starts a number again.
+    EXPECT_EQ(Of("EXEC SQL SELECT (N) END-EXEC -1"),
+              (V{"RW_EXEC", "TK_SQL", "STK_SELECT", "ST_LEFT_PAR", "ST_IDENT N", "ST_RIGHT_PAR", "RW_END_EXEC",
+                 "TK_INT_NUM_LIT -1"}));
+    EXPECT_TRUE(Messages().empty());
+}
+
 // The words on either side of an inner period keep their own columns.
 TEST_F(Tokens, InnerPeriodSplitsInPlace) {
     ASSERT_TRUE(Open(Fixed("REC.STOP")));

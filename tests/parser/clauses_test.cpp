@@ -61,6 +61,29 @@ TEST_F(ClausesTest, NullNodeInASlotCountsAsAbsent) {
     delete holder.Finish();
 }
 
+// The slot for COPY markers and syntax errors takes the start and the end of
+// a member copied inside the entry, and what recovery made of a syntax
+// error: none of them is a clause the program writes twice, so none is
+// reported; their text stays with the entry all the same.
+TEST_F(ClausesTest, MarkersAndSyntaxErrorsInTheCopySlotAreNoRepeatedClause) {
+    constexpr int kCopySlot = 15;  // DD_UNINLINED_COPY
+    const DovOper seconds[] = {STMT_INLINED_COPY_END, STMT__SYNTAX_ERROR, STMT_UNINLINED_COPY,
+                               STMT_INLINED_COPY_BEG, STMT_INLINED_INCLUDE_END};
+    for (DovOper second : seconds) {
+        SCOPED_TRACE(DovOperName(second));
+        ClearMessages();
+        DovClauseHolder holder;
+        DovExpr* entry = holder.Start(new DovExprOper(DECL_DD_ENTRY));
+        holder.SetClause(kCopySlot, Opt(STMT_INLINED_COPY_BEG, "COPY"));
+        holder.SetClause(kCopySlot, Opt(second, "SECOND"));
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(DovArgOrNull(entry, kCopySlot)->Oper(), STMT_INLINED_COPY_BEG);
+        EXPECT_EQ(holder.Finish(), entry);
+        EXPECT_EQ(TokenImages(entry), "COPY SECOND");
+        delete entry;
+    }
+}
+
 TEST_F(ClausesTest, RepeatedClauseGivesOneMessageAndItsTokensGoToTheEntry) {
     DovClauseHolder holder;
     DovExpr* entry = holder.Start(new DovExprOper(DECL_DD_ENTRY));
@@ -254,7 +277,7 @@ TEST_F(ClausesTest, RefusedCicsOptionIsReportedAndKeepsItsTokens) {
     EXPECT_EQ(holder.AddOption(Opt(CS_CL_FILE, "FILE", 7, 30)), -1);
     std::vector<std::string> got = Messages();
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0], "E:Option CS_CL_FILE can not be used in CICS statement CS_STMT_ABEND. Option ignored.");
+    EXPECT_EQ(got[0], "E:Option FILE can not be used in CICS statement ABEND. Option ignored.");
     EXPECT_EQ(messages.First()->Beg(), DovTxtPosn(7, 30, 1));
     EXPECT_EQ(holder.Finish(), abend);
     EXPECT_EQ(TokenImages(abend), "ABCODE FILE");
@@ -271,9 +294,9 @@ TEST_F(ClausesTest, RefusedSyntaxErrorOptionIsDeletedAndForgotten) {
     AttachErrTokens(&skipped, 0);
     EXPECT_EQ(holder.AddOption(err), -1);
     EXPECT_EQ(parser.errNode, nullptr);
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0],
-              "E:Option STMT__SYNTAX_ERROR can not be used in CICS statement CS_STMT_LINK. Option ignored.");
+    // The syntax error has been reported where it stands; the text it
+    // skipped is no option to report a second time.
+    EXPECT_TRUE(Messages().empty());
     holder.Finish();
     EXPECT_EQ(TokenImages(link), "GARBAGE");
     delete link;
@@ -311,7 +334,7 @@ TEST_F(ClausesTest, ParkedOptionThatTheStatementRefusesIsReportedAtStart) {
     holder.AddOption(Opt(CS_CL_MAP, "MAP"));
     DovExpr* stmt = holder.Start(new DovExprOper(CS_STMT_SYNCPOINT));
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "E:Option CS_CL_MAP can not be used in CICS statement CS_STMT_SYNCPOINT. Option ignored.");
+    EXPECT_EQ(Messages()[0], "E:Option MAP can not be used in CICS statement SYNCPOINT. Option ignored.");
     holder.Finish();
     EXPECT_EQ(TokenImages(stmt), "MAP");
     delete stmt;
@@ -360,7 +383,7 @@ TEST_F(ClausesTest, CicsOptionsWaitForTheFormTheKeyOptionDecides) {
     EXPECT_EQ(holder.Finish(), plain);
     EXPECT_EQ(plain->Oper(), CS_STMT_SEND);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "E:Option CS_CL_MAPSET can not be used in CICS statement CS_STMT_SEND. Option ignored.");
+    EXPECT_EQ(Messages()[0], "E:Option MAPSET can not be used in CICS statement SEND. Option ignored.");
     EXPECT_EQ(messages.First()->Beg(), DovTxtPosn(3, 20, 1));
     EXPECT_EQ(DovArgOrNull(plain, 4)->Oper(), CS_CL_FROM);
     EXPECT_EQ(TokenImages(plain), "FROM MAPSET");
@@ -376,7 +399,7 @@ TEST_F(ClausesTest, CicsWaitingOptionsAreNeverLost) {
     EXPECT_EQ(holder.AddOption(Opt(CS_CL_INTO, "INTO")), -1);
     EXPECT_EQ(holder.AddOption(Opt(CS_CL_FILE, "FILE")), -1);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "E:Option CS_CL_FILE can not be used in CICS statement CS_STMT_RECEIVE. Option ignored.");
+    EXPECT_EQ(Messages()[0], "E:Option FILE can not be used in CICS statement RECEIVE. Option ignored.");
     EXPECT_EQ(holder.waiting.size(), 1u);
     DovExpr* next = holder.Start(new DovExprOper(CS_STMT_SYNCPOINT));
     EXPECT_TRUE(holder.waiting.empty());

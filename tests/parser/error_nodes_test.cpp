@@ -203,6 +203,62 @@ TEST_F(ErrorNodes, SkippedTokensBecomeItemsOfTheErrorNode) {
     }
 }
 
+// Every token that the adapter reads as one from two keywords or two
+// characters, or recodes by dialect, is spelled in the error node as the
+// source spells it; a token without text of its own (a COPY marker, the end
+// of a NOTE) is spelled as nothing. Of the
+// two spellings of the identification division header, the one that fits
+// the token's columns, or the long one where they cannot tell.
+TEST_F(ErrorNodes, TokensReadAsOneAreSpelledAsTheirWords) {
+    struct Case {
+        int code;
+        int line, beg, endLine, end;  // the token's range
+        const char* spelling;
+    } cases[] = {
+        {RW_DATA_DIVISION, 5, 7, 5, 20, "DATA DIVISION"},
+        {RW_FILE_SECTION, 5, 7, 5, 19, "FILE SECTION"},
+        {RW_INPUT_OUTPUT_SECTION, 5, 7, 5, 27, "INPUT-OUTPUT SECTION"},
+        {RW_ENVIRONMENT_DIVISION, 5, 7, 5, 27, "ENVIRONMENT DIVISION"},
+        {RW_ID_DIVISION, 5, 7, 5, 18, "ID DIVISION"},
+        {RW_ID_DIVISION, 5, 7, 5, 30, "IDENTIFICATION DIVISION"},
+        {RW_ID_DIVISION, 5, 7, 6, 15, "IDENTIFICATION DIVISION"},
+        {RW_END_DECLARATIVES, 5, 7, 5, 23, "END DECLARATIVES"},
+        {RW_END_PROGRAM, 5, 7, 5, 18, "END PROGRAM"},
+        {RW_EXIT_PERFORM, 5, 11, 5, 23, "EXIT PERFORM"},
+        {RW_NEXT_SENTENCE, 5, 11, 5, 24, "NEXT SENTENCE"},
+        {RW_NEXT_SENTENCE, 5, 60, 6, 19, "NEXT SENTENCE"},
+        {RW_WITH_DATA, 5, 11, 5, 20, "WITH DATA"},
+        {OP_EXP, 5, 11, 5, 13, "**"},
+        {OP_EXP, 5, 11, 5, 14, "* *"},
+        {OP_GE, 5, 11, 5, 13, ">="},
+        {OP_GE, 5, 11, 5, 15, "> ="},
+        {OP_LE, 5, 11, 5, 13, "<="},
+        {OP_NE, 5, 11, 5, 13, "<>"},
+        {OP_NE, 5, 11, 5, 14, "< >"},
+        {STK_WITH_HOLD, 5, 11, 5, 20, "WITH HOLD"},
+        {STK_WITH_RETURN, 5, 11, 5, 22, "WITH RETURN"},
+        {RW_ROLLBACK_WANG, 5, 11, 5, 19, "ROLLBACK"},
+        {RW_ALTERNATE_WANG, 5, 11, 5, 20, "ALTERNATE"},
+        {RW_ASSIGN_WANG, 5, 11, 5, 17, "ASSIGN"},
+        {CMB_NOT_ON_AT, 5, 11, 5, 14, "NOT"},
+        {SEP_DOT, 5, 30, 5, 31, "."},
+        {SEP_UNINLINED_COPY, 5, 11, 5, 24, ""},
+        {SEP_INLINED_COPY, 5, 11, 5, 24, ""},
+        {TK_END_NOTE, 5, 30, 5, 30, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(DovTokenName(c.code)) + " " + c.spelling);
+        GenErrNode(&parser);
+        DovTokenList tokens;
+        Add(tokens, new DovToken(c.code, "", {DovTxtPosn(c.line, c.beg, 1), DovTxtPosn(c.endLine, c.end, 1)}));
+        AttachErrTokens(&tokens, 1);
+        EXPECT_EQ(Items(), (std::vector<std::string>{std::string("PRESERVED_STRING:") + c.spelling + ":" +
+                                                     c.spelling}));
+        delete parser.errNode;
+        parser.errNode = nullptr;
+    }
+}
+
 TEST_F(ErrorNodes, NothingIsAttachedWithoutAPendingNode) {
     DovTokenList tokens;
     Add(tokens, Tok(RW_MOVE, "MOVE", 5, 11));

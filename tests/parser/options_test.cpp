@@ -55,6 +55,8 @@ const char kHelpListing[] = R"~(Command-Line parameters set:
 	Copylib files default suffix(es)
 -copynames-case=exact|lower|upper (now: lower)
 	Try copybook name in lower/upper case if not found
+-copylib-max-size=number (now: 64)
+	Largest copybook file read, in MB (0: no limit)
 -old-copy=boolean (now: -OFF-, can be -old-copy or -no-old-copy)
 	Allow old 1968 Copy statements
 -irrev-inline=boolean (now: -OFF-, can be -irrev-inline or -no-irrev-inline)
@@ -108,6 +110,7 @@ const char kShortForm[] = R"~(-lang=mf
 -copylib-dir=.
 -copylib-sfx=.cpy
 -copynames-case=lower
+-copylib-max-size=64
 -no-old-copy
 -no-irrev-inline
 -inline-copy
@@ -147,13 +150,13 @@ TEST(ParserOptions, GroupMasksSelectRecords) {
     EXPECT_NE(text.find("-inline-copy\n"), std::string::npos);
     EXPECT_EQ(text.find("-lang=mf"), std::string::npos);
     EXPECT_EQ(text.find("-warnings"), std::string::npos);
-    EXPECT_EQ(eight.count, 22);
+    EXPECT_EQ(eight.count, 23);
     for (int i = 0; i < eight.count; ++i) EXPECT_NE(eight.flags[i].kind, '-');
     EXPECT_EQ(eight.flags[eight.count].kind, 0);
     // Mask 7 leaves out langs, inline-copy and resolve-use-def.
     const DovCommandLineFlagTable& seven = *options.DefineOptions(7);
-    EXPECT_EQ(seven.count, 32);
-    EXPECT_EQ(options.DefineOptions(15)->count, 35);
+    EXPECT_EQ(seven.count, 33);
+    EXPECT_EQ(options.DefineOptions(15)->count, 36);
 }
 
 TEST(ParserOptions, TheEngineWritesTheFields) {
@@ -161,9 +164,10 @@ TEST(ParserOptions, TheEngineWritesTheFields) {
     const DovCommandLineFlagTable& table = *options.DefineOptions(kDovParserOptionGroups);
     const char* words[] = {"-lang=icobol", "-lang2=ansi85", "-line-format=var", "-no-sql",
                            "-copylib-dir=a,b", "-copylib-sfx=.CPY", "-lo-pointer-size=8",
-                           "-same-para-data-name=yes", "-exclude-keywords=NEXT", "prog.cbl"};
+                           "-same-para-data-name=yes", "-exclude-keywords=NEXT", "-copylib-max-size=2",
+                           "prog.cbl"};
     VStringList files, problems;
-    ASSERT_EQ(SetCLFlag(table, 0, 10, words, files, problems), 0) << problems;
+    ASSERT_EQ(SetCLFlag(table, 0, 11, words, files, problems), 0) << problems;
     EXPECT_EQ(options.primaryDialect, DIAL_ICOBOL);
     EXPECT_EQ(options.secondaryDialect, DIAL_ANSI85);
     EXPECT_EQ(options.lineFormat, DOV_LF_VAR);
@@ -174,6 +178,7 @@ TEST(ParserOptions, TheEngineWritesTheFields) {
     EXPECT_EQ(options.pointerSize, 8);
     EXPECT_EQ(options.sameParaDataName, DOV_DNY_YES);
     EXPECT_EQ(options.excludedKeywords.count, 1);
+    EXPECT_EQ(options.copyMaxMb, 2);
     ASSERT_FALSE(files.IsEmpty());
     EXPECT_TRUE(files.head->value == "prog.cbl");
 }
@@ -203,6 +208,7 @@ TEST(ParserOptions, DefaultsOfTheBlock) {
     EXPECT_TRUE(o.copySuffixes.items[0] == ".cpy");
     EXPECT_EQ(o.copySuffixes.capacity, 10);
     EXPECT_EQ(o.copyNameCase, 1);
+    EXPECT_EQ(o.copyMaxMb, 64);
     EXPECT_EQ(o.inlineCopy, 1);
     EXPECT_EQ(o.keepWarnings, 1);
     EXPECT_EQ(o.resolveNames, 1);
@@ -235,6 +241,7 @@ TEST(ParserOptions, ACopyHasEverySettingAndAnEmptyOptionTable) {
     from.copyDirs.Append("lib");
     from.lineFormat = DOV_LF_FREE;
     from.storageMode = DOV_STOR_WORD;
+    from.copyMaxMb = 5;
     from.keepWarnings = 0;
     from.progressCallback = SomeProgress;
     from.printTree = 1;
@@ -255,6 +262,7 @@ TEST(ParserOptions, ACopyHasEverySettingAndAnEmptyOptionTable) {
         EXPECT_TRUE(copy.copyDirs.items[1] == "lib");
         EXPECT_EQ(copy.lineFormat, DOV_LF_FREE);
         EXPECT_EQ(copy.storageMode, DOV_STOR_WORD);
+        EXPECT_EQ(copy.copyMaxMb, 5);
         EXPECT_EQ(copy.keepWarnings, 0);
         EXPECT_EQ(copy.progressCallback, SomeProgress);
         EXPECT_EQ(copy.printTree, 1);

@@ -128,6 +128,10 @@ TEST(CopybookOutput, TheFileTakesTheStatementsNameAndTheExtensionOfTheFileRead) 
         {"'BOOK'", "/library/copy/BOOK.CPY", "BOOK.CPY"},
         {"BOOK.cpy", "/library/copy/BOOK.cpy", "BOOK.cpy"},
         {"BOOK", "/library/copy/BOOK", "BOOK"},
+        // A name with an extension is looked for as it stands (with a
+        // letter-case retry): no extension is added.
+        {"'hrk.Wrk'", "/library/copy/hrk.wrk", "hrk.Wrk"},
+        {"BOOK.INC", "/library/copy/book.inc", "BOOK.INC"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statementName);

@@ -37,6 +37,7 @@ struct Suite {
     fs::path copybooks;  // empty: none
     std::vector<std::string> options;
     const char* suffix;  // copybook suffix, or null
+    bool fixtures = false;  // programs of this test's own, which must parse
 };
 
 std::vector<Suite> Suites() {
@@ -46,11 +47,22 @@ std::vector<Suite> Suites() {
                       {data / "round_trip_fixed.cbl", data / "round_trip_replace.cbl", data / "round_trip_display.cbl"},
                       {},
                       {"-lang=ansi85", "-line-format=fixed"},
-                      nullptr});
-    suites.push_back({"free", {data / "round_trip_free.cbl"}, {}, {"-lang=ansi85", "-line-format=free"}, nullptr});
-    suites.push_back({"var", {data / "round_trip_var.cbl"}, {}, {"-lang=ansi85", "-line-format=var"}, nullptr});
+                      nullptr,
+                      true});
+    // The second ends in a comment entry with no line end after it.
+    suites.push_back({"free",
+                      {data / "round_trip_free.cbl", data / "round_trip_free_entry.cbl"},
+                      {},
+                      {"-lang=ansi85", "-line-format=free"},
+                      nullptr,
+                      true});
+    suites.push_back({"var", {data / "round_trip_var.cbl"}, {}, {"-lang=ansi85", "-line-format=var"}, nullptr, true});
     // Floating comments, with and without text after the mark.
-    suites.push_back({"free-mf", {data / "round_trip_free_mf.cbl"}, {}, {"-lang=mf", "-line-format=free"}, nullptr});
+    suites.push_back(
+        {"free-mf", {data / "round_trip_free_mf.cbl"}, {}, {"-lang=mf", "-line-format=free"}, nullptr, true});
+    // Commas and semicolons that touch the next word, which split them off.
+    suites.push_back(
+        {"fixed-mf", {data / "round_trip_separators_mf.cbl"}, {}, {"-lang=mf", "-line-format=fixed"}, nullptr, true});
     // The project's own programs are always there; only the corpus may be absent.
     for (const Suite& s : suites)
         for (const fs::path& program : s.programs)
@@ -187,7 +199,10 @@ void RoundTripFromSource(const std::vector<Suite>& suites, const vemlo_test::Tem
         for (const fs::path& program : suite.programs) {
             ++programs;
             DovExpr* root = parser.Parse(program);
-            if (!root) continue;
+            if (!root) {
+                EXPECT_FALSE(suite.fixtures) << program << " does not parse";
+                continue;
+            }
             ++parsed;
             const fs::path copies = scratch.Fresh("copies");
             DovPrettyPrinterImpl printer;
@@ -294,7 +309,10 @@ TEST(PrintRoundTrip, PrintedThroughTheTemplatesEveryParsedProgramParsesToAnEqual
         for (const fs::path& program : suite.programs) {
             ++programs;
             DovExpr* root = parser.Parse(program);
-            if (!root) continue;
+            if (!root) {
+                EXPECT_FALSE(suite.fixtures) << program << " does not parse";
+                continue;
+            }
             ++parsed;
             const std::vector<std::string> before = vemlo_test::TreeShape(root);
             const fs::path out = scratch.Fresh("out");
@@ -427,6 +445,46 @@ TEST(PrintRoundTrip, PrintedThroughTheTemplatesEachFileIsLaidOutAsItsSource) {
     for (const auto& c : copybooks) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Layout(vemlo_test::ReadFileBytes(copies / c.name)), c.layout);
+    }
+}
+
+// Printed from source, every line keeps its own line end, line by line:
+// LF and CR LF mixed in one file, a form-feed line ended by a carriage
+// return alone before CR LF lines; a carriage return inside a line of a
+// file that ends its lines with line feeds is a character of it and comes
+// back as one. Printed through the templates, the lines written anew take
+// the line end of the file's first line feed.
+TEST(PrintRoundTrip, PrintedFromSourceEveryLineKeepsItsOwnLineEnd) {
+    DovInstallGrammar();
+    const std::string lines[] = {"       IDENTIFICATION DIVISION.", "       PROGRAM-ID. T.", "       DATA DIVISION.",
+                                 "       WORKING-STORAGE SECTION.", "       COPY KTEXT.", "       PROCEDURE DIVISION.",
+                                 "           MOVE 1 TO N.", "           STOP RUN."};
+    auto join = [&](const std::vector<std::string>& ends, const std::string& head) {
+        std::string text = head;
+        for (std::size_t i = 0; i < std::size(lines); ++i) text += lines[i] + ends[i % ends.size()];
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string program, copybook;
+        std::set<std::string> templated;  // the line ends of the program printed through the templates
+    } cases[] = {
+        {"LF and CR LF mixed", join({"\n", "\r\n", "\r\n", "\n"}, ""),
+         "      * ONE\r\n       01  N PIC 9(4).\n      * TWO\r\n", {"LF"}},
+        {"a form-feed line ended by a carriage return alone, then CR LF", join({"\r\n"}, "\f\r"),
+         "\f\r       01  N PIC 9(4).\r\n      * TWO\r\n", {"CR LF"}},
+        {"a carriage return inside a comment line of an LF file", join({"\n"}, "      * A\rB\n"),
+         "      * C\rD\n       01  N PIC 9(4).\r\n", {"LF", "CR"}},  // "CR": the comment's own
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectBackFromSource(scratch, "-lang=ansi85", c.program, c.copybook);
+        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
+        std::ofstream(in / "T.cbl", std::ios::binary) << c.program;
+        std::ofstream(in / "KTEXT.cpy", std::ios::binary) << c.copybook;
+        EXPECT_EQ(TemplatesRoundTrip(in, out, copies), "");
+        EXPECT_EQ(Layout(vemlo_test::ReadFileBytes(out / "T.cbl")), c.templated);
     }
 }
 
@@ -623,6 +681,20 @@ TEST(PrintRoundTrip, CopybooksPrintedThroughTheTemplatesParseBackToAnEqualTree) 
          fdHead + "       FD  F1 COPY KCPY REPLACING R0 BY R1.\n       FD  F2 COPY KCPY REPLACING R0 BY R2.\n" +
              fdTail,
          "           LABEL RECORDS ARE STANDARD.\n       01  R0 PIC X(80).\n", false},
+        // Printed under entries of different levels, the copybook's text
+        // is indented differently under each COPY statement: it reads the
+        // same all the same, and one file serves both.
+        {"a copybook ending data entries of two levels",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       WORKING-STORAGE SECTION.\n       01  A-REC COPY KCPY.\n       01  B-GRP.\n"
+         "           05  B-REC COPY KCPY.\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "               PIC X(10)\n               VALUE SPACES.\n", false},
+        {"a copybook of entries copied below groups of two levels",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       WORKING-STORAGE SECTION.\n       01  A-GRP.\n       COPY KCPY.\n       01  B-GRP.\n"
+         "           05  B-SUB.\n       COPY KCPY.\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "      * ENTRIES\n           10  R-X PIC X.\n           10  R-Y PIC X(4)\n                   VALUE 'ABCD'.\n",
+         false},
         {"a copybook ending an FD entry, with a REPLACING phrase that swaps two words",
          fdHead + "       FD  F1 COPY KCPY REPLACING R1 BY R2 R2 BY R1.\n       FD  F2.\n       01  R3 PIC X.\n" +
              fdTail,
@@ -640,6 +712,77 @@ TEST(PrintRoundTrip, CopybooksPrintedThroughTheTemplatesParseBackToAnEqualTree) 
             EXPECT_EQ(vemlo_test::ReadFileBytes(copies / "KCPY.cpy"), c.copybook);
         }
     }
+}
+
+// Two copybooks whose output names differ as paths but name one file
+// (COPY X found in a library folder, COPY "./X" found where the program is
+// read): the file keeps the text of the first, and the second is reported
+// and fails the print, as for two COPY statements of one copybook that read
+// differently; two such copybooks of one text share the file. Printed from
+// source and through the templates.
+TEST(PrintRoundTrip, TwoCopybooksNeverEndInOneFileUnnoticed) {
+    DovInstallGrammar();
+    const std::string program =
+        "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+        "       WORKING-STORAGE SECTION.\n       COPY KCPY.\n       COPY \"./KCPY\".\n"
+        "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    const vemlo_test::TempDir scratch;
+    // The second COPY statement names a file where the program is read.
+    struct InFolder {
+        explicit InFolder(const fs::path& dir) : before(fs::current_path()) { fs::current_path(dir); }
+        ~InFolder() { fs::current_path(before); }
+        fs::path before;
+    };
+    for (const bool sameText : {false, true}) {
+        for (int fromSource = 0; fromSource <= 1; ++fromSource) {
+            SCOPED_TRACE(std::string(sameText ? "one text" : "two texts") +
+                         (fromSource ? ", printed from source" : ", printed through the templates"));
+            const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
+            fs::create_directories(in / "lib");
+            std::ofstream(in / "T.cbl") << program;
+            std::ofstream(in / "lib" / "KCPY.cpy") << "       01  LIB-A PIC X.\n";
+            std::ofstream(in / "KCPY.cpy") << (sameText ? "       01  LIB-A PIC X.\n" : "       01  HERE-A PIC X.\n");
+            const InFolder here(in);
+            Suite suite{"fixture", {}, in / "lib", {"-lang=ansi85"}, ".cpy"};
+            SuiteParser parser(suite, in / "lib");
+            ASSERT_TRUE(parser.Ok());
+            DovExpr* root = parser.Parse(in / "T.cbl");
+            ASSERT_NE(root, nullptr);
+            DovPrettyPrinterImpl printer;
+            printer.gen_src = fromSource;
+            printer.gen_copy_dir = copies.string().c_str();
+            DovTokenList messages;
+            const int rc = printer.PrintToFile((out / "T.cbl").string().c_str(), root, &messages);
+            delete root;
+            const std::string written = vemlo_test::ReadFileBytes(copies / "KCPY.cpy");
+            EXPECT_NE(written.find("LIB-A"), std::string::npos) << written;
+            if (sameText) {
+                EXPECT_EQ(rc, 0) << vemlo_test::Texts(messages);
+                EXPECT_EQ(vemlo_test::Texts(messages), "");
+            } else {
+                EXPECT_EQ(rc, kDovPrintCopybookConflict);
+                EXPECT_NE(vemlo_test::Texts(messages).find("reads differently under two COPY statements"),
+                          std::string::npos)
+                    << vemlo_test::Texts(messages);
+            }
+        }
+    }
+}
+
+// A copybook whose name has an extension, found by the letter-case retry
+// (COPY "hrk.Wrk" reads hrk.wrk), is written under the name as the
+// statement gives it, which the printed statement finds again: the printed
+// program parses back to an equal tree.
+TEST(PrintRoundTrip, ACopybookNameWithAnExtensionIsWrittenAsTheStatementFindsIt) {
+    DovInstallGrammar();
+    const vemlo_test::TempDir scratch;
+    const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
+    std::ofstream(in / "T.cbl") << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                                   "       WORKING-STORAGE SECTION.\n       COPY \"hrk.Wrk\".\n"
+                                   "       PROCEDURE DIVISION.\n           MOVE 1 TO H-A.\n           STOP RUN.\n";
+    std::ofstream(in / "hrk.wrk") << "       01  H-A PIC 9.\n";
+    EXPECT_EQ(TemplatesRoundTrip(in, out, copies), "");
+    EXPECT_NE(vemlo_test::ReadFileBytes(copies / "hrk.Wrk").find("01  H-A"), std::string::npos);
 }
 
 // A copybook copied twice whose text a change made different under the

@@ -388,6 +388,26 @@ TEST(SrcPrintText, CommentsWithoutPositionsPrintOnlyWhenCommentsArePrinted) {
     }
 }
 
+// Printed through the templates, the words kept as text stand where the
+// source had them: a word whose column lies left of the output starts a new
+// line at its column. A kept word without text (a COPY marker among the
+// words of an EXEC block) takes no place: it leaves no line of blanks
+// behind.
+TEST(SrcPrintText, AKeptWordWithoutTextTakesNoPlace) {
+    DovPrettyPrinterImpl printer;
+    PrintPass pass(printer);
+    PrintStr("XXXXXXXX", 1, 0);
+    DovTokenList list;
+    Add(list, T(PRESERVED_STRING, 2, 11, 2, 21, 1, ""));
+    EXPECT_EQ(SrcPrintText(list, 0, nullptr, DovKeptWords::kPrinted), 0);
+    EXPECT_EQ(pass.Text(), "       XXXXXXXX");
+    DovTokenList word;
+    Add(word, T(PRESERVED_STRING, 3, 11, 3, 13, 1, "AB"));
+    EXPECT_EQ(SrcPrintText(word, 0, nullptr, DovKeptWords::kPrinted), 0);
+    EXPECT_EQ(pass.Text(), "       XXXXXXXX\n           AB");
+    EXPECT_TRUE(pass.MessageTexts().empty());
+}
+
 TEST(SrcPrintText, RefusalsStopTheList) {
     DovPrettyPrinterImpl printer;
     printer.gen_src = 1;

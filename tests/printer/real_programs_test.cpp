@@ -161,6 +161,43 @@ std::vector<Fixture> Fixtures() {
                   "           GOBACK.\n"),
          {{"ONECR.cpy", "       01  A PIC X.\r      * ONE\r\r       01  B PIC X.\r"},
           {"MARKED.cpy", "\xEF\xBB\xBF" "       01  C PIC X.\n"}}},
+        {"-INC library members in every division, one nested in another, one in lower case, one missing, "
+         "one twice among the statements of a sentence",
+         "      * -INC members\n"
+         "       IDENTIFICATION DIVISION.\n"
+         "       PROGRAM-ID. T.\n"
+         "       ENVIRONMENT DIVISION.\n"
+         "       INPUT-OUTPUT SECTION.\n"
+         "       FILE-CONTROL.\n"
+         "-INC FCSEL\n"
+         "       DATA DIVISION.\n"
+         "       FILE SECTION.\n"
+         "       FD  F1.\n"
+         "-INC FDREC\n"
+         "       WORKING-STORAGE SECTION.\n"
+         "       01  W-A PIC X.\n"
+         "-INC WSNEST\n"
+         "-inc wslow\n"
+         "-INC NOSUCH\n"
+         "       01  W-B PIC X.\n"
+         "       PROCEDURE DIVISION.\n"
+         "       P1.\n"
+         "           MOVE 'A' TO W-A\n"
+         "-INC PDSTMT\n"
+         "           MOVE 'B' TO W-B.\n"
+         "           DISPLAY W-A\n"
+         "-INC PDSTMT\n"
+         "           .\n"
+         "       P2.\n"
+         "-INC PDPARA\n"
+         "           GOBACK.\n",
+         {{"FCSEL.cpy", "           SELECT F1 ASSIGN TO \"F1.DAT\".\n"},
+          {"FDREC.cpy", "       01  F1-REC PIC X(80).\n"},
+          {"WSNEST.cpy", "       01  N-A PIC X.\n-INC WSINNER\n       01  N-B PIC X.\n"},
+          {"WSINNER.cpy", "       01  I-A PIC X.\n"},
+          {"wslow.cpy", "       01  L-A PIC X.\n"},
+          {"PDSTMT.cpy", "           DISPLAY W-A\n"},
+          {"PDPARA.cpy", "           DISPLAY W-B.\n"}}},
         {"partial-word tags of COPY REPLACING, one of them replaced by nothing",
          std::string(kHead) +
              "       COPY TAGS REPLACING ==:PFX:== BY ==XX== ==::== BY ====.\n"

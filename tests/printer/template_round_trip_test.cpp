@@ -46,7 +46,9 @@ private:
     fs::path dir_;
 };
 
-DovExpr* Parse(const fs::path& file, const std::string& lang, const fs::path& copies) {
+// The messages of a parse, each as its text (positions aside), when asked.
+DovExpr* Parse(const fs::path& file, const std::string& lang, const fs::path& copies,
+               std::vector<std::string>* texts = nullptr) {
     DovParserImpl parser;
     const DovCommandLineFlagTable& table = *parser.DefineOptions(kDovParserOptionGroups);
     const std::string langWord = "-lang=" + lang, copyWord = "-copylib-dir=" + copies.string();
@@ -58,6 +60,8 @@ DovExpr* Parse(const fs::path& file, const std::string& lang, const fs::path& co
     DovExpr* root = nullptr;
     DovTokenList messages;
     parser.Parse(file.string().c_str(), root, &messages);
+    if (texts)
+        for (const DovToken* m : messages) texts->emplace_back(m->image.CStr(), m->image.Len());
     return root;
 }
 
@@ -169,6 +173,16 @@ std::vector<Case> Cases() {
          Program(data + "       PROCEDURE DIVISION.\n       P1.\n           DISPLAY FUNCTION TRIM(A,                            TRAILING)\n"
                         "           CALL \"X\" USING A.\n           STOP RUN.\n"),
          "vsii", true},
+        // Indented as deep as it goes, the CALL fills its line up to the
+        // right margin: its USING list starts on the next line, its items
+        // aligned there.
+        {"a list that would start at the right margin of a deeply indented line",
+         Program(data + "       PROCEDURE DIVISION.\n" + [] {
+             std::string ifs;
+             for (int i = 0; i < 20; ++i) ifs += "           IF N = 1\n";
+             return ifs;
+         }() + "           CALL 'PPPPPPPPPPPPPPPPPP' USING A N\n           .\n           STOP RUN.\n"),
+         "ansi85"},
         // C10 to C12 are the channels, not user words.
         {"the channels C10, C11 and C12 in SPECIAL-NAMES",
          Program("       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       SPECIAL-NAMES.\n"
@@ -217,13 +231,46 @@ std::vector<Case> Cases() {
         {"SQL SET DESCRIPTOR COUNT", SqlProgram("SET DESCRIPTOR D :N = COUNT"), "mf"},
         {"SQL SET CONCURRENCY", SqlProgram("SET CONCURRENCY LOCKCC"), "mf"},
         {"SQL SET SCROLLOPTION", SqlProgram("SET SCROLLOPTION FAST FORWARD"), "mf"},
+        // FOR stands before INITIAL; the table of destinations keeps its
+        // INDEXED BY.
+        {"a CD FOR INITIAL INPUT, and a CD whose destination table is INDEXED BY",
+         Program("       DATA DIVISION.\n       COMMUNICATION SECTION.\n       CD  CI FOR INITIAL INPUT.\n"
+                 "       01  CI-REC PIC X(80).\n       CD  CO FOR OUTPUT\n"
+                 "           DESTINATION TABLE OCCURS 2 TIMES INDEXED BY DX.\n       01  CO-REC PIC X(80).\n"
+                 "       CD  CX INITIAL I-O.\n       01  CX-REC PIC X(80).\n"
+                 "       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "ansi85"},
+        // The comma between the words of a replacement text stays: T (1, 2)
+        // run together would be T (12).
+        {"COPY REPLACING by words with commas between them",
+         Program("       PROCEDURE DIVISION.\n           COPY NOSUCHMEMBER REPLACING XX BY T (1, 2).\n"
+                 "           COPY NOSUCHMEMBER REPLACING XX BY ==T (1, 2)==.\n"
+                 "           COPY NOSUCHMEMBER REPLACING XX BY T (I, J).\n"
+                 "           COPY NOSUCHMEMBER REPLACING XX BY ==A; B==.\n           STOP RUN.\n"),
+         "ansi85", false, "REPLACING XX BY T (1, 2).\n"},
+        // The sign of a screen entry's LINE and COLUMN is "-" (there is no
+        // MINUS).
+        {"a screen entry's LINE and COLUMN with a plus and a minus sign",
+         Program("       DATA DIVISION.\n       SCREEN SECTION.\n       01  S1.\n"
+                 "           05  LINE - 1 COL - 2 VALUE \"A\".\n           05  LINE + 1 COL PLUS 3 VALUE \"B\".\n"
+                 "       PROCEDURE DIVISION.\n           DISPLAY S1.\n           STOP RUN.\n"),
+         "mf"},
+        // WITH is a clause of its own; NO ADVANCING prints no second one.
+        {"DISPLAY at a line and column with and without WITH before NO ADVANCING",
+         Program(data + "       PROCEDURE DIVISION.\n           DISPLAY A LINE 1 COLUMN 1 WITH NO ADVANCING.\n"
+                        "           DISPLAY A LINE 2 COLUMN 1 NO ADVANCING.\n           DISPLAY A WITH NO ADVANCING.\n"
+                        "           DISPLAY A NO ADVANCING.\n           STOP RUN.\n"),
+         "mf"},
     };
 }
 
 // Prints the tree of `c` through the templates, parses the printed text
-// again and compares the two trees.
+// again and compares the two trees; the second parse gives no message the
+// first did not (a clause printed twice reads back to the same tree, but
+// with "... is set more than once").
 void ExpectRoundTrip(const Case& c, const Scratch& scratch) {
-    DovExpr* first = Parse(scratch.Write("in.cbl", c.text), c.lang, scratch.Dir() / "copies");
+    std::vector<std::string> firstMessages, secondMessages;
+    DovExpr* first = Parse(scratch.Write("in.cbl", c.text), c.lang, scratch.Dir() / "copies", &firstMessages);
     ASSERT_NE(first, nullptr) << c.text;
     const std::vector<std::string> before = vemlo_test::TreeShape(first);
     // A case the parser does not read tests nothing of the printer.
@@ -241,14 +288,73 @@ void ExpectRoundTrip(const Case& c, const Scratch& scratch) {
     }
     for (const DovToken* m : messages)
         EXPECT_EQ(std::string(m->image.CStr()).find("must not be NULL"), std::string::npos) << m->image.CStr();
-    DovExpr* second = Parse(scratch.Write("out.cbl", text.CStr()), c.lang, scratch.Dir() / "copies");
+    DovExpr* second = Parse(scratch.Write("out.cbl", text.CStr()), c.lang, scratch.Dir() / "copies", &secondMessages);
     if (!second) {
         ADD_FAILURE() << "the printed text does not parse:\n" << text.CStr();
         return;
     }
+    for (const std::string& m : secondMessages) {
+        const auto known = std::find(firstMessages.begin(), firstMessages.end(), m);
+        EXPECT_NE(known, firstMessages.end()) << "new message: " << m << "\nprinted:\n" << text.CStr();
+        if (known != firstMessages.end()) firstMessages.erase(known);
+    }
     const std::vector<std::string> after = vemlo_test::TreeShape(second);
     delete second;
     EXPECT_EQ(vemlo_test::ShapeDifference(before, after), "") << "printed:\n" << text.CStr();
+}
+
+// A sentence with a syntax error keeps its tokens as text; every keyword
+// pair that the parser reads as one token, and every operator made of two
+// characters, is printed in that text as its words, the way the source
+// spells it, and never as the token's name or debug form. The printed
+// program parses back to an equal tree, and printed from source it comes
+// back byte for byte.
+TEST(TemplateRoundTrip, TokensReadAsOneInsideASyntaxErrorPrintAsTheirWords) {
+    DovInstallGrammar();
+    Scratch scratch;
+    const std::string data = kData;
+    const Case cases[] = {
+        {"keyword pairs and operators in a sentence in error",
+         Program(data + "       PROCEDURE DIVISION.\n"
+                        "           DISPLAY A ) NEXT SENTENCE EXIT PERFORM WITH DATA N * * 2\n"
+                        "               N > = 1 N < = 1 N < > 1 N <> 1 N ** 2 N >= 1 N <= 1\n"
+                        "               FILE SECTION INPUT-OUTPUT SECTION\n"
+                        "               ENVIRONMENT DIVISION DATA DIVISION.\n"
+                        "           IF N = 1 NEXT  SENTENCE ELSE MOVE 1 TO .\n"
+                        "           STOP RUN.\n"),
+         "mf", true},
+        {"SQL keyword pairs in an SQL statement in error",
+         SqlProgram("DECLARE C1 CURSOR ) WITH HOLD WITH RETURN FOR SELECT B FROM T"), "mf", true},
+    };
+    const char* words[] = {"NEXT SENTENCE", "EXIT PERFORM", "WITH DATA", "N * * 2", "N > = 1", "N < = 1",
+                           "N < > 1", "N <> 1", "N ** 2", "N >= 1", "N <= 1", "1 FILE SECTION",
+                           "INPUT-OUTPUT SECTION", "ENVIRONMENT DIVISION DATA DIVISION.", "NEXT SENTENCE ELSE",
+                           "WITH HOLD", "WITH RETURN"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectRoundTrip(c, scratch);
+        for (int fromSource : {0, 1}) {
+            DovExpr* root = Parse(scratch.Write("in.cbl", c.text), c.lang, scratch.Dir() / "copies");
+            ASSERT_NE(root, nullptr);
+            VString text;
+            DovTokenList messages;
+            DovPrettyPrinterImpl printer;
+            printer.gen_src = fromSource;
+            EXPECT_EQ(printer.PrintToString(text, root, &messages), 0);
+            delete root;
+            const std::string printed = text.CStr();
+            if (fromSource) {
+                EXPECT_EQ(printed, c.text);
+                continue;
+            }
+            for (const char* word : words) {
+                if (c.text.find(word) == std::string::npos) continue;
+                EXPECT_NE(printed.find(word), std::string::npos) << word << " in\n" << printed;
+            }
+            for (const char* name : {"posn=", "RW_", "OP_", "STK_", "_DIVISION", "_SECTION"})
+                EXPECT_EQ(printed.find(name), std::string::npos) << name << " in\n" << printed;
+        }
+    }
 }
 
 TEST(TemplateRoundTrip, EachConstructParsesBackToAnEqualTree) {
@@ -353,6 +459,72 @@ std::vector<Case> StatementForms() {
          "    NOT ON EXCEPTION CONTINUE\n"
          "END-DISPLAY"},
         {"DISPLAY with END-DISPLAY alone", "mf", "DISPLAY \"X\" END-DISPLAY"},
+        // Every DISPLAY and ACCEPT form the grammar reads: the position in
+        // parentheses (a DISPLAY of one item, not of three), the position
+        // and mode phrases, the screen attributes, the devices and sources.
+        {"DISPLAY at a position in parentheses, with attributes", "mf",
+         "DISPLAY (1, 1) A\n"
+         "DISPLAY (N + 1, M - 2) \"X\" WITH HIGHLIGHT BLINK\n"
+         "DISPLAY (1 1) ERASE\n"
+         "DISPLAY A B (2 5) \"Y\" UPON CRT"},
+        {"DISPLAY with position and mode phrases", "mf",
+         "DISPLAY A AT LINE 2 COL 3 WITH BELL REVERSE-VIDEO UNDERLINE\n"
+         "DISPLAY A LINE NUMBER 4 COLUMN NUMBER 5\n"
+         "DISPLAY A AT 0510 WITH BLANK SCREEN\n"
+         "DISPLAY A POSITION 5 MODE IS BLOCK\n"
+         "DISPLAY A POS 5 MODE BLOCK\n"
+         "DISPLAY A UNIT 3"},
+        {"DISPLAY with screen attributes", "mf",
+         "DISPLAY A FOREGROUND-COLOR 2 BACKGROUND-COLOR IS 7\n"
+         "DISPLAY A FOREGROUND-COLOUR 2 BACKGROUND-COLOUR N\n"
+         "DISPLAY A WITH ERASE EOL LOWLIGHT\n"
+         "DISPLAY A WITH ERASE EOS BEEP\n"
+         "DISPLAY A WITH ERASE\n"
+         "DISPLAY A BLANK LINE SIZE 5 CONTROL N\n"
+         "DISPLAY A OVERLINE"},
+        {"DISPLAY with the attributes of other dialects", "acu", "DISPLAY A WITH REVERSE HIGH\nDISPLAY A LOW"},
+        {"DISPLAY with grid and left line", "fsc", "DISPLAY A WITH GRID LEFTLINE"},
+        {"DISPLAY UPON devices", "mf",
+         "DISPLAY \"X\" UPON CONSOLE\n"
+         "DISPLAY \"X\" UPON SYSOUT\n"
+         "DISPLAY \"X\" UPON COMMAND-LINE\n"
+         "DISPLAY \"X\" UPON ENVIRONMENT-NAME\n"
+         "DISPLAY \"X\" UPON ENVIRONMENT-VALUE\n"
+         "DISPLAY \"X\" UPON ARGUMENT-NUMBER"},
+        {"ACCEPT at a position in parentheses, with input phrases", "mf",
+         "ACCEPT (1, 1) A\n"
+         "ACCEPT (N - 1, M + 1) A WITH AUTO FULL REQUIRED SECURE ZERO-FILL\n"
+         "ACCEPT A AT 0101 WITH AUTO-SKIP LENGTH-CHECK EMPTY-CHECK NO-ECHO\n"
+         "ACCEPT A LINE 1 COL 2 PROMPT \"_\" LEFT-JUSTIFY TRAILING-SIGN\n"
+         "ACCEPT A LINE 1 COLUMN 2 PROMPT IS B RIGHT-JUSTIFY\n"
+         "ACCEPT A SPACE-FILL NO BEEP UNIT 2 WITH TAB"},
+        {"ACCEPT with the phrases of other dialects", "acu",
+         "ACCEPT A ECHO CONVERT OFF TIMEOUT AFTER 5 UPDATE UPPER\n"
+         "ACCEPT A TIME-OUT 5 LOWER\n"
+         "ACCEPT A FROM ENVIRONMENT"},
+        {"ACCEPT FROM every source", "mf",
+         "ACCEPT A FROM DATE YYYYMMDD\n"
+         "ACCEPT A FROM DATE\n"
+         "ACCEPT A FROM DAY YYYYDDD\n"
+         "ACCEPT A FROM DAY\n"
+         "ACCEPT A FROM DAY-OF-WEEK\n"
+         "ACCEPT A FROM TIME\n"
+         "ACCEPT A FROM ESCAPE KEY\n"
+         "ACCEPT A FROM EXCEPTION STATUS\n"
+         "ACCEPT A FROM LINE NUMBER\n"
+         "ACCEPT A FROM CONSOLE\n"
+         "ACCEPT A FROM COMMAND-LINE\n"
+         "ACCEPT A FROM ARGUMENT-VALUE\n"
+         "ACCEPT A FROM ENVIRONMENT-VALUE\n"
+         "ACCEPT A FROM SYSIN\n"
+         "ACCEPT A FROM CRT"},
+        {"ACCEPT FROM USER NAME", "fsc", "ACCEPT A FROM USER NAME"},
+        {"ACCEPT ON EXCEPTION with a key item and ON ESCAPE KEY", "mf",
+         "ACCEPT A ON EXCEPTION K CONTINUE\n"
+         "    NOT ON EXCEPTION CONTINUE\n"
+         "END-ACCEPT\n"
+         "ACCEPT A ON ESCAPE KEY CONTINUE END-ACCEPT\n"
+         "ACCEPT A ESCAPE CONTINUE NOT ESCAPE CONTINUE END-ACCEPT"},
         {"DIVIDE INTO", "ansi85",
          "DIVIDE 2 INTO N ROUNDED M ON SIZE ERROR CONTINUE\n"
          "    NOT ON SIZE ERROR CONTINUE END-DIVIDE"},
@@ -557,6 +729,64 @@ std::vector<Case> StatementForms() {
     };
     std::vector<Case> cases;
     for (const Form& f : forms) cases.push_back({f.name, StatementProgram(f.statements), f.lang});
+    // Every clause of FILE-CONTROL the grammar reads, in the entries of
+    // files of each kind.
+    cases.push_back(
+        {"FILE-CONTROL with every clause",
+         Program("       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       SPECIAL-NAMES.\n"
+                 "           ALPHABET ALPH IS NATIVE.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                 "           SELECT OPTIONAL F1 ASSIGN TO \"F1\"\n"
+                 "               ORGANIZATION IS INDEXED ACCESS MODE IS DYNAMIC\n"
+                 "               RECORD KEY IS K1\n"
+                 "               ALTERNATE RECORD KEY IS K2 WITH DUPLICATES\n"
+                 "               ALTERNATE RECORD KEY IS K3 SUPPRESS WHEN \"X\"\n"
+                 "               FILE STATUS IS FS FS2\n"
+                 "               LOCK MODE IS MANUAL WITH LOCK ON MULTIPLE RECORDS\n"
+                 "               PASSWORD IS PW\n"
+                 "               RESERVE 2 AREAS.\n"
+                 "           SELECT NOT OPTIONAL F2 ASSIGN TO DISK \"F2\"\n"
+                 "               ORGANIZATION IS RELATIVE ACCESS MODE IS RANDOM\n"
+                 "               RELATIVE KEY IS N\n"
+                 "               LOCK MODE IS EXCLUSIVE\n"
+                 "               RESERVE NO ALTERNATE AREAS.\n"
+                 "           SELECT F3 ASSIGN TO EXTERNAL F3NAME\n"
+                 "               LINE SEQUENTIAL\n"
+                 "               LOCK MODE IS AUTOMATIC WITH LOCK ON RECORDS\n"
+                 "               PADDING CHARACTER IS \"*\"\n"
+                 "               RECORD DELIMITER IS STANDARD-1.\n"
+                 "           SELECT F4 ASSIGN TO DYNAMIC F4NAME\n"
+                 "               ORGANIZATION IS RECORD SEQUENTIAL\n"
+                 "               ACCESS MODE IS SEQUENTIAL\n"
+                 "               LOCK MODE AUTOMATIC WITH LOCK ON\n"
+                 "               RECORD DELIMITER IS ALPH\n"
+                 "               RESERVE 3 AREA.\n"
+                 "           SELECT F5 ASSIGN TO PRINTER\n"
+                 "               ORGANIZATION BINARY SEQUENTIAL.\n"
+                 "           SELECT F6 ASSIGN KEYBOARD.\n"
+                 "           SELECT F7 ASSIGN TO DISPLAY.\n"
+                 "           SELECT F8 ASSIGN TO DISK FROM F4NAME\n"
+                 "               ORGANIZATION INDEXED\n"
+                 "               RECORD KEY IS SK = K8A + K8B.\n"
+                 "           SELECT F9 ASSIGN TO LINE ADVANCING \"LP\"\n"
+                 "               SEQUENTIAL.\n"
+                 "           SELECT F10 ASSIGN TO INPUT \"I\" \"J\".\n"
+                 "           SELECT F11 ASSIGN TO MULTIPLE REEL \"T\".\n"
+                 "           SELECT F12 ASSIGN TO PRINTER-1.\n"
+                 "           SELECT SRT ASSIGN TO \"W\" SORT STATUS IS FS.\n"
+                 "       DATA DIVISION.\n       FILE SECTION.\n"
+                 "       FD  F1.\n       01  R1.\n           05  K1 PIC X(4).\n           05  K2 PIC X(4).\n"
+                 "           05  K3 PIC X(4).\n"
+                 "       FD  F2.\n       01  R2 PIC X(10).\n       FD  F3.\n       01  R3 PIC X(10).\n"
+                 "       FD  F4.\n       01  R4 PIC X(10).\n       FD  F5.\n       01  R5 PIC X(10).\n"
+                 "       FD  F6.\n       01  R6 PIC X(10).\n       FD  F7.\n       01  R7 PIC X(10).\n"
+                 "       FD  F8.\n       01  R8.\n           05  K8A PIC X(4).\n           05  K8B PIC X(4).\n"
+                 "       FD  F9.\n       01  R9 PIC X(10).\n       FD  F10.\n       01  R10 PIC X(10).\n"
+                 "       FD  F11.\n       01  R11 PIC X(10).\n       FD  F12.\n       01  R12 PIC X(10).\n"
+                 "       SD  SRT.\n       01  RS PIC X(10).\n"
+                 "       WORKING-STORAGE SECTION.\n       01  FS PIC XX.\n       01  FS2 PIC X(6).\n"
+                 "       01  PW PIC X(8).\n       01  N PIC 9(4).\n       01  F3NAME PIC X(20).\n"
+                 "       01  F4NAME PIC X(20).\n       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "mf"});
     cases.push_back(
         {"declaratives: USE AFTER ERROR and EXCEPTION, USE FOR DEBUGGING",
          Program("       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n"
@@ -584,7 +814,8 @@ std::vector<Case> StatementForms() {
                  "           TERMINATE RPT.\n           CLOSE PRF.\n           STOP RUN.\n"),
          "ansi85"});
     cases.push_back(
-        {"the communication statements: ENABLE, RECEIVE, ACCEPT MESSAGE COUNT, SEND, PURGE, DISABLE",
+        {"the communication statements: ENABLE, RECEIVE, ACCEPT MESSAGE COUNT, SEND (WITH an end indicator too), "
+         "PURGE, DISABLE",
          Program("       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01  A PIC X(80).\n"
                  "       COMMUNICATION SECTION.\n       CD  CI FOR INPUT\n           SYMBOLIC QUEUE IS Q1\n"
                  "           MESSAGE COUNT IS MC.\n       CD  CO FOR OUTPUT\n"
@@ -593,7 +824,8 @@ std::vector<Case> StatementForms() {
                  "       PROCEDURE DIVISION.\n       P1.\n           ENABLE INPUT TERMINAL CI WITH KEY \"K\".\n"
                  "           RECEIVE CI MESSAGE INTO A NO DATA CONTINUE\n"
                  "               WITH DATA CONTINUE END-RECEIVE.\n           ACCEPT CI MESSAGE COUNT.\n"
-                 "           SEND CO FROM A WITH EMI AFTER ADVANCING 2 LINES.\n           PURGE CO.\n"
+                 "           SEND CO FROM A WITH EMI AFTER ADVANCING 2 LINES.\n"
+                 "           SEND CO FROM A WITH A.\n           PURGE CO.\n"
                  "           DISABLE OUTPUT CO WITH KEY \"K\".\n           STOP RUN.\n"),
          "ansi85"});
     cases.push_back(

@@ -1,8 +1,9 @@
 #!/bin/bash
 # The round-trip tool finds the copybooks of a program as the parser finds
 # them: through a folder list whose first folder is empty, a suffix list
-# with an empty suffix, a copybook file without an extension and one found
-# by the lower-case retry. Printed from source the program and its
+# with an empty suffix, a copybook file without an extension, one found by
+# the lower-case retry, one whose name has an extension and is found by the
+# retry, and a -INC member. Printed from source the program and its
 # copybooks come back byte for byte; printed through the templates they
 # parse again to an equal tree; no copybook is written under a name made of
 # the suffix list.
@@ -15,10 +16,12 @@ fail=0
 
 mkdir -p "$tmp/empty" "$tmp/lib"
 printf '       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n'\
-'       WORKING-STORAGE SECTION.\n       COPY NOEXT.\n       COPY LOWCASE.\n       PROCEDURE DIVISION.\n'\
-'           STOP RUN.\n' > "$tmp/T.cbl"
+'       WORKING-STORAGE SECTION.\n       COPY NOEXT.\n       COPY LOWCASE.\n       COPY "hrk.Wrk".\n'\
+'-INC MEMBR\n       PROCEDURE DIVISION.\n           STOP RUN.\n' > "$tmp/T.cbl"
 printf '      * NO EXTENSION\n       01  A PIC X.\n' > "$tmp/lib/NOEXT"
 printf '      * LOWER CASE\n       01  B PIC X.\n' > "$tmp/lib/lowcase.cbl"
+printf '      * EXTENSION IN THE NAME\n       01  C PIC X.\n' > "$tmp/lib/hrk.wrk"
+printf '      * -INC MEMBER\n       01  D PIC X.\n' > "$tmp/lib/MEMBR.cpy"
 opts=(-lang=ansi85 "-copylib-dir=$tmp/empty,$tmp/lib" "-copylib-sfx=.cpy,,.cbl")
 
 run() {

@@ -186,6 +186,41 @@ TEST(VemloReadme, TheArithmeticExampleFindsEveryMove) {
     EXPECT_EQ(lines.back(), "Errors: 0, Warnings: 0");
 }
 
+// The README's option listing is what `vemlo -help` prints after its banner
+// and command-line lines, indented by four blanks: every option with its
+// help text and default, in the order of the listing.
+TEST(VemloReadme, TheOptionsListingIsWhatHelpPrints) {
+    const std::string readme = ReadReadme();
+    const std::size_t section = readme.find("## Options (`vemlo -help`)");
+    ASSERT_NE(section, std::string::npos);
+    const std::size_t end = readme.find("\n## ", section + 1);
+    std::istringstream block(readme.substr(section, end - section));
+    std::string listed, line;
+    bool inListing = false;
+    while (std::getline(block, line)) {
+        if (line == "    *** Settings ***") inListing = true;
+        if (!inListing) continue;
+        if (line.rfind("    ", 0) == 0)
+            listed += line.substr(4) + "\n";
+        else if (line.empty())
+            listed += "\n";
+        else
+            break;
+    }
+    while (listed.size() > 1 && listed.compare(listed.size() - 2, 2, "\n\n") == 0) listed.pop_back();
+
+    const vemlo_tool_test::VemloRun run = vemlo_tool_test::RunVemlo({"-help"}, VEMLO_SOURCE_ROOT);
+    ASSERT_TRUE(run.exited);
+    const std::size_t from = run.out.find("*** Settings ***");
+    ASSERT_NE(from, std::string::npos) << run.out;
+    std::string printed = run.out.substr(from);
+    // The run ends with the complaint that no file was given.
+    const std::size_t complaint = printed.find("ERROR: No input files specified");
+    if (complaint != std::string::npos) printed.erase(complaint);
+    while (printed.size() > 1 && printed.compare(printed.size() - 2, 2, "\n\n") == 0) printed.pop_back();
+    EXPECT_EQ(listed, printed);
+}
+
 // The first command of the README section `heading`: its first indented
 // line that starts with `starts` and the indented lines that go on from it.
 std::string SectionCommand(const std::string& readme, const std::string& heading, const std::string& starts) {

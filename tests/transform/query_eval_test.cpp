@@ -147,6 +147,9 @@ TEST_F(QueryEval, LinksAndSpecialNodes) {
     EXPECT_EQ(Eval("LINK == SYMBOL_TABLE_ELT", use), 1);
     EXPECT_EQ(Eval("LINK.IMAGE == 'WS-A'", use), 1);
     EXPECT_EQ(Eval("LINK", wsb), 0);
+    EXPECT_EQ(Eval("LINK == NULL", use), 0);
+    EXPECT_EQ(Eval("LINK != NULL", use), 1);
+    EXPECT_EQ(Eval("LINK == NULL", wsb), 0);  // no link at all: nothing to test
     EXPECT_EQ(Eval("SPECREG", use), 0);
     EXPECT_EQ(Eval("SPECREG", nullptr), 0);
     EXPECT_EQ(Eval("FROMSRC", move), 0);
@@ -165,9 +168,11 @@ TEST_F(QueryEval, StringTests) {
     EXPECT_EQ(Eval("IMAGE", move), 0);
     EXPECT_EQ(Eval("IMAGE", use), 1);
     EXPECT_EQ(Eval("IMAGE == 'WS-A'", use), 1);
-    EXPECT_EQ(Eval("IMAGE == 'ws-a'", use), 0);
+    // A name's text compares case-blind, as COBOL names do.
+    EXPECT_EQ(Eval("IMAGE == 'ws-a'", use), 1);
     EXPECT_EQ(Eval("IMAGE ~ 'ws-a'", use), 1);
-    EXPECT_EQ(Eval("IMAGE != 'ws-a'", use), 1);
+    EXPECT_EQ(Eval("IMAGE != 'ws-a'", use), 0);
+    EXPECT_EQ(Eval("IMAGE != 'ws-b'", use), 1);
     EXPECT_EQ(Eval("IMAGE != 'WS-A'", use), 0);
     EXPECT_EQ(Eval("VALUE == '7'", seven), 1);
     EXPECT_EQ(Eval("IMAGE.UPPER == 'WS-B'", wsb), 1);
@@ -181,6 +186,40 @@ TEST_F(QueryEval, StringTests) {
     EXPECT_EQ(Eval("'A' + 'B' == 'WS-A'", use), 0);
     EXPECT_EQ(Eval("STR S AND S == ''", move), 1);  // a new string variable is empty
     EXPECT_EQ(Eval("STR S AND S + 'A' == 'A'", move), 1);
+}
+
+// Names are stored as COBOL reads them, in upper case; a program and its
+// user may write them in any case. Other texts (literals, tokens) are
+// compared as they stand.
+TEST_F(QueryEval, NamesCompareCaseBlind) {
+    const std::vector<std::pair<std::string, int>> onUse = {
+        {"IMAGE == 'Ws-A'", 1},          {"VALUE == 'ws-a'", 1},       {"IMAGE != 'Ws-A'", 0},
+        {"IMAGE == LIKE 'ws-*'", 1},     {"IMAGE != LIKE 'ws-*'", 0},  {"IMAGE == LIKE 'ws-?'", 1},
+        {"IMAGE >= 'ws-a'", 1},          {"IMAGE < 'ws-b'", 1},        {"IMAGE == 'ws-ab'", 0},
+        {"LINK.IMAGE == 'ws-A'", 1},     {"IMAGE.SUBSTR(0,2) == 'ws'", 1},
+    };
+    for (const auto& [query, want] : onUse) EXPECT_EQ(Eval(query.c_str(), use), want) << query;
+    EXPECT_EQ(Eval("IMAGE == 'ws-a'", elt), 1);  // the symbol-table element is a name too
+    // A token's text is no name: its case counts.
+    EXPECT_EQ(Eval("IMAGE == 'WS-B'", wsb), 0);
+    EXPECT_EQ(Eval("IMAGE == LIKE 'WS-*'", wsb), 0);
+    EXPECT_EQ(Eval("IMAGE == 'ws-b'", wsb), 1);
+    // After a name, a string expression is compared as it stands again.
+    EXPECT_EQ(Eval("IMAGE == 'ws-a' AND 'a' + 'B' == 'aB'", use), 1);
+    EXPECT_EQ(Eval("IMAGE == 'ws-a' AND 'a' + 'B' == 'AB'", use), 0);
+}
+
+// A name whose link has no target (an undefined name): the path after LINK
+// sees a missing node, as after ARG of an empty slot.
+TEST_F(QueryEval, ALinkWithoutTargetIsNull) {
+    auto* lost = new DovNameUse;  // a NAME_USE whose link was never set
+    dests->AddArg(lost);
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"LINK == NULL", 1},     {"LINK != NULL", 0},       {"LINK", 0},
+        {"NOT LINK", 1},         {"NOT LINK == NULL", 0},   {"LINK == SYMBOL_TABLE_ELT", 0},
+        {"LINK.PARENT", 0},      {"LINK.IMAGE == 'X'", 0},  {"NAME_USE AND LINK == NULL", 1},
+    };
+    for (const auto& [query, want] : cases) EXPECT_EQ(Eval(query.c_str(), lost), want) << query;
 }
 
 TEST_F(QueryEval, NullTestsOfTheImage) {

@@ -73,9 +73,18 @@ TEST(DovStrConst, ImageValueAndCanonicalImage) {
     EXPECT_STREQ(printable.Value().CStr(), "'A'");
     EXPECT_STREQ(hex.Value().CStr(), "X'C1'");
 
-    DovStrConst bad("'OPEN");
-    EXPECT_STREQ(bad.Image().CStr(), "$Bad string image: Unterminated string image$");
-    EXPECT_STREQ(bad.StrValue().CStr(), "$Bad string image: Unterminated string image$");
+    // A malformed image stays as written, to print back as the source has
+    // it; its value is empty and the decoder's message goes to the caller.
+    VString error;
+    DovStrConst bad("'OPEN", &error);
+    EXPECT_STREQ(bad.Image().CStr(), "'OPEN");
+    EXPECT_TRUE(bad.StrValue().IsEmpty());
+    EXPECT_STREQ(error.CStr(), "$Bad string image: Unterminated string image$");
+    DovStrConst badHex("X'0G'", &error);
+    EXPECT_STREQ(badHex.Image().CStr(), "X'0G'");
+    EXPECT_STREQ(error.CStr(), "$Bad hex string image: not hexadecimal digits");
+    DovStrConst good("'OK'", &error);
+    EXPECT_TRUE(error.IsEmpty());
 
     DovStrConst empty;
     EXPECT_STREQ(empty.Image().CStr(), "''");

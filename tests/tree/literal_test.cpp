@@ -36,6 +36,13 @@ TEST(DovStringImageValue, Table) {
         {"B'10", "", "$Bad bit string image: Unterminated string image$"},
         {"'ABC", "", "$Bad string image: Unterminated string image$"},
         {"'AB''", "", "$Bad string image: Unterminated string image$"},
+        // National and DBCS literals: their text as written.
+        {"N\"abc\"", "abc", ""},
+        {"n'x''y'", "x''y", ""},
+        {"G'ab'", "ab", ""},
+        {"g\"\"", "", ""},
+        {"N'open", "", "$Bad string image: Unterminated string image$"},
+        {"NX'41'", "", "$Bad string image: Bad string image format$"},
         {"Z'..'", "", "$Bad string image: Bad string image format$"},
         {"", "", "$Bad string image: Bad string image format$"},
     };

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "lbase/message.h"
+#include "lexer/line_ends.h"
 #include "lexer/src_file.h"
 
 namespace {
@@ -39,9 +40,9 @@ WyrGrepSourceLines::File* WyrGrepSourceLines::FileOf(std::uint32_t index) {
     auto note = [&file](std::uint64_t start) {
         if (start <= kMaxStart) file->line_starts.push_back(static_cast<std::uint32_t>(start));
     };
-    // A line ends with a line feed, CR LF or a carriage return alone, as the
-    // lexer reads it; a carriage return that ends a window is decided by the
-    // window after it.
+    // A line ends where the lexer ends it (DovLineEnds); a carriage return
+    // that ends a window is decided by the byte after it.
+    DovLineEndRule rule = DovLineEndRule::kCarriageReturn;
     bool crLast = false;
     for (;;) {
         ReadWindow(file->buf, file->window.get(), file->window_len);
@@ -49,25 +50,30 @@ WyrGrepSourceLines::File* WyrGrepSourceLines::FileOf(std::uint32_t index) {
         file->window_at = file->size;
         const char* const begin = file->window.get();
         const char* const end = begin + file->window_len;
-        // The first line starts after a byte-order mark, as the lexer reads it.
-        if (file->size == 0 && file->window_len >= kDovByteOrderMarkLen && DovIsByteOrderMark(begin))
-            file->line_starts[0] = kDovByteOrderMarkLen;
-        if (crLast && *begin != '\n') note(file->size);
-        crLast = false;
-        for (const char* p = begin; p < end;) {
-            const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            const char* stop = lf ? lf : end;
-            if (const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)))) {
-                if (cr + 1 == end)
-                    crLast = true;
-                else if (cr[1] != '\n')
-                    note(file->size + static_cast<std::uint64_t>(cr + 1 - begin));
-                p = cr + 1;
-                continue;
+        // The first window decides how the file ends its lines; its first
+        // line starts after a byte-order mark, as the lexer reads it.
+        if (file->size == 0) {
+            rule = DovDecideLineEnds(begin, file->window_len).rule;
+            if (file->window_len >= kDovByteOrderMarkLen && DovIsByteOrderMark(begin))
+                file->line_starts[0] = kDovByteOrderMarkLen;
+        }
+        const char* p = begin;
+        if (crLast) {
+            crLast = false;
+            if (const char* lineEnd = DovLineEndAfterCr(rule, static_cast<unsigned char>(*begin))) {
+                if (lineEnd == kDovCrLf) ++p;
+                note(file->size + static_cast<std::uint64_t>(p - begin));
             }
-            if (!lf) break;
-            note(file->size + static_cast<std::uint64_t>(lf + 1 - begin));
-            p = lf + 1;
+        }
+        while (p < end) {
+            const DovLineEndFound found = DovFindLineEnd(rule, p, end);
+            if (found.crOpen) {
+                crLast = true;
+                break;
+            }
+            if (!found.lineEnd) break;
+            p += found.textEnd + found.Size();
+            note(file->size + static_cast<std::uint64_t>(p - begin));
         }
         file->size += file->window_len;
     }

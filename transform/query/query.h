@@ -306,11 +306,16 @@ char* DovQueryToUpper(char* text);
 // x against y by relation r (1 =, 2 >, 3 >=, 4 <, 5 <=); r >= 100 is the
 // negation of r - 100; any other r is false.
 int DovQueryCompareInt(std::int64_t x, std::int64_t y, std::int64_t r);
-// The same for strings, ordered by VString::Compare.
-int DovQueryCompareStr(const VString& x, const VString& y, std::int64_t r);
+// The same for strings, ordered by VString::Compare; with `caseBlind` the
+// letters a-z count as A-Z.
+int DovQueryCompareStr(const VString& x, const VString& y, std::int64_t r, bool caseBlind = false);
 // Wildcard match of the whole text: '?' any one character, '*' any run of
-// characters, also none.
-int DovQueryMatchPattern(const VString& pattern, const VString& text);
+// characters, also none; with `caseBlind` the letters a-z match A-Z.
+int DovQueryMatchPattern(const VString& pattern, const VString& text, bool caseBlind = false);
 
 // The current string of the evaluator, shared by the process.
 extern VString DovQueryString;
+// Whether the current string is the text of a COBOL name (a name use, a
+// definition, a symbol-table element), which the string tests compare
+// case-blind, as COBOL compares names.
+extern bool DovQueryStringIsName;

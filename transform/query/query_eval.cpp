@@ -16,6 +16,7 @@
 #include "transform/query/query.h"
 
 VString DovQueryString;
+bool DovQueryStringIsName = false;
 
 namespace {
 
@@ -165,6 +166,14 @@ void LowerInPlace(VString& s) {
         if (p[i] >= 'A' && p[i] <= 'Z') p[i] = static_cast<char>(p[i] - 'A' + 'a');
 }
 
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A node whose text is a COBOL name.
+bool IsNameNode(const DovExpr* node) {
+    const int op = node->Oper();
+    return op == NAME_USE || op == NAMED_OBJ_DEF || op == SYMBOL_TABLE_ELT;
+}
+
 int ClampInt(std::int64_t v) {
     if (v > 0x7fffffff) return 0x7fffffff;
     if (v < -0x7fffffff) return -0x7fffffff;
@@ -185,10 +194,23 @@ int DovQueryCompareInt(std::int64_t x, std::int64_t y, std::int64_t r) {
     }
 }
 
-int DovQueryCompareStr(const VString& x, const VString& y, std::int64_t r) {
-    if (r == 1) return x == y;
-    if (r < 2 || r > 5) return 0;
-    const int c = x.Compare(y);
+int DovQueryCompareStr(const VString& x, const VString& y, std::int64_t r, bool caseBlind) {
+    if (r < 1 || r > 5) return 0;
+    int c;
+    if (!caseBlind) {
+        if (r == 1) return x == y;
+        c = x.Compare(y);
+    } else {
+        const int n = x.Len() < y.Len() ? x.Len() : y.Len();
+        c = 0;
+        for (int i = 0; i < n && c == 0; ++i) {
+            const unsigned char a = static_cast<unsigned char>(UpperAscii(x[i]));
+            const unsigned char b = static_cast<unsigned char>(UpperAscii(y[i]));
+            c = a < b ? -1 : a > b ? 1 : 0;
+        }
+        if (c == 0) c = x.Len() < y.Len() ? -1 : x.Len() > y.Len() ? 1 : 0;
+        if (r == 1) return c == 0;
+    }
     switch (r) {
     case 2: return c > 0;
     case 3: return c >= 0;
@@ -202,7 +224,7 @@ int DovQueryCompareStr(const VString& x, const VString& y, std::int64_t r) {
 // more character: only the latest is ever retried, since a match of what
 // follows it with a shorter run of an earlier "*" is also found from there.
 // At most pattern times text steps, no recursion.
-int DovQueryMatchPattern(const VString& pattern, const VString& text) {
+int DovQueryMatchPattern(const VString& pattern, const VString& text, bool caseBlind) {
     const char* p = pattern.Ptr();
     const char* s = text.Ptr();
     const int pl = pattern.Len();
@@ -214,7 +236,7 @@ int DovQueryMatchPattern(const VString& pattern, const VString& text) {
         if (i < pl && p[i] == '*') {
             star = i++;
             from = j;
-        } else if (i < pl && (p[i] == '?' || p[i] == s[j])) {
+        } else if (i < pl && (p[i] == '?' || p[i] == s[j] || (caseBlind && UpperAscii(p[i]) == UpperAscii(s[j])))) {
             ++i;
             ++j;
         } else if (star >= 0) {
@@ -306,7 +328,7 @@ int DovQueryNode::Eval(DovQueryNode* step, DovExpr** ref, DovQueryVarList* vars,
                 UpperInPlace(DovQueryString);
             }
             const std::int64_t r = step->value2 == 0 ? 1 : step->value2;
-            return Apply(g, DovQueryCompareStr(DovQueryString, step->text, r));
+            return Apply(g, DovQueryCompareStr(DovQueryString, step->text, r, DovQueryStringIsName));
         }
         case QK_LIKE_NOCASE:
         case QK_LIKE:
@@ -315,7 +337,7 @@ int DovQueryNode::Eval(DovQueryNode* step, DovExpr** ref, DovQueryVarList* vars,
                 UpperInPlace(DovQueryString);
             }
             // The step's text is the pattern, the node's text the text.
-            return Apply(g, DovQueryMatchPattern(step->text, DovQueryString));
+            return Apply(g, DovQueryMatchPattern(step->text, DovQueryString, DovQueryStringIsName));
         case QK_NOTNULL: return Apply(g, IsNullNode(node) && flag == 0 ? 0 : 1);
         case QK_ISNULL: return Apply(g, IsNullNode(node) ? 1 : 0);
         case QK_STRNULL:
@@ -369,7 +391,13 @@ int DovQueryNode::Eval(DovQueryNode* step, DovExpr** ref, DovQueryVarList* vars,
                 // A link that has gone stale is no way on.
                 if (l.target && DovIsLiveLinkedNode(l.target)) link = &l;
             }
-            if (!link) return Apply(g, 0);
+            if (!link) {
+                // A link without a target (an undefined name): the rest of
+                // the path sees a missing node, so "LINK == NULL" holds.
+                reached = nullptr;
+                DovQuerySetH(vars, nullptr, QV_NODE, 0);
+                DOV_CONTINUE_AT(&reached, 0);
+            }
             DovQuerySetH(vars, link->target, QV_NODE, 0);
             DOV_CONTINUE_AT(&link->target, 0);
         }
@@ -379,6 +407,7 @@ int DovQueryNode::Eval(DovQueryNode* step, DovExpr** ref, DovQueryVarList* vars,
                 stack->head->value->kind == QV_STR && stack->head->value->node) {
                 // After a string expression: its computed text.
                 DovQueryString = stack->head->value->node->Value();
+                DovQueryStringIsName = false;
                 SetHString(vars, DovQueryString);
                 DOV_CONTINUE(1);
             }
@@ -391,6 +420,7 @@ int DovQueryNode::Eval(DovQueryNode* step, DovExpr** ref, DovQueryVarList* vars,
                 DovQueryString = node->Image();
             else
                 DovQueryString = node->Value();
+            DovQueryStringIsName = IsNameNode(node);
             SetHString(vars, DovQueryString);
             DOV_CONTINUE(1);
         case QK_LOWER:
