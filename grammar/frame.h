@@ -15,6 +15,8 @@
 // DovRunGrammar runs one parse with them.
 #pragma once
 
+#include <cstdint>
+
 #include "grammar/parse_state.h"
 #include "parser/grammar_types.h"
 
@@ -44,8 +46,8 @@ struct DovGrammarTables {
     const int* rindex;   // per state: base of lookahead reductions
     const int* cindex;   // per state: base of conflicts
     const int* gindex;   // per nonterminal: base of gotos
-    const int* table;
-    const int* check;
+    const std::int16_t* table;  // 16 bits a value: read at every step
+    const std::int16_t* check;
     const int* ctable;   // conflict lists: shift state (or -1), rules, -1
     int table_size;      // last valid index of table and check
     int final_state;

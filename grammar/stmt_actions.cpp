@@ -200,6 +200,7 @@ YYSTYPE DovStartKey(YYSTYPE relation, YYSTYPE key) {
 }
 
 void DovScreenItemStart(DovGrammarReduction& r, DovOper op, YYSTYPE* position, YYSTYPE* operand) {
+    if (WorkingParser) ++WorkingParser->screenItems;
     ScreenHolder.Start(new DovExprOper(op));
     DovHolderStarted(r, ScreenHolder);
     ScreenHolder.SetClause(0, position ? DovN(*position) : DovN(DovAbsentNode()));

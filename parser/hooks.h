@@ -30,8 +30,11 @@ struct DovGrammarHooks {
 };
 extern DovGrammarHooks DovGrammar;
 
-// DovSetSlotPosn: assigns the source positions of every operator node's
-// slots from their tokens; called once on each new tree. Empty: skipped.
+// The slot positions of every operator node's slots, from their tokens:
+// called once on each new tree, when it is complete (after the layout and
+// the null nodes). The printer installs DovDeferSlotPosn, which notes the
+// tree and sets them when the tree is first needed in full
+// (DovSettleTree, tree/expr.h). Empty: skipped.
 using DovSlotPosnFn = void (*)(DovExpr* root);
 extern DovSlotPosnFn DovSlotPosnHook;
 

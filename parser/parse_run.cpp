@@ -84,6 +84,7 @@ void DovParserImpl::ResetParseState() {
     dataDivision = 0;
     debuggingOperand = 0;
     currencySign = '$';
+    screenItems = 0;
     for (DovDataLevel& l : levelStack) l = DovDataLevel();
     levelDepth = 0;
     dataList = nullptr;
@@ -183,6 +184,113 @@ void DovParserImpl::Progress(const char* text) const {
     if (progressCallback) progressCallback(DovNullPosn, VString(text));
 }
 
+void DovParserImpl::SetLexerOptions() {
+    lexer.sqlSwitch = (DovCanParseSql && sqlSwitch) ? 1 : 0;
+    lexer.cicsSwitch = (DovCanParseCics && cicsSwitch) ? 1 : 0;
+    lexer.dials = dials;
+    lexer.lineFormat = lineFormat;
+    lexer.progidComments = progidComments;
+    lexer.sepSpaceRequired = sepSpaceRequired;
+    lexer.excludedKeywords = excludedKeywords;
+    lexer.copyInline = inlineCopy;
+    lexer.oldCopy = oldCopy;
+    lexer.copyNameCase = copyNameCase;
+    lexer.copyMaxMb = copyMaxMb;
+    lexer.copyDirs = copyDirs;
+    lexer.copySuffixes = copySuffixes;
+    lexer.progress = progressCallback;
+    lexer.progressInterval = progressInterval;
+    lexer.traceFlags = errRecoveryTrace;
+}
+
+bool DovParserImpl::RunGrammar() {
+    // 7. A fresh grammar state and the source root.
+    if (DovGrammar.clearState) DovGrammar.clearState();
+    InitSourceTree(this);
+
+    // 8. The grammar.
+    bool failed;
+    if (DovGrammar.parse) {
+        failed = DovGrammar.parse() != 0;
+    } else {
+        ParserError(MSG_ERR, DovNullPosn, "DovParserImpl::Parse: no grammar is installed");
+        failed = true;
+    }
+    if (lexer.errorFlag || !root) failed = true;
+    lexer.CloseInput();
+    if (DovGrammar.dropLeftovers) DovGrammar.dropLeftovers();
+    if (!failed) return true;
+
+    // 9. No tree: the open programs, then the root and every loose node of
+    // the parse go.
+    DovExpr* open[kDovMaxProgramLevels] = {};
+    int openCount = 0;
+    for (int i = 1; i < programCount && i < kDovMaxProgramLevels; ++i) open[openCount++] = programStack[i];
+    const std::vector<DovExpr*> loose = LooseTops(open, openCount);
+    FinishSource(1);
+    FreeLooseState(loose);
+    return false;
+}
+
+int DovParserImpl::CompleteTree(DovExpr*& rootOut) {
+    // 10. The tree goes to the caller.
+    FinishSource(0);
+    SymTabSettleOrder(SymTabOfHolder(root));
+    DovExpr* tree = root;
+    root = nullptr;
+    rootOut = tree;
+
+    // 11. The tokens after the last program.
+    DovExpr* end = new DovExprOper(END_COBOL_FILE);
+    end->Tokens().AppendList(trailingTokens);
+    tree->SetArg(1, end, -1, 0);
+
+    // 12. Every node comes from the source.
+    DovMarkFromSource(tree);
+
+    // 13. Slot positions: the hook is called once the tree is complete
+    // (below); it reads nothing that the layout and the null nodes change.
+    Progress("Preparing SourcePrint");
+    Progress("*");
+
+    // 14. Lengths and offsets.
+    if (lengthsAndOffsets) {
+        Progress("Computing Lengths & Offsets");
+        DovLayoutSettings settings;
+        settings.storageMode = storageMode;
+        settings.trailingSepSign = trailingSepSign;
+        settings.pointerSize = pointerSize;
+        settings.procPointerSize = procPointerSize;
+        settings.indexSize = indexSize;
+        settings.unfoldFlexArrays = unfoldFlexArrays;
+        DovTokenList scratch;
+        DovCalcLengthsAndOffsets(tree, messages ? messages : &scratch, 1, 1, 1, settings);
+        Progress("*");
+    }
+
+    // 15. Empty slots get null nodes.
+    if (fillNullArgs) DovFillNullArgs(rootOut);
+
+    // The slot positions of step 13 (the printer's hook notes the tree and
+    // sets them when the tree is first needed in full).
+    if (DovSlotPosnHook) DovSlotPosnHook(rootOut);
+
+    // 16. The status from the messages.
+    int status = 0;
+    if (messages) {
+        for (const DovToken* token : *messages) {
+            if (token->code == MSG_WARN && status == 0) status = 1;
+            if (token->code == MSG_ERR) status = 2;
+        }
+        if (!keepWarnings) messages->RemoveIf(IsInfoOrWarning);
+    }
+
+    // Loose nodes of the parse that did not reach the tree.
+    DovExpr* kept[1] = {rootOut};
+    DropParseState(kept, 1);
+    return status;
+}
+
 int DovParserImpl::Parse(const char* fileName, DovExpr*& rootOut, DovTokenList* messageList) {
     // 1. One working instance at a time.
     if (WorkingParser) {
@@ -191,7 +299,10 @@ int DovParserImpl::Parse(const char* fileName, DovExpr*& rootOut, DovTokenList* 
         return 23;
     }
 
-    // 2. Register and start from a clean state.
+    // 2. Register and start from a clean state. A tree of an earlier parse
+    // that still waits for its slot positions gets them first, so that
+    // what they report is not taken for this parse's.
+    DovSettleTree();
     WorkingParser = this;
     DropParseState(nullptr, 0);
     rootOut = nullptr;
@@ -211,22 +322,7 @@ int DovParserImpl::Parse(const char* fileName, DovExpr*& rootOut, DovTokenList* 
     }
 
     // 4. The lexer's settings.
-    lexer.sqlSwitch = (DovCanParseSql && sqlSwitch) ? 1 : 0;
-    lexer.cicsSwitch = (DovCanParseCics && cicsSwitch) ? 1 : 0;
-    lexer.dials = dials;
-    lexer.lineFormat = lineFormat;
-    lexer.progidComments = progidComments;
-    lexer.sepSpaceRequired = sepSpaceRequired;
-    lexer.excludedKeywords = excludedKeywords;
-    lexer.copyInline = inlineCopy;
-    lexer.oldCopy = oldCopy;
-    lexer.copyNameCase = copyNameCase;
-    lexer.copyMaxMb = copyMaxMb;
-    lexer.copyDirs = copyDirs;
-    lexer.copySuffixes = copySuffixes;
-    lexer.progress = progressCallback;
-    lexer.progressInterval = progressInterval;
-    lexer.traceFlags = errRecoveryTrace;
+    SetLexerOptions();
 
     // 5. Open the input.
     lexer.Reset();
@@ -252,85 +348,8 @@ int DovParserImpl::Parse(const char* fileName, DovExpr*& rootOut, DovTokenList* 
         DropParseState(nullptr, 0);
         status = 0;
     } else {
-        // 7. A fresh grammar state and the source root.
-        if (DovGrammar.clearState) DovGrammar.clearState();
-        InitSourceTree(this);
-
-        // 8. The grammar.
-        bool failed;
-        if (DovGrammar.parse) {
-            failed = DovGrammar.parse() != 0;
-        } else {
-            ParserError(MSG_ERR, DovNullPosn, "DovParserImpl::Parse: no grammar is installed");
-            failed = true;
-        }
-        if (lexer.errorFlag || !root) failed = true;
-        lexer.CloseInput();
-        if (DovGrammar.dropLeftovers) DovGrammar.dropLeftovers();
-
-        if (failed) {
-            // 9. No tree: the open programs, then the root and every loose
-            // node of the parse go.
-            DovExpr* open[kDovMaxProgramLevels] = {};
-            int openCount = 0;
-            for (int i = 1; i < programCount && i < kDovMaxProgramLevels; ++i) open[openCount++] = programStack[i];
-            const std::vector<DovExpr*> loose = LooseTops(open, openCount);
-            FinishSource(1);
-            FreeLooseState(loose);
-            status = 3;
-        } else {
-            // 10. The tree goes to the caller.
-            FinishSource(0);
-            SymTabSettleOrder(SymTabOfHolder(root));
-            DovExpr* tree = root;
-            root = nullptr;
-            rootOut = tree;
-
-            // 11. The tokens after the last program.
-            DovExpr* end = new DovExprOper(END_COBOL_FILE);
-            end->Tokens().AppendList(trailingTokens);
-            tree->SetArg(1, end, -1, 0);
-
-            // 12. Every node comes from the source.
-            DovMarkFromSource(tree);
-
-            // 13. Slot positions.
-            Progress("Preparing SourcePrint");
-            if (DovSlotPosnHook) DovSlotPosnHook(tree);
-            Progress("*");
-
-            // 14. Lengths and offsets.
-            if (lengthsAndOffsets) {
-                Progress("Computing Lengths & Offsets");
-                DovLayoutSettings settings;
-                settings.storageMode = storageMode;
-                settings.trailingSepSign = trailingSepSign;
-                settings.pointerSize = pointerSize;
-                settings.procPointerSize = procPointerSize;
-                settings.indexSize = indexSize;
-                settings.unfoldFlexArrays = unfoldFlexArrays;
-                DovTokenList scratch;
-                DovCalcLengthsAndOffsets(tree, messages ? messages : &scratch, 1, 1, 1, settings);
-                Progress("*");
-            }
-
-            // 15. Empty slots get null nodes.
-            if (fillNullArgs) DovFillNullArgs(rootOut);
-
-            // 16. The status from the messages.
-            status = 0;
-            if (messages) {
-                for (const DovToken* token : *messages) {
-                    if (token->code == MSG_WARN && status == 0) status = 1;
-                    if (token->code == MSG_ERR) status = 2;
-                }
-                if (!keepWarnings) messages->RemoveIf(IsInfoOrWarning);
-            }
-
-            // Loose nodes of the parse that did not reach the tree.
-            DovExpr* kept[1] = {rootOut};
-            DropParseState(kept, 1);
-        }
+        // 7. to 9. The grammar, 10. to 16. the tree.
+        status = RunGrammar() ? CompleteTree(rootOut) : 3;
     }
 
     // 17. The tree on request.

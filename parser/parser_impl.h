@@ -116,6 +116,9 @@ public:
     int dataDivision = 0;               // set by the grammar after the DATA DIVISION header
     int debuggingOperand = 0;           // while USE FOR DEBUGGING is parsed
     int currencySign = '$';
+    // Screen ACCEPT and DISPLAY items made so far by this parse (the grammar
+    // counts them): without any, finishing a program looks for none.
+    int screenItems = 0;
 
     // Data entries.
     DovDataLevel levelStack[kDovMaxDataLevels] = {};
@@ -166,6 +169,14 @@ private:
     void FreeLooseState(const std::vector<DovExpr*>& tops);
     // Sends a progress text to the progress callback, when there is one.
     void Progress(const char* text) const;
+    // Parse's steps: the lexer's settings from the options; the grammar
+    // run over the open input and, after a failure, the release of what it
+    // built (true: the file was accepted and the root stands); the steps
+    // that complete an accepted tree and hand it to `rootOut`, with the
+    // status from the messages.
+    void SetLexerOptions();
+    bool RunGrammar();
+    int CompleteTree(DovExpr*& rootOut);
 };
 
 // The instance inside Parse; null outside.

@@ -350,8 +350,8 @@ void DovParserImpl::FinishProgram(int n) {
             WalkTheTree(program, &context, DovSymTabResolveWalker);
             Progress("*");
         }
-        // b. Screen ACCEPT and DISPLAY items.
-        NormaliseScreenItems(program);
+        // b. Screen ACCEPT and DISPLAY items, when the parse has made any.
+        if (screenItems > 0) NormaliseScreenItems(program);
         // c. Nested programs and END PROGRAM header are never left empty.
         if (!DovArgOrNull(program, kProgNestedArg)) program->SetArg(kProgNestedArg, new DovNullNode, -1, 0);
         if (!DovArgOrNull(program, kProgEndArg)) program->SetArg(kProgEndArg, new DovNullNode, -1, 0);

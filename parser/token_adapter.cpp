@@ -133,7 +133,16 @@ bool IsOneOf(int code, std::initializer_list<int> codes) {
 
 // Codes before which an open statement gets the period the source left out.
 bool ClosesStatement(int code) {
-    return IsOneOf(code, {RW_END_DECLARATIVES, RW_END_PROGRAM, RW_IDENTIFICATION, RW_ID, 0});
+    switch (code) {
+        case RW_END_DECLARATIVES:
+        case RW_END_PROGRAM:
+        case RW_IDENTIFICATION:
+        case RW_ID:
+        case 0:
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool IsAreaAHeader(int code) { return KnownCode(code) && kCodeFacts[static_cast<std::size_t>(code)].area_a_header; }

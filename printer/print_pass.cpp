@@ -191,6 +191,8 @@ int DovPrettyPrinterImpl::PrettyPrint(std::ostream& out, DovExpr* root, DovToken
 
 int DovPrettyPrinterImpl::MainPass(std::ostream& out, DovExpr* root, DovTokenList* messages) {
     if (int rc = DovBeginPrintPass(this, messages, root)) return rc;
+    // A parsed tree gets its slot positions before its first print.
+    DovSettleTree();
     DovPrintState& st = DovPrinting;
     if (debug_flags & DOV_PDBG_TREE_BEFORE) DumpTree("\n\n###PrettyPrint: got tree:\n", root);
     st.SetLineFormatColumns(gen_line_format);
@@ -244,6 +246,7 @@ int DovPrettyPrinterImpl::MainPass(std::ostream& out, DovExpr* root, DovTokenLis
 int DovPrettyPrinterImpl::FragmentPrint(std::ostream& out, DovExpr* node, DovTokenList* messages) {
     if (int rc = CheckStackFor(node, messages)) return rc;
     if (int rc = DovBeginPrintPass(this, messages, node)) return rc;
+    DovSettleTree();
     DovPrintState& st = DovPrinting;
     if (!node) {
         EndPass();

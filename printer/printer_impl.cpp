@@ -45,13 +45,14 @@ DovPrettyPrinterImpl::~DovPrettyPrinterImpl() {
 }
 
 void DovInstallPrinterHooks() {
-    DovSlotPosnHook = DovSetSlotPosn;
+    DovSlotPosnHook = DovDeferSlotPosn;
     DovInstallPrintOperations();
 }
 
 namespace {
 // Every program that holds a printer links this file, and with it the
-// slot-position pass of its parses.
+// slot-position pass of its parses (run when a tree is first needed in
+// full).
 struct InstallAtStartUp {
     InstallAtStartUp() { DovInstallPrinterHooks(); }
 } install_at_start_up;

@@ -167,6 +167,8 @@ void Warn(DovExpr* node, const VString& message) {
     const DovTxtPosn at = DovSrcPosnBeg(node);
     if (WorkingParser)
         WorkingParser->ParserError(MSG_WARN, at, message);
+    else if (DovPrinting.inUse && DovPrinting.messages)
+        DovPrinting.messages->AddNewToken(MSG_WARN, at, message);
     else if (DovMessageHook)
         DovMessageHook(MSG_WARN, at, message);
 }
@@ -330,6 +332,15 @@ DovTxtPosnRange SetSlotPosnOper(DovExpr* node) {
 void DovSetSlotPosn(DovExpr* root) {
     g_last_posn = DovNullPosn;
     SetSlotPosnOper(root);
+}
+
+void DovDeferSlotPosn(DovExpr* root) {
+    // A traced parse traces the pass too: it runs at once.
+    if (TraceLevel() > 0) {
+        DovSetSlotPosn(root);
+        return;
+    }
+    DovDeferTreeWork(root, DovSetSlotPosn);
 }
 
 int DovUnchangedFromSource(const DovExpr* node) {

@@ -1,7 +1,8 @@
 // Source positions of the argument slots, and the order in which a node's
 // slots are printed from source.
 //
-// After every successful parse DovSetSlotPosn walks the new tree: for each
+// Once a parsed tree is needed in full (printed, dumped, copied or changed:
+// DovSettleTree), DovSetSlotPosn walks it: for each
 // operator node it takes the node's print slots in source order
 // (SourcePrint), widens the node's source range by each slot's tokens and
 // child, and appends to a slot an empty SEP_SPACE token that spans the gap
@@ -41,10 +42,16 @@ constexpr char kDovSourcePrintBadOrder = '3';
 // (when it is still empty); every entry is still delivered where possible.
 char SourcePrint(DovExpr* node, std::vector<DovPrintSlot>& out, VString& message);
 
-// The slot-position pass over a new tree (the parser's hook): forgets the
-// last position and runs SetSlotPosnOper on the root. Order problems are
-// reported as warnings through the working parser.
+// The slot-position pass over a new tree: forgets the last position and
+// runs SetSlotPosnOper on the root. Order problems are reported as
+// warnings: through the working parser during a parse, into the message
+// list of the print pass during a print, else through the message hook.
 void DovSetSlotPosn(DovExpr* root);
+
+// The parser's hook: notes the new tree, whose pass then runs before the
+// tree is first printed, dumped, copied or changed (DovSettleTree); in a
+// parse whose tokens are traced the pass runs at once, with its trace.
+void DovDeferSlotPosn(DovExpr* root);
 
 // The source range of `node`'s subtree, setting the slot positions below
 // it as DovSetSlotPosn does.

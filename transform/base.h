@@ -6,6 +6,8 @@
 // class, and the small shared state of the transformation library.
 #pragma once
 
+#include <bitset>
+
 #include <cstddef>
 #include <iosfwd>
 
@@ -147,6 +149,11 @@ public:
     virtual char GetTic(std::istream& is, VString& message);
     // One debug line.
     virtual void Print(std::ostream& os) const;
+    // The operations of the nodes at which TransformNode may do anything
+    // but answer 'A' (not applicable) without any effect on the tree or the
+    // messages; null (the base) for every node. A walk that is not traced
+    // asks TransformNode only at nodes of these operations.
+    virtual const std::bitset<2048>* ApplicableOperations() { return nullptr; }
 
     // Every transformation made with new is recorded in the table of live
     // objects; freed memory reads 0xAA.

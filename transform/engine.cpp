@@ -188,6 +188,7 @@ char DovTransform::ApplyAll(DovExpr* node, int apply, DovTokenList* msgs, DovExp
     }
 
     DovTransWalkRecord record{this, apply, node, msgs};
+    if (DovTransformDebugLevel == 0 && !ModifiesTree()) record.only_at = ApplicableOperations();
     if (node && path.top < DovExprPath::kCapacity)
         g_walk_slot[path.top] = node->Parent() ? node->Parent()->FindArg(node) : -1;
     DovTransformWalkerFn walk = walker ? walker : DovTransWalker;
@@ -216,11 +217,48 @@ DovExpr* NextArgAfter(DovExpr* node, int j, int& slot) {
     return nullptr;
 }
 
+// DovTransWalker for a walk that asks the transformation only at its
+// applicable operations (record.only_at), without a cut-off callback: the
+// same visits, path and result codes, without the work that only a
+// transformation that modifies the tree, a cut-off or a trace needs.
+char WalkOnlyAt(DovExpr* node, DovTransWalkRecord& record) {
+    DovExprPath& path = g_walk_path;
+    if (char add = path.Add(node, record.msgs)) return add;
+    char rc = DOV_TR_NOT_APPLICABLE;
+    if (record.only_at->test(node->Oper()))
+        rc = DovTransform::SearchTransform(record.transform, node, record.apply, record.msgs, nullptr);
+    if (rc == 0 || rc == DOV_TR_NOT_APPLICABLE) {
+        for (int j = 0; j < node->NumArgs();) {
+            DovExpr* child = node->SlotAt(j)->arg;
+            if (!child || child->Oper() == NULL_NODE) {
+                ++j;
+                continue;
+            }
+            if (j + 1 < node->NumArgs()) __builtin_prefetch(node->SlotAt(j + 1));
+            if (path.top < DovExprPath::kCapacity) g_walk_slot[path.top] = j;
+            const char c = WalkOnlyAt(child, record);
+            if (c == DOV_TR_NOT_APPLICABLE || c == 0) {
+                ++j;
+            } else if (c == DOV_TR_RESTART) {
+                if (path.Last() == node) continue;  // walk slot j again
+                rc = DOV_TR_RESTART;
+                break;
+            } else {
+                rc = c;
+                break;
+            }
+        }
+    }
+    path.Remove(record.msgs);
+    return rc;
+}
+
 }  // namespace
 
 char DovTransWalker(DovExpr* node, DovTransWalkRecord& record) {
     if (!node || node->Oper() == NULL_NODE) return DOV_TR_NOT_APPLICABLE;
     DovTransform* t = record.transform;
+    if (record.only_at && !t->cut_off) return WalkOnlyAt(node, record);
     VString node_text;
     if (Tracing()) {
         node_text = DovTransNodeText(node);
@@ -236,7 +274,10 @@ char DovTransWalker(DovExpr* node, DovTransWalkRecord& record) {
         if (add) return add;
         const bool modifies = t->ModifiesTree();
         bool descend = true;
-        rc = DovTransform::SearchTransform(t, node, record.apply, record.msgs, nullptr);
+        // Elsewhere than at its applicable operations the transformation
+        // would answer 'A' and do nothing.
+        if (!record.only_at || record.only_at->test(node->Oper()))
+            rc = DovTransform::SearchTransform(t, node, record.apply, record.msgs, nullptr);
 
         if (rc == 0 && modifies) {
             // Is the chain above the node still part of the tree?

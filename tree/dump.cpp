@@ -47,6 +47,7 @@ void PrintTokenLine(std::ostream& os, const DovToken* t, const char* mark) {
 }  // namespace
 
 void DovExpr::Print(std::ostream& os) const {
+    DovSettleTree();
     if (DovDumpVerbosity > 1) os << " #" << serial_ << " @" << static_cast<const void*>(this);
     if (gen_beg_.IsSet() || gen_end_.IsSet()) os << " genp=" << gen_beg_.posn << " - " << gen_end_.posn;
     if (PrintedLength() != 0) os << " l=" << PrintedLength();
@@ -109,7 +110,7 @@ void DovExprOper::PrintArgs(std::ostream& os) const {
             continue;
         }
         const int i = f.slot++;
-        const DovArgSlot* s = node->slots_[static_cast<std::size_t>(i)];
+        const DovArgSlot* s = node->slots_.At(static_cast<std::size_t>(i));
         for (const DovToken* t : s->tokens) PrintTokenLine(os, t, "/ ");
         PrintNumber(os, DovDumpDepth, 2);
         os << (s->code < 0 ? '#' : s->code == 0 ? '.' : '$');

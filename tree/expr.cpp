@@ -52,6 +52,25 @@ int SymbolTableSlot(DovOper op) {
 
 }  // namespace
 
+DovExpr* DovPendingTreeRoot = nullptr;
+DovTreeWorkFn DovPendingTreeWork = nullptr;
+
+void DovDeferTreeWork(DovExpr* root, DovTreeWorkFn work) {
+    DovSettleTree();
+    if (!root || !work) return;
+    DovPendingTreeRoot = root;
+    DovPendingTreeWork = work;
+}
+
+void DovSettleTreeNow() {
+    DovExpr* root = DovPendingTreeRoot;
+    DovTreeWorkFn work = DovPendingTreeWork;
+    // Forgotten first: the work changes the tree itself.
+    DovPendingTreeRoot = nullptr;
+    DovPendingTreeWork = nullptr;
+    if (root && work) work(root);
+}
+
 void DovTreeChanged(int kind, DovExpr* node, DovExpr* child, int index, const VString& text) {
     if (DovTreeChangeHook) DovTreeChangeHook(kind, node, child, index, text);
 }
@@ -95,19 +114,33 @@ DovArgSlot** DovNewArgSlots(int n) {
 void DovSlotArray::Grow(std::size_t n) {
     std::size_t cap = std::size_t{cap_} * 2;
     if (cap < n) cap = n;
-    auto* fresh = static_cast<Ptr*>(DovSmallBlocks::Take(cap * sizeof(Ptr)));
-    for (std::size_t i = 0; i < size_; ++i) fresh[i] = data_[i];
-    if (data_) DovSmallBlocks::Give(data_, std::size_t{cap_} * sizeof(Ptr));
+    auto* fresh = static_cast<DovArgSlot*>(DovSmallBlocks::Take(cap * sizeof(DovArgSlot)));
+    if (size_) std::memcpy(static_cast<void*>(fresh), data_, std::size_t{size_} * sizeof(DovArgSlot));
+    if (data_) DovSmallBlocks::Give(data_, std::size_t{cap_} * sizeof(DovArgSlot));
     data_ = fresh;
     cap_ = static_cast<std::uint32_t>(cap);
 }
+
+namespace {
+
+// Moves the tokens, child, code and order of `from` into the empty `to`;
+// `from` is left empty.
+void MoveSlotRecord(DovArgSlot& to, DovArgSlot& from) {
+    to.tokens.AppendList(from.tokens);
+    to.arg = from.arg;
+    from.arg = nullptr;
+    to.code = from.code;
+    to.order = from.order;
+}
+
+}  // namespace
 
 // --- DovExpr -----------------------------------------------------------------
 
 DovExpr::DovExpr(DovOper op) : oper_(static_cast<std::uint16_t>(op & 0x7ff)), serial_(node_ctr++) {}
 
 DovExpr::DovExpr(const DovExpr& other)
-    : oper_(other.oper_),
+    : oper_((DovSettleTree(), other.oper_)),
       flag_(other.flag_),
       printed_len_(other.printed_len_),
       serial_(other.serial_),
@@ -121,6 +154,8 @@ DovExpr::DovExpr(const DovExpr& other)
 }
 
 DovExpr::~DovExpr() {
+    // A waiting tree that goes needs no work.
+    if (this == DovPendingTreeRoot) DovPendingTreeRoot = nullptr;
     if (parent_) ForgetParentOnDelete();
     if (has_printer_fields_) ErasePrinterFields(this);
 }
@@ -233,10 +268,7 @@ void DovExpr::PrettyPrintOper(int pass) {
 
 // --- DovExprOper -------------------------------------------------------------
 
-void DovExprOper::MakeSlots(int n) {
-    slots_.resize(static_cast<std::size_t>(n > 0 ? n : 0));
-    for (auto& s : slots_) s = new DovArgSlot;
-}
+void DovExprOper::MakeSlots(int n) { slots_.Append(static_cast<std::size_t>(n > 0 ? n : 0)); }
 
 DovExprOper::DovExprOper(DovOper op) : DovExpr(op) {
     has_slots_ = 1;
@@ -264,7 +296,7 @@ DovExprOper::DovExprOper(DovOper op, std::initializer_list<DovExpr*> args) : Dov
     int i = 0;
     for (DovExpr* a : args) {
         if (plain && (!a || !a->parent_)) {
-            slots_[static_cast<std::size_t>(i)]->arg = a;
+            slots_[static_cast<std::size_t>(i)].arg = a;
             if (a) a->parent_ = this;
         } else {
             SetArg(i, a, -1, 0);
@@ -290,17 +322,16 @@ DovExprOper::DovExprOper(const DovExprOper& other) : DovExpr(other) {
     has_slots_ = 1;
     // A copy has the widths of the original, not its column register.
     if (other.has_printer_fields_) SetSubdivs(other.Subdivs(), other.SubdivCount());
-    slots_.resize(other.slots_.size());
+    slots_.Append(other.slots_.size());
     for (std::size_t i = 0; i < slots_.size(); ++i) {
-        const DovArgSlot* from = other.slots_[i];
-        auto* s = new DovArgSlot;
-        s->tokens.Assign(from->tokens);
-        s->code = from->code;
-        s->order = from->order;
-        slots_[i] = s;
+        const DovArgSlot& from = other.slots_[i];
+        DovArgSlot& s = slots_[i];
+        s.tokens.Assign(from.tokens);
+        s.code = from.code;
+        s.order = from.order;
     }
     for (std::size_t i = 0; i < slots_.size(); ++i) {
-        const DovExpr* child = other.slots_[i]->arg;
+        const DovExpr* child = other.slots_[i].arg;
         int ix = static_cast<int>(i);
         if (!child && DovNullNodeSwitch) other.Report(MSG_SEVERE, "DovExprOper::Args", DovFormat("arg #%d is NULL.", ix));
         SetArgNoDel(ix, child ? child->Copy() : nullptr);
@@ -330,37 +361,35 @@ inline __attribute__((always_inline)) void DovExprOper::DeleteSlots() {
     // list for itself.
     const int table = SymbolTableSlot(Oper());
     if (table >= 0 && static_cast<std::size_t>(table) < slots_.size()) {
-        DovArgSlot* s = slots_[static_cast<std::size_t>(table)];
-        if (s && s->arg) {
-            s->arg->parent_ = nullptr;
-            delete s->arg;
-            s->arg = nullptr;
+        DovArgSlot& s = slots_[static_cast<std::size_t>(table)];
+        if (s.arg) {
+            s.arg->parent_ = nullptr;
+            delete s.arg;
+            s.arg = nullptr;
         }
     }
     if (g_delete_level < kDeleteDepth) {
         ++g_delete_level;
-        for (DovArgSlot* s : slots_) {
-            if (!s) continue;
-            if (s->arg) s->arg->parent_ = nullptr;
-            delete s;
+        for (DovArgSlot& s : slots_) {
+            if (s.arg) s.arg->parent_ = nullptr;
+            s.~DovArgSlot();
         }
         --g_delete_level;
     } else {
         // Deep enough: the operator children wait, the first one next.
         for (std::size_t i = slots_.size(); i-- > 0;) {
-            DovArgSlot* s = slots_[i];
-            if (!s) continue;
-            if (DovExpr* child = s->arg; child && child->NumArgs() > 0) {
+            DovArgSlot& s = slots_[i];
+            if (DovExpr* child = s.arg; child && child->NumArgs() > 0) {
                 child->parent_ = nullptr;
-                s->arg = nullptr;
+                s.arg = nullptr;
                 g_waiting->push_back(child);
             } else if (child) {
                 child->parent_ = nullptr;
             }
-            delete s;
+            s.~DovArgSlot();
         }
     }
-    slots_.clear();
+    slots_.Release();
 }
 
 void DovExprOper::DeleteTree() {
@@ -378,6 +407,7 @@ void DovExprOper::DeleteTree() {
 }
 
 DovExprOper::~DovExprOper() {
+    if (this == DovPendingTreeRoot) DovPendingTreeRoot = nullptr;
     if (parent_) ForgetParentOnDelete();
     if (has_name_index_) DovNameIndexSlotsChanging(this, true);
     if (g_waiting)
@@ -434,7 +464,7 @@ DovExpr* DovExprOper::Args(int i) const {
         Report(MSG_SEVERE, "DovExprOper::Args", DovFormat("arg #%d is not available.", i));
         return nullptr;
     }
-    DovExpr* a = slots_[static_cast<std::size_t>(i)]->arg;
+    DovExpr* a = slots_[static_cast<std::size_t>(i)].arg;
     if (!a && DovNullNodeSwitch && !g_null_arg_guard) {
         g_null_arg_guard = 1;
         Report(MSG_SEVERE, "DovExprOper::Args", DovFormat("arg #%d is NULL.", i));
@@ -448,12 +478,12 @@ DovArgSlot* DovExprOper::ArgSlots(int i) const {
         Report(MSG_SEVERE, "DovExprOper::Args", DovFormat("arg #%d is not available.", i));
         return nullptr;
     }
-    return slots_[static_cast<std::size_t>(i)];
+    return slots_.At(static_cast<std::size_t>(i));
 }
 
 int DovExprOper::FindArg(const DovExpr* node) const {
     for (std::size_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i]->arg == node) return static_cast<int>(i);
+        if (slots_[i].arg == node) return static_cast<int>(i);
     return -1;
 }
 
@@ -496,7 +526,7 @@ void DovExprOper::SetArg(int i, DovExpr* node, int order, int code) {
         Report(MSG_SEVERE, "DovExprOper::SetArg", DovFormat("arg #%d is not available.", i));
         return;
     }
-    DovArgSlot* s = slots_[static_cast<std::size_t>(i)];
+    DovArgSlot* s = slots_.At(static_cast<std::size_t>(i));
     if (!node || node != s->arg) {
         // A leaf without a parent (a new null node, a token's node) can make
         // no cycle and belongs to no other node: nothing to prepare.
@@ -519,7 +549,7 @@ void DovExprOper::SetArgNoDel(int i, DovExpr* node) {
         Report(MSG_SEVERE, "DovExprOper::SetArgNoDel", DovFormat("arg #%d is not available.", i));
         return;
     }
-    DovArgSlot* s = slots_[static_cast<std::size_t>(i)];
+    DovArgSlot* s = slots_.At(static_cast<std::size_t>(i));
     if (node && node == s->arg) return;
     if (!PrepareToAttach(node, "DovExprOper::SetArgNoDel")) return;
     SlotsChanging();
@@ -536,26 +566,28 @@ void DovExprOper::SetArg(int i, DovArgSlot* slot) {
         Report(MSG_SEVERE, "DovExprOper::SetArg", DovFormat("arg #%d is not available.", i));
         return;
     }
-    if (!slot || slot == slots_[static_cast<std::size_t>(i)]) return;
-    for (const DovArgSlot* s : slots_) {
-        if (s == slot) {
-            Report(MSG_SEVERE, "DovExprOper::SetArg", "slot record is already held by this node");
-            return;
-        }
+    if (!slot || slot == slots_.At(static_cast<std::size_t>(i))) return;
+    if (slots_.Holds(slot)) {
+        Report(MSG_SEVERE, "DovExprOper::SetArg", "slot record is already held by this node");
+        return;
     }
     SlotsChanging();
-    if (slot->arg && slot->arg == slots_[static_cast<std::size_t>(i)]->arg) {
+    if (slot->arg && slot->arg == slots_[static_cast<std::size_t>(i)].arg) {
         // The record takes over the child that the slot holds already.
-        slots_[static_cast<std::size_t>(i)]->arg = nullptr;
+        slots_[static_cast<std::size_t>(i)].arg = nullptr;
         slot->arg->parent_ = nullptr;
     }
     if (!PrepareToAttach(slot->arg, "DovExprOper::SetArg")) return;
     if (!slot->arg && DovNullNodeSwitch) slot->arg = new DovNullNode;
     delete DelArg(i, 0, 0);
-    delete slots_[static_cast<std::size_t>(i)];
     DovTreeChanged(DOV_CHANGE_STORE_CHILD, this, slot->arg, i);
-    slots_[static_cast<std::size_t>(i)] = slot;
-    if (slot->arg) slot->arg->parent_ = this;
+    // The record's contents take the place of the old record's, and the
+    // given record, now empty, goes.
+    DovArgSlot& place = slots_[static_cast<std::size_t>(i)];
+    place.tokens.Clear();
+    MoveSlotRecord(place, *slot);
+    delete slot;
+    if (place.arg) place.arg->parent_ = this;
 }
 
 void DovExprOper::SetArgToList(int i, DovOper list_op, DovExpr* node) {
@@ -576,7 +608,7 @@ void DovExprOper::InsArg(DovExpr* node, int pos) {
     if (!PrepareToAttach(node, "DovExprOper::InsArg")) return;
     SlotsChanging();
     DovTreeChanged(DOV_CHANGE_INSERT_SLOT, this, nullptr, pos);
-    slots_.insert(slots_.begin() + pos, new DovArgSlot);
+    slots_.InsertAt(static_cast<std::size_t>(pos));
     SetArgNoDel(pos, node);
 }
 
@@ -605,14 +637,14 @@ DovExpr* DovExprOper::DelArg(int i, int remove, int fill) {
     }
     if (remove < 0) remove = DovOperIsList(Oper());
     SlotsChanging();
-    DovArgSlot* s = slots_[static_cast<std::size_t>(i)];
+    DovArgSlot* s = slots_.At(static_cast<std::size_t>(i));
     DovExpr* child = s->arg;
     DovTreeChanged(DOV_CHANGE_DETACH_CHILD, this, child, i);
     if (remove) {
         DovTreeChanged(DOV_CHANGE_REMOVE_SLOT, this, nullptr, i);
         s->arg = nullptr;
-        delete s;
-        slots_.erase(slots_.begin() + i);
+        s->tokens.Clear();
+        slots_.EraseAt(static_cast<std::size_t>(i));
     } else if (fill && DovNullNodeSwitch) {
         s->arg = new DovNullNode;
         s->arg->parent_ = this;
@@ -630,23 +662,27 @@ DovArgSlot* DovExprOper::DelArgSlot(int i, int remove, int fill) {
     }
     if (remove < 0) remove = DovOperIsList(Oper());
     SlotsChanging();
-    DovArgSlot* s = slots_[static_cast<std::size_t>(i)];
+    // The record goes to the caller as a record of its own.
+    auto* s = new DovArgSlot;
+    DovArgSlot& place = slots_[static_cast<std::size_t>(i)];
+    MoveSlotRecord(*s, place);
     if (remove) {
-        slots_.erase(slots_.begin() + i);
+        slots_.EraseAt(static_cast<std::size_t>(i));
     } else {
-        // The place is never left without a record.
-        auto* fresh = new DovArgSlot;
+        // The place is never left without a record: it holds an empty one.
+        place.code = 0;
+        place.order = -1;
         if (fill && DovNullNodeSwitch) {
-            fresh->arg = new DovNullNode;
-            fresh->arg->parent_ = this;
+            place.arg = new DovNullNode;
+            place.arg->parent_ = this;
         }
-        slots_[static_cast<std::size_t>(i)] = fresh;
     }
     if (s->arg) s->arg->parent_ = nullptr;
     return s;
 }
 
 void DovExprOper::SetOper(DovOper op, int reset, int shrink) {
+    DovSettleTree();
     int new_count = DovOperArgCount(op);
     bool new_list = DovOperIsList(op) != 0;
     bool old_list = DovOperIsList(Oper()) != 0;
@@ -656,17 +692,18 @@ void DovExprOper::SetOper(DovOper op, int reset, int shrink) {
     if (!new_list && new_count >= 0 && NumArgs() != new_count) {
         if (shrink && new_count < NumArgs()) {
             for (int i = new_count; i < NumArgs(); ++i) {
-                DovExpr* a = slots_[static_cast<std::size_t>(i)]->arg;
+                DovExpr* a = slots_[static_cast<std::size_t>(i)].arg;
                 if (a && a->Oper() != NULL_NODE)
                     Report(MSG_SEVERE, "DovExprOper::SetOper",
                            DovFormat("shrinking oper to %s: arg #%d is not NULL", DovOperName(op), i));
             }
             SlotsChanging();
             while (NumArgs() > new_count) {
-                DovArgSlot* s = slots_.back();
-                slots_.pop_back();
-                if (s->arg) s->arg->parent_ = nullptr;
-                delete s;
+                const std::size_t last = slots_.size() - 1;
+                DovArgSlot& s = slots_[last];
+                if (s.arg) s.arg->parent_ = nullptr;
+                s.~DovArgSlot();
+                slots_.EraseAt(last);
             }
         } else if (shrink) {
             Report(MSG_SEVERE, "DovExprOper::SetOper", "Growing nodes not allowed");

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <iosfwd>
 #include <type_traits>
@@ -40,6 +41,26 @@ using DovTreeChangeHookFn = void (*)(int kind, DovExpr* node, DovExpr* child, in
 // Called before and after structural and textual changes; null (off) in the
 // tool, an interface for editors and change logs.
 extern DovTreeChangeHookFn DovTreeChangeHook;
+// Work on a parsed tree that is left until the tree is first needed in
+// full: the slot positions that the printer sets (tokens for the gaps
+// between a slot's tokens and its child). A search reads none of it, so a
+// parse only notes its tree here; the work is done before the tree is
+// printed, dumped, written as TIC text, copied, changed through a slot
+// operation or offered token lists by the token walks (raising, gathering
+// and dropping tokens). Code that edits the token lists of a parsed tree
+// directly calls DovSettleTree first. One tree at a time waits: noting
+// another does the work of the one before.
+using DovTreeWorkFn = void (*)(DovExpr* root);
+extern DovExpr* DovPendingTreeRoot;
+extern DovTreeWorkFn DovPendingTreeWork;
+// Notes `root` (any earlier tree's work is done first).
+void DovDeferTreeWork(DovExpr* root, DovTreeWorkFn work);
+// Does the waiting work now.
+void DovSettleTreeNow();
+inline void DovSettleTree() {
+    if (DovPendingTreeRoot) DovSettleTreeNow();
+}
+
 // When nonzero, slot operations never leave a slot empty: they store a new
 // NULL_NODE instead, and reading an empty slot is reported.
 extern int DovNullNodeSwitch;
@@ -83,63 +104,65 @@ struct DovGenPosn {
     bool IsSet() const { return posn != kUnset; }
 };
 
-// The slot array of an operator node: a vector of slot record pointers in
-// two words (the array, then its length and room in 32 bits each), the
-// array from DovSmallBlocks.
+// The slot array of an operator node: the slot records themselves, side by
+// side in one block from DovSmallBlocks (the global heap past its largest
+// class), with the length and room in 32 bits each. A node and its slots
+// are two blocks, whatever the number of slots. A slot record's address
+// holds until the node's slots are inserted, removed or grown; records are
+// moved as plain bytes (a token list is one pointer into its tokens).
 class DovSlotArray {
 public:
-    using Ptr = DovArgSlot*;
     DovSlotArray() = default;
     DovSlotArray(const DovSlotArray&) = delete;
     DovSlotArray& operator=(const DovSlotArray&) = delete;
+    // The records must be empty by then (no child, no tokens).
     ~DovSlotArray() { Free(); }
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    Ptr& operator[](std::size_t i) { return data_[i]; }
-    Ptr operator[](std::size_t i) const { return data_[i]; }
-    Ptr* begin() { return data_; }
-    Ptr* end() { return data_ + size_; }
-    const Ptr* begin() const { return data_; }
-    const Ptr* end() const { return data_ + size_; }
-    Ptr& back() { return data_[size_ - 1]; }
+    DovArgSlot& operator[](std::size_t i) { return data_[i]; }
+    const DovArgSlot& operator[](std::size_t i) const { return data_[i]; }
+    DovArgSlot* At(std::size_t i) const { return data_ + i; }
+    DovArgSlot* begin() { return data_; }
+    DovArgSlot* end() { return data_ + size_; }
+    const DovArgSlot* begin() const { return data_; }
+    const DovArgSlot* end() const { return data_ + size_; }
+    bool Holds(const DovArgSlot* slot) const { return slot >= data_ && slot < data_ + size_; }
 
-    // New places hold null.
-    void resize(std::size_t n) {
-        if (n > cap_) Grow(n);
-        for (std::size_t i = size_; i < n; ++i) data_[i] = nullptr;
-        size_ = static_cast<std::uint32_t>(n);
+    // n new empty records at the end.
+    void Append(std::size_t n) {
+        if (size_ + n > cap_) Grow(size_ + n);
+        for (std::size_t i = 0; i < n; ++i) ::new (static_cast<void*>(data_ + size_ + i)) DovArgSlot;
+        size_ = static_cast<std::uint32_t>(size_ + n);
     }
-    void push_back(Ptr p) {
+    // A new empty record at `i`; the records from `i` on move up by one.
+    DovArgSlot* InsertAt(std::size_t i) {
         if (size_ == cap_) Grow(size_ + 1);
-        data_[size_++] = p;
-    }
-    void pop_back() { --size_; }
-    Ptr* insert(Ptr* at, Ptr p) {
-        const std::size_t i = static_cast<std::size_t>(at - data_);
-        if (size_ == cap_) Grow(size_ + 1);
-        for (std::size_t j = size_; j > i; --j) data_[j] = data_[j - 1];
-        data_[i] = p;
+        if (i < size_) std::memmove(static_cast<void*>(data_ + i + 1), data_ + i, (size_ - i) * sizeof(DovArgSlot));
+        ::new (static_cast<void*>(data_ + i)) DovArgSlot;
         ++size_;
         return data_ + i;
     }
-    Ptr* erase(Ptr* at) {
-        for (Ptr* q = at; q + 1 < data_ + size_; ++q) *q = q[1];
+    // Takes out record `i`, which the caller has emptied; the later ones
+    // move down by one.
+    void EraseAt(std::size_t i) {
+        if (i + 1 < size_)
+            std::memmove(static_cast<void*>(data_ + i), data_ + i + 1, (size_ - i - 1) * sizeof(DovArgSlot));
         --size_;
-        return at;
     }
-    void clear() { size_ = 0; }
+    // Forgets the records (emptied by the caller) and gives the block back.
+    void Release() { Free(); }
 
 private:
     // Room for at least n, at least twice the old room when growing.
     void Grow(std::size_t n);
     void Free() {
-        if (data_) DovSmallBlocks::Give(data_, std::size_t{cap_} * sizeof(Ptr));
+        if (data_) DovSmallBlocks::Give(data_, std::size_t{cap_} * sizeof(DovArgSlot));
         data_ = nullptr;
         size_ = cap_ = 0;
     }
 
-    Ptr* data_ = nullptr;
+    DovArgSlot* data_ = nullptr;
     std::uint32_t size_ = 0;
     std::uint32_t cap_ = 0;
 };
@@ -276,6 +299,7 @@ protected:
     // Tells the name index that this node's slots are about to change.
     void SlotsChanging() {
         if (has_name_index_) DovNameIndexSlotsChanging(this, false);
+        DovSettleTree();
     }
 
 private:
@@ -418,7 +442,7 @@ inline int DovExpr::NumArgs() const {
 }
 
 inline DovArgSlot* DovExpr::SlotAt(int i) const {
-    return static_cast<const DovExprOper*>(this)->slots_[static_cast<std::size_t>(i)];
+    return static_cast<const DovExprOper*>(this)->slots_.At(static_cast<std::size_t>(i));
 }
 
 class DovNullNode : public DovExpr {

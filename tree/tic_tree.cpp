@@ -100,6 +100,7 @@ void SetLinkExprFromIndex(DovLink& link) {
 // --- writing -----------------------------------------------------------------
 
 void DovExpr::PutTic(DovExpr* root, std::ostream& out) {
+    DovSettleTree();
     if (DovTicTraceLevel > 0) std::cout << "==DovExpr::PutTic: node_ctr=" << node_ctr << "\n";
     node_ctr = 0;
     WalkTheTree(root, nullptr, DovNumberNode);
@@ -155,7 +156,7 @@ void DovExprOper::PutTicNode(std::ostream& os) const {
             frames.pop_back();
             continue;
         }
-        const DovArgSlot* s = node->slots_[static_cast<std::size_t>(f.slot++)];
+        const DovArgSlot* s = node->slots_.At(static_cast<std::size_t>(f.slot++));
         os << s->code << ':' << s->order << ':';
         s->tokens.PutTic(os);
         if (!s->arg) {
@@ -372,8 +373,8 @@ char DovExprOper::GetTic(std::istream& is, VString& message) {
             continue;
         }
         const int i = f.slot;
-        if (i >= node->NumArgs()) node->slots_.push_back(new DovArgSlot);
-        DovArgSlot* s = node->slots_[static_cast<std::size_t>(i)];
+        if (i >= node->NumArgs()) node->slots_.Append(1);
+        DovArgSlot* s = node->slots_.At(static_cast<std::size_t>(i));
         int code = 0, order = 0;
         // Slot codes may be negative: the reader takes what the writer wrote.
         if ((r = GetTicIntNo(is, code, true, ':', message))) break;

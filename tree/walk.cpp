@@ -181,6 +181,8 @@ int DovExpr::NamedWalk(DovExpr* root, void* context, const char* name, PreFn pre
 
 void DovNamedWalk(DovExpr* node, void* context, const char* name, DovExpr::PreFn pre, DovExpr::PostFn post,
                   DovExpr::TokensFn tokens) {
+    // The walk may change what it is offered.
+    DovSettleTree();
     if (node) node->NamedWalk(node, context, name, pre, post, tokens);
 }
 
@@ -258,6 +260,7 @@ void DovDropSpaceTokens(DovExpr* node) {
 
 int DovGatherTokens(DovExpr* node, DovTokenList* list) {
     if (!node) return 0;
+    DovSettleTree();
     return node->NamedWalk(node, list, "DovGatherTokensWalker", nullptr, nullptr,
                            [](DovTokenList* l, DovExpr*, DovExpr*, void* ctx) -> int {
                                static_cast<DovTokenList*>(ctx)->AppendList(*l);

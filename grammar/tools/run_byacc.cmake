@@ -199,7 +199,14 @@ foreach(t yylhs yylen yydefred yydgoto yysindex yyrindex yycindex yygindex yytab
     math(EXPR cut "${cut} + 3")
     string(SUBSTRING "${body}" 0 ${cut} body)
   endif()
-  string(APPEND tables "const int ${t}[] = {${body}\n};\n")
+  # The two large arrays, read at every step of the automaton, take 16 bits
+  # a value, half the cache lines (a value outside 16 bits is a narrowing
+  # error of the compiler).
+  if(t STREQUAL "yytable" OR t STREQUAL "yycheck")
+    string(APPEND tables "const std::int16_t ${t}[] = {${body}\n};\n")
+  else()
+    string(APPEND tables "const int ${t}[] = {${body}\n};\n")
+  endif()
 endforeach()
 string(APPEND tables "#ifndef YYDEBUG\n#define YYDEBUG 0\n#endif\n#if YYDEBUG\n")
 foreach(t yyname yyrule)

@@ -675,6 +675,9 @@ TEST_F(StructureTest, ScreenItemsOfFinishedProgramsTakeTheirPlainForm) {
     Storage(inner, {Dd(1, "WS-B")});
     ProcDiv(inner);
     DovExpr* innerSentence = Sentence({Op(ACCEPT_SCREEN_ITEM, {{1, Use({"WS-B"}, NC_DATA_NAME)}})});
+    // The grammar counts the screen items it makes; a parse without any
+    // looks for none.
+    parser.screenItems += 2;
     End("INNER");
     EXPECT_EQ(DovArgOrNull(DovArgOrNull(innerSentence, 0), 0)->Oper(), ACCEPT_ANSI_ITEM);
     EXPECT_EQ(DovArgOrNull(DovArgOrNull(outerSentence, 0), 0)->Oper(), DISPLAY_SCREEN_ITEM);

@@ -1,13 +1,18 @@
-// The slot-position pass as every parse runs it: Parse calls it through the
-// parser's hook, and its warnings become the parse's messages and status.
-// A stand-in grammar hands Parse a small tree built by hand.
+// The slot-position pass of a parsed tree: Parse calls the parser's hook,
+// which notes the tree; the pass runs when the tree is first needed in full
+// (printed, dumped, written as TIC text, copied, changed, or offered its
+// token lists), and its warnings go where that happens. A stand-in grammar
+// hands Parse a small tree built by hand.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "parser/hooks.h"
 #include "tests/printer/printer_fixture.h"
@@ -59,8 +64,23 @@ protected:
     DovParserImpl parser_;
 };
 
-TEST_F(ParseHook, ParseRunsThePassAndItsWarningIsAParseWarning) {
-    DovInstallPrinterHooks();
+// The gap token between NAME-X and X that the pass adds to slot 2.
+bool HasGap(DovExpr* entry) {
+    for (const DovToken* t : entry->ArgSlots(2)->tokens)
+        if (t->code == SEP_SPACE && t->Beg() == P(3, 17) && t->End() == P(3, 20)) return true;
+    return false;
+}
+
+const char kOrderWarning[] =
+    "SourcePrint: bad order of fixed clauses in DECL_DD_ENTRY: clause 'Copy before name' has index 2 instead of 1";
+
+std::vector<std::string> g_hooked;
+void CatchHook(int level, const DovTxtPosn&, const VString& text) {
+    if (level == MSG_WARN) g_hooked.emplace_back(text.CStr());
+}
+
+TEST_F(ParseHook, APassRunInsideTheParseWarnsAsTheParse) {
+    DovSlotPosnHook = DovSetSlotPosn;
     DovExpr* root = nullptr;
     DovTokenList messages;
     EXPECT_EQ(parser_.Parse(path_.string().c_str(), root, &messages), 1);
@@ -68,16 +88,117 @@ TEST_F(ParseHook, ParseRunsThePassAndItsWarningIsAParseWarning) {
     ASSERT_FALSE(messages.IsEmpty());
     const DovToken* warning = messages.First();
     EXPECT_EQ(warning->code, MSG_WARN);
-    EXPECT_STREQ(warning->image.CStr(),
-                 "SourcePrint: bad order of fixed clauses in DECL_DD_ENTRY: clause 'Copy before name' has index 2 "
-                 "instead of 1");
+    EXPECT_STREQ(warning->image.CStr(), kOrderWarning);
     EXPECT_EQ(warning->Beg(), P(3, 7));
-    // The gap between NAME-X and X.
-    bool gap = false;
-    for (const DovToken* t : g_entry->ArgSlots(2)->tokens)
-        gap = gap || (t->code == SEP_SPACE && t->Beg() == P(3, 17) && t->End() == P(3, 20));
-    EXPECT_TRUE(gap);
+    EXPECT_TRUE(HasGap(g_entry));
+    EXPECT_EQ(DovPendingTreeRoot, nullptr);
     delete root;
+}
+
+TEST_F(ParseHook, TheParseLeavesThePassToTheFirstPrintWhichWarns) {
+    DovInstallPrinterHooks();
+    DovExpr* root = nullptr;
+    DovTokenList messages;
+    EXPECT_EQ(parser_.Parse(path_.string().c_str(), root, &messages), 0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(messages.IsEmpty());
+    EXPECT_FALSE(HasGap(g_entry));
+    EXPECT_EQ(DovPendingTreeRoot, root);
+
+    DovPrettyPrinterImpl printer;
+    VString text;
+    DovTokenList printMessages;
+    printer.PrintToString(text, root, &printMessages);
+    EXPECT_TRUE(HasGap(g_entry));
+    EXPECT_EQ(DovPendingTreeRoot, nullptr);
+    bool warned = false;
+    for (const DovToken* t : printMessages)
+        warned = warned || (t->code == MSG_WARN && std::string(t->image.CStr()) == kOrderWarning && t->Beg() == P(3, 7));
+    EXPECT_TRUE(warned);
+
+    // Once is enough: a second print adds no second gap.
+    printer.PrintToString(text, root, &printMessages);
+    int gaps = 0;
+    for (const DovToken* t : g_entry->ArgSlots(2)->tokens) gaps += t->code == SEP_SPACE;
+    EXPECT_EQ(gaps, 1);
+    delete root;
+}
+
+TEST_F(ParseHook, EveryUseThatNeedsTheWholeTreeRunsThePassFirst) {
+    struct Use {
+        const char* what;
+        std::function<void(DovExpr* root)> run;
+    };
+    const Use uses[] = {
+        {"TIC text", [](DovExpr* root) { std::ostringstream out; DovExpr::PutTic(root, out); }},
+        {"dump", [](DovExpr* root) { std::ostringstream out; root->Print(out); }},
+        {"dump of a node", [](DovExpr*) { std::ostringstream out; g_entry->Print(out); }},
+        {"copy", [](DovExpr*) { delete g_entry->Copy(); }},
+        {"slot change", [](DovExpr*) { g_entry->SetArg(1, new DovNullNode); }},
+        {"operation change", [](DovExpr*) { g_entry->SetOper(DECL_DD_ENTRY, 0, 0); }},
+        {"raising comments", [](DovExpr* root) { DovRaiseComments(root); }},
+        {"gathering comments", [](DovExpr* root) { DovTokenList l; DovGatherComments(root, &l); }},
+        {"gathering tokens", [](DovExpr*) { DovTokenList l; DovGatherTokens(g_entry->Args(0), &l); }},
+        {"another parse", [this](DovExpr*) {
+             DovExpr* other = nullptr;
+             DovTokenList m;
+             DovExpr* entry = g_entry;
+             parser_.Parse(path_.string().c_str(), other, &m);
+             g_entry = entry;
+             delete other;
+         }},
+    };
+    DovInstallPrinterHooks();
+    const DovMessageCallback savedHook = DovMessageHook;
+    for (const Use& use : uses) {
+        SCOPED_TRACE(use.what);
+        DovExpr* root = nullptr;
+        DovTokenList messages;
+        ASSERT_EQ(parser_.Parse(path_.string().c_str(), root, &messages), 0);
+        ASSERT_NE(root, nullptr);
+        EXPECT_FALSE(HasGap(g_entry));
+        g_hooked.clear();
+        DovMessageHook = CatchHook;
+        use.run(root);
+        DovMessageHook = savedHook;
+        EXPECT_TRUE(HasGap(g_entry));
+        EXPECT_EQ(DovPendingTreeRoot, nullptr);
+        // Outside a parse and a print the warning goes to the message hook.
+        EXPECT_EQ(g_hooked, std::vector<std::string>{kOrderWarning});
+        delete root;
+    }
+}
+
+TEST_F(ParseHook, ATracedParseRunsThePassAtOnceWithItsTrace) {
+    DovInstallPrinterHooks();
+    parser_.tokenTrace = 1;
+    DovExpr* root = nullptr;
+    DovTokenList messages;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(parser_.Parse(path_.string().c_str(), root, &messages), 1);
+    const std::string trace = testing::internal::GetCapturedStdout();
+    EXPECT_NE(trace.find("@SetSlotPosnOper: DECL_DD_ENTRY"), std::string::npos);
+    EXPECT_TRUE(HasGap(g_entry));
+    EXPECT_EQ(DovPendingTreeRoot, nullptr);
+    delete root;
+}
+
+TEST_F(ParseHook, ASearchOfTheTreeLeavesThePassWaitingAndDeletingTheTreeDropsIt) {
+    DovInstallPrinterHooks();
+    DovExpr* root = nullptr;
+    DovTokenList messages;
+    ASSERT_EQ(parser_.Parse(path_.string().c_str(), root, &messages), 0);
+    int nodes = 0;
+    WalkTheTree(root, &nodes, [](DovExpr*, void* n) -> int {
+        ++*static_cast<int*>(n);
+        return DOV_WALK_DESCEND;
+    });
+    EXPECT_GT(nodes, 3);
+    EXPECT_EQ(DovSrcPosnBeg(g_entry), P(3, 7));
+    EXPECT_FALSE(HasGap(g_entry));
+    EXPECT_EQ(DovPendingTreeRoot, root);
+    delete root;
+    EXPECT_EQ(DovPendingTreeRoot, nullptr);
 }
 
 TEST_F(ParseHook, WithoutThePrinterNoPassRuns) {

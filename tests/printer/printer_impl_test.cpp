@@ -120,11 +120,12 @@ TEST(PrinterImpl, AGonePrinterIsNoLongerCurrent) {
 }
 
 TEST(PrinterImpl, TheParserCallsTheSlotPositionPass) {
-    // Installed at start-up already.
-    EXPECT_EQ(DovSlotPosnHook, &DovSetSlotPosn);
+    // Installed at start-up already: the parse notes its tree, whose pass
+    // runs when the tree is first needed in full.
+    EXPECT_EQ(DovSlotPosnHook, &DovDeferSlotPosn);
     DovSlotPosnHook = nullptr;
     DovInstallPrinterHooks();
-    EXPECT_EQ(DovSlotPosnHook, &DovSetSlotPosn);
+    EXPECT_EQ(DovSlotPosnHook, &DovDeferSlotPosn);
 }
 
 }  // namespace

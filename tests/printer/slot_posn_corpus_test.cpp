@@ -8,6 +8,7 @@
 
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,65 @@ TEST(SlotPosnCorpus, EveryParsedProgramOnlyGainsGapTokens) {
         std::cout << "  " << w << '\n';
         EXPECT_TRUE(Deserved(w)) << w;
     }
+}
+
+// The parse only notes its tree; the pass runs when the tree is first needed
+// in full. After a search's walk over it, the tree then gets the slot
+// positions, tokens and messages that the pass run inside the parse gives.
+TEST(SlotPosnCorpus, ThePassLeftToLaterGivesTheTreeThePassInsideTheParseGives) {
+    VEMLO_REQUIRE_CORPUS();
+    DovInstallGrammar();
+    const Folder folders[] = {
+        {"nist", "nist-copy", "ansi85", ".CPY"},
+        {"sql", "sql", "mf", nullptr},
+        {"genapp", "genapp", "vsii", nullptr},
+        {"course", "course", "vsii", nullptr},
+    };
+    const DovSlotPosnFn saved = DovSlotPosnHook;
+    // The TIC text (which runs a waiting pass first) and the messages.
+    auto dump = [](DovParserImpl& parser, const std::filesystem::path& file, bool deferred) {
+        DovSlotPosnHook = deferred ? DovDeferSlotPosn : DovSetSlotPosn;
+        DovExpr::node_ctr = 0;
+        DovExpr* root = nullptr;
+        DovTokenList messages;
+        std::ostringstream out;
+        out << parser.Parse(file.string().c_str(), root, &messages) << '\n';
+        if (root) {
+            EXPECT_EQ(DovPendingTreeRoot, deferred ? root : nullptr);
+            int nodes = 0;
+            WalkTheTree(root, &nodes, [](DovExpr*, void* n) -> int {
+                ++*static_cast<int*>(n);
+                return DOV_WALK_DESCEND;
+            });
+            DovExpr::PutTic(root, out);
+        }
+        for (const DovToken* m : messages) out << m->code << ' ' << m->Beg() << ' ' << m->image << '\n';
+        delete root;
+        return out.str();
+    };
+    int trees = 0;
+    for (const Folder& folder : folders) {
+        DovParserImpl parser;
+        const DovCommandLineFlagTable& table = *parser.DefineOptions(kDovParserOptionGroups);
+        std::vector<std::string> words = {std::string("-lang=") + folder.lang,
+                                          "-copylib-dir=" + (*vemlo_test::CorpusDir() / folder.copybooks).string()};
+        if (folder.suffix) words.push_back(std::string("-copylib-sfx=") + folder.suffix);
+        std::vector<const char*> argv;
+        for (const auto& w : words) argv.push_back(w.c_str());
+        VStringList files, problems;
+        ASSERT_EQ(SetCLFlag(table, 0, static_cast<int>(argv.size()), argv.data(), files, problems), 0);
+        VString error;
+        ASSERT_EQ(parser.ResolveDialectDefaults(error), 0) << error.CStr();
+        for (const auto& file : vemlo_test::CorpusFiles(folder.name)) {
+            if (file.extension() == ".cpy" || file.extension() == ".CPY") continue;
+            const std::string inside = dump(parser, file, false);
+            const std::string later = dump(parser, file, true);
+            EXPECT_TRUE(inside == later) << file;
+            trees += inside.find("\no") != std::string::npos;
+        }
+    }
+    DovSlotPosnHook = saved;
+    EXPECT_GT(trees, 0);
 }
 
 }  // namespace

@@ -225,3 +225,38 @@ TEST(GrepNodes, TwoFilesSameLines) {
                                        "INFO|           ADD 1 TO WS-A.  MOVE 3 TO WS-C.",
                                        "INFO|           ADD 1 TO WS-A.  MOVE 3 TO WS-C. *> B"}));
 }
+
+namespace {
+
+// A query of operation names only is asked at the nodes of those operations
+// alone; its messages are those of the same query evaluated at every node.
+TEST(GrepNodes, AQueryOfOperationsFindsWhatTheEvaluatorFinds) {
+    const char* const pairs[][2] = {
+        {"STMT_MOVE", "STMT_MOVE AND TRUE"},
+        {"STMT_MOVE OR STMT_IF OR TOKEN_STRING", "(STMT_MOVE OR STMT_IF OR TOKEN_STRING) AND TRUE"},
+        {"(NAME_USE) OR (INT_NUM_CONST OR STMT_ADD)", "(NAME_USE OR INT_NUM_CONST OR STMT_ADD) AND TRUE"},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair[0]);
+        for (int print_src : {0, 1}) {
+            Fixture f;
+            DovTokenList fast, general;
+            const std::string a = RunGrep(f, pair[0], print_src, 1, fast);
+            const std::string b = RunGrep(f, pair[1], print_src, 1, general);
+            EXPECT_EQ(a, b);
+            EXPECT_NE(a, "");
+        }
+    }
+    WyrGrep grep;
+    grep.query_text = "STMT_MOVE OR STMT_IF";
+    DovTokenList msgs;
+    ASSERT_EQ(grep.Prepare(nullptr, nullptr, &msgs), 0);
+    ASSERT_NE(grep.ApplicableOperations(), nullptr);
+    EXPECT_TRUE(grep.ApplicableOperations()->test(STMT_IF));
+    EXPECT_EQ(grep.ApplicableOperations()->count(), 2u);
+    grep.query_text = "STMT_MOVE AND TRUE";
+    ASSERT_EQ(grep.Prepare(nullptr, nullptr, &msgs), 0);
+    EXPECT_EQ(grep.ApplicableOperations(), nullptr);
+}
+
+}  // namespace

@@ -564,3 +564,58 @@ TEST_F(QueryEval, AssignmentsWhenAllowed) {
 }
 
 }  // namespace
+
+// A query of operation names joined by OR is answered from a table of its
+// operations; every other query by the evaluator. Both give the same result
+// and leave the same node in "E" and " H" at every node of the tree, for
+// queries of the fast kind and for near misses that are not.
+TEST_F(QueryEval, OperationOnlyQueriesMatchAsTheEvaluatorDoes) {
+    const char* queries[] = {
+        "STMT_MOVE", "OP == STMT_MOVE", "STMT_MOVE OR STMT_IF", "(STMT_MOVE OR (EX_LIST || NULL_NODE))",
+        "((STMT_LIST))", "STMT_MOVE OR STMT_IF OR TOKEN_STRING OR INT_NUM_CONST", "STMT_MOVE AND STMT_MOVE",
+        "STMT_MOVE OR STMT_IF AND TRUE", "OP != STMT_MOVE", "NOT STMT_MOVE", "OP > STMT_MOVE", "STMT_MOVE OR TRUE",
+        "STMT_MOVE OR FALSE", "PARENT == STMT_LIST",
+    };
+    std::vector<DovExpr*> nodes;
+    WalkTheTree(prog, &nodes, [](DovExpr* n, void* c) -> int {
+        static_cast<std::vector<DovExpr*>*>(c)->push_back(n);
+        return DOV_WALK_DESCEND;
+    });
+    for (const char* text : queries) {
+        SCOPED_TRACE(text);
+        DovQuery fast(text);
+        DovQuery general(text);
+        VString message;
+        int column = 0;
+        ASSERT_EQ(fast.Compile(nullptr, message, column), 0);
+        ASSERT_EQ(general.Compile(nullptr, message, column), 0);
+        int matches = 0;
+        for (DovExpr* node : nodes) {
+            // The evaluator itself, as Match calls it.
+            DovQuerySetH(general.vars, nullptr, QV_NONE, 0);
+            general.vars->head->value->node = node;
+            const int want = DovQueryChain::Eval(general.chain, &general.vars->head->value->node, general.vars, 0);
+            const int got = fast.Match(node);
+            EXPECT_EQ(got, want) << DovOperName(node->Oper());
+            EXPECT_EQ(fast.vars->head->value->node, general.vars->head->value->node);
+            const DovQueryValue* hf = DovQueryH(fast.vars);
+            const DovQueryValue* hg = DovQueryH(general.vars);
+            EXPECT_EQ(hf->node, hg->node);
+            EXPECT_EQ(hf->kind, hg->kind);
+            EXPECT_EQ(hf->owned, hg->owned);
+            matches += got;
+        }
+        EXPECT_LT(matches, static_cast<int>(nodes.size()) + 1);
+    }
+    // A register that owns its value gives it up in either way.
+    DovQuery q("STMT_MOVE OR STMT_IF");
+    VString message;
+    int column = 0;
+    ASSERT_EQ(q.Compile(nullptr, message, column), 0);
+    DovQueryResetH(q.vars);
+    EXPECT_EQ(q.Match(ifs), 1);
+    EXPECT_EQ(DovQueryH(q.vars)->node, ifs);
+    EXPECT_EQ(DovQueryH(q.vars)->owned, 0);
+    EXPECT_EQ(q.Match(seven), 0);
+    EXPECT_EQ(DovQueryH(q.vars)->node, seven);
+}

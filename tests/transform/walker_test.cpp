@@ -305,6 +305,59 @@ TEST(Walker, TooDeepATreeStopsWithThePathMessage) {
     delete root;
 }
 
+// A transformation that names the operations where it may apply is asked
+// only at nodes of those operations, with the same path above them, as long
+// as it does not modify the tree and the walk is not traced; the walk's
+// result and stop codes are those of a walk that asks at every node.
+class OnlyAtLeaves : public Scripted {
+public:
+    explicit OnlyAtLeaves(bool modifies) : Scripted(modifies) { ops.set(CHAR_STRING); }
+    const std::bitset<2048>* ApplicableOperations() override { return &ops; }
+    std::bitset<2048> ops;
+};
+
+TEST(Walker, ATransformationIsAskedOnlyAtTheOperationsItNames) {
+    struct Case {
+        bool modifies;
+        int debug;
+        Strings visits;
+    };
+    const Strings leaves = {"b[R/A/b]", "d[R/A/C/d]", "e[R/e]"};
+    const Strings all = {"R[R]", "A[R/A]", "b[R/A/b]", "C[R/A/C]", "d[R/A/C/d]", "e[R/e]"};
+    const Case cases[] = {{false, 0, leaves}, {true, 0, all}, {false, 2, all}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.modifies) + " " + std::to_string(c.debug));
+        const int saved = DovTransformDebugLevel;
+        DovTransformDebugLevel = c.debug;
+        DovExpr* root = SampleTree();
+        OnlyAtLeaves t(c.modifies);
+        DovTokenList msgs;
+        PathMark before = Mark();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(t.ApplyAll(root, 1, &msgs, nullptr), 0);
+        testing::internal::GetCapturedStdout();
+        DovTransformDebugLevel = saved;
+        EXPECT_EQ(t.visits, c.visits);
+        EXPECT_EQ(Mark().base, before.base);
+        EXPECT_EQ(Mark().top, before.top);
+        delete root;
+    }
+    // A stop code at a leaf ends the walk as it does when every node is asked.
+    for (bool only : {false, true}) {
+        SCOPED_TRACE(only);
+        DovExpr* root = SampleTree();
+        OnlyAtLeaves t(false);
+        if (!only) t.ops.set();
+        t.body = [](Scripted&, DovExpr* node, int, DovTokenList*, DovExpr**) -> char {
+            return Name(node) == "d" ? 'X' : DOV_TR_NOT_APPLICABLE;
+        };
+        DovTokenList msgs;
+        EXPECT_EQ(t.ApplyAll(root, 1, &msgs, nullptr), 'X');
+        EXPECT_EQ(t.names, only ? (Strings{"b", "d"}) : (Strings{"R", "A", "b", "C", "d"}));
+        delete root;
+    }
+}
+
 TEST(Walker, NullStartNodeIsNothingToDo) {
     Scripted t(true);
     DovTokenList msgs;

@@ -155,11 +155,11 @@ public:
                     auto* slot = new DovArgSlot;
                     slot->arg = Pick(2) ? NewNode() : nullptr;
                     if (slot->arg || Pick(2)) {
+                        // A new child makes no cycle: the node takes the
+                        // record's contents, and the record itself goes.
+                        DovExpr* child = slot->arg;
                         a->SetArg(i, slot);
-                        // A refused record stays with us.
-                        bool held = false;
-                        for (int k = 0; k < a->NumArgs(); ++k) held |= a->ArgSlots(k) == slot;
-                        if (!held) delete slot;
+                        EXPECT_EQ(a->ArgSlots(i)->arg, child);
                     } else {
                         delete slot;
                     }

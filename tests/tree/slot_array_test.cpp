@@ -6,52 +6,76 @@
 
 namespace {
 
-// Distinct fake record pointers; the array never follows them.
-DovArgSlot* P(std::size_t i) { return reinterpret_cast<DovArgSlot*>((i + 1) * 16); }
+// Each record is told by its order field; records with a tag of 3 also
+// carry a token, so that moves as plain bytes are seen to keep token lists.
+std::vector<int> Orders(const DovSlotArray& a) {
+    std::vector<int> out;
+    for (const DovArgSlot& s : a) out.push_back(s.order);
+    return out;
+}
 
-std::vector<DovArgSlot*> Items(const DovSlotArray& a) { return {a.begin(), a.end()}; }
+void Tag(DovArgSlot& s, int tag) {
+    s.order = static_cast<std::int16_t>(tag);
+    if (tag % 10 == 3) s.tokens.AddNewToken(TK_USER_DEFD_WORD, DovNullPosn, DovFormat("T%d", tag));
+}
 
-TEST(SlotArray, ResizeFillsNullAndKeepsTheFront) {
+// Empties every record, as a node does before its array goes.
+void Empty(DovSlotArray& a) {
+    for (DovArgSlot& s : a) s.tokens.Clear();
+    a.Release();
+}
+
+TEST(SlotArray, AppendAddsEmptyRecordsAndKeepsTheFront) {
     DovSlotArray a;
     EXPECT_TRUE(a.empty());
-    a.resize(3);
-    EXPECT_EQ(Items(a), (std::vector<DovArgSlot*>{nullptr, nullptr, nullptr}));
-    a[1] = P(1);
-    a.resize(40);
+    a.Append(3);
+    EXPECT_EQ(Orders(a), (std::vector<int>{-1, -1, -1}));
+    for (const DovArgSlot& s : a) {
+        EXPECT_EQ(s.arg, nullptr);
+        EXPECT_EQ(s.code, 0);
+        EXPECT_TRUE(s.tokens.IsEmpty());
+    }
+    Tag(a[1], 13);
+    a.Append(37);
     EXPECT_EQ(a.size(), 40u);
-    EXPECT_EQ(a[1], P(1));
-    for (std::size_t i = 3; i < 40; ++i) EXPECT_EQ(a[i], nullptr);
-    a.resize(2);
-    EXPECT_EQ(Items(a), (std::vector<DovArgSlot*>{nullptr, P(1)}));
-    a.clear();
+    EXPECT_EQ(a[1].order, 13);
+    ASSERT_FALSE(a[1].tokens.IsEmpty());
+    EXPECT_STREQ(a[1].tokens.First()->image.CStr(), "T13");
+    for (std::size_t i = 3; i < 40; ++i) EXPECT_EQ(a[i].order, -1);
+    EXPECT_TRUE(a.Holds(a.At(39)));
+    EXPECT_FALSE(a.Holds(a.At(40)));
+    Empty(a);
     EXPECT_TRUE(a.empty());
 }
 
 TEST(SlotArray, InsertAndEraseAtEveryPlaceMatchAVector) {
     DovSlotArray a;
-    std::vector<DovArgSlot*> want;
+    std::vector<int> want;
     // Grows through every size class and past the largest one.
-    for (std::size_t i = 0; i < 100; ++i) {
-        const std::size_t at = (i * 7) % (want.size() + 1);
-        a.insert(a.begin() + at, P(i));
-        want.insert(want.begin() + static_cast<std::ptrdiff_t>(at), P(i));
-        ASSERT_EQ(Items(a), want);
+    for (int i = 0; i < 100; ++i) {
+        const std::size_t at = (static_cast<std::size_t>(i) * 7) % (want.size() + 1);
+        Tag(*a.InsertAt(at), i);
+        want.insert(want.begin() + static_cast<std::ptrdiff_t>(at), i);
+        ASSERT_EQ(Orders(a), want);
     }
-    a.push_back(P(500));
-    want.push_back(P(500));
-    EXPECT_EQ(a.back(), P(500));
-    a.pop_back();
-    want.pop_back();
+    for (const DovArgSlot& s : a)
+        if (s.order % 10 == 3) {
+            ASSERT_FALSE(s.tokens.IsEmpty());
+            EXPECT_EQ(s.tokens.First()->image, DovFormat("T%d", s.order));
+            EXPECT_EQ(s.tokens.First(), s.tokens.Last());
+        }
     for (std::size_t i = 0; !want.empty(); ++i) {
         const std::size_t at = (i * 5 + 3) % want.size();
-        a.erase(a.begin() + at);
+        a[at].tokens.Clear();
+        a.EraseAt(at);
         want.erase(want.begin() + static_cast<std::ptrdiff_t>(at));
-        ASSERT_EQ(Items(a), want);
+        ASSERT_EQ(Orders(a), want);
     }
     EXPECT_TRUE(a.empty());
-    a.push_back(P(1));
-    a.erase(a.begin());
+    a.InsertAt(0);
+    a.EraseAt(0);
     EXPECT_TRUE(a.empty());
+    a.Release();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // unless the query was compiled with assignments allowed.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 
 #include "lbase/vstring.h"
@@ -246,6 +247,10 @@ public:
     // Evaluates with another variable list, whose first variable holds the
     // current node.
     int MatchWith(DovQueryVarList* vars, int flag);
+    // The operations of a query of bare operation names joined by OR (see
+    // below): Match answers 0 at a node of any other operation and changes
+    // nothing but "E" and " H". Null for every other query.
+    const std::bitset<2048>* OperationsOnly();
 
     VString text;
     DovQueryChain* chain = nullptr;
@@ -254,6 +259,17 @@ public:
     // only searches compiles with them forbidden, and then an assignment is
     // error 87 at the column of its '='.
     bool allowAssignments = false;
+
+private:
+    // A query of bare operation names (or OP == name) joined by OR, grouped
+    // in any way, matches a node exactly when the node's operation is one
+    // of them, and leaves "E" and " H" on the node: Match answers it from
+    // the table of its operations instead of evaluating the chain. Worked
+    // out for the chain that `opsFor_` names, again when the chain changes.
+    void ClassifyChain();
+    const DovQueryChain* opsFor_ = nullptr;
+    bool opsOnly_ = false;
+    std::bitset<2048> ops_;
 };
 
 int DovQueryMatchNode(DovExpr* node, DovQuery* query);

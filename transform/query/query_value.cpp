@@ -208,6 +208,47 @@ void DovQuery::Reset() {
     chain = nullptr;
     delete vars;
     vars = nullptr;
+    opsFor_ = nullptr;
+    opsOnly_ = false;
+}
+
+namespace {
+
+// True when every element of the chain is joined to the next by OR and is
+// either a bare operation test (QK_OP with the relation "equal", alone or
+// followed by the empty QK_TRUE step) or a group of the same kind; the
+// operations go into `ops`. The evaluator then tests the node's operation
+// against each in turn until one holds, and each test stores the node in
+// " H".
+bool ChainOfOperations(const DovQueryChain* chain, std::bitset<2048>& ops) {
+    if (!chain) return false;
+    for (const DovQueryChain* link = chain; link; link = link->next) {
+        if (link->next && link->connective != QK_OR) return false;
+        if (const DovQueryNode* step = link->condition) {
+            if (step->kind != QK_OP || step->value2 != 1 || step->subchain) return false;
+            if (const DovQueryNode* rest = step->next; rest && (rest->kind != QK_TRUE || rest->next || rest->subchain))
+                return false;
+            if (step->value1 >= 0 && step->value1 < static_cast<std::int64_t>(ops.size()))
+                ops.set(static_cast<std::size_t>(step->value1));
+        } else if (!link->group || !ChainOfOperations(link->group, ops)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void DovQuery::ClassifyChain() {
+    opsFor_ = chain;
+    ops_.reset();
+    opsOnly_ = ChainOfOperations(chain, ops_);
+}
+
+const std::bitset<2048>* DovQuery::OperationsOnly() {
+    if (!chain || !vars) return nullptr;
+    if (chain != opsFor_) ClassifyChain();
+    return opsOnly_ ? &ops_ : nullptr;
 }
 
 int DovQuery::Match(DovExpr* node) {
@@ -217,6 +258,12 @@ int DovQuery::Match(DovExpr* node) {
     if (DovQueryValue* h = DovQueryH(vars); h && h->node && !h->owned) DovQuerySetH(vars, nullptr, QV_NONE, 0);
     DovQueryValue* e = vars->head->value;
     e->node = node;
+    if (chain != opsFor_) ClassifyChain();
+    if (opsOnly_ && node) {
+        // What the chain's first operation test leaves, and its answer.
+        DovQuerySetH(vars, node, QV_NODE, 0);
+        return ops_.test(node->Oper()) ? 1 : 0;
+    }
     return DovQueryChain::Eval(chain, &e->node, vars, 0);
 }
 
