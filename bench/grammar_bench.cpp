@@ -217,4 +217,22 @@ void BM_NotPhraseUnderNestedReads(benchmark::State& state) {
 }
 BENCHMARK(BM_NotPhraseUnderNestedReads)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond);
 
+// Arg: the depth in IF and EVALUATE pairs (1000 pairs: 2,000 levels). One
+// syntax error in the innermost statement; recovery pops every level, each
+// cell's tokens going in front of what the error node holds: the time per
+// level stays flat as the depth grows.
+void BM_ErrorUnderDeepIfEvaluate(benchmark::State& state) {
+    const vemlo_test::BrokenNesting* shape = nullptr;
+    for (const auto& n : vemlo_test::BrokenNestings())
+        if (std::string(n.name).rfind("IF and EVALUATE", 0) == 0) shape = &n;
+    if (!shape) {
+        state.SkipWithError("no IF and EVALUATE shape");
+        return;
+    }
+    const int depth = static_cast<int>(state.range(0));
+    ParseTimed(state, "broken-if", vemlo_test::BrokenProgram(*shape, depth), 2LL * depth, 2,
+               vemlo_test::BrokenProgram(*shape, 0));
+}
+BENCHMARK(BM_ErrorUnderDeepIfEvaluate)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -90,7 +90,7 @@
  * Each family registers its conflicts in its own section, one line each:
  *   id  lookahead  competing rules  winner  test
  *
- * shift/reduce conflicts: 59
+ * shift/reduce conflicts: 58
  *
  * C-CORE (program frame, procedure frame, operands; tests/grammar/operands_test.cpp)
  * (state numbers as of the core's grammar; each family's change renumbers them:
@@ -135,8 +135,9 @@
  *           EnvTrials.*
  * D05  RW_FILE  device_kind: RW_DISK . RW_FILE  /  device_word: RW_DISK
  *           (FILE STATUS follows). shift first. test EnvTrials.*
- * D06  RW_RECORD (2)  lock_phrase: LOCK ON [MULTIPLE] . RECORD  /  _record:
- *           empty (RECORD KEY follows). shift first. test EnvTrials.*
+ * D06  RW_RECORD (2)  lock_phrase: LOCK ON [MULTIPLE] . RECORD  /  _records:
+ *           empty (RECORD KEY follows). shift first. (RECORDS starts no
+ *           clause: no conflict.) test EnvTrials.*
  * D07  RW_DESTINATION  cd_phrase: DESTINATION COUNT / TABLE  /  the symbolic
  *           DESTINATION IS phrase. shift first, committed after DESTINATION.
  *           test DataTrials.*
@@ -150,9 +151,9 @@
  * D08  RW_NEXT  opt_on_next_page: NEXT PAGE  /  the next clause NEXT GROUP.
  *           shift first, committed after NEXT. test DataTrials.*
  * C-STMT  (stmt_control.y, stmt_arith.y, stmt_data.y; tests/grammar/stmt_conflicts_test.cpp)
- * S01  RW_TIMES  procedure_name_part: TK_INT_NUM_LIT .  /  perf_count_times:
- *           TK_INT_NUM_LIT . RW_TIMES (PERFORM 4 TIMES ... END-PERFORM)
- *           shift (inline count) first. test StmtConflicts.S01
+ * S01  (none since the word after PERFORM is read once for both its
+ *           readings, procedure name or inline count: see perform_stmt.)
+ *           test StmtConflicts.S01
  * S02  TK_USER_DEFD_WORD  tally_phrase: all_leading tally_units .  /
  *           tally_units: tally_units . tally_unit (a word after a tallied
  *           operand may be one more operand or the counter of the next

@@ -106,12 +106,6 @@ YYSTYPE DovDefineName(YYSTYPE& word, int category, int flag) {
     return def ? def : DovAbsentNode();
 }
 
-YYSTYPE DovUseOfWord(YYSTYPE& word, int category) {
-    DovExpr* element = DovElementOfWord(word);
-    if (!element) return DovAbsentNode();
-    return DovMakeNamedObjUseForElt(element, static_cast<DovNameCategory>(category), nullptr);
-}
-
 YYSTYPE DovNameUseOfWord(YYSTYPE& word) {
     DovExpr* element = DovElementOfWord(word);
     if (!element) return DovAbsentNode();

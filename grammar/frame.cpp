@@ -593,9 +593,12 @@ Run::Step Run::Recover() {
     const bool trial = Trial();
     if (yyps->errflag < 3) {
         yyps->errflag = 3;
+        const bool tell = !trial && svc_.recovery_pops;
+        if (tell) svc_.recovery_pops(true);
         for (;;) {
             const int n = Lookup(t_.sindex, *yyps->ssp, kErrorToken);
             if (n >= 0) {
+                if (tell) svc_.recovery_pops(false);
                 state_ = *yyps->ssp;
                 Trace(1, "recovery shifts error to", t_.table[n]);
                 if (trial) SaveCellsFrom(yyps->Depth() + 1);
@@ -605,6 +608,7 @@ Run::Step Run::Recover() {
                 return Step::kLoop;
             }
             if (yyps->ssp <= yyps->ss) {
+                if (tell) svc_.recovery_pops(false);
                 Trace(1, "recovery found no state that shifts error: abort");
                 return Step::kAbort;
             }

@@ -40,7 +40,7 @@ proc_body_start
 
 opt_call_convention
     : /* empty */                                   { $$ = DovAbsentNode(); }
-    | TK_USER_DEFD_WORD                             { $$ = DovUseOfWord($1, NC_MNEMONIC_NAME); }
+    | TK_USER_DEFD_WORD                             { $$ = DovPlainNameUse($1, NC_MNEMONIC_NAME, &YYPOSNARG(1)); }
     ;
 
 /* CONFLICT C05 (register): a COPY marker after the header (and after the

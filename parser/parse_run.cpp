@@ -91,6 +91,10 @@ void DovParserImpl::ResetParseState() {
     parkedMarkers = nullptr;
     errNode = nullptr;
     errorReduction = 0;
+    errPopping = false;
+    for (DovExpr* item : errFront) delete item;
+    errFront.clear();
+    errFrontNode = nullptr;
     pushedBack = nullptr;
     pushedBackBehind.Clear();
     for (DovAheadItem& a : aheadItems) {
@@ -142,6 +146,13 @@ std::vector<DovExpr*> DovParserImpl::LooseTops(DovExpr* const* owned, int ownedC
 
 void DovParserImpl::ForgetNodesWithin(const DovExpr* node) {
     if (!node) return;
+    // Items waiting to go in front of a node that goes away go into it
+    // first, and away with it.
+    for (const DovExpr* n = errFrontNode; n; n = n->Parent())
+        if (n == node) {
+            DovSettleErrFront(this);
+            break;
+        }
     auto forget = [node](DovExpr*& field) {
         for (const DovExpr* n = field; n; n = n->Parent())
             if (n == node) {
@@ -184,6 +195,7 @@ void DovParserImpl::FreeLooseState(const std::vector<DovExpr*>& tops) {
 }
 
 void DovParserImpl::DropParseState(DovExpr* const* owned, int ownedCount) {
+    DovSettleErrFront(this);
     FreeLooseState(LooseTops(owned, ownedCount));
 }
 

@@ -200,6 +200,12 @@ public:
     // Syntax errors.
     DovExpr* errNode = nullptr;         // the pending STMT__SYNTAX_ERROR node
     int errorReduction = 0;             // the next RdcPosn does no position reduction
+    // While recovery pops cells (DovRecoveryPops): the items that go in
+    // front of the list of `errFrontNode` (the pending node when they came),
+    // the first item last. Empty outside a run of pops.
+    bool errPopping = false;
+    std::vector<DovExpr*> errFront;
+    DovExpr* errFrontNode = nullptr;
 
     // Token adapter.
     DovTokenItem* pushedBack = nullptr; // delivered next without further processing

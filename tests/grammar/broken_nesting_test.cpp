@@ -92,4 +92,18 @@ TEST(BrokenNesting, ANotPhraseThatEveryNestedLevelMayTakeIsReadAtAnyDepth) {
     }
 }
 
+// Two thousand levels of IF and EVALUATE over a syntax error: recovery pops
+// every level, and the error node keeps every token in source order.
+TEST(BrokenNesting, ErrorUnderThousandsOfLevelsKeepsEveryTokenInOrder) {
+    const BrokenNesting* shape = nullptr;
+    for (const BrokenNesting& n : BrokenNestings())
+        if (std::string(n.name).rfind("IF and EVALUATE", 0) == 0) shape = &n;
+    ASSERT_NE(shape, nullptr);
+    GrammarRun run;
+    EXPECT_EQ(run.ParseText(BrokenProgram(*shape, 1000)), 2);
+    EXPECT_EQ(run.Messages(), std::vector<std::string>{"ERROR: syntax error. at token: keyword TO"});
+    EXPECT_EQ(run.TokenDifference(), "");
+}
+
 }  // namespace
+

@@ -310,6 +310,21 @@ const std::vector<StatementForm>& StatementForms() {
         {"INVOKE USING RETURNING", "mf", "INVOKE A \"NEW\" USING B RETURNING N"},
         {"EXIT PROGRAM GIVING, STOP RUN RETURNING", "mf", "EXIT PROGRAM GIVING N\nSTOP RUN RETURNING 4"},
         {"GOBACK GIVING", "mf", "GOBACK GIVING N"},
+        {"DISPLAY ERASE without a position", "mf", "DISPLAY ERASE\nDISPLAY ERASE A (1, 1) ERASE"},
+        {"OPEN with a locking mode", "mf",
+         "OPEN EXCLUSIVE I-O IXF\n"
+         "OPEN MANUAL WITH LOCK ON MULTIPLE RECORDS INPUT SQF\n"
+         "CLOSE IXF SQF"},
+        {"PERFORM TIMES with a subscripted count, LENGTH OF, a qualified name", "mf",
+         "PERFORM EK (1) TIMES\n"
+         "    CONTINUE\n"
+         "END-PERFORM\n"
+         "PERFORM EK(N) TIMES CONTINUE END-PERFORM\n"
+         "PERFORM LENGTH OF A TIMES\n"
+         "    CONTINUE\n"
+         "END-PERFORM\n"
+         "PERFORM F1 OF G1 TIMES CONTINUE END-PERFORM\n"
+         "PERFORM P2 EK (N) TIMES"},
     };
     return forms;
 }

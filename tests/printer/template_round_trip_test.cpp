@@ -477,6 +477,33 @@ std::vector<Case> StatementForms() {
                  "           SEND CO FROM A WITH A.\n           PURGE CO.\n"
                  "           DISABLE OUTPUT CO WITH KEY \"K\".\n           STOP RUN.\n"),
          "ansi85"});
+    cases.push_back(
+        {"split keys, LOCK ON RECORDS, REPORT IS and REPORTS ARE",
+         Program("       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                 "           SELECT IXF ASSIGN TO \"I\" ORGANIZATION IS INDEXED\n"
+                 "               RECORD KEY IS K1 = IXA IXB IXC\n"
+                 "               ALTERNATE RECORD KEY IS K2 = IXA + IXB\n"
+                 "               LOCK MODE IS MANUAL WITH LOCK ON MULTIPLE RECORDS.\n"
+                 "           SELECT IYF ASSIGN TO \"J\" ORGANIZATION IS INDEXED\n"
+                 "               RECORD KEY IS K3 = IYA ALSO IYB IYC\n"
+                 "               LOCK MODE IS AUTOMATIC WITH LOCK ON RECORDS.\n"
+                 "           SELECT PRF ASSIGN TO \"P\".\n"
+                 "           SELECT PRG ASSIGN TO \"Q\".\n"
+                 "       DATA DIVISION.\n       FILE SECTION.\n"
+                 "       FD  IXF.\n       01  IXR.\n           05  IXA PIC X.\n           05  IXB PIC X.\n"
+                 "           05  IXC PIC X.\n"
+                 "       FD  IYF.\n       01  IYR.\n           05  IYA PIC X.\n           05  IYB PIC X.\n"
+                 "           05  IYC PIC X.\n"
+                 "       FD  PRF REPORT IS RPT.\n       FD  PRG REPORTS ARE RPT RPU.\n"
+                 "       REPORT SECTION.\n       RD  RPT.\n       RD  RPU.\n"
+                 "       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "mf"});
+    cases.push_back({"PERFORM TIMES with a 78-level constant",
+                     Program("       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       78  N-TIMES VALUE 3.\n"
+                             "       01  N PIC 9(4).\n       PROCEDURE DIVISION.\n"
+                             "           PERFORM N-TIMES TIMES\n               ADD 1 TO N\n           END-PERFORM.\n"
+                             "           STOP RUN.\n"),
+                     "mf"});
     const std::string data =
         "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01  A PIC X(8).\n       01  N PIC 9(4).\n";
     cases.push_back({"EXHIBIT NAMED, ON with AND EVERY, UNTIL and ELSE",
