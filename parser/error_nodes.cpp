@@ -37,6 +37,16 @@ const DovToken* FirstSignificant(const DovTokenList* list) {
     return nullptr;
 }
 
+// The token the grammar read in a position: the one with a grammar index
+// (what stands in front of it, a COPY statement's words among them, is not
+// the token); else the first that is no blank or comment.
+const DovToken* TokenRead(const DovTokenList* list) {
+    if (!list) return nullptr;
+    for (const DovToken* t : *list)
+        if (t->grammarIndex != 0) return t;
+    return FirstSignificant(list);
+}
+
 }  // namespace
 
 void DovParserImpl::ParserError(int level, const DovTxtPosn& position, const VString& text) {
@@ -57,7 +67,7 @@ void DovParserImpl::ParserError(int level, const DovTxtPosn& position, const VSt
 }
 
 void ReportSyntaxError(const char* text, int code, YYSTYPE* value, YYPOSN* posn) {
-    const DovToken* first = FirstSignificant(posn ? *posn : nullptr);
+    const DovToken* first = TokenRead(posn ? *posn : nullptr);
     const DovTxtPosn at = first ? first->Beg() : DovNullPosn;
     const VString spelling = TokenExpr(code, value);
     const VString message = DovFormat("%s. at token: %s", text ? text : "", spelling.CStr());
@@ -92,6 +102,21 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
         std::cout << "!!AttachErrTokens: type=" << type << ' ';
         tokens->Print(std::cout);
         std::cout << '\n';
+    }
+    // A COPY marker the parser holds inside a sentence: its words take the
+    // place of its placeholder.
+    bool held = false;
+    for (const DovToken* t : *tokens) held = held || t->code == SEP_COPY_INC;
+    if (held) {
+        DovTokenList expanded;
+        while (DovToken* t = tokens->PopFront()) {
+            DovTokenList words;
+            if (parser->FoldPlaceholderInto(t, words))
+                expanded.AppendList(words);
+            else
+                expanded.AppendToken(t);
+        }
+        tokens->AppendList(expanded);
     }
     DovExpr* errNode = parser->errNode;
     // Items waiting for another node go to it first.

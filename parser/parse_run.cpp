@@ -96,6 +96,13 @@ void DovParserImpl::ResetParseState() {
     errFront.clear();
     errFrontNode = nullptr;
     pushedBack = nullptr;
+    pushedBackBehind.Clear();
+    for (DovAheadItem& a : aheadItems) {
+        delete a.item;
+        delete a.marker;
+    }
+    aheadItems.clear();
+    grammarTokens = 0;
     lastCode = 0;
     oldCopySkip = 0;
     foldedCopyLevels.clear();
@@ -106,6 +113,7 @@ void DovParserImpl::ResetParseState() {
     trailingTokens.Clear();
     computerName = 0;
     sourceComputerOpen = 0;
+    DropCopyMarkers();
 }
 
 std::vector<DovExpr*> DovParserImpl::LooseTops(DovExpr* const* owned, int ownedCount) const {
@@ -164,6 +172,17 @@ void DovParserImpl::ForgetNodesWithin(const DovExpr* node) {
     forget(errNode);
     forget(execList);
     DovClauseHoldersForget(node);
+    // A marker the grammar still holds that goes with the node is never placed.
+    for (std::size_t k = deliveredRecords.size(); k-- > 0;) {
+        DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(deliveredRecords[k])];
+        for (const DovExpr* n = m.node; n; n = n->Parent())
+            if (n == node) {
+                m.state = DovCopyMarker::kFolded;
+                m.node = nullptr;
+                deliveredRecords.erase(deliveredRecords.begin() + static_cast<std::ptrdiff_t>(k));
+                break;
+            }
+    }
 }
 
 void DovParserImpl::FreeLooseState(const std::vector<DovExpr*>& tops) {
