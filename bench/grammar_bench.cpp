@@ -5,7 +5,9 @@
 // trial that stays open to the end of the sentence, with their time and
 // peak heap per level of nesting; and the same with one syntax error under
 // the levels (tests/support/deep_programs.h), which every alternative of
-// every level meets.
+// every level meets. Then many COPY members read inside statements under an
+// open trial, and a NOT phrase that every level of nested READs may take
+// before the statement around them does.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -101,16 +103,24 @@ double CpuNs() {
 // other than `expected` stops the benchmark with an error. With a `base`
 // text (the same program without its levels), each iteration parses it too
 // and "ns/level" counts only the time above it: what the levels cost.
+// `members`: copybooks (name, text) written beside the program, where the
+// parse finds them (suffix .cpy).
 void ParseTimed(benchmark::State& state, const std::string& name, const std::string& text, long long depth,
-                int expected, const std::string& base = std::string()) {
+                int expected, const std::string& base = std::string(),
+                const std::vector<std::pair<std::string, std::string>>& members = {}) {
     const vemlo_bench::BenchTempDir dir("vemlo-bench-nested-" + name);
     std::filesystem::create_directories(dir.path);
     const std::string file = (dir.path / "DEEP.cbl").string();
     const std::string baseFile = (dir.path / "BASE.cbl").string();
     std::ofstream(file) << text;
     if (!base.empty()) std::ofstream(baseFile) << base;
+    for (const auto& [member, memberText] : members) std::ofstream(dir.path / (member + ".cpy")) << memberText;
     DovInstallGrammar();
     DovParserImpl parser;
+    if (!members.empty()) {
+        parser.copyDirs.Append(dir.path.string().c_str());
+        parser.copySuffixes.Append(".cpy");
+    }
     VString error;
     parser.ResolveDialectDefaults(error);
     long long peak = 0;
@@ -172,5 +182,57 @@ BENCHMARK(BM_ErrorUnderNesting)
             for (int depth : {8, 16, 32, 64}) b->Args({static_cast<long long>(i), depth});
     })
     ->Unit(benchmark::kMicrosecond);
+
+// Arg: the number of statements `MOVE` / `COPY MA.` / `TO B` (the member
+// holds the MOVE's operand) in one sentence under `IF ( A ) = 1`, whose
+// parenthesis opens a trial that the sentence's period commits: the time per
+// COPY statement.
+void BM_CopyInsideStatementsUnderTrial(benchmark::State& state) {
+    const long long count = state.range(0);
+    std::ostringstream text;
+    text << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. DEEP.\n       DATA DIVISION.\n"
+            "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n       01 B PIC 9.\n"
+            "       PROCEDURE DIVISION.\n       P1.\n           IF ( A ) = 1\n";
+    for (long long i = 0; i < count; ++i) text << "           MOVE\n           COPY MA.\n              TO B\n";
+    text << "           END-IF.\n           STOP RUN.\n";
+    ParseTimed(state, "copy", text.str(), count, 0, std::string(), {{"MA", "              A\n"}});
+}
+BENCHMARK(BM_CopyInsideStatementsUnderTrial)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// Arg: the depth of `READ F AT END` levels under `ADD 1 TO X ON SIZE ERROR`,
+// with `NOT ON SIZE ERROR` after the innermost statement: each level's
+// READ may take the NOT phrase on trial before the ADD does. The time per
+// level.
+void BM_NotPhraseUnderNestedReads(benchmark::State& state) {
+    const long long depth = state.range(0);
+    std::ostringstream text;
+    text << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. DEEP.\n       ENVIRONMENT DIVISION.\n"
+            "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F ASSIGN TO \"F\".\n"
+            "       DATA DIVISION.\n       FILE SECTION.\n       FD  F.\n       01  R PIC X.\n"
+            "       WORKING-STORAGE SECTION.\n       01 X PIC 9.\n       PROCEDURE DIVISION.\n       P1.\n"
+            "           ADD 1 TO X ON SIZE ERROR\n";
+    for (long long i = 0; i < depth; ++i) text << "           READ F AT END\n";
+    text << "           MOVE 1 TO X\n           NOT ON SIZE ERROR MOVE 2 TO X.\n           STOP RUN.\n";
+    ParseTimed(state, "not-phrase", text.str(), depth, 0);
+}
+BENCHMARK(BM_NotPhraseUnderNestedReads)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond);
+
+// Arg: the depth in IF and EVALUATE pairs (1000 pairs: 2,000 levels). One
+// syntax error in the innermost statement; recovery pops every level, each
+// cell's tokens going in front of what the error node holds: the time per
+// level stays flat as the depth grows.
+void BM_ErrorUnderDeepIfEvaluate(benchmark::State& state) {
+    const vemlo_test::BrokenNesting* shape = nullptr;
+    for (const auto& n : vemlo_test::BrokenNestings())
+        if (std::string(n.name).rfind("IF and EVALUATE", 0) == 0) shape = &n;
+    if (!shape) {
+        state.SkipWithError("no IF and EVALUATE shape");
+        return;
+    }
+    const int depth = static_cast<int>(state.range(0));
+    ParseTimed(state, "broken-if", vemlo_test::BrokenProgram(*shape, depth), 2LL * depth, 2,
+               vemlo_test::BrokenProgram(*shape, 0));
+}
+BENCHMARK(BM_ErrorUnderDeepIfEvaluate)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -61,8 +61,7 @@
  * nearest open statement that can take it. All on one level, right
  * associative, so that they never turn a conflict into an error. NOT before
  * a phrase (CMB_NOT_ON_AT) is not among them: which statement takes it
- * depends on the word after it (conflict S05). A COPY marker inside a
- * sentence (SEP_COPY_INC) is a statement and ranks with them. */
+ * depends on the word after it (conflict S05). */
 %right RW_ACCEPT RW_ADD RW_ALTER RW_CALL RW_CANCEL RW_CHAIN RW_CLOSE RW_COMMIT RW_COMPUTE
        RW_CONTINUE RW_DELETE RW_DISABLE RW_DISPLAY RW_DIVIDE RW_ENABLE RW_ENTER
        RW_ENTRY RW_EVALUATE RW_EXAMINE RW_EXEC RW_EXHIBIT RW_EXIT RW_EXIT_PERFORM
@@ -71,7 +70,7 @@
        RW_READ RW_READY RW_RECEIVE RW_RELEASE RW_RESET RW_RETURN RW_REWRITE
        RW_ROLLBACK RW_SEARCH RW_SEND RW_SERVICE RW_SET RW_SORT RW_START RW_STOP
        RW_STRING RW_SUBTRACT RW_SUPPRESS RW_TERMINATE RW_TRANSFORM RW_UNDELETE RW_UNLOCK
-       RW_UNSTRING RW_USE RW_WRITE RW__SPARE_2 SEP_COPY_INC
+       RW_UNSTRING RW_USE RW_WRITE RW__SPARE_2
        RW_INVALID RW_AT RW_END RW_END_OF_PAGE RW_EOP RW_WITH_DATA RW_NO RW_ELSE
        RW_OTHERWISE RW_WHEN RW_END_ACCEPT RW_END_ADD RW_END_CALL RW_END_CHAIN RW_END_COMPUTE
        RW_END_DELETE RW_END_DISPLAY RW_END_DIVIDE RW_END_EVALUATE RW_END_IF
@@ -91,7 +90,7 @@
  * Each family registers its conflicts in its own section, one line each:
  *   id  lookahead  competing rules  winner  test
  *
- * shift/reduce conflicts: 59
+ * shift/reduce conflicts: 58
  *
  * C-CORE (program frame, procedure frame, operands; tests/grammar/operands_test.cpp)
  * (state numbers as of the core's grammar; each family's change renumbers them:
@@ -136,8 +135,9 @@
  *           EnvTrials.*
  * D05  RW_FILE  device_kind: RW_DISK . RW_FILE  /  device_word: RW_DISK
  *           (FILE STATUS follows). shift first. test EnvTrials.*
- * D06  RW_RECORD (2)  lock_phrase: LOCK ON [MULTIPLE] . RECORD  /  _record:
- *           empty (RECORD KEY follows). shift first. test EnvTrials.*
+ * D06  RW_RECORD (2)  lock_phrase: LOCK ON [MULTIPLE] . RECORD  /  _records:
+ *           empty (RECORD KEY follows). shift first. (RECORDS starts no
+ *           clause: no conflict.) test EnvTrials.*
  * D07  RW_DESTINATION  cd_phrase: DESTINATION COUNT / TABLE  /  the symbolic
  *           DESTINATION IS phrase. shift first, committed after DESTINATION.
  *           test DataTrials.*
@@ -151,9 +151,9 @@
  * D08  RW_NEXT  opt_on_next_page: NEXT PAGE  /  the next clause NEXT GROUP.
  *           shift first, committed after NEXT. test DataTrials.*
  * C-STMT  (stmt_control.y, stmt_arith.y, stmt_data.y; tests/grammar/stmt_conflicts_test.cpp)
- * S01  RW_TIMES  procedure_name_part: TK_INT_NUM_LIT .  /  perf_count_times:
- *           TK_INT_NUM_LIT . RW_TIMES (PERFORM 4 TIMES ... END-PERFORM)
- *           shift (inline count) first. test StmtConflicts.S01
+ * S01  (none since the word after PERFORM is read once for both its
+ *           readings, procedure name or inline count: see perform_stmt.)
+ *           test StmtConflicts.S01
  * S02  TK_USER_DEFD_WORD  tally_phrase: all_leading tally_units .  /
  *           tally_units: tally_units . tally_unit (a word after a tallied
  *           operand may be one more operand or the counter of the next

@@ -106,12 +106,6 @@ YYSTYPE DovDefineName(YYSTYPE& word, int category, int flag) {
     return def ? def : DovAbsentNode();
 }
 
-YYSTYPE DovUseOfWord(YYSTYPE& word, int category) {
-    DovExpr* element = DovElementOfWord(word);
-    if (!element) return DovAbsentNode();
-    return DovMakeNamedObjUseForElt(element, static_cast<DovNameCategory>(category), nullptr);
-}
-
 YYSTYPE DovNameUseOfWord(YYSTYPE& word) {
     DovExpr* element = DovElementOfWord(word);
     if (!element) return DovAbsentNode();
@@ -235,6 +229,15 @@ YYSTYPE DovProcDivisionEnd(YYSTYPE division, YYSTYPE copy1, YYSTYPE declaratives
     node->SetArg(5, DovN(declaratives), -1, 0); // PD_DECLARATIVES
     node->SetArg(6, DovN(copy2), -1, 0);        // PD_COPY_BEFORE_SECTIONS
     if (p) {
+        // A marker whose member's other end went into the text goes there too.
+        for (int slot : {4, 6}) {
+            DovExpr* marker = node->Args(slot);
+            if (!marker || p->MarkerPlaced(marker)) continue;
+            node->DelArg(slot, 0, 0);
+            p->FoldUnplacedMarker(marker, node);
+            node->SetArg(slot, DovN(DovAbsentNode()), -1, 0);
+        }
+        p->EndCopyMarkers(node);
         p->procDivision = 0;
         p->procHolder = nullptr;
         p->procSectionSlot = 0;
@@ -248,12 +251,21 @@ void DovProcElement(DovGrammarReduction& r, YYSTYPE element) {
     if (!node) return;
     r.ReducePosnNow(node);
     DovParserImpl* p = WorkingParser;
+    if (p && !p->MarkerPlaced(node)) {
+        p->FoldUnplacedMarker(node, p->procHolder);
+        return;
+    }
     if (!p || p->ProcessNewProc(node) != 0) {
         // Refused (reported): nothing of it stays in the parse state.
-        if (p) p->ForgetNodesWithin(node);
+        if (p) {
+            p->FoldHeldMarkersWithin(node);
+            p->ForgetNodesWithin(node);
+        }
         delete node;
         return;
     }
+    // The COPY markers read inside it take their places.
+    p->SettleCopyMarkers(node);
     DovExpr* cell = node;
     CallGrammarHook(cell);
 }
@@ -282,10 +294,14 @@ void ProcHeader(DovGrammarReduction& r, DovOper op, YYSTYPE name, int category, 
     node->ArgSlots(body)->tokens.AppendList(node->Tokens());
     DovParserImpl* p = WorkingParser;
     if (!p || p->ProcessNewProc(node) != 0) {
-        if (p) p->ForgetNodesWithin(node);
+        if (p) {
+            p->FoldHeldMarkersWithin(node);
+            p->ForgetNodesWithin(node);
+        }
         delete node;
         return;
     }
+    p->SettleCopyMarkers(node);
     DovExpr* cell = node;
     CallGrammarHook(cell);
 }

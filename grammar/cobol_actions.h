@@ -53,14 +53,14 @@ bool DovOneTrialPointOpen();
 YYSTYPE DovElementOfWord(YYSTYPE& word);
 // The definition of a name (a word or a literal, see DovElementOfWord).
 YYSTYPE DovDefineName(YYSTYPE& word, int category, int flag);
-// The use of one word: an unresolved NAMED_OBJ_USE of that category.
-YYSTYPE DovUseOfWord(YYSTYPE& word, int category);
 // A NAME_USE linked to the word's element (literals: the element of the
 // text); one part of a qualified name.
 YYSTYPE DovNameUseOfWord(YYSTYPE& word);
 // A NAMED_OBJ_USE of a qualified name (OF_IN_LIST).
 YYSTYPE DovNamedUse(YYSTYPE qualified, int category, int setting);
-// The use of a plain word with its tokens (the word's position list).
+// The use of one word: an unresolved NAMED_OBJ_USE of that category whose
+// name part takes the word's tokens (its position list), so that the use
+// stands at its word.
 YYSTYPE DovPlainNameUse(YYSTYPE& word, int category, YYPOSN* tokens);
 
 // ---- Programs -------------------------------------------------------------------

@@ -59,6 +59,7 @@ void DovInstallGrammar() {
     DovCobolGrammar.services.report_syntax_error = ReportError;
     DovCobolGrammar.services.delete_value = DeleteErrValue;
     DovCobolGrammar.services.delete_posn = DeletePosn;
+    DovCobolGrammar.services.recovery_pops = DovRecoveryPops;
     DovCobolGrammar.services.lex = yylex;
     DovCobolGrammar.services.reduce_posn = RdcPosn;
     DovCobolGrammar.services.foldable = DovMarkerFoldable;

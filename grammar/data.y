@@ -54,7 +54,7 @@ fd_element
 
 /* ---- FD / SD entry -------------------------------------------------------------
  * {FD|SD} file-name [RECORD ...] [BLOCK ...] [RECORDING MODE ...] [LINAGE ...]
- *     [CODE-SET ...] [REPORT(S) ...] [IS EXTERNAL] [IS GLOBAL] [DATA RECORD(S) ...]
+ *     [CODE-SET ...] [REPORT(S) [IS|ARE] ...] [IS EXTERNAL] [IS GLOBAL] [DATA RECORD(S) ...]
  *     [LABEL RECORD(S) ...] [VALUE OF ...] .
  * fd_entry: DECL_FD_ENTRY, collected in its holder                           */
 fd_entry
@@ -93,8 +93,8 @@ fd_clause
         { $$ = DovLinageFinish(); YYREDUCEPOSN($$); DovFdClause(FD_LINAGE, $$); }
     | RW_CODE_SET _is alphabet_name_use opt_code_set_for
         { $$ = DovConstructNode(FDX_CODE_SET, $3, $4); YYREDUCEPOSN($$); DovFdClause(FD_CODE_SET, $$); }
-    | report_word report_name_uses
-        { $$ = DovConstructNode(FDX_REPORT, $2); YYREDUCEPOSN($$); DovFdClause(FD_REPORT, $$); }
+    | report_word _is_are report_name_uses
+        { $$ = DovConstructNode(FDX_REPORT, $3); YYREDUCEPOSN($$); DovFdClause(FD_REPORT, $$); }
     | _is RW_EXTERNAL
         { $$ = DovKeywordNode(DX_EXTERNAL); YYREDUCEPOSN($$); DovFdClause(FD_EXTERNAL, $$); }
     | _is RW_GLOBAL
@@ -445,7 +445,7 @@ dd_value
 
 dd_value_term
     : literal_all                           { $$ = $1; }
-    | TK_USER_DEFD_WORD                     { $$ = DovUndefinedConstant($1); }
+    | TK_USER_DEFD_WORD                     { $$ = DovUndefinedConstant($1, &YYPOSNARG(1)); }
     | RW_NEXT                               { $$ = DovKeywordNode(EX_VAL_NEXT); }
     | RW_START RW_OF data_name            { $$ = DovConstructNode(EX_VAL_START_OF, $3); }
     | RW_LENGTH RW_OF data_name           { $$ = DovConstructNode(EX_VAL_LENGTH_OF, $3); }
@@ -623,7 +623,7 @@ report_name_uses
     ;
 
 report_name_use
-    : TK_USER_DEFD_WORD                     { $$ = DovUseOfWord($1, NC_REPORT_NAME); }
+    : TK_USER_DEFD_WORD                     { $$ = DovPlainNameUse($1, NC_REPORT_NAME, &YYPOSNARG(1)); }
     ;
 
 rd_clauses

@@ -455,9 +455,9 @@ YYSTYPE DovDefineConstantAgain(YYSTYPE& word) {
     return DovDefineName(word, NC_CONSTANT_NAME, 1);
 }
 
-YYSTYPE DovUndefinedConstant(YYSTYPE& word) {
+YYSTYPE DovUndefinedConstant(YYSTYPE& word, YYPOSN* tokens) {
     Report(MSG_WARN, DovTxtPosn(), "Undefined 78-level constant");
-    return DovUseOfWord(word, NC_CONSTANT_NAME);
+    return DovPlainNameUse(word, NC_CONSTANT_NAME, tokens);
 }
 
 YYSTYPE DovUsageComp() {

@@ -118,8 +118,8 @@ void DovDataEntryFinish(DovGrammarReduction& r);
 // constant-name definition.
 YYSTYPE DovDefineConstantAgain(YYSTYPE& word);
 // A word in a VALUE expression that is no constant: the warning, the word's
-// use.
-YYSTYPE DovUndefinedConstant(YYSTYPE& word);
+// use (with the word's tokens).
+YYSTYPE DovUndefinedConstant(YYSTYPE& word, YYPOSN* tokens);
 // USAGE COMP, COMP-1, COMP-2 by dialect.
 YYSTYPE DovUsageComp();
 YYSTYPE DovUsageComp1();

@@ -343,7 +343,7 @@ alphabet_name_def
     ;
 
 alphabet_name_use
-    : TK_USER_DEFD_WORD                     { $$ = DovUseOfWord($1, NC_ALPHABET_NAME); }
+    : TK_USER_DEFD_WORD                     { $$ = DovPlainNameUse($1, NC_ALPHABET_NAME, &YYPOSNARG(1)); }
     ;
 
 class_name_def
@@ -432,7 +432,7 @@ opt_optional
 
 /* The FD entry defines the file; the SELECT entry names it. */
 file_name_use
-    : TK_USER_DEFD_WORD                     { $$ = DovUseOfWord($1, NC_FILE_NAME); }
+    : TK_USER_DEFD_WORD                     { $$ = DovPlainNameUse($1, NC_FILE_NAME, &YYPOSNARG(1)); }
     ;
 
 select_clauses
@@ -562,15 +562,33 @@ record_key
     : data_name                          { $$ = $1; }
     | split_key_name OP_EQ split_key_comps opt_split_key_occurs
         { $$ = DovConstructNode(FCX_SPLIT_REC_KEY, $1, $3, $4); }
+    | split_key_name OP_EQ split_key_also_comps
+        { $$ = DovConstructNode(FCX_SPLIT_REC_KEY, $1, $3, DovAbsentNode()); }
     ;
 
 split_key_name
     : TK_USER_DEFD_WORD                     { $$ = DovDefineName($1, NC_SPLIT_KEY_NAME, 1); }
     ;
 
+/* The components of a split key: data names one after the other or joined
+ * by +, one SPLIT_KEY_COMP_LIST. */
 split_key_comps
     : data_name                          { $$ = DovListFirst(SPLIT_KEY_COMP_LIST, $1); }
+    | split_key_comps data_name          { $$ = DovListAppend(SPLIT_KEY_COMP_LIST, $1, $2); }
     | split_key_comps OP_PLUS data_name  { $$ = DovListJoin(YYREDUCTION, SPLIT_KEY_COMP_LIST, $1, $3); }
+    ;
+
+/* component ALSO components: one SPLIT_KEY_COMP_ALSO_LIST of every component.
+ * A further ALSO among the components joins them the same way (the list
+ * prints with ALSO between all of them). */
+split_key_also_comps
+    : data_name RW_ALSO data_name
+        { $$ = DovListJoin(YYREDUCTION, SPLIT_KEY_COMP_ALSO_LIST, DovListFirst(SPLIT_KEY_COMP_ALSO_LIST, $1), $3); }
+    | split_key_also_comps data_name     { $$ = DovListAppend(SPLIT_KEY_COMP_ALSO_LIST, $1, $2); }
+    | split_key_also_comps OP_PLUS data_name
+        { $$ = DovListJoin(YYREDUCTION, SPLIT_KEY_COMP_ALSO_LIST, $1, $3); }
+    | split_key_also_comps RW_ALSO data_name
+        { $$ = DovListJoin(YYREDUCTION, SPLIT_KEY_COMP_ALSO_LIST, $1, $3); }
     ;
 
 opt_split_key_occurs
@@ -613,7 +631,7 @@ lock_phrase
 
 delimiter_value
     : RW_STANDARD_1                         { $$ = DovKeywordNode(FCX_STANDARD_1); }
-    | TK_USER_DEFD_WORD                     { $$ = DovUseOfWord($1, NC_ALPHABET_NAME); }
+    | TK_USER_DEFD_WORD                     { $$ = DovPlainNameUse($1, NC_ALPHABET_NAME, &YYPOSNARG(1)); }
     ;
 
 reserve_count
@@ -672,7 +690,7 @@ rerun_condition
     : _end _of reel_unit _of io_file_use    { $$ = DovConstructNode(IOCX_END_OF, $3, $5); }
     | integer RW_RECORDS _of io_file_use { $$ = DovConstructNode(IOCX_RECORDS_OF, $1, $4); }
     | integer RW_CLOCK_UNITS            { $$ = DovConstructNode(IOCX_CLOCK_UNITS, $1); }
-    | TK_USER_DEFD_WORD                     { $$ = DovUseOfWord($1, NC_UNKNOWN); }
+    | TK_USER_DEFD_WORD                     { $$ = DovPlainNameUse($1, NC_UNKNOWN, &YYPOSNARG(1)); }
     ;
 
 reel_unit
@@ -714,5 +732,5 @@ io_file_uses
     ;
 
 io_file_use
-    : TK_USER_DEFD_WORD                     { $$ = DovUseOfWord($1, NC_FILE_NAME); }
+    : TK_USER_DEFD_WORD                     { $$ = DovPlainNameUse($1, NC_FILE_NAME, &YYPOSNARG(1)); }
     ;

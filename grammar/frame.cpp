@@ -18,11 +18,13 @@ namespace {
 constexpr int kErrorToken = 256;
 
 // What the trials under one outermost trial point may redo before the frame
-// stops trying other ways: so much per token queued since the point, and so
-// much whatever their number. A valid program's trials redo a few tokens per
-// token at the most (the shift of a conflict is mostly the way taken); a
-// syntax error under ways that do not meet again (a phrase that each of many
-// open statements may take) would otherwise try every combination of them.
+// stops trying other ways: so much per token queued since the point and per
+// stack cell the trials unwound below it, and so much whatever their
+// number. A valid program's trials redo a few tokens per token, or per
+// level of nesting they unwind (a NOT phrase that each of many open
+// statements may take before the outermost one does), at the most; a
+// syntax error under ways that do not meet again would otherwise try every
+// combination of them.
 constexpr long long kTrialWorkPerToken = 64;
 constexpr long long kTrialWorkFloor = 4096;
 // The report of an error met after the trials were stopped.
@@ -252,6 +254,10 @@ private:
     // points).
     int trials_first_ = 0;
     long long trials_work_ = 0;
+    // Since the outermost trial point was opened: the top cell it was opened
+    // over, and the lowest cell its trials changed.
+    int trials_top_ = 0;
+    int trials_low_ = 0;
     // Set while replaying the way to the furthest error after the trials
     // were stopped for their work: the error's report says so.
     bool trials_stopped_ = false;
@@ -285,6 +291,7 @@ inline __attribute__((always_inline)) void Run::Push(int state, YYSTYPE val, YYP
 // the reduction step, inlined into the loop, only tests for a trial.
 __attribute__((noinline)) void Run::SaveCellsFrom(int first) {
     YYParseState& point = *yyps->save;
+    if (first < trials_low_) trials_low_ = std::max(first, 0);
     if (first > point.low) return;
     if (first < 0) first = 0;
     saved_.Save(*yyps, first, point.low);
@@ -338,7 +345,10 @@ void Run::OpenTrialPoint(int ctry) {
         yychar_ = -1;
     }
     save->lexeme = yylexq.read;
-    if (!yyps->save) trials_first_ = save->lexeme;
+    if (!yyps->save) {
+        trials_first_ = save->lexeme;
+        trials_top_ = trials_low_ = save->top;
+    }
     yyps->save = save;
     ++open_points_;
 }
@@ -557,7 +567,8 @@ Run::Step Run::TrialFailed() {
         NoteErrorContext();
         YYParseState* save = yyps->save;
         trials_work_ += yylexq.read - save->lexeme + (save->top - save->reach) + 1;
-        const bool stop = trials_work_ > kTrialWorkPerToken * (yylexq.end - trials_first_) + kTrialWorkFloor;
+        const bool stop = trials_work_ > kTrialWorkPerToken * ((yylexq.end - trials_first_) + (trials_top_ - trials_low_)) +
+                                             kTrialWorkFloor;
         if (stop) {
             while (save->save) {
                 yyps->save = save->save;
@@ -668,9 +679,12 @@ Run::Step Run::Recover() {
     const bool trial = Trial();
     if (yyps->errflag < 3) {
         yyps->errflag = 3;
+        const bool tell = !trial && svc_.recovery_pops;
+        if (tell) svc_.recovery_pops(true);
         for (;;) {
             const int n = Lookup(t_.sindex, *yyps->ssp, kErrorToken);
             if (n >= 0) {
+                if (tell) svc_.recovery_pops(false);
                 state_ = *yyps->ssp;
                 Trace(1, "recovery shifts error to", t_.table[n]);
                 if (trial) SaveCellsFrom(yyps->Depth() + 1);
@@ -680,6 +694,7 @@ Run::Step Run::Recover() {
                 return Step::kLoop;
             }
             if (yyps->ssp <= yyps->ss) {
+                if (tell) svc_.recovery_pops(false);
                 Trace(1, "recovery found no state that shifts error: abort");
                 return Step::kAbort;
             }

@@ -75,6 +75,10 @@ struct DovGrammarServices {
     // queued lexeme discarded at abort or at the start of a run.
     void (*delete_value)(YYSTYPE value, int code) = nullptr;
     void (*delete_posn)(YYPOSN posn, int code) = nullptr;
+    // Recovery is about to pop cells (true) or has popped the last one it
+    // pops (false), outside trial mode: the cells released with code 1 in
+    // between are one run, from the top of the stack down (optional).
+    void (*recovery_pops)(bool begin) = nullptr;
     // Hands the tokens of a reduction to the nodes that hold its values:
     // (result position, first right-hand position, first right-hand value,
     // length, depth of the position stack, lookahead code, address of

@@ -337,7 +337,7 @@ abbreviated_relation
     ;
 
 class_name
-    : TK_USER_DEFD_WORD                             { $$ = DovUseOfWord($1, NC_CLASS_NAME); }
+    : TK_USER_DEFD_WORD                             { $$ = DovPlainNameUse($1, NC_CLASS_NAME, &YYPOSNARG(1)); }
     ;
 
 rel_op

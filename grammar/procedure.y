@@ -40,7 +40,7 @@ proc_body_start
 
 opt_call_convention
     : /* empty */                                   { $$ = DovAbsentNode(); }
-    | TK_USER_DEFD_WORD                             { $$ = DovUseOfWord($1, NC_MNEMONIC_NAME); }
+    | TK_USER_DEFD_WORD                             { $$ = DovPlainNameUse($1, NC_MNEMONIC_NAME, &YYPOSNARG(1)); }
     ;
 
 /* CONFLICT C05 (register): a COPY marker after the header (and after the
@@ -213,9 +213,9 @@ opt_procedure_name_list
 /* ---- Statement lists and the statement dispatcher -------------------------------------------
  * statement_list: STMT_LIST    opt_statement_list: STMT_LIST or a null node
  * statement: the statement node of its family's rule. One alternative per
- * family; each family file defines its nonterminal. A COPY marker inside a
- * sentence (the token adapter delivers it as SEP_COPY_INC) is a statement of
- * its own: the begin or end node of the copybook.                             */
+ * family; each family file defines its nonterminal. The COPY markers inside
+ * a sentence never reach the grammar: the parser gives each its place when
+ * the sentence is finished (parser/copy_markers.cpp).                          */
 opt_statement_list
     : /* empty */                                   { $$ = DovAbsentNode(); }
     | statement_list                                { $$ = $1; }
@@ -235,7 +235,6 @@ statement
     | data_stmt                                     { $$ = $1; }
     | io_stmt                                       { $$ = $1; }
     | exec_stmt                                     { $$ = $1; }
-    | SEP_COPY_INC                                  { $$ = $1; }
     ;
 
 /* ---- Screen attribute phrases --------------------------------------------------------------

@@ -125,6 +125,6 @@ end_program
     ;
 
 program_name_use
-    : TK_USER_DEFD_WORD                             { $$ = DovUseOfWord($1, NC_PROGRAM_NAME); }
-    | TK_NONNUM_LIT                                 { $$ = DovUseOfWord($1, NC_PROGRAM_NAME); }
+    : TK_USER_DEFD_WORD                             { $$ = DovPlainNameUse($1, NC_PROGRAM_NAME, &YYPOSNARG(1)); }
+    | TK_NONNUM_LIT                                 { $$ = DovPlainNameUse($1, NC_PROGRAM_NAME, &YYPOSNARG(1)); }
     ;

@@ -64,8 +64,8 @@ sql_when_action
     ;
 
 sql_proc_target
-    : ST_IDENT                          { $$ = DovSqlProcTarget($1); }
-    | ST_COLON ST_IDENT                 { $$ = DovSqlProcTarget($2); }
+    : ST_IDENT                          { $$ = DovSqlProcTarget($1, &YYPOSNARG(1), 1); }
+    | ST_COLON ST_IDENT                 { $$ = DovSqlProcTarget($2, &YYPOSNARG(1), 2); }
     ;
 
 /* ---- DECLARE TABLE -------------------------------------------------------------------

@@ -165,9 +165,11 @@ YYSTYPE DovSqlFirstName(DovGrammarReduction& r, YYSTYPE ident) {
     return list;
 }
 
-YYSTYPE DovSqlProcTarget(YYSTYPE& ident) {
+YYSTYPE DovSqlProcTarget(YYSTYPE& ident, YYPOSN* tokens, int count) {
     DovExpr* name = DovN(ident);
     DovExpr* use = NameUseFor(name);
+    for (int i = 0; tokens && i < count; ++i)
+        if (tokens[i]) use->Tokens().AppendList(*tokens[i]);
     if (name) use->Tokens().AppendList(name->Tokens());
     DovDeleteExprCell(&ident);
     return DovMakeNamedObjUse(DovListExpr(OF_IN_LIST, use), NC_PROC_NAME, 0);

@@ -16,8 +16,10 @@ YYSTYPE DovSqlHostVarRef(YYSTYPE names);
 // The target of WHENEVER ... GO TO / PERFORM: a NAMED_OBJ_USE (proc-name)
 // over OF_IN_LIST(NAME_USE) of the element named like the identifier, added
 // to the current program's symbol table when absent; the identifier node is
-// deleted.
-YYSTYPE DovSqlProcTarget(YYSTYPE& ident);
+// deleted. The NAME_USE takes the tokens of the `count` position cells from
+// `tokens` on (the colon's and the identifier's), so that it stands at its
+// word.
+YYSTYPE DovSqlProcTarget(YYSTYPE& ident, YYPOSN* tokens, int count);
 
 // The SQL_VAR_NAME_LIST of the first name of a host variable; the name's
 // tokens go to its slot (not to the end of the list), so that the names

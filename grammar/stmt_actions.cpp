@@ -199,11 +199,6 @@ YYSTYPE DovStartKey(YYSTYPE relation, YYSTYPE key) {
     return new DovExprOper(static_cast<DovOper>(DovValueToInt(relation)), new DovExprOper(START_KEY), DovN(key));
 }
 
-YYSTYPE DovProcRefAsOperand(YYSTYPE ref) {
-    if (auto* use = dynamic_cast<DovNamedObjUse*>(DovN(ref))) use->SetCategory(NC_DATA_NAME);
-    return ref;
-}
-
 void DovScreenItemStart(DovGrammarReduction& r, DovOper op, YYSTYPE* position, YYSTYPE* operand) {
     if (DovParserImpl* p = WorkingParser) {
         ++p->screenItems;

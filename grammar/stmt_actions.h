@@ -67,10 +67,6 @@ YYSTYPE DovPhrasePair(YYSTYPE first, YYSTYPE second);
 // START_KEY node and the key.
 YYSTYPE DovStartKey(YYSTYPE relation, YYSTYPE key);
 
-// PERFORM n TIMES with an inline body: the word read as a procedure name is
-// the count; its use becomes a data-name use.
-YYSTYPE DovProcRefAsOperand(YYSTYPE ref);
-
 // ACCEPT and DISPLAY items, collected by the screen holder: the item node
 // of `op` (ACCEPT_SCREEN_ITEM or DISPLAY_SCREEN_ITEM) with its position
 // phrase (a null node when `position` is null) and operand; both

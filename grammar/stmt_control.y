@@ -124,24 +124,53 @@ opt_end_evaluate
  *         | [WITH TEST BEFORE|AFTER] VARYING variation [AFTER variation]...
  * perform_stmt: STMT_PERFORM_PROC or STMT_PERFORM_BLOCK (a loop with no
  * statement, run for its VARYING or UNTIL alone, holds a null node)
- * A word right after PERFORM is read as a procedure name; followed by
- * TIMES it is the count of an inline loop (perform_count).                   */
+ * perform_range: EX_PROC_RANGE    perform_proc_ref: NAMED_OBJ_USE of proc-name
+ * perf_count_times: EX_PERF_TIMES
+ * A word right after PERFORM may name a procedure or start the count of an
+ * inline loop (any operand: a subscripted or qualified data name, a constant,
+ * LENGTH OF ...). Both readings share the data name's qualified_name, so the
+ * word is read once; the token after the name decides (TIMES or '(' make it a
+ * data name) and no trial is needed. An integer is a procedure name unless
+ * TIMES follows.                                                              */
 perform_stmt
-    : RW_PERFORM procedure_range opt_perf_repeater                          { $$ = DovConstructNode(STMT_PERFORM_PROC, $2, $3); }
+    : RW_PERFORM perform_range opt_perf_repeater                            { $$ = DovConstructNode(STMT_PERFORM_PROC, $2, $3); }
     | RW_PERFORM perf_loop opt_statement_list RW_END_PERFORM                { $$ = DovConstructNode(STMT_PERFORM_BLOCK, $2, $3, DovKeywordNode(EX_END_PERFORM)); }
     | RW_PERFORM perf_count_times opt_statement_list RW_END_PERFORM         { $$ = DovConstructNode(STMT_PERFORM_BLOCK, $2, $3, DovKeywordNode(EX_END_PERFORM)); }
     | RW_PERFORM statement_list RW_END_PERFORM                              { $$ = DovConstructNode(STMT_PERFORM_BLOCK, DovAbsentNode(), $2, DovKeywordNode(EX_END_PERFORM)); }
     ;
 
+perform_range
+    : perform_proc_ref                                                      { $$ = DovConstructNode(EX_PROC_RANGE, $1); }
+    | perform_proc_ref thru_word procedure_ref                              { $$ = DovConstructNode(EX_PROC_RANGE, $1, $3); }
+    ;
+
+perform_proc_ref
+    : qualified_name                                                        { $$ = DovNamedUse($1, NC_PROC_NAME, 0); }
+    | perform_proc_qual_name                                                { $$ = DovNamedUse($1, NC_PROC_NAME, 0); }
+    ;
+
+/* A procedure name with a part that is no user-defined word: an area A name
+ * or digits. */
+perform_proc_qual_name
+    : perform_proc_word                                                     { $$ = DovListFirst(OF_IN_LIST, $1); }
+    | perform_proc_word of_in_word procedure_name_part
+      { $$ = DovListJoin(YYREDUCTION, OF_IN_LIST, DovListFirst(OF_IN_LIST, $1), $3); }
+    | qualified_name of_in_word perform_proc_word                           { $$ = DovListJoin(YYREDUCTION, OF_IN_LIST, $1, $3); }
+    ;
+
+perform_proc_word
+    : TK_AREA_A_NAME                                                        { $$ = DovNameUseOfWord($1); }
+    | TK_INT_NUM_LIT                                                        { $$ = DovNameUseOfWord($1); }
+    ;
+
 opt_perf_repeater
     : /* empty */ %prec PRTY_LOW                                             { $$ = DovAbsentNode(); }
     | perf_loop                                                             { $$ = $1; }
-    | operand RW_TIMES                                                      { $$ = DovConstructNode(EX_PERF_TIMES, $1); }
+    | perf_count_times                                                      { $$ = $1; }
     ;
 
 perf_count_times
-    : procedure_ref RW_TIMES                                                { $$ = DovConstructNode(EX_PERF_TIMES, DovProcRefAsOperand($1)); }
-    | TK_INT_NUM_LIT RW_TIMES                                               { $$ = DovConstructNode(EX_PERF_TIMES, $1); }
+    : operand RW_TIMES                                                      { $$ = DovConstructNode(EX_PERF_TIMES, $1); }
     ;
 
 perf_loop
@@ -220,7 +249,7 @@ call_target
     ;
 
 call_leading
-    : TK_USER_DEFD_WORD                                                     { $$ = DovUseOfWord($1, NC_MNEMONIC_NAME); }
+    : TK_USER_DEFD_WORD                                                     { $$ = DovPlainNameUse($1, NC_MNEMONIC_NAME, &YYPOSNARG(1)); }
     | RW_PROGRAM                                                            { $$ = DovKeywordNode(EX_CALL_PROGRAM); }
     ;
 
@@ -302,7 +331,7 @@ entry_stmt
 
 opt_entry_mnemonic
     : /* empty */ %prec PRTY_LOW                                             { $$ = DovAbsentNode(); }
-    | TK_USER_DEFD_WORD                                                     { $$ = DovUseOfWord($1, NC_MNEMONIC_NAME); }
+    | TK_USER_DEFD_WORD                                                     { $$ = DovPlainNameUse($1, NC_MNEMONIC_NAME, &YYPOSNARG(1)); }
     ;
 
 opt_entry_giving

@@ -584,7 +584,7 @@ opt_end_accept
     ;
 
 /* ---- DISPLAY, EXHIBIT -----------------------------------------------------------------------------
- * DISPLAY {[( line column ) {operand | ERASE} | operand] [UPON {device | mnemonic} | UNIT n | [AT] LINE n | [AT] COL n | AT n | POSITION n
+ * DISPLAY {[( line column ) {operand | ERASE} | operand | ERASE] [UPON {device | mnemonic} | UNIT n | [AT] LINE n | [AT] COL n | AT n | POSITION n
  *                   | MODE [IS] BLOCK | WITH | NO ADVANCING | BLANK {SCREEN|LINE}
  *                   | screen attributes]...}...
  *     [[ON] EXCEPTION ...] [NOT [ON] EXCEPTION ...] [END-DISPLAY]
@@ -595,9 +595,16 @@ display_stmt
         { $$ = DovConstructNode(STMT_DISPLAY, $2, $3, $4, $5); }
     ;
 
+/* ERASE without a position stands only as the first item: after an item it
+ * is that item's ERASE attribute. */
 display_items
     : display_item                                                          { $$ = DovListFirst(DISPLAY_ITEM_LIST, $1); }
+    | display_erase_item                                                    { $$ = DovListFirst(DISPLAY_ITEM_LIST, $1); }
     | display_items display_item                                            { $$ = DovListAppend(DISPLAY_ITEM_LIST, $1, $2); }
+    ;
+
+display_erase_item
+    : display_erase display_item_start display_phrases                      { $$ = DovScreenItemFinish(); }
     ;
 
 display_item
@@ -607,7 +614,11 @@ display_item
 
 display_operand
     : operand                                                               { $$ = $1; }
-    | RW_ERASE                                                              { $$ = DovKeywordNode(DSPL_MS_ERASE); }
+    | display_erase                                                         { $$ = $1; }
+    ;
+
+display_erase
+    : RW_ERASE                                                              { $$ = DovKeywordNode(DSPL_MS_ERASE); }
     ;
 
 display_item_start

@@ -151,11 +151,12 @@ DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
                     blank->inReplacedText = true;
                     stage.carried.AppendToken(blank);
                 }
+                // Every word of the replacing text stands where the text it
+                // replaces stood: it is found there, and a node made of
+                // such words spans that text.
                 for (std::size_t j = 0; j < phrase.to.size(); ++j) {
                     DovTokenItem* copy = CopyItem(phrase.to[j]);
-                    copy->token->range = DovTxtPosnRange{};
-                    if (j == 0) copy->token->range.beg = beg;
-                    if (j + 1 == phrase.to.size()) copy->token->range.end = end;
+                    copy->token->range = DovTxtPosnRange{beg, end};
                     stage.output.push_back(copy);
                 }
                 continue;

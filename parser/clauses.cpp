@@ -159,7 +159,11 @@ void DovClauseHolder::SetClause(int n, DovExpr* value) {
         GatherAndDelete(value);
         return;
     }
-    if (value) value->Tokens().AppendList(gathered);
+    // The text of a clause refused before this one stands in front of it.
+    if (value && gatheredInFront_)
+        value->LeadingTokens()->PrependList(gathered);
+    else if (value)
+        value->Tokens().AppendList(gathered);
     if (DovExpr* old = current->DelArg(n, -1, 1)) {
         // A NULL_NODE placeholder: any text it holds stays in the slot.
         DovGatherTokens(old, &current->ArgSlots(n)->tokens);
@@ -230,6 +234,7 @@ int FindCicsOptionSlot(int statement, int option) {
 DovCicsClauseHolder::DovCicsClauseHolder() {
     parkedSlot_ = &parked;
     waitingSlot_ = &waiting;
+    gatheredInFront_ = false;
 }
 
 DovCicsClauseHolder::~DovCicsClauseHolder() {

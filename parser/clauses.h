@@ -36,9 +36,11 @@ public:
     // gathered for the next node) and restarts the clause order at 0.
     DovExpr* Start(DovExpr* node);
     // Puts `value` into clause slot n of the current node with the next order
-    // number. A clause that is present already is reported once, the first
-    // instance stays, the second's tokens are gathered for the node and the
-    // second node is deleted.
+    // number, the tokens gathered before it with its own (see
+    // gatheredInFront_). A clause that is present already is reported once,
+    // the first instance stays, the second's tokens are gathered for the node
+    // (the next clause, or the node at Finish) and the second node is
+    // deleted.
     void SetClause(int n, DovExpr* value);
     // Appends `value` to the list of `listOp` in slot n, making the list when
     // the slot is empty; any number of instances are taken.
@@ -59,6 +61,12 @@ protected:
     // working parser forgets any of its state inside the node (the pending
     // syntax-error node among it).
     void GatherAndDelete(DovExpr* node);
+
+    // Where the gathered tokens go at the next clause placed: in front of its
+    // text (clauses placed in source order, whose refused ones come before
+    // it), or behind it (the CICS holder, which places waiting options after
+    // later ones).
+    bool gatheredInFront_ = true;
 
     // The CICS holder's parked option and waiting options, for
     // DovClauseHoldersForget.

@@ -697,7 +697,13 @@ DovExpr* Evaluate(DovExpr* node) {
             if (!ValueOf(Arg(node, 0), v)) return nullptr;
             return NewValue(v);
         }
-        case INT_NUM_CONST: return node->Copy();
+        case INT_NUM_CONST: {
+            // The value, not the source word: the literal's tokens stay
+            // where the source has them, once.
+            DovExpr* value = node->Copy();
+            value->Tokens().Clear();
+            return value;
+        }
         default:
             // Anything else (a string, a data item, a clause) has no
             // integer value.

@@ -1,7 +1,9 @@
 // Parser messages, syntax errors and error nodes.
 #include "parser/error_nodes.h"
 
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "lbase/small_stack.h"
 #include "parser/parser_impl.h"
@@ -35,6 +37,16 @@ const DovToken* FirstSignificant(const DovTokenList* list) {
     return nullptr;
 }
 
+// The token the grammar read in a position: the one with a grammar index
+// (what stands in front of it, a COPY statement's words among them, is not
+// the token); else the first that is no blank or comment.
+const DovToken* TokenRead(const DovTokenList* list) {
+    if (!list) return nullptr;
+    for (const DovToken* t : *list)
+        if (t->grammarIndex != 0) return t;
+    return FirstSignificant(list);
+}
+
 }  // namespace
 
 void DovParserImpl::ParserError(int level, const DovTxtPosn& position, const VString& text) {
@@ -55,7 +67,7 @@ void DovParserImpl::ParserError(int level, const DovTxtPosn& position, const VSt
 }
 
 void ReportSyntaxError(const char* text, int code, YYSTYPE* value, YYPOSN* posn) {
-    const DovToken* first = FirstSignificant(posn ? *posn : nullptr);
+    const DovToken* first = TokenRead(posn ? *posn : nullptr);
     const DovTxtPosn at = first ? first->Beg() : DovNullPosn;
     const VString spelling = TokenExpr(code, value);
     const VString message = DovFormat("%s. at token: %s", text ? text : "", spelling.CStr());
@@ -67,6 +79,7 @@ void ReportSyntaxError(const char* text, int code, YYSTYPE* value, YYPOSN* posn)
 
 DovExpr* GenErrNode(DovParserImpl* parser) {
     if (!parser) return NewErrNode();
+    DovSettleErrFront(parser);
     const bool trace = ErrTrace(parser);
     if (!parser->errNode) {
         if (trace) std::cout << "  GenErrNode: no err_node, generate new\n";
@@ -90,21 +103,44 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
         tokens->Print(std::cout);
         std::cout << '\n';
     }
+    // A COPY marker the parser holds inside a sentence: its words take the
+    // place of its placeholder.
+    bool held = false;
+    for (const DovToken* t : *tokens) held = held || t->code == SEP_COPY_INC;
+    if (held) {
+        DovTokenList expanded;
+        while (DovToken* t = tokens->PopFront()) {
+            DovTokenList words;
+            if (parser->FoldPlaceholderInto(t, words))
+                expanded.AppendList(words);
+            else
+                expanded.AppendToken(t);
+        }
+        tokens->AppendList(expanded);
+    }
     DovExpr* errNode = parser->errNode;
+    // Items waiting for another node go to it first.
+    if (parser->errFrontNode && parser->errFrontNode != errNode) DovSettleErrFront(parser);
     DovExpr* list = DovArgOrNull(errNode, 0);
     if (!list || list->Oper() != EX_EXEC_TOKEN_LIST) {
         // A slot emptied by someone else gets a fresh list.
+        DovSettleErrFront(parser);
         list = new DovExprOper(EX_EXEC_TOKEN_LIST);
         errNode->SetArg(0, list);
     }
     // Tokens skipped before the ones already kept go in front of them.
     int insertAt = -1;
-    if (list->NumArgs() > 0) {
-        const DovExpr* firstItem = DovArgOrNull(list, 0);
-        const DovToken* kept = firstItem ? firstItem->Tokens().First() : nullptr;
+    const DovExpr* firstItem =
+        !parser->errFront.empty() ? parser->errFront.back() : list->NumArgs() > 0 ? DovArgOrNull(list, 0) : nullptr;
+    if (firstItem) {
+        const DovToken* kept = firstItem->Tokens().First();
         const DovToken* incoming = tokens->First();
         if (kept && incoming && DovTxtPosnCompare(incoming->Beg(), kept->Beg()) == -1) insertAt = 0;
     }
+    // While recovery pops cells, the items for the front of a node that only
+    // the parser holds wait aside (the first one last).
+    const bool aside = insertAt >= 0 && parser->errPopping && !errNode->Parent();
+    const std::size_t asideFrom = parser->errFront.size();
     while (DovToken* token = tokens->PopFront()) {
         VString text;
         if (token->code == SEP_SPACE) {
@@ -118,12 +154,54 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
         }
         DovExpr* item = new DovTokenString(text);
         item->Tokens().AppendToken(token);
-        if (insertAt >= 0)
+        if (aside)
+            parser->errFront.push_back(item);
+        else if (insertAt >= 0)
             list->InsArg(item, insertAt++);
         else
             list->AddArg(item);
     }
-    if (trace) errNode->Print(std::cout);
+    if (aside) {
+        std::reverse(parser->errFront.begin() + static_cast<std::ptrdiff_t>(asideFrom), parser->errFront.end());
+        parser->errFrontNode = errNode;
+    }
+    if (trace) {
+        DovSettleErrFront(parser);
+        errNode->Print(std::cout);
+    }
+}
+
+void DovRecoveryPops(bool begin) {
+    DovParserImpl* parser = WorkingParser;
+    if (!parser) return;
+    DovSettleErrFront(parser);
+    parser->errPopping = begin;
+}
+
+void DovSettleErrFront(DovParserImpl* parser) {
+    if (!parser) return;
+    DovExpr* node = parser->errFrontNode;
+    parser->errFrontNode = nullptr;
+    if (parser->errFront.empty()) return;
+    std::vector<DovExpr*> front;
+    front.swap(parser->errFront);
+    if (!node) {
+        for (DovExpr* item : front) delete item;
+        return;
+    }
+    DovExpr* list = DovArgOrNull(node, 0);
+    if (!list || list->Oper() != EX_EXEC_TOKEN_LIST) {
+        list = new DovExprOper(EX_EXEC_TOKEN_LIST);
+        node->SetArg(0, list);
+    }
+    // The items kept so far come off from the end (nothing moves), the
+    // waiting ones go in, then the kept ones again in their order.
+    std::vector<DovExpr*> kept;
+    kept.reserve(static_cast<std::size_t>(list->NumArgs()));
+    while (list->NumArgs() > 0) kept.push_back(list->DelArg(list->NumArgs() - 1, 1, 0));
+    for (auto it = front.rbegin(); it != front.rend(); ++it) list->AddArg(*it);
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        if (*it) list->AddArg(*it);
 }
 
 void AttachDiscardedTokens(DovTokenList* tokens, const DovExpr* owner, int mode) {
@@ -140,10 +218,12 @@ void DeleteErrValue(YYSTYPE value, int mode) {
     DovExpr* node = DovValueNode(value);
     if (!node || node->Parent()) return;
     if (node->Oper() == COBOL_FILE || node->Oper() == COBOL_PROGRAM) return;
+    DovParserImpl* parser = WorkingParser;
+    if (parser && parser->errFrontNode && IsWithin(parser->errFrontNode, node)) DovSettleErrFront(parser);
     DovTokenList tokens;
     DovGatherTokens(node, &tokens);
     AttachDiscardedTokens(&tokens, node, mode);
-    if (DovParserImpl* parser = WorkingParser) parser->ForgetNodesWithin(node);
+    if (parser) parser->ForgetNodesWithin(node);
     delete node;
 }
 
@@ -151,6 +231,7 @@ void DeleteErrPosn(YYPOSN posn, int mode) {
     if (!posn) {
         if (mode == -1 && WorkingParser) {
             DovParserImpl* parser = WorkingParser;
+            DovSettleErrFront(parser);
             if (ErrTrace(parser)) std::cout << "-!!-CREATED NEW ERROR NODE\n";
             // A pending node that no error alternative took is replaced:
             // its tokens go to the new one and it is freed.

@@ -26,6 +26,16 @@ void DeleteErrPosn(YYPOSN posn, int mode);
 // is pending; `type` only shows in the trace.
 void AttachErrTokens(DovTokenList* tokens, int type);
 
+// Error recovery is about to pop cells (begin true) or has popped them
+// (false). The cells go from the top of the stack down, so the tokens of
+// each lie before all that the pending node holds and go in front of its
+// list: while the pops run, their items wait aside, and at the end they go
+// in front all at once, so that a recovery through N levels of nesting
+// costs N, not N * N.
+void DovRecoveryPops(bool begin);
+// Puts the items waiting aside in front of their node's list.
+void DovSettleErrFront(DovParserImpl* parser);
+
 // The tokens of `owner`, a node that error recovery throws away (moved to
 // `tokens` by the caller), into the pending syntax-error node: a pending node
 // inside `owner` is forgotten, and with none pending a fresh one keeps them

@@ -92,7 +92,18 @@ void DovParserImpl::ResetParseState() {
     parkedMarkers = nullptr;
     errNode = nullptr;
     errorReduction = 0;
+    errPopping = false;
+    for (DovExpr* item : errFront) delete item;
+    errFront.clear();
+    errFrontNode = nullptr;
     pushedBack = nullptr;
+    pushedBackBehind.Clear();
+    for (DovAheadItem& a : aheadItems) {
+        delete a.item;
+        delete a.marker;
+    }
+    aheadItems.clear();
+    grammarTokens = 0;
     lastCode = 0;
     oldCopySkip = 0;
     foldedCopyLevels.clear();
@@ -103,6 +114,7 @@ void DovParserImpl::ResetParseState() {
     trailingTokens.Clear();
     computerName = 0;
     sourceComputerOpen = 0;
+    DropCopyMarkers();
 }
 
 std::vector<DovExpr*> DovParserImpl::LooseTops(DovExpr* const* owned, int ownedCount) const {
@@ -135,6 +147,13 @@ std::vector<DovExpr*> DovParserImpl::LooseTops(DovExpr* const* owned, int ownedC
 
 void DovParserImpl::ForgetNodesWithin(const DovExpr* node) {
     if (!node) return;
+    // Items waiting to go in front of a node that goes away go into it
+    // first, and away with it.
+    for (const DovExpr* n = errFrontNode; n; n = n->Parent())
+        if (n == node) {
+            DovSettleErrFront(this);
+            break;
+        }
     auto forget = [node](DovExpr*& field) {
         for (const DovExpr* n = field; n; n = n->Parent())
             if (n == node) {
@@ -154,6 +173,17 @@ void DovParserImpl::ForgetNodesWithin(const DovExpr* node) {
     forget(errNode);
     forget(execList);
     DovClauseHoldersForget(node);
+    // A marker the grammar still holds that goes with the node is never placed.
+    for (std::size_t k = deliveredRecords.size(); k-- > 0;) {
+        DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(deliveredRecords[k])];
+        for (const DovExpr* n = m.node; n; n = n->Parent())
+            if (n == node) {
+                m.state = DovCopyMarker::kFolded;
+                m.node = nullptr;
+                deliveredRecords.erase(deliveredRecords.begin() + static_cast<std::ptrdiff_t>(k));
+                break;
+            }
+    }
 }
 
 void DovParserImpl::FreeLooseState(const std::vector<DovExpr*>& tops) {
@@ -166,6 +196,7 @@ void DovParserImpl::FreeLooseState(const std::vector<DovExpr*>& tops) {
 }
 
 void DovParserImpl::DropParseState(DovExpr* const* owned, int ownedCount) {
+    DovSettleErrFront(this);
     FreeLooseState(LooseTops(owned, ownedCount));
 }
 

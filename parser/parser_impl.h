@@ -11,6 +11,7 @@
 //   parse_run.cpp      constructors, Parse and its helpers, WorkingParser
 //   error_nodes.cpp    ParserError, syntax errors and error nodes
 //   token_adapter.cpp  yylex, RdcPosn, TokenExpr, EXEC and NOTE collectors
+//   copy_markers.cpp   the places of COPY markers in the procedure division
 //   programs.cpp       source root, program stack, procedure structure
 //   symbols.cpp        FindNameInProg, SymTabDefine, SymTabQualResolve
 //   data_entries.cpp   CheckLevelNumber, AddDataEntry, PlaceDataEntry
@@ -19,6 +20,8 @@
 //   data_map.cpp       the data map listing
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "lexer/lexer_object.h"
@@ -38,6 +41,37 @@ constexpr int kDovMaxDataLevels = 50;
 struct DovDataLevel {
     int level = 0;
     DovExpr* holder = nullptr;
+};
+
+// A COPY, EXEC SQL INCLUDE or REPLACE marker of the procedure division, from
+// the token adapter's reading of it to the place it takes (copy_markers.cpp).
+struct DovCopyMarker {
+    enum State : std::uint8_t {
+        kHeld,       // read inside a sentence: a placeholder token stands for it in the text
+        kDelivered,  // given to the grammar, which has not placed it yet
+        kPlaced,     // a statement or a procedure element of the tree
+        kFolded,     // its words went into the text, or nothing more is known of it
+    };
+    DovExpr* node = nullptr;          // the marker's node, while held, delivered or placed
+    DovToken* placeholder = nullptr;  // while held: the token standing for it
+    const DovToken* next = nullptr;   // placed: the first token after its words
+    std::uint32_t before = 0;         // grammar index of the token read before it
+    std::uint32_t after = 0;          // of the token read after it; 0 until that is read
+    int partner = -1;                 // the record of the other end of its member
+    int level = -1;                   // a member end's nesting level
+    State state = kHeld;
+    bool begin = false;               // a member's begin
+    bool end = false;                 // a member's end
+    bool inToken = false;             // read between the two words of a keyword pair
+    bool mustFold = false;            // the other end of its member went into the text
+    bool stray = false;               // held where no procedure element took its placeholder
+};
+
+// An item the token adapter read ahead of the one it delivers, with the node
+// of a marker, taken from the lexer as the marker was read.
+struct DovAheadItem {
+    DovTokenItem* item = nullptr;
+    DovExpr* marker = nullptr;
 };
 
 class DovParserImpl : public DovParser {
@@ -80,6 +114,43 @@ public:
     int ProcessNewProc(DovExpr* node);
     // Forgets the current section and paragraph.
     void ResetProcState();
+
+    // --- COPY markers of the procedure division (copy_markers.cpp) -------
+    // A marker read inside a sentence, kept out of the grammar's way; the
+    // result is the placeholder token that stands for its words in the text
+    // (the caller puts it where they stand). `insideToken`: read between the
+    // two words of a keyword pair that the grammar reads as one token.
+    DovToken* HoldCopyMarker(DovExpr* node, bool insideToken);
+    // A member's begin or end given to the grammar in the procedure division.
+    void NoteDeliveredMarker(DovExpr* node);
+    // The token the grammar reads next takes its grammar index.
+    void NoteGrammarToken(DovToken* token);
+    // The first token after the words of the begin given to the grammar last.
+    void NoteTokenAfterMarker(const DovToken* first);
+    bool AwaitsTokenAfterMarker() const { return markerAwaitingNext >= 0; }
+    // The grammar places a marker node: false when it is to go into the text
+    // instead (the other end of its member did), which FoldPlacedMarker does.
+    bool MarkerPlaced(DovExpr* node);
+    // The record of a marker given to the grammar and not placed yet: its
+    // index in copyMarkers, or -1; `leave` takes it off that list.
+    int DeliveredRecord(const DovExpr* node, bool leave);
+    // The words of marker `node`, which the grammar did not place, go into
+    // the text in front of the token after them; `within` holds that token.
+    void FoldUnplacedMarker(DovExpr* node, DovExpr* within);
+    // A finished procedure element (a sentence, a header, a syntax error, a
+    // marker): every held marker whose placeholder it holds takes its place.
+    void SettleCopyMarkers(DovExpr* element);
+    // The held record a placeholder token stands for, or -1.
+    int HeldRecordOf(const DovToken* placeholder) const;
+    // Every held marker whose placeholder `node` holds goes into the text there.
+    void FoldHeldMarkersWithin(DovExpr* node);
+    // The end of a procedure division (`division`): what is still held goes
+    // into the text; the records are dropped.
+    void EndCopyMarkers(DovExpr* division);
+    // A placeholder met among tokens that leave their place (error
+    // recovery): its marker's words take its place in `tokens`, in order.
+    // False for a token that is no placeholder.
+    bool FoldPlaceholderInto(DovToken* placeholder, DovTokenList& tokens);
 
     // --- Symbols (symbols.cpp) -------------------------------------------
     // The element of a name as seen from the innermost open program; a new
@@ -132,9 +203,18 @@ public:
     // Syntax errors.
     DovExpr* errNode = nullptr;         // the pending STMT__SYNTAX_ERROR node
     int errorReduction = 0;             // the next RdcPosn does no position reduction
+    // While recovery pops cells (DovRecoveryPops): the items that go in
+    // front of the list of `errFrontNode` (the pending node when they came),
+    // the first item last. Empty outside a run of pops.
+    bool errPopping = false;
+    std::vector<DovExpr*> errFront;
+    DovExpr* errFrontNode = nullptr;
 
     // Token adapter.
     DovTokenItem* pushedBack = nullptr; // delivered next without further processing
+    DovTokenList pushedBackBehind;      // what stands behind its token in its position
+    std::deque<DovAheadItem> aheadItems;  // read from the lexer, not yet processed
+    std::uint32_t grammarTokens = 0;    // tokens delivered so far: the last grammar index
     int lastCode = 0;                   // last delivered code that was no blank, comment or marker
     int oldCopySkip = 0;
     // Nesting levels of the COPY members whose begin marker was folded into
@@ -153,6 +233,14 @@ public:
     int computerName = 0;
     int sourceComputerOpen = 0;
 
+    // COPY markers of the procedure division being read (copy_markers.cpp).
+    std::vector<DovCopyMarker> copyMarkers;
+    std::vector<int> openCopyBegins;      // records of member begins whose end has not come
+    std::size_t markersBeforeToken = 0;   // from this record on, `after` is still to come
+    std::size_t firstHeldMarker = 0;      // no record before it is held
+    int markerAwaitingNext = -1;          // a begin given to the grammar whose next token is to come
+    std::vector<int> deliveredRecords;    // records given to the grammar and not placed yet
+
 private:
     // The per-parse reset of every field above but the lexer.
     void ResetParseState();
@@ -164,6 +252,11 @@ private:
     // tops are in `owned`, then resets the parse state.
     void DropParseState(DovExpr* const* owned, int ownedCount);
     void FreeLooseState(const std::vector<DovExpr*>& tops);
+    // COPY markers (copy_markers.cpp).
+    int AddCopyMarker(DovExpr* node, DovCopyMarker::State state);
+    void FoldMemberOf(int index, std::vector<int>& retroFolds);
+    void FoldPlaced(int index);
+    void DropCopyMarkers();
     // Sends a progress text to the progress callback, when there is one.
     void Progress(const char* text) const;
     // Parse's steps: the lexer's settings from the options; the grammar
@@ -175,6 +268,9 @@ private:
     bool RunGrammar();
     int CompleteTree(DovExpr*& rootOut);
 };
+
+// The nesting level a member's begin or end node carries; -1 for none.
+int DovCopyLevel(const DovExpr* node);
 
 // The instance inside Parse; null outside.
 extern DovParserImpl* WorkingParser;

@@ -173,54 +173,66 @@ DovTokenItem* NewPeriod(const DovTxtPosn& at) {
     return new DovTokenItem(new DovToken(SEP_DOT, VString(), DovTxtPosnRange{at, at}));
 }
 
-// Peeks at the code of the token after the one being processed.
-int PeekCode(DovLexer& lexer) {
-    DovTokenItem* next = lexer.GetToken();
-    const int code = next->token->code;
-    lexer.UnGetToken(next);
-    return code;
+// The codes the lexer gives the items that stand for a COPY, INCLUDE or
+// REPLACE statement or a member's end.
+bool IsLexerMarker(int code) {
+    return code == SEP_UNINLINED_COPY || code == SEP_INLINED_COPY || code == SEP_COPY_INC || code == SEP_COPY_EOF ||
+           code == SEP_REPLACE;
 }
 
-// Whether the token after a marker inside a sentence leaves the marker a
-// statement of its own: another marker, the end of input, or a token that
-// ends the statement before it (a period, a verb, ELSE, WHEN, a scope
-// terminator).
-bool MarkerEndsStatement(DovParserImpl* p, DovLexer& lexer) {
-    const int next = p->pushedBack ? p->pushedBack->token->code : PeekCode(lexer);
-    switch (next) {
-        case SEP_INLINED_COPY: case SEP_UNINLINED_COPY: case SEP_COPY_INC: case SEP_COPY_EOF: case SEP_REPLACE:
-        case SEP_EOF:
-            return true;
-        default:
-            return DovEndsOpenStatement(next);
+// An item from the lexer; a marker comes with its node, which the lexer
+// hands over as the marker is read (it keeps one pending node of a kind).
+DovAheadItem ReadFromLexer(DovLexer& lexer) {
+    DovAheadItem a;
+    a.item = lexer.GetToken();
+    const int code = a.item->token->code;
+    if (IsLexerMarker(code)) a.marker = lexer.TakeMarkerNode(code);
+    return a;
+}
+
+// The next item to process: one read ahead before, else one from the lexer.
+DovAheadItem NextItem(DovParserImpl* p) {
+    if (p->aheadItems.empty()) return ReadFromLexer(p->lexer);
+    const DovAheadItem a = p->aheadItems.front();
+    p->aheadItems.pop_front();
+    return a;
+}
+
+// The code of the next token that is no marker, read ahead as far as
+// needed; `at` receives the number of markers before it. What a word is
+// read as depends on the word after it in the text the grammar reads, the
+// members' text pasted in: COPY statements and member ends in between do
+// not count.
+int PeekPastMarkers(DovParserImpl* p, std::size_t* at = nullptr) {
+    for (std::size_t i = 0;; ++i) {
+        if (i == p->aheadItems.size()) p->aheadItems.push_back(ReadFromLexer(p->lexer));
+        const int code = p->aheadItems[i].item->token->code;
+        if (!IsLexerMarker(code)) {
+            if (at) *at = i;
+            return code;
+        }
     }
 }
 
 bool IsCopyBegin(const DovExpr* node) { return node && DovIsCopyBegin(node->Oper()); }
 bool IsCopyEnd(const DovExpr* node) { return node && DovIsCopyEnd(node->Oper()); }
 
-// The nesting level a member's begin or end marker carries.
-int CopyLevel(const DovExpr* node) {
-    const DovExpr* level = DovArgOrNull(node, IsCopyBegin(node) ? 3 : 1);
-    return level ? static_cast<int>(level->IntValue()) : -1;
-}
-
 // Whether the marker `value` is folded into the text as the adapter reads
 // it: the end of a member whose begin was folded, and the begin of a member
 // that starts where the tree has no place for a marker before the words it
 // brings: the computer name after "SOURCE-COMPUTER." or "OBJECT-COMPUTER.",
 // and the CONFIGURATION SECTION header (always the section's first clause).
-bool FoldsAtLexTime(DovParserImpl* p, DovLexer& lexer, DovExpr* value) {
+bool FoldsAtLexTime(DovParserImpl* p, DovExpr* value) {
     if (IsCopyEnd(value)) {
-        if (p->foldedCopyLevels.empty() || p->foldedCopyLevels.back() != CopyLevel(value)) return false;
+        if (p->foldedCopyLevels.empty() || p->foldedCopyLevels.back() != DovCopyLevel(value)) return false;
         p->foldedCopyLevels.pop_back();
         return true;
     }
     if (!IsCopyBegin(value) || p->pushedBack) return false;
-    const int next = PeekCode(lexer);
+    const int next = PeekPastMarkers(p);
     const bool name = p->computerName == 2 && (next == TK_USER_DEFD_WORD || next == TK_CHAR_STRING);
     if (!name && next != RW_CONFIGURATION) return false;
-    p->foldedCopyLevels.push_back(CopyLevel(value));
+    p->foldedCopyLevels.push_back(DovCopyLevel(value));
     return true;
 }
 
@@ -246,6 +258,66 @@ DovExpr* UserWordValue(DovParserImpl* p, DovToken* token, int& code, bool lookUp
 
 void PrintTokens(std::ostream& os, const DovTokenList& list) { list.Print(os); }
 
+// The first token of a node's subtree, in walk order; null when it holds none.
+const DovToken* FirstTokenOf(DovExpr* node) {
+    const DovToken* first = nullptr;
+    DovNamedWalk(node, &first, "FirstTokenOf", nullptr, nullptr, [](DovTokenList* list, DovExpr*, DovExpr*, void* ctx) {
+        if (list->IsEmpty()) return static_cast<int>(DOV_WALK_DESCEND);
+        *static_cast<const DovToken**>(ctx) = list->First();
+        return static_cast<int>(DOV_WALK_STOP);
+    });
+    return first;
+}
+
+// A marker item's kept tokens, and a member end's own token, go to the
+// marker's node, in front of what it holds (with `before` in front of
+// those); the item is freed. The code the grammar would see for it.
+int IntoMarkerNode(DovTokenItem* item, DovExpr* node, DovTokenList& before) {
+    int code = item->token->code;
+    before.AppendList(item->list);
+    if (code == SEP_COPY_EOF) {
+        before.AppendToken(item->token);
+        node->Tokens().PrependList(before);
+        code = SEP_INLINED_COPY;
+    } else {
+        node->LeadingTokens()->PrependList(before);
+        if (code == SEP_REPLACE || code == SEP_COPY_INC) code = SEP_INLINED_COPY;
+    }
+    delete item;
+    return code;
+}
+
+// A marker read between the two words of a keyword pair that the grammar
+// reads as one token (NEXT / SENTENCE): in the procedure division it is held
+// (its placeholder goes to `inner`, behind the pair's first word) and its
+// member goes into the text; elsewhere, and where its member's begin went
+// into the text, its words go there at once.
+void AbsorbMarker(DovParserImpl* p, DovAheadItem a, DovTokenList& inner) {
+    DovExpr* node = a.marker;
+    if (!node) {
+        inner.AppendItem(a.item);
+        return;
+    }
+    DovTokenList none;
+    IntoMarkerNode(a.item, node, none);
+    if (p->irrevInline) {
+        DovGatherComments(node, &inner);
+        delete node;
+        return;
+    }
+    if (IsCopyEnd(node) && !p->foldedCopyLevels.empty() && p->foldedCopyLevels.back() == DovCopyLevel(node)) {
+        p->foldedCopyLevels.pop_back();
+    } else if (p->procDivision) {
+        DovToken* placeholder = p->HoldCopyMarker(node, true);
+        inner.AppendToken(placeholder);
+        return;
+    } else if (IsCopyBegin(node)) {
+        p->foldedCopyLevels.push_back(DovCopyLevel(node));
+    }
+    DovGatherTokens(node, &inner);
+    delete node;
+}
+
 }  // namespace
 
 int yylex() {
@@ -255,10 +327,20 @@ int yylex() {
     if (!p) return 0;
     DovLexer& lexer = p->lexer;
     const bool fixedColumns = lexer.lineFormat != LINE_FORMAT_FREE && lexer.lineFormat != LINE_FORMAT_FSC_FREE;
+    // The first token after a member's begin given to the grammar is noted
+    // when it is delivered (a fold of the marker puts its words there).
+    const bool noteFirst = p->AwaitsTokenAfterMarker();
+    // In front of the token delivered: placeholders of the markers held
+    // during this call, with what stands between them.
+    DovTokenList front;
     DovTokenList P;
+    // Behind the token delivered, in its position: what stood between the
+    // two words of a keyword pair read across a marker, and the second word.
+    DovTokenList behind;
 
     for (;;) {
         DovTokenItem* item = nullptr;
+        DovExpr* marker = nullptr;
         int code = 0;
         if (p->pushedBack) {
             // 2. Delivered as it stands.
@@ -266,11 +348,14 @@ int yylex() {
             p->pushedBack = nullptr;
             code = item->token->code;
             P.AppendList(item->list);
+            behind.AppendList(p->pushedBackBehind);
         } else {
             // 3. Read and recode.
-            item = p->lexer.GetToken();
-            P.AppendList(item->list);
+            const DovAheadItem read = NextItem(p);
+            item = read.item;
+            marker = read.marker;
             code = item->token->code;
+            if (!IsLexerMarker(code)) P.AppendList(item->list);
             bool special = true;
             switch (code) {
                 case SEP_UNINLINED_COPY:
@@ -280,8 +365,7 @@ int yylex() {
                 case SEP_INLINED_COPY:
                     if (lexer.oldCopy && p->lastCode != SEP_DOT) p->oldCopySkip = 1;
                     break;
-                case SEP_COPY_INC: code = SEP_INLINED_COPY; break;
-                case SEP_COPY_EOF: case SEP_REPLACE: break;
+                case SEP_COPY_INC: case SEP_COPY_EOF: case SEP_REPLACE: break;
                 case SEP_EOF: code = 0; break;
                 case RW_ROLLBACK: case RW_ALTERNATE: case RW_ASSIGN:
                     if (DovDialsLevel(lexer.dials, DIAL_WANG))
@@ -291,22 +375,22 @@ int yylex() {
                 case RW_ON:
                     if (p->oldCopySkip) {
                         special = false;
-                    } else if (IsOneOf(PeekCode(lexer), {RW_ASCENDING, RW_DESCENDING, RW_SIZE, RW_ESCAPE,
-                                                         RW_EXCEPTION, RW_OVERFLOW})) {
+                    } else if (IsOneOf(PeekPastMarkers(p), {RW_ASCENDING, RW_DESCENDING, RW_SIZE, RW_ESCAPE,
+                                                            RW_EXCEPTION, RW_OVERFLOW})) {
                         code = CMB_ON_BEF_KWD;
                     }
                     break;
                 case RW_NOT:
                     if (p->oldCopySkip) {
                         special = false;
-                    } else if (IsOneOf(PeekCode(lexer), {RW_END, RW_END_OF_PAGE, RW_EOP, RW_SIZE, RW_AT, RW_ON,
-                                                         RW_ESCAPE, RW_EXCEPTION, RW_OVERFLOW, RW_INVALID})) {
+                    } else if (IsOneOf(PeekPastMarkers(p), {RW_END, RW_END_OF_PAGE, RW_EOP, RW_SIZE, RW_AT, RW_ON,
+                                                            RW_ESCAPE, RW_EXCEPTION, RW_OVERFLOW, RW_INVALID})) {
                         code = CMB_NOT_ON_AT;
                     }
                     break;
                 default: special = false; break;
             }
-            item->token->code = static_cast<std::int16_t>(code);
+            if (!IsLexerMarker(code)) item->token->code = static_cast<std::int16_t>(code);
             // The code of a merged pair's first word (step 7 reads it).
             const int firstWord = code;
 
@@ -320,22 +404,30 @@ int yylex() {
                     }
                     p->oldCopySkip = 0;
                 }
-                // 5. Keyword pairs.
+                // 5. Keyword pairs, read as the members' text pasted in reads
+                // them: a pair split by a COPY statement or a member's end is
+                // one token too. The markers between its words stay inside it.
                 if (const MergeRow* row = FirstMergeRow(code)) {
-                    DovTokenItem* second = lexer.GetToken();
+                    std::size_t markers = 0;
+                    const int second = PeekPastMarkers(p, &markers);
                     const MergeRow* match = nullptr;
                     for (; row->first == code; ++row)
-                        if (row->second == second->token->code) {
+                        if (row->second == second) {
                             match = row;
                             break;
                         }
                     if (match) {
                         code = match->merged;
                         item->token->code = static_cast<std::int16_t>(code);
-                        item->token->range.end = second->token->End();
-                        P.AppendItemDropToken(second);
-                    } else {
-                        lexer.UnGetToken(second);
+                        if (markers == 0) {
+                            DovTokenItem* word = NextItem(p).item;
+                            item->token->range.end = word->token->End();
+                            P.AppendItemDropToken(word);
+                        } else {
+                            // The words lie in two places: each keeps its own.
+                            while (markers-- > 0) AbsorbMarker(p, NextItem(p), behind);
+                            behind.AppendItem(NextItem(p).item);
+                        }
                     }
                 }
             }
@@ -365,6 +457,8 @@ int yylex() {
                 DovTokenItem* period = NewPeriod(item->token->Beg());
                 delete p->pushedBack;  // never set here: only markers push a period back
                 p->pushedBack = item;
+                // What stood behind the pair's first word stays with it.
+                p->pushedBackBehind.AppendList(behind);
                 item = period;
                 code = SEP_DOT;
             }
@@ -401,89 +495,95 @@ int yylex() {
                 // Computer names and the name of WITH ... LINKAGE are plain
                 // words, however far ahead of the grammar they are read.
                 bool lookUp = p->nameClassification != 0 && p->computerName != 2;
-                if (lookUp && p->lastCode == RW_WITH && !p->pushedBack && PeekCode(lexer) == RW_LINKAGE)
+                if (lookUp && p->lastCode == RW_WITH && !p->pushedBack && PeekPastMarkers(p) == RW_LINKAGE)
                     lookUp = false;
                 value = UserWordValue(p, token, code, lookUp);
                 break;
             }
-            case SEP_UNINLINED_COPY: case SEP_INLINED_COPY:
-                value = lexer.TakeMarkerNode(code);
+            case SEP_UNINLINED_COPY: case SEP_INLINED_COPY: case SEP_COPY_INC:
+                value = marker;
                 if (!value) p->ParserError(MSG_ERR, token->Beg(), "yylex: bad uninlined copy expr");
                 break;
             case SEP_COPY_EOF: case SEP_REPLACE:
-                value = lexer.TakeMarkerNode(code);
+                value = marker;
                 break;
             default:
                 break;
         }
 
         // 9. The position.
-        if (IsMarker(code) && p->irrevInline) {
+        if (IsLexerMarker(code) && value && p->irrevInline) {
             // Irreversible inlining: the marker is not delivered; its
             // comments stand before the next token.
-            if (value) {
-                DovGatherComments(value, &P);
-                delete value;
-            }
+            P.AppendList(item->list);
+            DovGatherComments(value, &P);
+            delete value;
             delete item;
             continue;
         }
-        yyposn = new DovTokenList;
-        if (code == 0) {
+        if (IsLexerMarker(code) && value) {
+            // The marker's kept tokens (and a member end's token) go to its node.
+            code = IntoMarkerNode(item, value, P);
+            item = nullptr;
+            if (FoldsAtLexTime(p, value)) {
+                // The marker's tokens stand before the next token delivered.
+                DovGatherTokens(value, &P);
+                delete value;
+                continue;
+            }
+            if (InSentence(p)) {
+                // Inside a sentence of the procedure division the grammar
+                // reads on as if the member's text stood in place of the
+                // COPY statement; the marker takes its place when the
+                // sentence is finished (copy_markers.cpp).
+                DovToken* placeholder = p->HoldCopyMarker(value, false);
+                front.AppendToken(placeholder);
+                continue;
+            }
+            yyposn = new DovTokenList;
+            value->LeadingTokens()->PrependList(front);
+        } else if (IsLexerMarker(code)) {
+            if (p->irrevInline) {
+                P.AppendList(item->list);
+                delete item;
+                continue;
+            }
+            // No node to carry them: the tokens stay in the position.
+            yyposn = new DovTokenList;
+            yyposn->AppendList(front);
+            yyposn->AppendList(P);
+            yyposn->AppendList(item->list);
+            if (code == SEP_COPY_EOF) yyposn->AppendToken(item->token);
+            if (code != SEP_UNINLINED_COPY) code = SEP_INLINED_COPY;
+            delete item;
+        } else if (code == 0) {
             // What follows the last program belongs to the end of the file.
+            yyposn = new DovTokenList;
+            p->trailingTokens.AppendList(front);
             p->trailingTokens.AppendList(P);
             delete item;
-        } else if (IsMarker(code) && value) {
-            if (code == SEP_COPY_EOF) {
-                P.AppendToken(item->token);
-                value->Tokens().PrependList(P);
-                code = SEP_INLINED_COPY;
-            } else {
-                value->LeadingTokens()->PrependList(P);
-                if (code == SEP_REPLACE) code = SEP_INLINED_COPY;
-            }
-            delete item;
-        } else if (IsMarker(code)) {
-            // No node to carry them: the tokens stay in the position.
-            yyposn->AppendList(P);
-            if (code == SEP_COPY_EOF) yyposn->AppendToken(item->token);
-            if (code == SEP_COPY_EOF || code == SEP_REPLACE) code = SEP_INLINED_COPY;
-            delete item;
         } else {
+            yyposn = new DovTokenList;
+            yyposn->AppendList(front);
             yyposn->AppendList(P);
+            p->NoteGrammarToken(token);
             yyposn->AppendToken(item->token);
+            yyposn->AppendList(behind);
             delete item;
         }
-        if (IsMarker(code) && value && FoldsAtLexTime(p, lexer, value)) {
-            // The marker's tokens stand before the next token delivered.
-            DovGatherTokens(value, &P);
-            P.AppendList(*yyposn);
-            delete yyposn;
-            yyposn = nullptr;
-            delete value;
-            continue;
-        }
-        // A COPY, INCLUDE or REPLACE marker inside a sentence of the
-        // procedure division, where what follows it starts a statement or
-        // ends the sentence or scope, is a statement of its own: it reaches
-        // the grammar under a code of its own (the grammar never sees
-        // SEP_COPY_INC otherwise), so that it is no procedure element. A
-        // marker followed by anything else lies inside a statement (a member
-        // that goes on with a condition or an operand list) and stays as it
-        // is, to be folded into the text.
-        if ((code == SEP_INLINED_COPY || code == SEP_UNINLINED_COPY) && InSentence(p) && MarkerEndsStatement(p, lexer))
-            code = SEP_COPY_INC;
         yylval = value;
+        if (noteFirst) p->NoteTokenAfterMarker(IsMarker(code) && value ? FirstTokenOf(value) : yyposn->First());
+        if (IsMarker(code) && value && p->procDivision) p->NoteDeliveredMarker(value);
 
         // 10. The last delivered code, and the modes that follow from it.
         if (code != SEP_SPACE && code != CM_COMMENT && code != SEP_INLINED_COPY && code != SEP_COPY_EOF &&
-            code != SEP_REPLACE && code != SEP_COPY_INC)
+            code != SEP_REPLACE)
             p->lastCode = code;
         if (code == RW_SOURCE_COMPUTER || code == RW_OBJECT_COMPUTER)
             p->computerName = 1;
         else if (p->computerName == 1 && code == SEP_DOT)
             p->computerName = 2;
-        else if (code != SEP_INLINED_COPY && code != SEP_COPY_INC)
+        else if (code != SEP_INLINED_COPY)
             p->computerName = 0;
         if (code == RW_SOURCE_COMPUTER) {
             p->sourceComputerOpen = 1;
@@ -505,9 +605,7 @@ int yylex() {
     }
 }
 
-bool DovMarkerFoldable(int code) {
-    return code == SEP_INLINED_COPY || code == SEP_UNINLINED_COPY || code == SEP_COPY_INC;
-}
+bool DovMarkerFoldable(int code) { return code == SEP_INLINED_COPY || code == SEP_UNINLINED_COPY; }
 
 void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE*, YYPOSN* nextPosn) {
     DovTokenList tokens;
@@ -521,8 +619,8 @@ void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE*, YYPOSN* nextPosn) {
             // The end of a member whose begin is folded away goes with it.
             std::vector<int>& levels = p->foldedCopyLevels;
             if (IsCopyBegin(node))
-                levels.push_back(CopyLevel(node));
-            else if (IsCopyEnd(node) && !levels.empty() && levels.back() == CopyLevel(node))
+                levels.push_back(DovCopyLevel(node));
+            else if (IsCopyEnd(node) && !levels.empty() && levels.back() == DovCopyLevel(node))
                 levels.pop_back();
             p->ForgetNodesWithin(node);
         }

@@ -9,14 +9,16 @@
 // The next grammar token code (0 = end of input); sets yylval and yyposn.
 int yylex();
 // A COPY marker (a COPY's begin, its member's end, a REPLACE) can stand
-// anywhere in the text, also where the grammar has no place for one (inside
-// a condition, between an IF's condition and its first statement). Where
-// every alternative stops at it, the frame folds it away: `DovMarkerFoldable`
-// tells the marker codes, and `DovFoldMarker` moves the marker's tokens (its
-// node's and its position's) in front of the next token's position and frees
-// its node, so that the text reads on as if the copied words stood there with
-// no COPY around them. The end marker of a member whose begin was folded is
-// folded by the adapter as it reads it.
+// anywhere in the text. Inside a sentence of the procedure division the
+// adapter keeps it out of the grammar's way and the parser gives it its place
+// when the sentence is finished (parser/copy_markers.cpp). Elsewhere it
+// reaches the grammar, which may have no place for it (inside a clause of a
+// data entry); where every alternative stops at it, the frame folds it away:
+// `DovMarkerFoldable` tells the marker codes, and `DovFoldMarker` moves the
+// marker's tokens (its node's and its position's) in front of the next
+// token's position and frees its node, so that the text reads on as if the
+// copied words stood there with no COPY around them. The end marker of a
+// member whose begin was folded is folded by the adapter as it reads it.
 bool DovMarkerFoldable(int code);
 void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE* nextValue, YYPOSN* nextPosn);
 // The text of a token and its value, for messages and traces.

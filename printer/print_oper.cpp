@@ -455,6 +455,21 @@ int StartFile(const DovExpr* node) {
     return -1;
 }
 
+// Printed through the templates, a begin node deeper than the level
+// written: its COPY statement stands in the text of members the parse read
+// as text (their words went into the text), which stands in the file
+// written now. So it is when its first word comes from a file that no open
+// level holds.
+bool InMemberReadAsText(DovExpr* node, int level) {
+    const DovPrintState& st = DovPrinting;
+    if (Settings().gen_src || level <= st.currentLevel) return false;
+    const int file = StartFile(node);
+    if (file < 0) return false;
+    for (int i = 0; i < st.currentLevel; ++i)
+        if (st.copyLevels[i].srcFile == file) return false;
+    return true;
+}
+
 char OpenCopybook(DovExpr* node, const VString& name) {
     DovExpr* replacing = DovArgOrNull(node, 1);
     const bool hasReplacing = replacing && replacing->Oper() != NULL_NODE;
@@ -464,6 +479,10 @@ char OpenCopybook(DovExpr* node, const VString& name) {
     DovPrintState& st = DovPrinting;
     const int including = StartFile(node);
     if (char rc = OpenCopybookAs(node, name, CopybookOutputName(node, name), file)) return rc;
+    int level = 0;
+    VString read;
+    CopyNameAndLevel(node, read, level);
+    st.copyLevels[st.currentLevel - 1].nodeLevel = level;
     st.writtenFiles.push_back(file);
     if (templates) {
         // Printed through the templates, the files of the two levels tell
@@ -679,7 +698,10 @@ void DovFinishCopybookFile(DovPrintCopyLevel& inner) {
 
 char DovOpenCopybookOfText(int file) {
     DovPrintState& st = DovPrinting;
-    if (st.copyDir.IsEmpty() || file <= 0 || Written(file)) return 0;
+    if (st.copyDir.IsEmpty() || file <= 0) return 0;
+    // Its text begins again: what an earlier COPY of it copied is not behind
+    // the copy.
+    if (Written(file)) DovRestartSourceFile(file);
     const VString& name = DovSrcFileName(static_cast<std::uint32_t>(file));
     const std::string read = name.CStr();
     const std::size_t slash = read.find_last_of("/\\");
@@ -705,9 +727,12 @@ char DovCloseCopybookEarly() {
     if (!atEnd && st.g_xpos > 0) PutcLine('\n', 1);
     const VString name = st.copyLevels[level - 1].fileName;
     const int srcFile = st.copyLevels[level - 1].srcFile;
+    const bool ended = st.copyLevels[level - 1].endSeen;
     PopCopyLevel("Closed early", name);
-    st.closedEarly = name;
-    st.closedEarlyFile = srcFile;
+    // Where its end was printed, nothing of this copy of the member follows;
+    // text of the file after this is another copy of it.
+    st.closedEarly = ended ? VString() : name;
+    st.closedEarlyFile = ended ? -1 : srcFile;
     return 0;
 }
 
@@ -839,7 +864,14 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
     int level = 0;
     char rc = 0;
     if (!lengthPass && (DovIsCopyBegin(op) || DovIsCopyEnd(op))) {
+        if (DovIsCopyBegin(op) && src)
+            if (char lead = DovPrintCopyNodeLead(node)) return lead;
         CopyNameAndLevel(node, name, level);
+        // Printed from source, a member read as text inside this one (its
+        // text opened its output) ends with it: its output closes first.
+        while (DovIsCopyEnd(op) && Settings().gen_src && st.currentLevel > level + 1 && st.currentLevel >= 2 &&
+               st.currentLevel <= kDovPrintCopyLevels && st.copyLevels[st.currentLevel - 1].implicit)
+            if (char closed = DovCloseCopybookEarly()) return closed;
         if (DovIsCopyEnd(op)) st.filesSinceCopyNode.clear();
         if (DovIsCopyEnd(op) && !st.closedEarly.IsEmpty() && st.closedEarly == name &&
             st.currentLevel == level) {
@@ -863,7 +895,7 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
                 // Its text came first and opened its output.
                 st.copyLevels[level].implicit = false;
                 action = kPlain;
-            } else if (level == st.currentLevel) {
+            } else if (level == st.currentLevel || InMemberReadAsText(node, level)) {
                 action = kOpen;
             } else {
                 node->AddPError(MSG_WARN,
@@ -882,7 +914,8 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
             if (Trace())
                 std::cout << "\n***PrettyCOPY: Close file " << name.CStr() << " file_level=" << level
                           << " stack_file=" << open.CStr() << " stack_level=" << st.currentLevel - 1 << " ***\n";
-            if (st.currentLevel == level + 1 && open == name) {
+            const int opened = st.copyLevels[st.currentLevel - 1].nodeLevel;
+            if ((st.currentLevel == level + 1 || (st.currentLevel >= 2 && opened == level)) && open == name) {
                 action = kClose;
             } else {
                 node->AddPError(MSG_WARN, DovFormat("SourcePrint: finishing Copybook '%s' of level %d: this copybook "

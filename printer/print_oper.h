@@ -35,9 +35,10 @@ char DovCloseCopybookEarly();
 // the tree holds without a begin node in front of it (a COPY inside a
 // statement the parser recovered from, a header taken from the copybook
 // before the begin node). The copybook is written under the name of the
-// file read; its begin node, when one follows, opens nothing more. 0 or a
-// result character; nothing happens when there is no copy directory or the
-// copybook was written already.
+// file read; its begin node, when one follows, opens nothing more. A
+// copybook an earlier COPY of the print wrote is written again only with a
+// text that reads right under both (DovFinishCopybookFile). 0 or a result
+// character; nothing happens when there is no copy directory.
 char DovOpenCopybookOfText(int file);
 
 // Writes the file of a copybook level at its end: the text printed, or,

@@ -37,6 +37,14 @@ struct DovPrintCopyLevel {
     int savedSkipNewline = 0;  // the skip-newline flag of this level while a nested one is written
     int srcFile = -1;  // source-file index of the text copied into this level, once known
     bool implicit = false;  // opened by the copybook's own text, with no begin node printed yet
+    // The level its begin node gives: more than the level it is written at
+    // when the members around its COPY statement were read as their text
+    // (printed through the templates, their text stands in the including
+    // file).
+    int nodeLevel = 0;
+    // The end of the member's text (its end token) was printed into it: a
+    // member the parse read as text, which no end node follows.
+    bool endSeen = false;
     // A copybook level gathers its text in `stream` (an ostringstream) and
     // writes its file at its end (DovFinishCopybookFile): the file `path`,
     // opened at the begin node unless an earlier COPY of this print wrote
@@ -108,6 +116,9 @@ struct DovPrintState {
     int currentLevel = 0;                     // 1 = main output; 0 = measuring only
     VString closedEarly;                      // a copybook closed before its end node, by name
     int closedEarlyFile = -1;                 // and the source-file index of its text, copied to its end
+    // Tokens a copybook begin node holds in front of its own words that were
+    // printed before the node (DovPrintCopyNodeLead): its print passes over them.
+    std::vector<const DovToken*> printedAhead;
     std::vector<int> writtenFiles;            // source-file indexes of the copybooks written in this print
     std::vector<int> filesSinceCopyNode;      // files of the tokens printed since the last copybook node
     std::vector<DovWrittenCopybook> writtenCopybooks;  // the copybook files written in this print

@@ -366,15 +366,69 @@ struct ReplacedText {
 };
 ReplacedText g_replaced;
 
+// A token that a run of replacing words may hold between its words without
+// ending it: a comment or a blank.
+bool NeutralInRun(const DovToken* t) { return t->code == CM_COMMENT || DovIsBlankRun(t->code); }
+
+// Whether `t` spans a stretch of text of one file (a word's own range, or
+// the text a replacing word stands for).
+bool SpansText(const DovToken* t) {
+    return DovPosnGiven(t->Beg()) && DovPosnGiven(t->End()) && t->Beg().FileIndex() == t->End().FileIndex() &&
+           DovTxtPosnCompare(t->Beg(), t->End()) < 0;
+}
+
 // The walk over the tree in the order source printing visits the tokens.
+// Two kinds of run: the words of a replacing text each stand for the whole
+// replaced text (two words or more in a row with one and the same range);
+// and, in trees made before the words had their own ranges, a first word
+// with only a begin, words with none and a last word with only an end.
 struct RunFinder {
     const DovToken* open = nullptr;  // first token of the run being read
     std::vector<const DovToken*> pending;
+    // The run of words with one range: its first word, the tokens after it
+    // up to its last word, and those after its last word so far.
+    const DovToken* same = nullptr;
+    std::vector<const DovToken*> sameInside;
+    std::vector<const DovToken*> sameAfter;
     OrderScratch scratch;
     std::vector<DovPrintSlot> entries;
 
+    // A run of two words or more with one range ends: its first word spans
+    // the replaced text, the others are left out of the copy.
+    void CloseSame() {
+        if (same && !sameInside.empty()) {
+            g_replaced.first[same] = same->range;
+            g_replaced.inside.insert(sameInside.begin(), sameInside.end());
+        }
+        same = nullptr;
+        sameInside.clear();
+        sameAfter.clear();
+    }
+    void SameRange(const DovToken* t) {
+        if (same) {
+            if (NeutralInRun(t)) {
+                sameAfter.push_back(t);
+                return;
+            }
+            if (t->range.beg == same->range.beg && t->range.end == same->range.end) {
+                sameInside.insert(sameInside.end(), sameAfter.begin(), sameAfter.end());
+                sameAfter.clear();
+                sameInside.push_back(t);
+                return;
+            }
+            CloseSame();
+        }
+        if (!NeutralInRun(t) && SpansText(t)) same = t;
+    }
+    void Finish() {
+        CloseSame();
+        open = nullptr;
+        pending.clear();
+    }
+
     void Token(const DovToken* t) {
         if (!t) return;
+        SameRange(t);
         const bool beg = DovPosnGiven(t->Beg()), end = DovPosnGiven(t->End());
         if (open) {
             pending.push_back(t);
@@ -419,6 +473,7 @@ void DovMarkReplacedText(DovExpr* root) {
     DovForgetReplacedText();
     RunFinder finder;
     finder.Node(root);
+    finder.Finish();
 }
 
 void DovForgetReplacedText() {

@@ -72,14 +72,15 @@ int DovUnchangedFromSource(const DovExpr* node);
 // printed from its source or its tokens are all placed.
 bool DovSlotFromSource(const DovArgSlot& slot);
 
-// Text replaced by COPY REPLACING or REPLACE: the lexer gives the first
-// replacing token the begin of the replaced text, the last one its end, and
-// the others no position; the blanks of the replacing text keep the
+// Text replaced by COPY REPLACING or REPLACE: the lexer gives every
+// replacing token the range of the replaced text (trees made before had the
+// first token with the begin of that text, the last one with its end, the
+// others with no position); the blanks of the replacing text keep the
 // positions they have in the REPLACING phrase. Printed from source, such a
 // run of tokens comes out as the replaced text itself. DovMarkReplacedText
-// walks the tree in print order and finds every complete run: its first
-// token then spans the replaced text, and every later token of the run is
-// left out of the copy. Forgotten by DovForgetReplacedText (every pass ends
+// walks the tree in print order and finds every run of two tokens or more:
+// its first token then spans the replaced text, and every later token of
+// the run is left out of the copy. Forgotten by DovForgetReplacedText (every pass ends
 // with it) and by the next mark.
 void DovMarkReplacedText(DovExpr* root);
 void DovForgetReplacedText();

@@ -1,5 +1,6 @@
 #include "printer/src_print.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -28,9 +29,10 @@ bool IsKeptWord(int code) { return code == PRESERVED_STRING || code == PRESERVED
 // inside a statement or clause: the first word or comment of the including
 // file after it closes the copybook's file (blanks of the including file
 // that stand inside the COPY statement, carried by its REPLACING phrase, do
-// not count). Copybook text that no begin node announced opens its
-// copybook's output; what the including file holds before the COPY
-// statement ends has been copied by then. 0 or a result character.
+// not count). Copybook text that no begin node announced (its blanks
+// included) opens its copybook's output; what the including file holds
+// before the COPY statement ends has been copied by then. 0 or a result
+// character.
 char FollowCopybookOf(const DovToken& t) {
     DovPrintState& st = DovPrinting;
     if (!DovPosnGiven(t.Beg()) || !DovPosnGiven(t.End())) return 0;
@@ -46,9 +48,11 @@ char FollowCopybookOf(const DovToken& t) {
              DovTxtPosnCompare(outer.savedSrcPosn, at) <= 0))
             if (char rc = DovCloseCopybookEarly()) return rc;
     }
-    if (DovPrintSettings().gen_src && !DovIsBlankRun(t.code) && st.currentLevel >= 1 &&
-        st.currentLevel < kDovPrintCopyLevels && t.Beg().FileIndex() == t.End().FileIndex()) {
-        const int file = static_cast<int>(t.Beg().FileIndex());
+    // A blank that runs from the including file into the copybook is copied
+    // from the copybook's line: it opens the copybook's output.
+    if (DovPrintSettings().gen_src && st.currentLevel >= 1 && st.currentLevel < kDovPrintCopyLevels &&
+        (t.Beg().FileIndex() == t.End().FileIndex() || DovIsBlankRun(t.code))) {
+        const int file = static_cast<int>(t.End().FileIndex());
         bool known = file == st.closedEarlyFile;
         for (int i = 0; i < st.currentLevel && !known; ++i) known = st.copyLevels[i].srcFile == file;
         if (!known && st.copyLevels[st.currentLevel - 1].srcFile >= 0)
@@ -128,11 +132,25 @@ bool CommentLine(const DovToken& t, int& ended) {
 // first token of such a run, else the token's own range. 0 or a result
 // character; `stop` set when the rest of the list is to be left.
 char CopyToken(const DovToken& t, int& ended, bool& stop) {
+    // The words in front of a copybook's begin node, printed before its
+    // level was compared, stand where they were written.
+    std::vector<const DovToken*>& ahead = DovPrinting.printedAhead;
+    if (!ahead.empty()) {
+        const auto it = std::find(ahead.begin(), ahead.end(), &t);
+        if (it != ahead.end()) {
+            ahead.erase(it);
+            return 0;
+        }
+    }
     if (char rc = FollowCopybookOf(t)) {
         stop = true;
         return rc;
     }
     if (InCopybookClosedEarly(t)) return 0;
+    DovPrintState& st = DovPrinting;
+    if (t.code == SEP_COPY_EOF && st.currentLevel >= 2 && st.currentLevel <= kDovPrintCopyLevels &&
+        st.copyLevels[st.currentLevel - 1].srcFile == static_cast<int>(t.Beg().FileIndex()))
+        st.copyLevels[st.currentLevel - 1].endSeen = true;
     const DovTxtPosnRange* replaced = DovPrintSettings().gen_src ? DovReplacedTextRange(&t) : nullptr;
     return DovCopySourceText(t.code, replaced ? *replaced : t.range, ended, stop);
 }
@@ -168,10 +186,35 @@ void DovForgetSourceLines() {
     DovPrinting.memberLines.clear();
     DovPrinting.closedEarly = VString();
     DovPrinting.closedEarlyFile = -1;
+    DovPrinting.printedAhead.clear();
 }
+
+namespace {
+
+// Printed through the templates into a copybook's output: a word of a third
+// file among the copybook's tokens (the end of an empty member the parse
+// read as text) means that the copybook's source no longer reads back to
+// the text printed, as a node of another file does.
+void NoteForeignWords(const DovTokenList& tokens) {
+    DovPrintState& st = DovPrinting;
+    if (DovPrintSettings().gen_src || st.copyDir.IsEmpty() || st.currentLevel < 2 ||
+        st.currentLevel > kDovPrintCopyLevels)
+        return;
+    DovPrintCopyLevel& level = st.copyLevels[st.currentLevel - 1];
+    if (level.mixed || level.srcFile < 0) return;
+    for (const DovToken* t : tokens)
+        if ((t->code == SEP_COPY_EOF || !Separating(t->code)) && DovPosnGiven(t->Beg()) &&
+            static_cast<int>(t->Beg().FileIndex()) != level.srcFile) {
+            level.mixed = true;
+            return;
+        }
+}
+
+}  // namespace
 
 char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords kept) {
     const DovPrettyPrinter& settings = DovPrintSettings();
+    NoteForeignWords(tokens);
     const bool trace = DovPrintDebug(DOV_PDBG_SOURCE);
     if (trace) std::cout << "#+++SrcPrintText: src_p=" << fromSrc << " gen_xpos=" << DovPrinting.g_xpos << '\n';
     const bool copy = fromSrc && settings.gen_src;
@@ -201,6 +244,28 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
     }
     if (endedOut) *endedOut = ended;
     if (trace) std::cout << "#---SrcPrintText: rc=" << static_cast<int>(rc) << '\n';
+    return rc;
+}
+
+char DovPrintCopyNodeLead(DovExpr* node) {
+    DovArgSlot* slot = node && node->NumArgs() > 0 ? node->ArgSlots(0) : nullptr;
+    const DovToken* own = slot ? slot->tokens.Last() : nullptr;
+    if (!own || !DovPosnGiven(own->Beg()) || !DovPrintSettings().gen_src) return 0;
+    const std::uint32_t file = own->Beg().FileIndex();
+    DovTokenList& tokens = slot->tokens;
+    DovTokenList lead;
+    while (tokens.First() && DovPosnGiven(tokens.First()->Beg()) && tokens.First()->Beg().FileIndex() != file) {
+        DovToken* t = tokens.PopFront();
+        lead.AppendToken(t);
+    }
+    // Printed here, they are not printed again with the node.
+    const DovToken* first = tokens.First();
+    char rc = lead.IsEmpty() ? 0 : SrcPrintText(lead, 1);
+    std::vector<const DovToken*>& ahead = DovPrinting.printedAhead;
+    ahead.clear();
+    for (const DovToken* t : lead) ahead.push_back(t);
+    tokens.PrependList(lead);
+    if (rc == 0 && first) rc = FollowCopybookOf(*first);
     return rc;
 }
 

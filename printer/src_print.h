@@ -29,6 +29,14 @@ enum class DovKeptWords { kPlaced, kLater, kPrinted };
 // position that cannot be reached).
 char SrcPrintText(DovTokenList& tokens, int fromSrc, int* ended = nullptr, DovKeptWords kept = DovKeptWords::kPlaced);
 
+// Printed from source, the words in front of a copybook begin node's own
+// COPY statement that come from another file (the words of a COPY or a
+// member's end that the parse read as text, standing before it), and the
+// output of the file its COPY statement stands in when that is a member
+// read as text: what its level is to be compared with. 0 or a result
+// character.
+char DovPrintCopyNodeLead(DovExpr* node);
+
 // The words of `tokens` kept as text, set where the source had them and
 // printed; 0.
 char SrcPrintKeptWords(DovTokenList& tokens);

@@ -6,6 +6,10 @@
 #include "lbase/tic.h"
 #include "tree/keyword_table.h"
 
+// Every token of a parse is one block: the grammar index lives in what the
+// code and the flag leave free before the image.
+static_assert(sizeof(DovToken) <= 48, "DovToken grew past 48 bytes");
+
 const char* DovTokenName(int code) {
     if (code < kDovFirstTokenCode || code > kDovLastTokenCode) return nullptr;
     return DovTokenNames[code - kDovFirstTokenCode];

@@ -19,7 +19,8 @@ public:
     DovToken() = default;
     DovToken(int code, const VString& image, const DovTxtPosnRange& range = {})
         : code(static_cast<std::int16_t>(code)), image(image), range(range) {}
-    // A copy is in no list; assigning to a token keeps its place in its list.
+    // A copy is in no list and was never read by the grammar; assigning to a
+    // token keeps its place in its list and its grammar index.
     DovToken(const DovToken& other)
         : code(other.code), inReplacedText(other.inReplacedText), image(other.image), range(other.range) {}
     DovToken& operator=(const DovToken& other) {
@@ -58,6 +59,13 @@ public:
     // joins across it as if it had never been there. Set and read by the
     // lexer only; the TIC form does not carry it.
     bool inReplacedText = false;
+    // The token's place in the sequence of tokens the grammar read during
+    // the parse that made it: 1, 2, ... in reading order; 0 for a token the
+    // grammar never read as one of its own (blanks, comments, the words of a
+    // COPY statement, the second word of a keyword pair read as one token).
+    // Set by the parser's token adapter; tells the order of tokens from any
+    // files. The TIC form does not carry it.
+    std::uint32_t grammarIndex = 0;
     VString image;
     DovTxtPosnRange range;
 

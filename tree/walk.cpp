@@ -213,15 +213,19 @@ DovTxtPosn DovSrcPosnBeg(DovExpr* node) {
     if (!node) return result;
     node->NamedWalk(node, &result, "DovSrcPosnBegWalker", nullptr, nullptr,
                     [](DovTokenList* list, DovExpr*, DovExpr*, void* ctx) -> int {
-                        // The first marker's words, and the file they are in,
-                        // while no word of another file follows them.
+                        // The latest marker's words, and the file they are in,
+                        // while no word of another file follows them: a
+                        // marker node whose list holds the words of markers
+                        // folded in front of its own begins at its own. (A
+                        // placeholder of a marker the parser still holds
+                        // inside a sentence has no place of its own.)
                         const DovToken* marker = nullptr;
                         std::uint32_t markerFile = 0;
                         for (DovToken* t : *list) {
-                            if (IsBlankOrComment(t->code)) continue;
+                            if (IsBlankOrComment(t->code) || t->code == SEP_COPY_INC) continue;
                             if (marker && t->range.beg.FileIndex() == markerFile) continue;
                             if (OpensMarkerText(t->code)) {
-                                if (!marker) marker = t;
+                                marker = t;
                                 markerFile = t->range.beg.FileIndex();
                                 continue;
                             }

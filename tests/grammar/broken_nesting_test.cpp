@@ -66,3 +66,44 @@ TEST(BrokenNesting, TrialsThatRedoTooMuchStopAtTheFurthestErrorFoundWithAMessage
 }
 
 }  // namespace
+
+namespace {
+
+// A valid sentence whose NOT phrase each of many nested READs may take on
+// trial before the ADD around them does: the trials unwind the levels one
+// by one, and the work they may redo grows with that depth, so the
+// sentence is read at any depth without the budget's message.
+TEST(BrokenNesting, ANotPhraseThatEveryNestedLevelMayTakeIsReadAtAnyDepth) {
+    for (int depth : {40, 1600}) {
+        SCOPED_TRACE(depth);
+        std::string text =
+            "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. DEEP.\n       ENVIRONMENT DIVISION.\n"
+            "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F ASSIGN TO \"F\".\n"
+            "       DATA DIVISION.\n       FILE SECTION.\n       FD  F.\n       01  R PIC X.\n"
+            "       WORKING-STORAGE SECTION.\n       01  X PIC 9.\n       PROCEDURE DIVISION.\n"
+            "           ADD 1 TO X ON SIZE ERROR\n";
+        for (int i = 0; i < depth; ++i) text += "           READ F AT END\n";
+        text += "           MOVE 1 TO X\n           NOT ON SIZE ERROR MOVE 2 TO X.\n           STOP RUN.\n";
+        GrammarRun run;
+        EXPECT_EQ(run.ParseText(text), 0) << run.MessageText();
+        const DovExpr* add = vemlo_grammar_test::FindFirst(run.root(), STMT_ADD);
+        ASSERT_NE(add, nullptr);
+        EXPECT_EQ(DovArgOrNull(add, 2) ? DovArgOrNull(add, 2)->Oper() : 0, EX_NOT_ON_SIZE_ERROR);
+    }
+}
+
+// Two thousand levels of IF and EVALUATE over a syntax error: recovery pops
+// every level, and the error node keeps every token in source order.
+TEST(BrokenNesting, ErrorUnderThousandsOfLevelsKeepsEveryTokenInOrder) {
+    const BrokenNesting* shape = nullptr;
+    for (const BrokenNesting& n : BrokenNestings())
+        if (std::string(n.name).rfind("IF and EVALUATE", 0) == 0) shape = &n;
+    ASSERT_NE(shape, nullptr);
+    GrammarRun run;
+    EXPECT_EQ(run.ParseText(BrokenProgram(*shape, 1000)), 2);
+    EXPECT_EQ(run.Messages(), std::vector<std::string>{"ERROR: syntax error. at token: keyword TO"});
+    EXPECT_EQ(run.TokenDifference(), "");
+}
+
+}  // namespace
+

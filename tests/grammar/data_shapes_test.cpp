@@ -140,6 +140,28 @@ TEST(DataShapes, ParenthesisedValueTerms) {
     EXPECT_EQ(Shape(constants[2]->Args(kComputed)), "4");
 }
 
+// The computed value of a constant whose value is one literal is a copy of
+// the literal's value, not of its source text: the literal's word stands
+// once in the tree, so a search finds it once.
+TEST(DataShapes, AComputedConstantValueHoldsNoSourceWord) {
+    vemlo_grammar_test::GrammarRun run;
+    run.parser().primaryDialect = DIAL_MF;
+    VString error;
+    ASSERT_EQ(run.parser().ResolveDialectDefaults(error), 0);
+    run.ParseStatements("PERFORM N-TIMES TIMES CONTINUE END-PERFORM.",
+                        "DATA DIVISION.\nWORKING-STORAGE SECTION.\n78 N-TIMES VALUE 003.");
+    EXPECT_EQ(run.SyntaxErrors(), 0) << run.MessageText();
+    DovExpr* constant = vemlo_grammar_test::FindFirst(run.root(), DECL_CONST_ENTRY);
+    ASSERT_NE(constant, nullptr);
+    constexpr int kComputed = 5;  // DDCONST_VALUE_COMPD
+    DovExpr* computed = constant->Args(kComputed);
+    ASSERT_NE(computed, nullptr);
+    EXPECT_EQ(Shape(computed), "003");
+    EXPECT_EQ(computed->IntValue(), 3);
+    EXPECT_TRUE(computed->Tokens().IsEmpty());
+    EXPECT_EQ(run.TokenLossOrDuplication(), "");
+}
+
 // A table with a range of occurrences, with or without DEPENDING ON, has room
 // for its upper bound, whatever the lower one: in its length, the offsets
 // behind it, the tables around it and the data map.
@@ -182,6 +204,34 @@ TEST(DataShapes, FileDescriptionWithLinageCounter) {
               "FDX_LIN_TOP(2),FDX_LIN_BOTTOM(4),def:LINAGE-COUNTER),~,~,~,~,FDX_BLOCK_CONTAINS(2,FDX_RECORDS),"
               "FDX_DATA_RECORDS(EX_LIST(use:R)),FDX_LABEL_RECORDS(FDX_STANDARD))");
     EXPECT_EQ(CountOper(fd->Args(1), DECL_DD_ENTRY), 1);
+}
+
+// The REPORT clause of an FD in each of its spellings: REPORT or REPORTS,
+// IS or ARE or neither, one or more report names.
+TEST(DataShapes, FileDescriptionReportClause) {
+    const struct {
+        const char* clause;
+        const char* shape;
+    } cases[] = {
+        {"REPORT R1", "FDX_REPORT(EX_LIST(use:R1))"},
+        {"REPORT IS R1", "FDX_REPORT(EX_LIST(use:R1))"},
+        {"REPORTS ARE R1 R2", "FDX_REPORT(EX_LIST(use:R1,use:R2))"},
+        {"REPORTS R1 R2", "FDX_REPORT(EX_LIST(use:R1,use:R2))"},
+        {"REPORT ARE R1 R2", "FDX_REPORT(EX_LIST(use:R1,use:R2))"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clause);
+        auto p = ParseCobol({"IDENTIFICATION DIVISION.", "PROGRAM-ID. P.", "ENVIRONMENT DIVISION.", "FILE-CONTROL.",
+                             "    SELECT F ASSIGN TO \"f\".", "DATA DIVISION.", "FILE SECTION.", "FD F",
+                             std::string("    ") + c.clause + " IS EXTERNAL.", "01 R PIC X(80).", "REPORT SECTION.",
+                             "RD R1.", "RD R2.", "PROCEDURE DIVISION.", "    STOP RUN."});
+        EXPECT_EQ(p.SyntaxErrors(), 0);
+        DovExpr* fd = FindOper(p.root, DECL_FD_ENTRY);
+        ASSERT_NE(fd, nullptr);
+        EXPECT_EQ(Shape(FindOper(fd, FDX_REPORT)), c.shape);
+        EXPECT_EQ(CountOper(fd, DX_EXTERNAL), 1);
+        EXPECT_EQ(CountOper(FindOper(p.root, DECL_FD), DECL_DD_ENTRY), 1);
+    }
 }
 
 // VALUE OF implementor-name IS value: the name is plain text, never looked

@@ -268,3 +268,60 @@ TEST(EnvShapes, SelectNamesTheFileOfItsFd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shapes of every node of `op` under `node`, in walk order.
+void ShapesOf(const DovExpr* node, int op, std::vector<std::string>& out) {
+    if (!node) return;
+    if (node->Oper() == op) out.push_back(Shape(node));
+    for (int i = 0; i < node->NumArgs(); ++i) ShapesOf(node->Args(i), op, out);
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+// Split keys: the components one after the other, joined by + or by ALSO;
+// LOCK ON RECORD in its singular and plural, with and without MULTIPLE.
+TEST(EnvShapes, SplitKeysAndLockPhrases) {
+    auto p = vemlo_test::ParseCobol(
+        {"IDENTIFICATION DIVISION.", "PROGRAM-ID. P.", "ENVIRONMENT DIVISION.", "FILE-CONTROL.",
+         "    SELECT F1 ASSIGN TO \"a\" ORGANIZATION INDEXED", "        RECORD KEY IS K1 = A B C",
+         "        ALTERNATE RECORD KEY IS K2 = A + B OCCURS 2 TIMES",
+         "            WITH DUPLICATES",
+         "        LOCK MODE IS MANUAL WITH LOCK ON MULTIPLE RECORDS.",
+         "    SELECT F2 ASSIGN TO \"b\" ORGANIZATION INDEXED", "        RECORD KEY IS K3 = A ALSO B C",
+         "        ALTERNATE RECORD KEY IS K4 = A ALSO B ALSO C",
+         "        LOCK MODE IS AUTOMATIC WITH LOCK ON RECORDS.",
+         "    SELECT F3 ASSIGN TO \"c\" ORGANIZATION INDEXED",
+         "        LOCK MODE IS MANUAL WITH LOCK ON RECORD", "        RECORD KEY IS K5 = A B.",
+         "    SELECT F4 ASSIGN TO \"d\" ORGANIZATION INDEXED",
+         "        LOCK MODE IS MANUAL WITH LOCK ON", "        RECORD KEY IS K6 = B.",
+         "DATA DIVISION.", "FILE SECTION.", "FD F1.", "01 R1.", "   05 A PIC X.", "   05 B PIC X.", "   05 C PIC X.",
+         "FD F2.", "01 R2 PIC X.", "FD F3.", "01 R3 PIC X.", "FD F4.", "01 R4 PIC X."},
+        {"-lang=mf"});
+    EXPECT_EQ(p.SyntaxErrors(), 0) << Joined(p.messages);
+    std::vector<std::string> shapes;
+    ShapesOf(p.root, FCX_SPLIT_REC_KEY, shapes);
+    EXPECT_EQ(shapes, (std::vector<std::string>{
+                          "FCX_SPLIT_REC_KEY(def:K1,SPLIT_KEY_COMP_LIST(use:A,use:B,use:C))",
+                          "FCX_SPLIT_REC_KEY(def:K2,SPLIT_KEY_COMP_LIST(use:A,use:B),SPLIT_KEY_OCCURS(2))",
+                          "FCX_SPLIT_REC_KEY(def:K3,SPLIT_KEY_COMP_ALSO_LIST(use:A,use:B,use:C))",
+                          "FCX_SPLIT_REC_KEY(def:K4,SPLIT_KEY_COMP_ALSO_LIST(use:A,use:B,use:C))",
+                          "FCX_SPLIT_REC_KEY(def:K5,SPLIT_KEY_COMP_LIST(use:A,use:B))",
+                          "FCX_SPLIT_REC_KEY(def:K6,SPLIT_KEY_COMP_LIST(use:B))",
+                      }));
+    std::vector<std::string> locks;
+    ShapesOf(p.root, FCX_LOCK_MODE_WITH, locks);
+    EXPECT_EQ(locks, (std::vector<std::string>{
+                         "FCX_LOCK_MODE_WITH(FCX_MANUAL,FCX_LOCK_ON_MULT_RECS)",
+                         "FCX_LOCK_MODE_WITH(FCX_AUTOMATIC,FCX_LOCK_ON_RECORD)",
+                         "FCX_LOCK_MODE_WITH(FCX_MANUAL,FCX_LOCK_ON_RECORD)",
+                         "FCX_LOCK_MODE_WITH(FCX_MANUAL,FCX_LOCK_ON_RECORD)",
+                     }));
+}
+
+}  // namespace

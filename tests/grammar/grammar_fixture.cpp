@@ -25,9 +25,28 @@ struct Delivered {
 std::vector<Delivered> delivered;
 int delivered_lexemes = 0;
 
+void RecordNode(DovExpr* node);
+
+// A COPY marker inside a sentence reaches the grammar as a placeholder in
+// the position of the token after it: the marker's words stand there.
 void Record(const DovTokenList& list) {
-    for (const DovToken* t : list)
-        if (t) delivered.push_back({t->code, std::string(t->image.CStr(), t->image.Len()), t->Beg(), t->End()});
+    for (const DovToken* t : list) {
+        if (!t) continue;
+        if (const int held = WorkingParser ? WorkingParser->HeldRecordOf(t) : -1; held >= 0) {
+            RecordNode(WorkingParser->copyMarkers[static_cast<std::size_t>(held)].node);
+            continue;
+        }
+        delivered.push_back({t->code, std::string(t->image.CStr(), t->image.Len()), t->Beg(), t->End()});
+    }
+}
+
+void RecordNode(DovExpr* node) {
+    if (!node) return;
+    DovExpr* copy = node->Copy();
+    DovTokenList gathered;
+    DovGatherTokens(copy, &gathered);
+    delete copy;
+    Record(gathered);
 }
 
 // The token adapter, recording every token it hands the grammar (those of
@@ -40,23 +59,19 @@ int RecordingLex() {
         for (const DovToken* t : WorkingParser->trailingTokens) trailing_before += t ? 1 : 0;
     const int code = yylex();
     ++delivered_lexemes;
-    if (code == SEP_INLINED_COPY || code == SEP_UNINLINED_COPY || code == SEP_COPY_INC) {
-        if (DovExpr* v = DovValueNode(yylval)) {
-            DovExpr* copy = v->Copy();
-            DovTokenList gathered;
-            DovGatherTokens(copy, &gathered);
-            delete copy;
-            Record(gathered);
-        }
-    }
+    if (code == SEP_INLINED_COPY || code == SEP_UNINLINED_COPY) RecordNode(DovValueNode(yylval));
     if (yyposn) Record(*yyposn);
     if (code == 0 && WorkingParser) {
         std::size_t i = 0;
+        DovTokenList added;
         for (const DovToken* t : WorkingParser->trailingTokens) {
             if (!t) continue;
-            if (i++ >= trailing_before)
-                delivered.push_back({t->code, std::string(t->image.CStr(), t->image.Len()), t->Beg(), t->End()});
+            if (i++ >= trailing_before) {
+                DovToken* copy = new DovToken(*t);
+                added.AppendToken(copy);
+            }
         }
+        Record(added);
     }
     return code;
 }
@@ -209,6 +224,10 @@ std::vector<std::string> GrammarRun::Messages() const {
         out.push_back(level + std::string(t->image.CStr()));
     }
     return out;
+}
+
+DovTxtPosn GrammarRun::FirstMessagePosition() const {
+    return messages_.First() ? messages_.First()->Beg() : DovNullPosn;
 }
 
 std::string GrammarRun::MessageText() const {

@@ -77,6 +77,8 @@ public:
     std::vector<std::string> Messages() const;
     // All of them, one per line (for failure output).
     std::string MessageText() const;
+    // The position of the first message (null when there is none).
+    DovTxtPosn FirstMessagePosition() const;
     // The number of "syntax error" messages.
     int SyntaxErrors() const;
     // The number of delivered lexemes (what the grammar read, once each).

@@ -1,7 +1,8 @@
 // A name written as a literal (a program name after PROGRAM-ID and END
 // PROGRAM) or as an SQL identifier becomes a name use of its own, and the
 // literal's node goes. Its tokens stand where a name written as a word
-// keeps them, the use's own list, in every build: the cell of the literal
+// keeps them, the list of the use's name part (the NAME_USE), so that the use
+// is found at its word, in every build: the cell of the literal
 // lets go of it, so that the position reduction cannot take a new node
 // made at the freed node's address for the literal (the optimised build's
 // allocator hands the address out again at once; the sanitizer build's
@@ -76,10 +77,13 @@ TEST(LiteralNames, TheNameUseKeepsTheTokensOfTheLiteralItReplaces) {
         ASSERT_NE(parent, nullptr) << run.MessageText();
         DovExpr* use = FindFirst(parent, NAMED_OBJ_USE);
         ASSERT_NE(use, nullptr);
-        EXPECT_EQ(Spellings(use->Tokens()), c.tokens);
+        EXPECT_EQ(Spellings(use->Tokens()), std::vector<std::string>{});
         EXPECT_EQ(SlotSpellings(use), std::vector<std::string>{});
         ASSERT_GT(use->NumArgs(), 0);
         EXPECT_EQ(SlotSpellings(use->Args(0)), std::vector<std::string>{});
+        DovExpr* name = FindFirst(use, NAME_USE);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(Spellings(name->Tokens()), c.tokens);
         EXPECT_EQ(run.TokenDifference(), "");
     }
 }

@@ -1,7 +1,7 @@
 /* A fourth small grammar of the frame tests: blocks nested to any depth,
  * each with a conflict after its 'A' whose trial point stays open to the end
  * of the input (the shift path never commits; the accept does), as the
- * count of an inline PERFORM opens one in a COBOL sentence. Same tokens as
+ * count of an inline PERFORM once opened one in a COBOL sentence. Same tokens as
  * frame_test.y.
  *
  * shift/reduce conflicts: 1

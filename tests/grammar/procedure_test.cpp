@@ -296,9 +296,9 @@ TEST(Programs, WangSourcesAreRefused) {
 // inside a condition, between "SOURCE-COMPUTER." and the computer name,
 // before the CONFIGURATION SECTION header. Such a marker is folded into the
 // text: no syntax error, every token in its place, and a member whose begin
-// is folded has its end folded too. Markers where the tree takes them stay
-// nodes; between an IF's condition and its first statement a statement may
-// stand, so a member's end there is one.
+// or end is folded has the other end folded too. Markers where the tree
+// takes them stay nodes; between an IF's condition and its first statement
+// a statement may stand, so a member's end there is one.
 TEST(CopyFolding, MarkersWhereTheTreeHasNoPlaceGoIntoTheText) {
     vemlo_test::TempDir members;
     members.Write("M8.cpy", "           8\n");
@@ -335,8 +335,10 @@ TEST(CopyFolding, MarkersWhereTheTreeHasNoPlaceGoIntoTheText) {
          id + data + proc + "           IF A = 1\n           COPY MOR.\n           PERFORM P1 ELSE STOP RUN.\n", 0, 0},
         {"a member that adds a receiving field",
          id + data + proc + "           MOVE 1 TO A\n           COPY MA.\n           STOP RUN.\n", 0, 0},
+        // The member's end lies inside a statement: the member is text,
+        // its begin too, although a statement could stand there.
         {"a program that goes on with the member's statement",
-         id + data + proc + "           MOVE 1 TO A\n           COPY MMOVE.\n           TO A\n           STOP RUN.\n", 1, 0},
+         id + data + proc + "           MOVE 1 TO A\n           COPY MMOVE.\n           TO A\n           STOP RUN.\n", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

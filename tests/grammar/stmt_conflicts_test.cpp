@@ -10,7 +10,8 @@ namespace {
 using vemlo_stmt_test::Case;
 using vemlo_stmt_test::CheckCases;
 
-// S01: an integer after PERFORM is an inline count before TIMES, a
+// S01 (no conflict any more: the word after PERFORM is read once for both
+// readings): an integer after PERFORM is an inline count before TIMES, a
 // procedure name otherwise.
 TEST(StmtConflicts, S01) {
     const Case cases[] = {
@@ -21,11 +22,11 @@ TEST(StmtConflicts, S01) {
     CheckCases(cases);
 }
 
-// S01 nested: the count of every inline PERFORM opens a trial that stays
-// open until the sentence's period, so everything inside is parsed under as
-// many open trials as there are levels. The statements of each level, with
-// trials of their own (subscript, reference modification, parenthesised
-// condition, NOT phrase), give the trees they give outside any trial.
+// S01 nested: inline PERFORMs nested forty deep, the statements of each
+// level with trials of their own (subscript, reference modification,
+// parenthesised condition, NOT phrase), give the trees those statements
+// give alone. (The count once opened a trial at every level that stayed
+// open until the period; the levels now nest without one.)
 TEST(StmtConflicts, S01NestedTrialsBuildWhatTheSameStatementsBuildAlone) {
     const std::string body =
         "MOVE T (1) TO Y (1:2) IF ((A)) = (B) CONTINUE END-IF "

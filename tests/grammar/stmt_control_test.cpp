@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/grammar/grammar_fixture.h"
+#include "tree/named.h"
 
 namespace {
 
@@ -128,6 +129,57 @@ TEST(StmtControl, Perform) {
         {"PERFORM N TIMES END-PERFORM.", "STMT_PERFORM_BLOCK(EX_PERF_TIMES(N),null,EX_END_PERFORM)"},
     };
     for (const Case& c : cases) Check(c);
+}
+
+// The count of an inline PERFORM is any operand: a subscripted, qualified or
+// reference-modified data name, a 78-level constant, LENGTH OF, a function.
+// The word after PERFORM is a data name before TIMES or '(' and a procedure
+// name otherwise; each use carries its own category.
+TEST(StmtControl, PerformCountIsAnyOperand) {
+    const std::string data =
+        "DATA DIVISION.\nWORKING-STORAGE SECTION.\n78 N-TIMES VALUE 1 + 2.\n01 T.\n   05 CNT PIC 9 OCCURS 3.\n"
+        "01 I PIC 9.\n01 L PIC X(4).";
+    const Case cases[] = {
+        {"PERFORM CNT (I) TIMES CONTINUE END-PERFORM.",
+         "STMT_PERFORM_BLOCK(EX_PERF_TIMES(TABLE_ELT(CNT,SUBSCRIPT_LIST(I))),STMT_LIST(STMT_CONTINUE),EX_END_PERFORM)"},
+        {"PERFORM CNT(I) TIMES CONTINUE END-PERFORM.",
+         "STMT_PERFORM_BLOCK(EX_PERF_TIMES(TABLE_ELT(CNT,SUBSCRIPT_LIST(I))),STMT_LIST(STMT_CONTINUE),EX_END_PERFORM)"},
+        {"PERFORM CNT OF T (1) TIMES END-PERFORM.",
+         "STMT_PERFORM_BLOCK(EX_PERF_TIMES(TABLE_ELT(CNT OF T,SUBSCRIPT_LIST(1))),null,EX_END_PERFORM)"},
+        {"PERFORM I OF T OF U TIMES END-PERFORM.",
+         "STMT_PERFORM_BLOCK(EX_PERF_TIMES(I OF T OF U),null,EX_END_PERFORM)"},
+        {"PERFORM L (1:1) TIMES END-PERFORM.",
+         "STMT_PERFORM_BLOCK(EX_PERF_TIMES(REFERENCE_MOD(L,1,1)),null,EX_END_PERFORM)"},
+        {"PERFORM N-TIMES TIMES CONTINUE END-PERFORM.",
+         "STMT_PERFORM_BLOCK(EX_PERF_TIMES(N-TIMES),STMT_LIST(STMT_CONTINUE),EX_END_PERFORM)"},
+        {"PERFORM LENGTH OF L TIMES CONTINUE END-PERFORM.",
+         "STMT_PERFORM_BLOCK(EX_PERF_TIMES(SR_LENGTH_OF(L)),STMT_LIST(STMT_CONTINUE),EX_END_PERFORM)"},
+        {"PERFORM FUNCTION LENGTH (L) TIMES END-PERFORM.",
+         "STMT_PERFORM_BLOCK(EX_PERF_TIMES(INTR_FUNCTION(LENGTH,OP_PARENS(FUNC_ARG_LIST(L)))),null,EX_END_PERFORM)"},
+        {"PERFORM P-1 CNT (I) TIMES.",
+         "STMT_PERFORM_PROC(EX_PROC_RANGE(P-1,-),EX_PERF_TIMES(TABLE_ELT(CNT,SUBSCRIPT_LIST(I))))"},
+        {"PERFORM P-1 N-TIMES TIMES.", "STMT_PERFORM_PROC(EX_PROC_RANGE(P-1,-),EX_PERF_TIMES(N-TIMES))"},
+        {"PERFORM P-1 OF S-1 THRU P-2 OF S-1.", "STMT_PERFORM_PROC(EX_PROC_RANGE(P-1 OF S-1,P-2 OF S-1),null)"},
+        {"PERFORM 100 OF S-1 THRU 200.", "STMT_PERFORM_PROC(EX_PROC_RANGE(100 OF S-1,200),null)"},
+        {"PERFORM 100 4 TIMES.", "STMT_PERFORM_PROC(EX_PROC_RANGE(100,-),EX_PERF_TIMES(4))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        GrammarRun run;
+        VString error;
+        run.parser().primaryDialect = DIAL_MF;
+        ASSERT_EQ(run.parser().ResolveDialectDefaults(error), 0);
+        run.ParseStatements(Wrap(c.source), data);
+        EXPECT_EQ(run.SyntaxErrors(), 0) << run.MessageText();
+        EXPECT_EQ(run.StatementShape(0), c.shape);
+        EXPECT_EQ(run.TokenDifference(), "");
+        for (DovExpr* times : vemlo_grammar_test::FindAll(run.root(), EX_PERF_TIMES))
+            for (DovExpr* use : vemlo_grammar_test::FindAll(times, NAMED_OBJ_USE))
+                EXPECT_NE(static_cast<DovNamedObjUse*>(use)->Category(), NC_PROC_NAME);
+        for (DovExpr* range : vemlo_grammar_test::FindAll(run.root(), EX_PROC_RANGE))
+            for (DovExpr* use : vemlo_grammar_test::FindAll(range, NAMED_OBJ_USE))
+                EXPECT_EQ(static_cast<DovNamedObjUse*>(use)->Category(), NC_PROC_NAME);
+    }
 }
 
 TEST(StmtControl, GoToAlterCall) {

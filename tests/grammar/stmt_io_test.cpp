@@ -353,6 +353,26 @@ TEST(StmtIo, AcceptDisplayPhrases) {
     CheckCases(fsc, DIAL_FSC);
 }
 
+// ERASE as the operand of the first item needs no position in front of it
+// (the position is a null node, and the item takes its plain form); after
+// an item, ERASE is that item's attribute.
+TEST(StmtIo, DisplayEraseWithoutAPosition) {
+    const Case cases[] = {
+        {"DISPLAY ERASE.", "STMT_DISPLAY(DISPLAY_ITEM_LIST(DISPLAY_ANSI_ITEM(DSPL_MS_ERASE,-,-,-)),null,null,null)"},
+        {"DISPLAY ERASE \"A\" (2, 1) ERASE.",
+         "STMT_DISPLAY(DISPLAY_ITEM_LIST(DISPLAY_ANSI_ITEM(DSPL_MS_ERASE,-,-,-),DISPLAY_ANSI_ITEM(\"A\",-,-,-),"
+         "DISPLAY_SCREEN_ITEM(EX_ADIS_MS_POSN(2,1),DSPL_MS_ERASE,-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,-,"
+         "-,-)),null,null,null)"},
+        {"DISPLAY \"A\" ERASE.",
+         "STMT_DISPLAY(DISPLAY_ITEM_LIST(DISPLAY_SCREEN_ITEM(null,\"A\",-,-,-,-,-,-,-,-,DSPL_ERASE(null),-,-,-,-,-,-,-,-,-,"
+         "-,-,-,-,-,-,-,-,-,-,-,-)),null,null,null)"},
+    };
+    for (int dialect : {DIAL_MF, DIAL_MS, DIAL_ACU}) {
+        SCOPED_TRACE(dialect);
+        CheckCases(cases, dialect);
+    }
+}
+
 // A second AUTO in one ACCEPT item is refused by the screen holder; the
 // first stays. AUTO is a screen word, so the snippet is read as mf.
 TEST(StmtIo, AcceptWithAutoTwice) {

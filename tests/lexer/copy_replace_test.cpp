@@ -174,6 +174,46 @@ TEST_F(CopyReplace, Replacing) {
     }
 }
 
+// Every word of a replacing text stands where the text it replaces stood,
+// begin and end: found there, and a node made of such words spans that
+// text. A word that is not replaced keeps its own place.
+TEST_F(CopyReplace, EveryWordOfAReplacingTextStandsWhereTheReplacedTextStood) {
+    struct Case {
+        const char* what;
+        std::string statement;
+        V replacing;  // the words that stand for COND or for A C
+        int from, to;  // the 0-based columns of the replaced text on the member's line 1
+        V others;      // the other words of that line
+    };
+    const Case cases[] = {
+        {"one word by five", "COPY MEM REPLACING ==COND== BY ==WS-X = 1 AND WS-Z==.",
+         {"WS-X", "=", "1", "AND", "WS-Z"}, 10, 14, {"IF", "A", "C"}},
+        {"two words by two", "COPY MEM REPLACING ==A C== BY ==P Q==.", {"P", "Q"}, 15, 18, {"IF", "COND"}},
+        {"a REPLACE statement", "REPLACE ==COND== BY ==X = Y==. COPY MEM.", {"X", "=", "Y"}, 10, 14,
+         {"IF", "A", "C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Messages().clear();
+        Member("MEM.cpy", Fixed("IF COND A C") + Fixed("   DISPLAY Z."));
+        ASSERT_TRUE(Open(Fixed(c.statement)));
+        // The words of the member's first line, by their place.
+        V replacing, others;
+        for (const ItemPtr& item : Items(&DovLexer::GetCopylessTextWord)) {
+            const DovToken* t = item->token;
+            if (t->code == SEP_SPACE || !t->Beg().IsSet() || t->Beg().Line() != 1 ||
+                std::string(DovSrcFileName(t->Beg().FileIndex()).CStr()).find("MEM.cpy") == std::string::npos)
+                continue;
+            const bool spans = t->Beg() == DovTxtPosn(1, static_cast<std::uint32_t>(c.from), t->Beg().FileIndex()) &&
+                               t->End() == DovTxtPosn(1, static_cast<std::uint32_t>(c.to), t->Beg().FileIndex());
+            (spans ? replacing : others).push_back(t->image.CStr());
+        }
+        EXPECT_EQ(replacing, c.replacing);
+        EXPECT_EQ(others, c.others);
+        EXPECT_TRUE(Messages().empty());
+    }
+}
+
 // Partial-word tags: the text around a tag joins with what replaces it into
 // one text word, also where the tag is replaced by nothing, which leaves no
 // gap: a word is joined across it as if it had never been there, while a

@@ -116,6 +116,8 @@ TEST_F(ClausesTest, RepeatedClauseThatIsThePendingErrorNodeIsForgotten) {
     delete holder.Finish();
 }
 
+// The refused clause's text stands in front of the next clause's, as in the
+// source (printed from source, the entry keeps the order of its words).
 TEST_F(ClausesTest, TokensOfARefusedClauseMoveToTheNextClause) {
     DovClauseHolder holder;
     holder.Start(new DovExprOper(DECL_DD_ENTRY));
@@ -124,7 +126,7 @@ TEST_F(ClausesTest, TokensOfARefusedClauseMoveToTheNextClause) {
     DovExpr* usage = Opt(DX_USAGE, "COMP");
     holder.SetClause(kUsage, usage);
     EXPECT_TRUE(holder.gathered.IsEmpty());
-    EXPECT_EQ(TokenImages(usage), "COMP PIC2");
+    EXPECT_EQ(TokenImages(usage), "PIC2 COMP");
     delete holder.Finish();
 }
 

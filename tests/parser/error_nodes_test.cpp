@@ -346,6 +346,55 @@ TEST_F(ErrorNodes, DiscardedPositions) {
     delete holder;
 }
 
+// Recovery pops cells from the top of the stack down: each cell's tokens go
+// in front of what the pending node holds. They come out in source order
+// once the pops end, also when the pending node is itself one of the popped
+// values and when a value holds tokens.
+TEST_F(ErrorNodes, TokensOfPoppedCellsComeOutInSourceOrderWhenThePopsEnd) {
+    DeleteErrPosn(nullptr, -1);  // the fresh pending node of a report
+    DovTokenList lookahead;
+    Add(lookahead, Tok(RW_TO, "TO", 9, 11));
+    AttachErrTokens(&lookahead, 0);
+    DovRecoveryPops(true);
+    for (int line = 8; line >= 2; --line) {
+        DovTokenList* popped = new DovTokenList;
+        Add(*popped, Tok(RW_MOVE, "MOVE", line, 11));
+        Add(*popped, Tok(TK_USER_DEFD_WORD, "A", line, 16));
+        DeleteErrPosn(popped, 1);
+        if (line == 5) {
+            DovExpr* value = new DovCharString("V");
+            Add(value->Tokens(), Tok(TK_USER_DEFD_WORD, "V", 4, 20));
+            DeleteErrValue(value, 1);
+        }
+    }
+    DovRecoveryPops(false);
+    std::vector<std::string> want;
+    for (int line = 2; line <= 8; ++line) {
+        want.push_back("PRESERVED_STRING:MOVE:MOVE");
+        want.push_back("PRESERVED_STRING:A:A");
+        if (line == 4) want.push_back("PRESERVED_STRING:V:V");
+    }
+    want.push_back("PRESERVED_STRING:TO:TO");
+    EXPECT_EQ(Items(), want);
+
+    // The pending node handed out and then popped itself while tokens wait
+    // to go in front of it: they reach the next pending node with it.
+    DovExpr* handed = GenErrNode(&parser);
+    ASSERT_EQ(handed, parser.errNode);
+    DovRecoveryPops(true);
+    DovTokenList* popped = new DovTokenList;
+    Add(*popped, Tok(RW_ADD, "ADD", 1, 11));
+    DeleteErrPosn(popped, 1);
+    DeleteErrValue(handed, 1);
+    DovRecoveryPops(false);
+    ASSERT_NE(parser.errNode, nullptr);
+    EXPECT_NE(parser.errNode, handed);
+    want.insert(want.begin(), "PRESERVED_STRING:ADD:ADD");
+    EXPECT_EQ(Items(), want);
+    delete parser.errNode;
+    parser.errNode = nullptr;
+}
+
 TEST_F(ErrorNodes, MarkFromSourceMarksNodesAndSlots) {
     DovExpr* top = new DovExprOper(EX_LIST);
     DovExpr* a = new DovCharString("A");

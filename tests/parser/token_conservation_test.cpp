@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "lbase/cmdline.h"
 #include "tests/parser/token_fixture.h"
-#include "tests/support/corpus.h"
+#include "tests/support/corpus_parser.h"
 
 namespace {
 
@@ -184,14 +183,7 @@ TEST(TokenConservation, EveryCorpusProgramKeepsAllItsTokensInOrder) {
     for (const vemlo_test::CorpusFolder& folder : vemlo_test::kCorpusFolders) {
         SCOPED_TRACE(folder.name);
         DovParserImpl parser;
-        const DovCommandLineFlagTable& table = *parser.DefineOptions(kDovParserOptionGroups);
-        const std::vector<std::string> words = vemlo_test::CorpusOptions(folder);
-        std::vector<const char*> argv;
-        for (const std::string& w : words) argv.push_back(w.c_str());
-        VStringList rest, problems;
-        ASSERT_EQ(SetCLFlag(table, 0, static_cast<int>(argv.size()), argv.data(), rest, problems), 0);
-        VString error;
-        ASSERT_EQ(parser.ResolveDialectDefaults(error), 0) << error.CStr();
+        ASSERT_EQ(vemlo_test::SetCorpusOptions(parser, folder), "");
         for (const auto& file : vemlo_test::CorpusFiles(folder.name)) {
             if (file.extension() == ".cpy" || file.extension() == ".CPY") continue;
             SCOPED_TRACE(file.string());

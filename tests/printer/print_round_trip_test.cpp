@@ -620,6 +620,75 @@ TEST(PrintRoundTrip, ACopybookCopiedInsideASentenceComesBackByteForByte) {
     }
 }
 
+// COPY statements whose members the parse read as their text (inside a
+// statement, inside a syntax error, inside a broken data entry, EXEC SQL
+// INCLUDE), printed from source: the program comes back byte for byte, the
+// line after the COPY on its own line whatever its length, and each
+// copybook in its own file, an empty one as an empty file.
+TEST(PrintRoundTrip, MembersReadAsTextComeBackByteForByte) {
+    DovInstallGrammar();
+    const std::string head =
+        "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+        "       WORKING-STORAGE SECTION.\n       01  N PIC 9(4).\n"
+        "       01  BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB PIC 9(4).\n";
+    const std::string proc = "       PROCEDURE DIVISION.\n       P1.\n";
+    struct Case {
+        const char* name;
+        std::string program;
+        const char* copybook;  // KTEXT.cpy
+        const char* lang = "-lang=ansi85";
+    } const cases[] = {
+        {"a long line after the member",
+         head + proc + "           MOVE 1 TO\n           COPY KTEXT.\n"
+                       "                                         BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.\n"
+                       "           STOP RUN.\n",
+         "              N\n"},
+        {"a member inside the tokens of a syntax error",
+         head + proc + "           MOVE 1 TO TO\n           COPY KTEXT.\n           MOVE 2 TO N.\n           STOP RUN.\n",
+         "              N\n"},
+        {"the same member read as text twice",
+         head + proc + "           MOVE 1 TO\n           COPY KTEXT.\n           .\n           MOVE 1 TO TO\n"
+                       "           COPY KTEXT.\n           .\n           STOP RUN.\n",
+         "              N\n"},
+        {"an EXEC SQL INCLUDE read as text",
+         head + proc + "           MOVE 1 TO\n           EXEC SQL INCLUDE KTEXT END-EXEC.\n           STOP RUN.\n",
+         "              N\n", "-sql"},
+        {"a member after a broken data entry",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       WORKING-STORAGE SECTION.\n       01 A PIC X PIC\n       COPY KTEXT.\n       01 D PIC 9.\n" +
+             proc + "           STOP RUN.\n",
+         "      * FIRST LINE\n      * SECOND LINE\n           PIC 9.\n       01 C PIC 9.\n"},
+        {"an empty member as a sentence", head + proc + "           COPY KTEXT.\n           STOP RUN.\n", ""},
+        {"an empty member inside a statement",
+         head + proc + "           PERFORM\n           COPY KTEXT.\n              UNTIL N = 1\n"
+                       "              MOVE 1 TO N\n           END-PERFORM.\n           STOP RUN.\n",
+         ""},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectBackFromSource(scratch, c.lang, c.program, c.copybook);
+        EXPECT_TRUE(fs::exists(fs::path(scratch.Path("copies")) / "KTEXT.cpy"));
+    }
+}
+
+// Printed through the templates, a member that starts a statement and ends
+// inside it is the statement's text: the program reads back to the same
+// tree, the statement whole.
+TEST(PrintRoundTrip, AMemberEndingInsideAStatementPrintsAsItsTextThroughTheTemplates) {
+    DovInstallGrammar();
+    const vemlo_test::TempDir scratch;
+    const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
+    std::ofstream(in / "T.cbl") << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                                   "       WORKING-STORAGE SECTION.\n       01  A PIC 9.\n       01  B PIC 9.\n"
+                                   "       01  C PIC 9.\n       PROCEDURE DIVISION.\n       P1.\n"
+                                   "           MOVE 1 TO A\n           COPY KCPY.\n               B GIVING C.\n"
+                                   "           STOP RUN.\n";
+    std::ofstream(in / "KCPY.cpy") << "           ADD A\n";
+    EXPECT_EQ(TemplatesRoundTrip(in, out, copies), "");
+    EXPECT_EQ(vemlo_test::ReadFileBytes(out / "T.cbl").find("COPY"), std::string::npos);
+}
+
 // Copybooks printed through the templates into their own files, and the
 // program parsed again to an equal tree: a copybook that COPY ... REPLACING
 // changed is written as its source, so that the REPLACING phrase printed

@@ -15,7 +15,7 @@
 #include "grammar/cobol_grammar.h"
 #include "parser/hooks.h"
 #include "tests/printer/printer_fixture.h"
-#include "tests/support/corpus.h"
+#include "tests/support/corpus_parser.h"
 
 namespace {
 
@@ -62,13 +62,6 @@ void CheckingSlotPosn(DovExpr* root) {
     }
 }
 
-struct Folder {
-    const char* name;
-    const char* copybooks;
-    const char* lang;
-    const char* suffix;  // null: the default
-};
-
 // "SourcePrint:" warnings that the source deserves, as "<file>: <text>",
 // each with the reason beside it.
 const char* const kDeservedWarnings[] = {
@@ -84,30 +77,15 @@ bool Deserved(const std::string& warning) {
 TEST(SlotPosnCorpus, EveryParsedProgramOnlyGainsGapTokens) {
     VEMLO_REQUIRE_CORPUS();
     DovInstallGrammar();
-    const Folder folders[] = {
-        {"nist", "nist-copy", "ansi85", ".CPY"},
-        {"sql", "sql", "mf", nullptr},
-        {"genapp", "genapp", "vsii", nullptr},
-        {"course", "course", "vsii", nullptr},
-    };
     Findings findings;
     g_findings = &findings;
     const DovSlotPosnFn saved = DovSlotPosnHook;
     DovSlotPosnHook = CheckingSlotPosn;
     std::vector<std::string> warnings;
     int programs = 0;
-    for (const Folder& folder : folders) {
+    for (const vemlo_test::CorpusFolder& folder : vemlo_test::kCorpusFolders) {
         DovParserImpl parser;
-        const DovCommandLineFlagTable& table = *parser.DefineOptions(kDovParserOptionGroups);
-        std::vector<std::string> words = {std::string("-lang=") + folder.lang,
-                                          "-copylib-dir=" + (*vemlo_test::CorpusDir() / folder.copybooks).string()};
-        if (folder.suffix) words.push_back(std::string("-copylib-sfx=") + folder.suffix);
-        std::vector<const char*> argv;
-        for (const auto& w : words) argv.push_back(w.c_str());
-        VStringList files, problems;
-        ASSERT_EQ(SetCLFlag(table, 0, static_cast<int>(argv.size()), argv.data(), files, problems), 0);
-        VString error;
-        ASSERT_EQ(parser.ResolveDialectDefaults(error), 0) << error.CStr();
+        ASSERT_EQ(vemlo_test::SetCorpusOptions(parser, folder), "") << folder.name;
         for (const auto& file : vemlo_test::CorpusFiles(folder.name)) {
             if (file.extension() == ".cpy" || file.extension() == ".CPY") continue;
             ++programs;
@@ -138,12 +116,6 @@ TEST(SlotPosnCorpus, EveryParsedProgramOnlyGainsGapTokens) {
 TEST(SlotPosnCorpus, ThePassLeftToLaterGivesTheTreeThePassInsideTheParseGives) {
     VEMLO_REQUIRE_CORPUS();
     DovInstallGrammar();
-    const Folder folders[] = {
-        {"nist", "nist-copy", "ansi85", ".CPY"},
-        {"sql", "sql", "mf", nullptr},
-        {"genapp", "genapp", "vsii", nullptr},
-        {"course", "course", "vsii", nullptr},
-    };
     const DovSlotPosnFn saved = DovSlotPosnHook;
     // The TIC text (which runs a waiting pass first) and the messages.
     auto dump = [](DovParserImpl& parser, const std::filesystem::path& file, bool deferred) {
@@ -167,18 +139,9 @@ TEST(SlotPosnCorpus, ThePassLeftToLaterGivesTheTreeThePassInsideTheParseGives) {
         return out.str();
     };
     int trees = 0;
-    for (const Folder& folder : folders) {
+    for (const vemlo_test::CorpusFolder& folder : vemlo_test::kCorpusFolders) {
         DovParserImpl parser;
-        const DovCommandLineFlagTable& table = *parser.DefineOptions(kDovParserOptionGroups);
-        std::vector<std::string> words = {std::string("-lang=") + folder.lang,
-                                          "-copylib-dir=" + (*vemlo_test::CorpusDir() / folder.copybooks).string()};
-        if (folder.suffix) words.push_back(std::string("-copylib-sfx=") + folder.suffix);
-        std::vector<const char*> argv;
-        for (const auto& w : words) argv.push_back(w.c_str());
-        VStringList files, problems;
-        ASSERT_EQ(SetCLFlag(table, 0, static_cast<int>(argv.size()), argv.data(), files, problems), 0);
-        VString error;
-        ASSERT_EQ(parser.ResolveDialectDefaults(error), 0) << error.CStr();
+        ASSERT_EQ(vemlo_test::SetCorpusOptions(parser, folder), "") << folder.name;
         for (const auto& file : vemlo_test::CorpusFiles(folder.name)) {
             if (file.extension() == ".cpy" || file.extension() == ".CPY") continue;
             const std::string inside = dump(parser, file, false);

@@ -57,7 +57,8 @@ const std::vector<BrokenNesting>& BrokenNestings() {
     // TRIM and ABS are not intrinsic functions of the default dialect: a
     // function name the lexer does not know opens a trial at its '('
     // (arguments or a reference modification), as a known one does at its
-    // own. The levels of PERFORM open one at their count.
+    // own. (The count of an inline PERFORM opens none: its levels nest
+    // without trial points of their own.)
     static const std::vector<BrokenNesting> nestings = {
         {"AND of functions",
          "           IF FUNCTION UPPER-CASE (FUNCTION TRIM (A)) =\n"
@@ -91,6 +92,12 @@ const std::vector<BrokenNesting>& BrokenNestings() {
         {"IF T (1) without END-IF", "", "           IF T (1) = 1\n", "              ADD TO A .\n", "keyword TO"},
         {"unclosed NOT (", "           IF\n", "              NOT (\n", "              A = 1 MOVE 1 TO A .\n",
          "keyword MOVE"},
+        // No trial point at all: recovery pops two cells and more for each
+        // level, every one of them with tokens that go in front of what the
+        // error node already holds.
+        {"IF and EVALUATE, the error in the innermost", "",
+         "           IF A = 1 MOVE 1 TO A\n           EVALUATE A WHEN 1 MOVE 1 TO A\n",
+         "              MOVE 1 TO TO A .\n", "keyword TO"},
     };
     return nestings;
 }

@@ -27,11 +27,13 @@ std::string DeepProgram(const Nesting& n, int depth);
 // The line of the innermost MOVE.
 int DeepMoveLine(const Nesting& n, int depth);
 
-// One syntax error under levels of nesting whose trial points stay open
-// until the error: in the first six shapes each level's alternatives reach
+// One syntax error under levels of nesting. In most shapes each level opens
+// trial points that stay open until the error and whose alternatives reach
 // the next level, so that a backtracking parse that tries every way again
 // under every way of the levels around it takes time exponential in the
-// depth. `before` stands before the levels, `level` is one level, `after`
+// depth; in the others (the inline PERFORM levels, IF and EVALUATE) no trial
+// stays open and recovery pops many cells, each with tokens for the error
+// node. `before` stands before the levels, `level` is one level, `after`
 // holds the error and the end of the sentence; `error` is the token at which
 // the syntax error is reported, as the message spells it.
 struct BrokenNesting {

@@ -15,9 +15,21 @@ std::string Indent(std::size_t depth) {
     return std::string(kIndentedLevels * 2, ' ') + "[" + std::to_string(depth) + "] ";
 }
 
+bool IsCopyMarker(const DovExpr* node) {
+    if (!node) return false;
+    switch (node->Oper()) {
+        case STMT_UNINLINED_COPY: case STMT_INLINED_COPY_BEG: case STMT_INLINED_COPY_END: case STMT_REPLACE:
+        case STMT_REPLACE_OFF: case STMT_UNINLINED_INCLUDE: case STMT_INLINED_INCLUDE_BEG:
+        case STMT_INLINED_INCLUDE_END:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Depth first, children in slot order, on a stack of its own: trees nest as
-// deep as the grammar reads them.
-void ShapeTo(const DovExpr* root, std::vector<std::string>& out) {
+// deep as the grammar reads them. `pasted`: the COPY markers left out.
+void ShapeTo(const DovExpr* root, std::vector<std::string>& out, bool pasted = false) {
     struct Pending {
         const DovExpr* node;
         std::size_t depth;
@@ -37,10 +49,15 @@ void ShapeTo(const DovExpr* root, std::vector<std::string>& out) {
             continue;
         }
         const DovExpr* node = at.node;
+        if (pasted && IsCopyMarker(node)) {
+            out.push_back(line + "NULL_NODE");
+            continue;
+        }
         line += DovOperName(node->Oper());
         if (node->IsTerminal()) line += std::string(" '") + node->Image().CStr() + "'";
         out.push_back(std::move(line));
         for (int i = node->NumArgs() - 1; i >= 0; --i) {
+            if (pasted && DovOperIsList(node->Oper()) && IsCopyMarker(node->Args(i))) continue;
             const bool derived = DovOperArgIsDerived(node->Oper(), i);
             stack.push_back({derived ? nullptr : node->Args(i), at.depth + 1, derived});
         }
@@ -52,6 +69,12 @@ void ShapeTo(const DovExpr* root, std::vector<std::string>& out) {
 std::vector<std::string> TreeShape(const DovExpr* node) {
     std::vector<std::string> out;
     ShapeTo(node, out);
+    return out;
+}
+
+std::vector<std::string> PastedTreeShape(const DovExpr* node) {
+    std::vector<std::string> out;
+    ShapeTo(node, out, true);
     return out;
 }
 

@@ -18,6 +18,13 @@ namespace vemlo_test {
 // The shape lines of the subtree at `node` (one "-" line for null).
 std::vector<std::string> TreeShape(const DovExpr* node);
 
+// The shape the tree would have with each COPY member's text pasted in place
+// of its COPY statement: the marker nodes of COPY, EXEC SQL INCLUDE and
+// REPLACE statements and of member ends are left out of the lists that hold
+// them (statement lists, a paragraph's sentences), and one in a slot of its
+// own shows as the null node there.
+std::vector<std::string> PastedTreeShape(const DovExpr* node);
+
 // The index of the first line where `a` and `b` differ (the shorter one's
 // length when one is the start of the other); std::string::npos when they are
 // equal.

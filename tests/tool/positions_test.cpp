@@ -114,6 +114,89 @@ TEST(VemloPositions, StatementsAroundACopybookCopiedInsideASentence) {
     }
 }
 
+// A name used by one word stands at that word: the file in SELECT and in
+// I-O-CONTROL, an alphabet in CODE-SET, a report in an FD, a class name, a
+// mnemonic name, the program in END PROGRAM.
+TEST(VemloPositions, NamesOfOneWordAreFoundAtTheirWords) {
+    const vemlo_test::TempDir dir;
+    const std::string file = dir.Write("N.cbl",
+                                       "       IDENTIFICATION DIVISION.\n"
+                                       "       PROGRAM-ID. A05.\n"
+                                       "       ENVIRONMENT DIVISION.\n"
+                                       "       CONFIGURATION SECTION.\n"
+                                       "       SPECIAL-NAMES.\n"
+                                       "           C01 IS TOP-PAGE\n"
+                                       "           ALPHABET AL IS STANDARD-1\n"
+                                       "           CLASS DIGITS IS \"0\" THRU \"9\".\n"
+                                       "       INPUT-OUTPUT SECTION.\n"
+                                       "       FILE-CONTROL.\n"
+                                       "           SELECT IN-FILE ASSIGN TO \"x\".\n"     // 11
+                                       "           SELECT OUT-FILE ASSIGN TO \"y\".\n"    // 12
+                                       "       I-O-CONTROL.\n"
+                                       "           SAME AREA FOR IN-FILE OUT-FILE.\n"      // 14
+                                       "       DATA DIVISION.\n"
+                                       "       FILE SECTION.\n"
+                                       "       FD IN-FILE CODE-SET IS AL.\n"               // 17
+                                       "       01 R PIC X.\n"
+                                       "       FD OUT-FILE REPORT RP.\n"                   // 19
+                                       "       WORKING-STORAGE SECTION.\n"
+                                       "       01 W PIC X.\n"
+                                       "       REPORT SECTION.\n"
+                                       "       RD RP.\n"
+                                       "       PROCEDURE DIVISION.\n"
+                                       "           IF W IS DIGITS DISPLAY W UPON TOP-PAGE END-IF\n"  // 25
+                                       "           STOP RUN.\n"
+                                       "       END PROGRAM A05.\n");                      // 27
+    const VemloRun run = RunVemlo({"-lang=vsii", "-no-print-src", "-q=NAME_USE", file});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(Places(run), (std::vector<std::string>{"N.cbl:11:19", "N.cbl:12:19", "N.cbl:14:26", "N.cbl:14:34",
+                                                     "N.cbl:17:31", "N.cbl:19:27", "N.cbl:25:15", "N.cbl:25:20",
+                                                     "N.cbl:25:35", "N.cbl:25:42", "N.cbl:27:20"}))
+        << run.out;
+    // The paragraph of WHENEVER ... GO TO and PERFORM, with and without a
+    // colon, inside EXEC SQL.
+    const std::string sql = dir.Write("Q.cbl",
+                                      "       IDENTIFICATION DIVISION.\n"
+                                      "       PROGRAM-ID. Q.\n"
+                                      "       PROCEDURE DIVISION.\n"
+                                      "           EXEC SQL WHENEVER SQLERROR GO TO P1 END-EXEC.\n"
+                                      "           EXEC SQL WHENEVER NOT FOUND GO TO :P1 END-EXEC.\n"
+                                      "       P1.\n"
+                                      "           STOP RUN.\n");
+    const VemloRun sql_run = RunVemlo({"-lang=mf", "-sql", "-no-print-src", "-q=NAME_USE", sql});
+    ASSERT_TRUE(sql_run.exited);
+    EXPECT_EQ(sql_run.status, 0) << sql_run.out;
+    EXPECT_EQ(Places(sql_run), (std::vector<std::string>{"Q.cbl:4:45", "Q.cbl:5:46"})) << sql_run.out;
+}
+
+// The words of a COPY ... REPLACING text, every one of them, are found where
+// the text they replace stands in the copybook; the words the copybook
+// keeps stand at their own places.
+TEST(VemloPositions, WordsOfAReplacingTextAreFoundWhereTheReplacedTextStands) {
+    const vemlo_test::TempDir dir;
+    dir.Write("CONDS.cpy",
+              "           IF COND\n"
+              "              DISPLAY \"YES\"\n"
+              "           END-IF\n"
+              "           MOVE OLD-NAME TO WS-Z.\n");
+    const std::string file = dir.Write("R.cbl", kHead.substr(0, kHead.find("       01 WS-A")) +
+                                                    "       01 WS-X PIC 9.\n"
+                                                    "       01 WS-Z PIC 9.\n"
+                                                    "       PROCEDURE DIVISION.\n"
+                                                    "           COPY CONDS REPLACING\n"
+                                                    "               ==COND== BY ==WS-X = 1 AND WS-Z = 2==\n"
+                                                    "               ==OLD-NAME== BY ==WS-X==.\n"
+                                                    "           STOP RUN.\n");
+    const VemloRun run =
+        RunVemlo({"-lang=vsii", "-copylib-dir=" + dir.Path(), "-no-print-src", "-q=NAME_USE OR CMP_EQ", file});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(Places(run), (std::vector<std::string>{"CONDS.cpy:1:15", "CONDS.cpy:1:15", "CONDS.cpy:1:15",
+                                                     "CONDS.cpy:1:15", "CONDS.cpy:4:17", "CONDS.cpy:4:29"}))
+        << run.out;
+}
+
 // Every name inside EXEC SQL is found at its word: host and indicator
 // variables, table, column and cursor names, in SELECT INTO, INSERT,
 // UPDATE, DELETE and DECLARE CURSOR.

@@ -1,0 +1,595 @@
+// The places of COPY, EXEC SQL INCLUDE and REPLACE markers in the procedure
+// division.
+//
+// A marker that the lexer delivers inside a sentence may stand between two
+// statements, or between two words of one statement: what the member holds
+// decides, and only the reading of the whole sentence tells. So the grammar
+// never sees such a marker. The token adapter holds it (HoldCopyMarker) and
+// puts a placeholder token where the marker's words stand in the text; the
+// grammar reads the sentence as it would read the member's text pasted in
+// place of the COPY statement. When the sentence, or another procedure
+// element, is finished, SettleCopyMarkers gives each marker it holds its
+// place:
+//
+// - between two statements of one statement list, or before the first or
+//   after the last statement of one (of the innermost, where the marker
+//   ends several), it becomes a statement of that list;
+// - anywhere else its words go into the text, in front of the token after
+//   them, as if the marker had not been there (folded).
+//
+// The two ends of a member go together: when one of them is folded, so is
+// the other, also when the grammar or an earlier sentence placed it already
+// (its node then leaves the tree and its words go in front of the token
+// after them). Markers at the start of a sentence are the grammar's
+// procedure elements, as before; so are those after a division's header.
+//
+// Positions: every token the grammar reads gets its grammar index (its
+// place in the sequence read), so that the first and last token of each
+// statement are known whatever files they come from. A held marker knows
+// the index of the token before it and of the token after it.
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "lbase/strutil.h"
+#include "parser/parser_impl.h"
+#include "tree/walk.h"
+
+int DovParserImpl::HeldRecordOf(const DovToken* placeholder) const {
+    if (!placeholder || placeholder->code != SEP_COPY_INC || placeholder->image.IsEmpty()) return -1;
+    long index = 0;
+    for (const char* c = placeholder->image.CStr(); *c; ++c) {
+        if (*c < '0' || *c > '9') return -1;
+        index = index * 10 + (*c - '0');
+        if (index >= static_cast<long>(copyMarkers.size())) return -1;
+    }
+    const DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
+    return m.state == DovCopyMarker::kHeld && m.placeholder == placeholder ? static_cast<int>(index) : -1;
+}
+
+int DovCopyLevel(const DovExpr* node) {
+    if (!node) return -1;
+    const DovExpr* level = DovArgOrNull(node, DovIsCopyBegin(node->Oper()) ? 3 : 1);
+    return level ? static_cast<int>(level->IntValue()) : -1;
+}
+
+namespace {
+
+bool IsBegin(const DovExpr* node) { return node && DovIsCopyBegin(node->Oper()); }
+bool IsEnd(const DovExpr* node) { return node && DovIsCopyEnd(node->Oper()); }
+
+// Puts `words` in front of `next` when `list` holds it.
+bool InsertBeforeIn(DovTokenList& list, const DovToken* next, DovTokenList& words) {
+    bool holds = false;
+    for (const DovToken* t : list)
+        if (t == next) {
+            holds = true;
+            break;
+        }
+    if (!holds) return false;
+    DovTokenList front;
+    while (DovToken* t = list.PopFront()) {
+        if (t == next) {
+            front.AppendList(words);
+            front.AppendToken(t);
+            break;
+        }
+        front.AppendToken(t);
+    }
+    front.AppendList(list);
+    list.AppendList(front);
+    return true;
+}
+
+struct InsertSearch {
+    const DovToken* next;
+    DovTokenList* words;
+    bool done;
+};
+
+bool InsertInSubtree(DovExpr* root, const DovToken* next, DovTokenList& words) {
+    InsertSearch search{next, &words, false};
+    DovNamedWalk(root, &search, "DovInsertBeforeToken", nullptr, nullptr,
+                 [](DovTokenList* list, DovExpr*, DovExpr*, void* ctx) -> int {
+                     auto* s = static_cast<InsertSearch*>(ctx);
+                     if (!InsertBeforeIn(*list, s->next, *s->words)) return DOV_WALK_DESCEND;
+                     s->done = true;
+                     return DOV_WALK_STOP;
+                 });
+    return search.done;
+}
+
+// Puts `words` in front of `next`, which stands after slot `from` of
+// `holder` (in a later slot, in the holder's own tokens, or after the
+// holder in one of the nodes around it). Where no such token is found, the
+// words stay at the end of `holder`'s tokens.
+void PutBefore(const DovToken* next, DovTokenList& words, DovExpr* holder, int from) {
+    DovExpr* at = holder;
+    int k = from;
+    while (next && at) {
+        for (; k < at->NumArgs(); ++k) {
+            DovArgSlot* slot = at->ArgSlots(k);
+            if (!slot) continue;
+            if (InsertBeforeIn(slot->tokens, next, words)) return;
+            if (slot->arg && InsertInSubtree(slot->arg, next, words)) return;
+        }
+        if (InsertBeforeIn(at->Tokens(), next, words)) return;
+        DovExpr* up = at->Parent();
+        if (up) k = up->FindArg(at) + 1;
+        at = up;
+    }
+    holder->Tokens().AppendList(words);
+}
+
+bool HasTokens(DovExpr* node) {
+    bool any = false;
+    DovNamedWalk(node, &any, "DovHasTokens", nullptr, nullptr, [](DovTokenList* list, DovExpr*, DovExpr*, void* ctx) {
+        if (list->IsEmpty()) return static_cast<int>(DOV_WALK_DESCEND);
+        *static_cast<bool*>(ctx) = true;
+        return static_cast<int>(DOV_WALK_STOP);
+    });
+    return any;
+}
+
+bool IsProcedureList(DovOper op) { return op == SENTENCE_LIST || op == PARA_PROC_LIST || op == SECTION_PROC_LIST; }
+
+// A marker node: it holds the words of a COPY, INCLUDE or REPLACE statement
+// or of a member's end, and no text of the program.
+bool IsMarkerNode(const DovExpr* node) {
+    if (!node) return false;
+    switch (node->Oper()) {
+        case STMT_UNINLINED_COPY: case STMT_INLINED_COPY_BEG: case STMT_INLINED_COPY_END: case STMT_REPLACE:
+        case STMT_REPLACE_OFF: case STMT_UNINLINED_INCLUDE: case STMT_INLINED_INCLUDE_BEG:
+        case STMT_INLINED_INCLUDE_END:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The first and last grammar index of every statement of a statement list
+// within a procedure element, and the placeholders the element holds.
+struct ElementScan {
+    struct Frame {
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+    };
+    // The parser (for the held records) and the indexes asked about.
+    const DovParserImpl* parser;
+    std::vector<std::uint32_t> befores, afters;
+    // Answers: the statement that begins with a token (the outermost) and
+    // the one that ends with it (the innermost), and the list holding each
+    // placeholder found.
+    std::unordered_map<std::uint32_t, DovExpr*> beginsWith, endsWith;
+    std::unordered_map<int, DovTokenList*> placeholderList;
+    std::vector<Frame> frames;
+    // The first grammar index of the whole element.
+    std::uint32_t first = 0;
+
+    static bool Asked(const std::vector<std::uint32_t>& set, std::uint32_t index) {
+        return std::binary_search(set.begin(), set.end(), index);
+    }
+
+    void Run(DovExpr* element) {
+        DovNamedWalk(
+            element, this, "DovCopyMarkerPlaces",
+            [](DovExpr* node, DovExpr*, void* ctx) -> int {
+                static_cast<ElementScan*>(ctx)->frames.emplace_back();
+                return node->Oper() == SYMBOL_TABLE_ELT_LIST ? DOV_WALK_SKIP : DOV_WALK_DESCEND;
+            },
+            [](DovExpr* node, DovExpr*, void* ctx, int result) -> int {
+                static_cast<ElementScan*>(ctx)->Ended(node);
+                return result;
+            },
+            [](DovTokenList* list, DovExpr*, DovExpr*, void* ctx) -> int {
+                static_cast<ElementScan*>(ctx)->Tokens(list);
+                return DOV_WALK_DESCEND;
+            });
+    }
+
+    void Tokens(DovTokenList* list) {
+        Frame& f = frames.back();
+        for (const DovToken* t : *list) {
+            if (t->grammarIndex != 0) {
+                if (f.first == 0 || t->grammarIndex < f.first) f.first = t->grammarIndex;
+                if (t->grammarIndex > f.last) f.last = t->grammarIndex;
+            } else if (t->code == SEP_COPY_INC) {
+                const int index = parser->HeldRecordOf(t);
+                if (index >= 0) placeholderList[index] = list;
+            }
+        }
+    }
+
+    void Ended(DovExpr* node) {
+        const Frame f = frames.back();
+        frames.pop_back();
+        if (f.first != 0 && node->Parent() && node->Parent()->Oper() == STMT_LIST) {
+            if (Asked(afters, f.first)) beginsWith[f.first] = node;
+            if (Asked(befores, f.last)) endsWith.emplace(f.last, node);
+        }
+        if (frames.empty()) first = f.first;
+        if (frames.empty() || f.first == 0) return;
+        Frame& up = frames.back();
+        if (up.first == 0 || f.first < up.first) up.first = f.first;
+        if (f.last > up.last) up.last = f.last;
+    }
+};
+
+// The markers to insert into one statement list at one place.
+struct Insertion {
+    int position;      // index in the list before the insertion
+    bool beforeAnchor; // in front of the statement at `position` (its slot's tokens come first)
+    std::vector<DovExpr*> nodes;
+};
+
+}  // namespace
+
+int DovParserImpl::AddCopyMarker(DovExpr* node, DovCopyMarker::State state) {
+    DovCopyMarker m;
+    m.node = node;
+    m.state = state;
+    m.begin = IsBegin(node);
+    m.end = IsEnd(node);
+    m.level = m.begin || m.end ? DovCopyLevel(node) : -1;
+    m.before = grammarTokens;
+    const int index = static_cast<int>(copyMarkers.size());
+    if (m.end) {
+        for (std::size_t j = openCopyBegins.size(); j-- > 0;) {
+            DovCopyMarker& b = copyMarkers[static_cast<std::size_t>(openCopyBegins[j])];
+            if (b.level != m.level) continue;
+            b.partner = index;
+            m.partner = openCopyBegins[j];
+            openCopyBegins.resize(j);
+            break;
+        }
+    }
+    copyMarkers.push_back(m);
+    if (m.begin) openCopyBegins.push_back(index);
+    return index;
+}
+
+DovToken* DovParserImpl::HoldCopyMarker(DovExpr* node, bool insideToken) {
+    const int index = AddCopyMarker(node, DovCopyMarker::kHeld);
+    DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
+    m.inToken = insideToken;
+    // The placeholder names its record, so that no other token is taken for it.
+    m.placeholder = new DovToken(SEP_COPY_INC, DovFormat("%d", index));
+    return m.placeholder;
+}
+
+void DovParserImpl::NoteDeliveredMarker(DovExpr* node) {
+    if (!IsBegin(node) && !IsEnd(node)) return;
+    const int index = AddCopyMarker(node, DovCopyMarker::kDelivered);
+    deliveredRecords.push_back(index);
+    if (copyMarkers[static_cast<std::size_t>(index)].begin) markerAwaitingNext = index;
+}
+
+void DovParserImpl::NoteGrammarToken(DovToken* token) {
+    token->grammarIndex = ++grammarTokens;
+    for (std::size_t i = markersBeforeToken; i < copyMarkers.size(); ++i)
+        if (copyMarkers[i].after == 0) copyMarkers[i].after = grammarTokens;
+    markersBeforeToken = copyMarkers.size();
+}
+
+void DovParserImpl::NoteTokenAfterMarker(const DovToken* first) {
+    if (markerAwaitingNext < 0) return;
+    if (static_cast<std::size_t>(markerAwaitingNext) < copyMarkers.size())
+        copyMarkers[static_cast<std::size_t>(markerAwaitingNext)].next = first;
+    markerAwaitingNext = -1;
+}
+
+int DovParserImpl::DeliveredRecord(const DovExpr* node, bool leave) {
+    for (std::size_t k = deliveredRecords.size(); k-- > 0;) {
+        const int index = deliveredRecords[k];
+        if (copyMarkers[static_cast<std::size_t>(index)].node != node) continue;
+        if (leave) deliveredRecords.erase(deliveredRecords.begin() + static_cast<std::ptrdiff_t>(k));
+        return index;
+    }
+    return -1;
+}
+
+bool DovParserImpl::MarkerPlaced(DovExpr* node) {
+    if (!node || deliveredRecords.empty()) return true;
+    const int index = DeliveredRecord(node, false);
+    if (index < 0) return true;
+    DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
+    if (m.mustFold) return false;
+    DeliveredRecord(node, true);
+    m.state = DovCopyMarker::kPlaced;
+    return true;
+}
+
+void DovParserImpl::FoldUnplacedMarker(DovExpr* node, DovExpr* within) {
+    const DovToken* next = nullptr;
+    const int index = DeliveredRecord(node, true);
+    if (index >= 0) {
+        DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
+        next = m.next;
+        m.state = DovCopyMarker::kFolded;
+        m.node = nullptr;
+    }
+    DovTokenList words;
+    DovGatherTokens(node, &words);
+    ForgetNodesWithin(node);
+    delete node;
+    if (within) PutBefore(next, words, within, 0);
+}
+
+// Record `index` goes into the text: the other end of its member goes too.
+// A placed end is noted in `retroFolds`; an end still to come is folded by
+// the token adapter as it reads it.
+void DovParserImpl::FoldMemberOf(int index, std::vector<int>& retroFolds) {
+    DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
+    if (m.partner >= 0) {
+        DovCopyMarker& other = copyMarkers[static_cast<std::size_t>(m.partner)];
+        if (other.state == DovCopyMarker::kPlaced)
+            retroFolds.push_back(m.partner);
+        else if (other.state != DovCopyMarker::kFolded)
+            other.mustFold = true;
+        return;
+    }
+    if (!m.begin) return;
+    foldedCopyLevels.push_back(m.level);
+    auto open = std::find(openCopyBegins.begin(), openCopyBegins.end(), index);
+    if (open != openCopyBegins.end()) openCopyBegins.erase(open);
+}
+
+// A marker the tree holds leaves it: its node goes, and its words (and the
+// tokens in front of it in its list) go in front of the token after them.
+void DovParserImpl::FoldPlaced(int index) {
+    DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
+    DovExpr* node = m.node;
+    m.node = nullptr;
+    m.state = DovCopyMarker::kFolded;
+    DovExpr* parent = node ? node->Parent() : nullptr;
+    const int slot = parent ? parent->FindArg(node) : -1;
+    if (slot < 0) return;
+    DovTokenList words;
+    const bool list = DovOperIsList(parent->Oper()) != 0;
+    if (list) {
+        words.AppendList(parent->ArgSlots(slot)->tokens);
+        parent->DelArg(slot, 1, 0);
+    } else {
+        parent->DelArg(slot, 0, 1);
+    }
+    DovGatherTokens(node, &words);
+    ForgetNodesWithin(node);
+    delete node;
+    // Another marker placed right after it stands between its words and the
+    // token after them: they go in front of that marker's words.
+    if (list && slot < parent->NumArgs() && IsMarkerNode(parent->Args(slot)))
+        parent->Args(slot)->LeadingTokens()->PrependList(words);
+    else
+        PutBefore(m.next, words, parent, list ? slot : slot + 1);
+    // A paragraph or section the grammar opened for the marker alone (no
+    // header came before it) goes with it, as does a list left empty.
+    DovExpr* emptied = list ? parent : nullptr;
+    while (emptied && emptied->NumArgs() == 0 && IsProcedureList(emptied->Oper()) && !HasTokens(emptied)) {
+        DovExpr* holder = emptied->Parent();
+        if (!holder) break;
+        holder->DelArg(holder->FindArg(emptied), 0, 0);
+        ForgetNodesWithin(emptied);
+        delete emptied;
+        emptied = nullptr;
+        const DovOper op = holder->Oper();
+        if ((op != PARA_PROC && op != SECTION_PROC) || DovArgOrNull(holder, 0) || HasTokens(holder)) break;
+        bool content = false;
+        for (int i = 0; i < holder->NumArgs(); ++i) content = content || DovArgOrNull(holder, i);
+        if (content || !holder->Parent()) break;
+        emptied = holder->Parent();
+        emptied->DelArg(emptied->FindArg(holder), 1, 0);
+        ForgetNodesWithin(holder);
+        delete holder;
+    }
+}
+
+void DovParserImpl::SettleCopyMarkers(DovExpr* element) {
+    while (firstHeldMarker < copyMarkers.size() && (copyMarkers[firstHeldMarker].state != DovCopyMarker::kHeld ||
+                                                    copyMarkers[firstHeldMarker].stray))
+        ++firstHeldMarker;
+    if (!element || firstHeldMarker >= copyMarkers.size()) return;
+
+    // 1. Where the statements of the element begin and end, and which
+    // placeholders it holds.
+    ElementScan scan;
+    scan.parser = this;
+    for (std::size_t i = firstHeldMarker; i < copyMarkers.size(); ++i) {
+        const DovCopyMarker& m = copyMarkers[i];
+        if (m.state != DovCopyMarker::kHeld || m.stray) continue;
+        scan.befores.push_back(m.before);
+        if (m.after) scan.afters.push_back(m.after);
+    }
+    std::sort(scan.befores.begin(), scan.befores.end());
+    std::sort(scan.afters.begin(), scan.afters.end());
+    scan.Run(element);
+    // A marker held before a token that an earlier place took without its
+    // placeholder (END DECLARATIVES, say) is no element's: it goes into the
+    // text where it stands at the division's end, and is not looked for here
+    // again.
+    for (std::size_t i = firstHeldMarker; i < copyMarkers.size(); ++i) {
+        DovCopyMarker& m = copyMarkers[i];
+        if (m.state == DovCopyMarker::kHeld && !m.stray && m.after && scan.first && m.after < scan.first &&
+            !scan.placeholderList.count(static_cast<int>(i)))
+            m.stray = true;
+    }
+    if (scan.placeholderList.empty()) return;
+
+    // 2. Each marker's place by itself.
+    struct Decision {
+        int index;
+        DovTokenList* list;
+        DovExpr* anchor;  // the statement it goes next to, null to fold
+        bool afterAnchor;
+    };
+    std::vector<Decision> decisions;
+    std::unordered_map<int, std::size_t> decided;
+    for (std::size_t i = firstHeldMarker; i < copyMarkers.size(); ++i) {
+        const auto found = scan.placeholderList.find(static_cast<int>(i));
+        if (found == scan.placeholderList.end()) continue;
+        const DovCopyMarker& m = copyMarkers[i];
+        Decision d{static_cast<int>(i), found->second, nullptr, false};
+        if (!m.inToken && !m.mustFold) {
+            if (const auto e = scan.endsWith.find(m.before); e != scan.endsWith.end()) {
+                d.anchor = e->second;
+                d.afterAnchor = true;
+            } else if (const auto b = scan.beginsWith.find(m.after); m.after && b != scan.beginsWith.end()) {
+                d.anchor = b->second;
+            }
+        }
+        decided[static_cast<int>(i)] = decisions.size();
+        decisions.push_back(d);
+    }
+
+    // 3. The two ends of a member together.
+    std::vector<int> retroFolds;
+    auto folds = [&](int index) {
+        const DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
+        if (m.state == DovCopyMarker::kFolded || m.mustFold) return true;
+        const auto it = decided.find(index);
+        return it != decided.end() && !decisions[it->second].anchor;
+    };
+    for (Decision& d : decisions) {
+        DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(d.index)];
+        if (m.end && m.partner >= 0 && folds(m.partner)) d.anchor = nullptr;
+        if (!d.anchor || m.mustFold) {
+            d.anchor = nullptr;
+            FoldMemberOf(d.index, retroFolds);
+        }
+    }
+    // An end folded after its begin was decided takes the begin along.
+    for (Decision& d : decisions)
+        if (copyMarkers[static_cast<std::size_t>(d.index)].mustFold) d.anchor = nullptr;
+
+    // 4. Folded markers: their words take the placeholder's place; placed
+    // ones leave it, noting the token after them. From the last to the
+    // first, so that the token after a marker is one that stays: the next
+    // marker's words, where that one is folded.
+    // A marker placed right after a folded one stands between the folded
+    // one's words and the token after them: the words go in front of the
+    // placed one's (`placedNext`: per list, the placed marker whose
+    // placeholder was followed by the token now after the one processed).
+    std::unordered_map<DovTokenList*, std::pair<const DovToken*, DovExpr*>> placedNext;
+    for (std::size_t k = decisions.size(); k-- > 0;) {
+        const Decision& d = decisions[k];
+        DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(d.index)];
+        DovToken* placeholder = m.placeholder;
+        m.placeholder = nullptr;
+        DovTokenList front;
+        while (DovToken* t = d.list->PopFront()) {
+            if (t == placeholder) break;
+            front.AppendToken(t);
+        }
+        m.next = d.list->First();
+        const auto placed = placedNext.find(d.list);
+        DovExpr* placedAfter = placed != placedNext.end() && placed->second.first == m.next ? placed->second.second
+                                                                                            : nullptr;
+        if (!d.anchor) {
+            DovTokenList words;
+            DovGatherTokens(m.node, &words);
+            if (placedAfter)
+                placedAfter->LeadingTokens()->PrependList(words);
+            else
+                front.AppendList(words);
+            delete m.node;
+            m.node = nullptr;
+            m.state = DovCopyMarker::kFolded;
+        } else {
+            m.state = DovCopyMarker::kPlaced;
+            placedNext[d.list] = {m.next, m.node};
+        }
+        front.AppendList(*d.list);
+        d.list->AppendList(front);
+        delete placeholder;
+    }
+    // The placed ones go into their statement lists, in the order of the
+    // text at each place.
+    std::unordered_map<DovExpr*, std::vector<Insertion>> insertions;  // by statement list
+    std::unordered_map<DovExpr*, std::unordered_map<DovExpr*, int>> positions;
+    for (const Decision& d : decisions) {
+        if (!d.anchor) continue;
+        DovExpr* list = d.anchor->Parent();
+        auto& where = positions[list];
+        if (where.empty())
+            for (int i = 0; i < list->NumArgs(); ++i) where[list->Args(i)] = i;
+        const int position = where[d.anchor] + (d.afterAnchor ? 1 : 0);
+        std::vector<Insertion>& at = insertions[list];
+        if (at.empty() || at.back().position != position || at.back().beforeAnchor == d.afterAnchor)
+            at.push_back(Insertion{position, !d.afterAnchor, {}});
+        at.back().nodes.push_back(copyMarkers[static_cast<std::size_t>(d.index)].node);
+    }
+    for (auto& [list, at] : insertions) {
+        // From the last place to the first, so that the earlier indexes hold;
+        // at one place, what comes later in the text first.
+        std::stable_sort(at.begin(), at.end(), [](const Insertion& a, const Insertion& b) {
+            if (a.position != b.position) return a.position > b.position;
+            return a.beforeAnchor && !b.beforeAnchor;
+        });
+        for (const Insertion& ins : at) {
+            int position = ins.position;
+            for (DovExpr* node : ins.nodes) list->InsArg(node, position++);
+            if (ins.beforeAnchor && position < list->NumArgs())
+                list->ArgSlots(ins.position)->tokens.AppendList(list->ArgSlots(position)->tokens);
+        }
+    }
+
+    // 5. Members whose other end was placed before.
+    for (int index : retroFolds) FoldPlaced(index);
+}
+
+bool DovParserImpl::FoldPlaceholderInto(DovToken* placeholder, DovTokenList& tokens) {
+    const int index = HeldRecordOf(placeholder);
+    if (index < 0) return false;
+    DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
+    DovGatherTokens(m.node, &tokens);
+    delete m.node;
+    delete placeholder;
+    m.node = nullptr;
+    m.placeholder = nullptr;
+    m.state = DovCopyMarker::kFolded;
+    std::vector<int> retroFolds;
+    FoldMemberOf(index, retroFolds);
+    for (int other : retroFolds) FoldPlaced(other);
+    return true;
+}
+
+void DovParserImpl::FoldHeldMarkersWithin(DovExpr* node) {
+    bool held = false;
+    for (std::size_t i = 0; i < copyMarkers.size() && !held; ++i)
+        held = copyMarkers[i].state == DovCopyMarker::kHeld;
+    if (!held || !node) return;
+    DovNamedWalk(node, this, "DovFoldHeldMarkers", nullptr, nullptr,
+                 [](DovTokenList* list, DovExpr*, DovExpr*, void* c) -> int {
+                     auto* p = static_cast<DovParserImpl*>(c);
+                     bool any = false;
+                     for (const DovToken* t : *list) any = any || p->HeldRecordOf(t) >= 0;
+                     if (!any) return DOV_WALK_DESCEND;
+                     DovTokenList kept;
+                     while (DovToken* t = list->PopFront()) {
+                         DovTokenList words;
+                         if (p->FoldPlaceholderInto(t, words))
+                             kept.AppendList(words);
+                         else
+                             kept.AppendToken(t);
+                     }
+                     list->AppendList(kept);
+                     return DOV_WALK_DESCEND;
+                 });
+}
+
+void DovParserImpl::EndCopyMarkers(DovExpr* division) {
+    // What no element settled goes into the text where its placeholder
+    // stands; a marker whose placeholder is gone goes with it.
+    FoldHeldMarkersWithin(division);
+    DropCopyMarkers();
+}
+
+void DovParserImpl::DropCopyMarkers() {
+    for (DovCopyMarker& m : copyMarkers)
+        if (m.state == DovCopyMarker::kHeld) delete m.node;
+    copyMarkers.clear();
+    openCopyBegins.clear();
+    markersBeforeToken = 0;
+    firstHeldMarker = 0;
+    markerAwaitingNext = -1;
+    deliveredRecords.clear();
+}

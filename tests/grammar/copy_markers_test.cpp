@@ -1,0 +1,285 @@
+// COPY statements where real programs place them inside the procedure
+// division: between the words of one statement, between WHEN phrases, in a
+// sentence after a statement. The program reads as it would with each
+// member's text pasted in place of its COPY statement: the same statements,
+// scopes and phrases, no message the pasted program does not give, an
+// error where the pasted program has it, in the file its token comes from.
+// A member whose begin and end both stand between statements is a COPY
+// statement, whatever its first word; any other member is text.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/grammar/grammar_fixture.h"
+#include "tests/lexer/temp_dir.h"
+#include "tests/support/tree_shape.h"
+#include "tree/walk.h"
+
+using vemlo_grammar_test::FindAll;
+using vemlo_grammar_test::FindFirst;
+using vemlo_grammar_test::GrammarRun;
+
+namespace {
+
+using Members = std::map<std::string, std::string>;
+
+// A fixed-format program: a file INFILE, data, then the procedure division
+// with paragraphs P1 (whose sentences are `body`) and P2.
+std::string Program(const std::string& body) {
+    return "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. PROG.\n       ENVIRONMENT DIVISION.\n"
+           "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+           "           SELECT INFILE ASSIGN TO \"X\" ORGANIZATION INDEXED\n"
+           "               ACCESS DYNAMIC RECORD KEY RK.\n       DATA DIVISION.\n       FILE SECTION.\n"
+           "       FD  INFILE.\n       01  REC.\n           05  RK PIC X.\n       WORKING-STORAGE SECTION.\n"
+           "       01  X PIC 9.\n       01  Y PIC 9.\n       01  A PIC 9.\n       01  I PIC 9.\n"
+           "       01  TB.\n           05  T PIC 9 OCCURS 5.\n       PROCEDURE DIVISION.\n       P1.\n" +
+           body + "       P2.\n           EXIT.\n";
+}
+
+// `text` with every line "           COPY NAME." replaced by the member's
+// lines (members nested in members too).
+std::string Pasted(const std::string& text, const Members& members) {
+    std::string out;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size() - 1;
+        const std::string line = text.substr(from, end - from + 1);
+        from = end + 1;
+        const std::size_t copy = line.find("COPY ");
+        if (copy == std::string::npos || line.find_first_not_of(' ') != copy) {
+            out += line;
+            continue;
+        }
+        const std::string name = line.substr(copy + 5, line.find('.', copy) - copy - 5);
+        out += Pasted(members.at(name), members);
+    }
+    return out;
+}
+
+class CopyMembers : public ::testing::Test {
+protected:
+    // Parses `body` (the sentences of P1) with `members` under `dialect`.
+    int Parse(GrammarRun& run, const std::string& body, const Members& members, int dialect = DIAL_ANSI85,
+              int secondary = 0) {
+        if (dialect != DIAL_ANSI85 || secondary) {
+            run.parser().primaryDialect = dialect;
+            run.parser().secondaryDialect = secondary;
+            run.parser().dials = DovNoDials();
+            VString error;
+            run.parser().ResolveDialectDefaults(error);
+        }
+        for (const auto& [name, text] : members) dir_.Write(name + ".cpy", text);
+        run.parser().copyDirs.Append(dir_.Path().c_str());
+        run.parser().copySuffixes.Append(".cpy");
+        return run.ParseText(Program(body));
+    }
+    vemlo_test::TempDir dir_;
+};
+
+// Valid programs with a member that begins or ends inside a statement: the
+// tree is the pasted program's, no marker node stands in it, and every token
+// is in its place.
+TEST_F(CopyMembers, AMemberInsideAStatementReadsAsItsTextPastedIn) {
+    struct Case {
+        const char* what;
+        Members members;
+        std::string body;
+        int dialect = DIAL_ANSI85;
+    } const cases[] = {
+        {"a member's READ that the program goes on with",
+         {{"MREAD", "           READ INFILE\n"}},
+         "           COPY MREAD.\n               END MOVE 1 TO X END-READ.\n"},
+        {"the same after a statement of the sentence",
+         {{"MREAD", "           READ INFILE\n"}},
+         "           MOVE 0 TO X\n           COPY MREAD.\n               END MOVE 1 TO X END-READ.\n"},
+        {"END-CALL", {{"MCALL", "           CALL \"SUB\" USING X\n"}}, "           COPY MCALL.\n           END-CALL.\n"},
+        {"END-ADD", {{"MADD", "           ADD 1 TO X\n"}},
+         "           MOVE 0 TO Y\n           COPY MADD.\n           END-ADD.\n"},
+        {"END-COMPUTE", {{"MCOMP", "           COMPUTE X = 1\n"}},
+         "           MOVE 0 TO Y\n           COPY MCOMP.\n           END-COMPUTE.\n"},
+        {"FROM", {{"MSUB", "           SUBTRACT 1\n"}}, "           MOVE 0 TO Y\n           COPY MSUB.\n           FROM X.\n"},
+        {"THRU", {{"MPERF", "           PERFORM P1\n"}}, "           MOVE 0 TO Y\n           COPY MPERF.\n           THRU P2.\n"},
+        {"a further operand", {{"MMOVE", "           MOVE 1 TO X\n"}},
+         "           MOVE 0 TO Y\n           COPY MMOVE.\n              Y.\n"},
+        {"a subscript", {{"MMOVE", "           MOVE 1 TO T\n"}}, "           COPY MMOVE.\n              (I).\n"},
+        {"an empty member", {{"EMPTY", ""}},
+         "           PERFORM\n           COPY EMPTY.\n              UNTIL X = 1\n              MOVE 1 TO X\n"
+         "           END-PERFORM.\n"},
+        {"a member of comments only", {{"NOTES", "      * NOTHING BUT A COMMENT\n"}},
+         "           PERFORM\n           COPY NOTES.\n              UNTIL X = 1\n              MOVE 1 TO X\n"
+         "           END-PERFORM.\n"},
+        {"a member of comments only nested at the end of another member",
+         {{"NOTES", "      * NOTHING BUT A COMMENT\n"}, {"MPERF", "           PERFORM\n           COPY NOTES.\n"}},
+         "           MOVE 0 TO Y\n           COPY MPERF.\n              UNTIL X = 1\n              MOVE 1 TO X\n"
+         "           END-PERFORM.\n"},
+        {"inside parentheses", {{"MSUBS", "           MOVE T ( I\n"}}, "           COPY MSUBS.\n              ) TO A.\n"},
+        {"between NOT ON and SIZE ERROR",
+         {{"MNOT", "           ADD 1 TO X ON SIZE ERROR MOVE 1 TO Y\n              NOT ON\n"}},
+         "           COPY MNOT.\n              SIZE ERROR MOVE 2 TO Y.\n"},
+        {"between NEXT and SENTENCE", {{"MNEXT", "           IF X = 1 NEXT\n"}},
+         "           MOVE 0 TO Y\n           COPY MNEXT.\n              SENTENCE.\n"},
+        {"between EXIT and PERFORM", {{"MEXIT", "           PERFORM UNTIL X = 1 EXIT\n"}},
+         "           COPY MEXIT.\n              PERFORM END-PERFORM.\n", DIAL_MF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GrammarRun pasted;
+        Parse(pasted, Pasted(c.body, c.members), {}, c.dialect);
+        ASSERT_EQ(pasted.SyntaxErrors(), 0) << pasted.MessageText();
+        GrammarRun run;
+        Parse(run, c.body, c.members, c.dialect);
+        EXPECT_EQ(run.Messages(), pasted.Messages());
+        EXPECT_EQ(vemlo_test::ShapeDifference(vemlo_test::TreeShape(pasted.root()),
+                                              vemlo_test::PastedTreeShape(run.root())),
+                  "");
+        EXPECT_TRUE(FindAll(run.root(), STMT_INLINED_COPY_BEG).empty());
+        EXPECT_TRUE(FindAll(run.root(), STMT_INLINED_COPY_END).empty());
+        EXPECT_EQ(run.TokenDifference(), "");
+    }
+}
+
+// A member that goes on with the WHEN phrases of a block: the block keeps
+// its three phrases and the statement they share.
+TEST_F(CopyMembers, AMemberBetweenWhenPhrasesLeavesOneWhenBlock) {
+    GrammarRun run;
+    Parse(run,
+          "           EVALUATE X\n           WHEN 1\n           COPY WHENS.\n           WHEN 3 DISPLAY 'A'\n"
+          "           END-EVALUATE.\n",
+          {{"WHENS", "           WHEN 2\n"}});
+    EXPECT_EQ(run.SyntaxErrors(), 0) << run.MessageText();
+    const std::vector<DovExpr*> blocks = FindAll(run.root(), EX_EVAL_WHEN_BLOCK);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(FindAll(blocks[0], EX_EVAL_WHEN_PHRASE).size(), 3u);
+    EXPECT_EQ(FindAll(blocks[0], STMT_DISPLAY).size(), 1u);
+    EXPECT_TRUE(FindAll(run.root(), STMT_INLINED_COPY_BEG).empty());
+    EXPECT_EQ(run.TokenDifference(), "");
+}
+
+// The operation codes of the statement list that holds `node`.
+std::vector<int> ListAround(const DovExpr* node) {
+    std::vector<int> ops;
+    const DovExpr* list = node ? node->Parent() : nullptr;
+    for (int i = 0; list && i < list->NumArgs(); ++i) ops.push_back(list->Args(i) ? list->Args(i)->Oper() : 0);
+    return ops;
+}
+
+// A member of whole statements after a statement of the sentence is a COPY
+// statement, its begin and end nodes statements of the sentence, whatever
+// word it starts with (verbs the grammar reads through a keyword pair too).
+TEST_F(CopyMembers, AMemberOfWholeStatementsIsACopyStatementWhateverItsFirstWord) {
+    struct Case {
+        const char* member;
+        int dialect;
+        int statement;  // the member's statement
+        int secondary = 0;
+    } const cases[] = {
+        {"           COMMIT\n", DIAL_ANSI85, STMT_COMMIT, DIAL_IDMS},
+        {"           ROLLBACK\n", DIAL_ANSI85, STMT_ROLLBACK, DIAL_IDMS},
+        {"           UNLOCK INFILE\n", DIAL_MF, STMT_UNLOCK},
+        {"           NEXT SENTENCE\n", DIAL_ANSI85, STMT_NEXT_SENTENCE},
+        {"           CHAIN \"PROG\" USING X\n", DIAL_MF, STMT_CHAIN},
+        {"           ENTER COBOL\n", DIAL_ANSI85, 0},
+        {"           INVOKE X \"NEW\"\n", DIAL_MF, STMT_INVOKE},
+        {"           READY TRACE\n", DIAL_VSII, STMT_READY_TRACE},
+        {"           RESET TRACE\n", DIAL_VSII, STMT_RESET_TRACE},
+        {"           SERVICE RELOAD X\n", DIAL_VSII, STMT_SERVICE_RELOAD},
+        {"           UNDELETE INFILE\n", DIAL_FSC, STMT_UNDELETE},
+        {"           MOVE 1 TO Y\n           UNLOCK INFILE\n", DIAL_MF, STMT_UNLOCK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        GrammarRun run;
+        Parse(run, "           MOVE 1 TO X\n           COPY MEMB.\n           STOP RUN.\n", {{"MEMB", c.member}},
+              c.dialect, c.secondary);
+        EXPECT_EQ(run.SyntaxErrors(), 0) << run.MessageText();
+        const DovExpr* begin = FindFirst(run.root(), STMT_INLINED_COPY_BEG);
+        const DovExpr* end = FindFirst(run.root(), STMT_INLINED_COPY_END);
+        ASSERT_NE(begin, nullptr);
+        ASSERT_NE(end, nullptr);
+        std::vector<int> expected = {STMT_MOVE, STMT_INLINED_COPY_BEG};
+        if (std::string(c.member).find("MOVE") != std::string::npos) expected.push_back(STMT_MOVE);
+        if (c.statement) expected.push_back(c.statement);
+        expected.insert(expected.end(), {STMT_INLINED_COPY_END, STMT_STOP});
+        EXPECT_EQ(ListAround(begin), expected);
+        EXPECT_EQ(begin->Parent(), end->Parent());
+        EXPECT_EQ(run.TokenDifference(), "");
+    }
+}
+
+// A member whose text ends an IF's branch with OTHERWISE's branch: its begin
+// and end close the two statement lists.
+TEST_F(CopyMembers, AMemberThatStartsWithOtherwiseIsACopyStatement) {
+    GrammarRun run;
+    Parse(run, "           IF X = 1 MOVE 1 TO Y\n           COPY MOTHER.\n           END-IF.\n",
+          {{"MOTHER", "           OTHERWISE MOVE 2 TO Y\n"}}, DIAL_MF);
+    EXPECT_EQ(run.SyntaxErrors(), 0) << run.MessageText();
+    const DovExpr* begin = FindFirst(run.root(), STMT_INLINED_COPY_BEG);
+    const DovExpr* end = FindFirst(run.root(), STMT_INLINED_COPY_END);
+    ASSERT_NE(begin, nullptr);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(ListAround(begin), (std::vector<int>{STMT_MOVE, STMT_INLINED_COPY_BEG}));
+    EXPECT_EQ(ListAround(end), (std::vector<int>{STMT_MOVE, STMT_INLINED_COPY_END}));
+    EXPECT_EQ(run.TokenDifference(), "");
+}
+
+// A member between END DECLARATIVES and its period, where no element takes
+// it: its words stay in the text, in their place, and nothing else of it.
+TEST_F(CopyMembers, AMemberInsideTheEndOfTheDeclarativesIsText) {
+    dir_.Write("EMPTY.cpy", "");
+    GrammarRun run;
+    run.parser().copyDirs.Append(dir_.Path().c_str());
+    run.parser().copySuffixes.Append(".cpy");
+    EXPECT_EQ(run.ParseText("       IDENTIFICATION DIVISION.\n       PROGRAM-ID. PROG.\n       ENVIRONMENT DIVISION.\n"
+                            "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F ASSIGN TO \"X\".\n"
+                            "       DATA DIVISION.\n       FILE SECTION.\n       FD  F.\n       01  R PIC X.\n"
+                            "       PROCEDURE DIVISION.\n       DECLARATIVES.\n       D1 SECTION.\n"
+                            "           USE AFTER ERROR PROCEDURE ON F.\n       END DECLARATIVES\n"
+                            "           COPY EMPTY.\n           .\n       M SECTION.\n       P1.\n"
+                            "           MOVE 1 TO R\n           COPY EMPTY.\n           STOP RUN.\n"),
+              0)
+        << run.MessageText();
+    EXPECT_EQ(FindAll(run.root(), STMT_INLINED_COPY_BEG).size(), 1u);
+    EXPECT_EQ(run.TokenDifference(), "");
+}
+
+// An invalid program is reported where the pasted one is, at the token in
+// the file it comes from: the program's own word after the member, or the
+// member's word.
+TEST_F(CopyMembers, AnErrorIsReportedWhereThePastedProgramHasItInTheTokensFile) {
+    struct Case {
+        const char* what;
+        Members members;
+        std::string body;
+        std::string file;  // where the error stands
+        unsigned line, column;
+    } const cases[] = {
+        {"the program's word after the member",
+         {{"MMOVE", "           MOVE 1 TO\n"}},
+         "           MOVE 0 TO Y\n           COPY MMOVE.\n           MOVE 2 TO X.\n", "snippet.cbl", 24, 11},
+        {"the member's word", {{"MTO", "           TO TO X\n"}}, "           MOVE 1\n           COPY MTO.\n", "MTO.cpy",
+         1, 14},
+        {"the member's word after a member's end in the program",
+         {{"MMOVE", "           MOVE 1 TO\n"}},
+         "           COPY MMOVE.\n           X Y TO.\n", "snippet.cbl", 23, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GrammarRun run;
+        Parse(run, c.body, c.members);
+        ASSERT_EQ(run.SyntaxErrors(), 1) << run.MessageText();
+        // The first message is the syntax error.
+        const std::vector<std::string> messages = run.Messages();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages[0].rfind("ERROR: syntax error", 0), 0u) << messages[0];
+        const DovTxtPosn at = run.FirstMessagePosition();
+        const std::string file = DovSrcFileName(at.FileIndex()).CStr();
+        EXPECT_EQ(file.substr(file.rfind('/') + 1), c.file);
+        EXPECT_EQ(at.Line(), c.line);
+        EXPECT_EQ(at.Column(), c.column);
+    }
+}
+
+}  // namespace
