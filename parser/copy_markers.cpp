@@ -542,6 +542,18 @@ bool DovParserImpl::FoldPlaceholderInto(DovToken* placeholder, DovTokenList& tok
     return true;
 }
 
+void DovParserImpl::FoldPlaceholdersIn(DovTokenList& list) {
+    DovTokenList kept;
+    while (DovToken* t = list.PopFront()) {
+        DovTokenList words;
+        if (FoldPlaceholderInto(t, words))
+            kept.AppendList(words);
+        else
+            kept.AppendToken(t);
+    }
+    list.AppendList(kept);
+}
+
 void DovParserImpl::FoldHeldMarkersWithin(DovExpr* node) {
     bool held = false;
     for (std::size_t i = 0; i < copyMarkers.size() && !held; ++i)
@@ -552,16 +564,7 @@ void DovParserImpl::FoldHeldMarkersWithin(DovExpr* node) {
                      auto* p = static_cast<DovParserImpl*>(c);
                      bool any = false;
                      for (const DovToken* t : *list) any = any || p->HeldRecordOf(t) >= 0;
-                     if (!any) return DOV_WALK_DESCEND;
-                     DovTokenList kept;
-                     while (DovToken* t = list->PopFront()) {
-                         DovTokenList words;
-                         if (p->FoldPlaceholderInto(t, words))
-                             kept.AppendList(words);
-                         else
-                             kept.AppendToken(t);
-                     }
-                     list->AppendList(kept);
+                     if (any) p->FoldPlaceholdersIn(*list);
                      return DOV_WALK_DESCEND;
                  });
 }
