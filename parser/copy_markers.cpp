@@ -135,17 +135,7 @@ bool IsProcedureList(DovOper op) { return op == SENTENCE_LIST || op == PARA_PROC
 
 // A marker node: it holds the words of a COPY, INCLUDE or REPLACE statement
 // or of a member's end, and no text of the program.
-bool IsMarkerNode(const DovExpr* node) {
-    if (!node) return false;
-    switch (node->Oper()) {
-        case STMT_UNINLINED_COPY: case STMT_INLINED_COPY_BEG: case STMT_INLINED_COPY_END: case STMT_REPLACE:
-        case STMT_REPLACE_OFF: case STMT_UNINLINED_INCLUDE: case STMT_INLINED_INCLUDE_BEG:
-        case STMT_INLINED_INCLUDE_END:
-            return true;
-        default:
-            return false;
-    }
-}
+bool IsMarkerNode(const DovExpr* node) { return node && DovIsCopyMarker(node->Oper()); }
 
 // The first and last grammar index of every statement of a statement list
 // within a procedure element, and the placeholders the element holds.
@@ -552,6 +542,18 @@ bool DovParserImpl::FoldPlaceholderInto(DovToken* placeholder, DovTokenList& tok
     return true;
 }
 
+void DovParserImpl::FoldPlaceholdersIn(DovTokenList& list) {
+    DovTokenList kept;
+    while (DovToken* t = list.PopFront()) {
+        DovTokenList words;
+        if (FoldPlaceholderInto(t, words))
+            kept.AppendList(words);
+        else
+            kept.AppendToken(t);
+    }
+    list.AppendList(kept);
+}
+
 void DovParserImpl::FoldHeldMarkersWithin(DovExpr* node) {
     bool held = false;
     for (std::size_t i = 0; i < copyMarkers.size() && !held; ++i)
@@ -562,16 +564,7 @@ void DovParserImpl::FoldHeldMarkersWithin(DovExpr* node) {
                      auto* p = static_cast<DovParserImpl*>(c);
                      bool any = false;
                      for (const DovToken* t : *list) any = any || p->HeldRecordOf(t) >= 0;
-                     if (!any) return DOV_WALK_DESCEND;
-                     DovTokenList kept;
-                     while (DovToken* t = list->PopFront()) {
-                         DovTokenList words;
-                         if (p->FoldPlaceholderInto(t, words))
-                             kept.AppendList(words);
-                         else
-                             kept.AppendToken(t);
-                     }
-                     list->AppendList(kept);
+                     if (any) p->FoldPlaceholdersIn(*list);
                      return DOV_WALK_DESCEND;
                  });
 }

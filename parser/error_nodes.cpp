@@ -107,17 +107,7 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
     // place of its placeholder.
     bool held = false;
     for (const DovToken* t : *tokens) held = held || t->code == SEP_COPY_INC;
-    if (held) {
-        DovTokenList expanded;
-        while (DovToken* t = tokens->PopFront()) {
-            DovTokenList words;
-            if (parser->FoldPlaceholderInto(t, words))
-                expanded.AppendList(words);
-            else
-                expanded.AppendToken(t);
-        }
-        tokens->AppendList(expanded);
-    }
+    if (held) parser->FoldPlaceholdersIn(*tokens);
     DovExpr* errNode = parser->errNode;
     // Items waiting for another node go to it first.
     if (parser->errFrontNode && parser->errFrontNode != errNode) DovSettleErrFront(parser);

@@ -151,6 +151,8 @@ public:
     // recovery): its marker's words take its place in `tokens`, in order.
     // False for a token that is no placeholder.
     bool FoldPlaceholderInto(DovToken* placeholder, DovTokenList& tokens);
+    // Every placeholder of `list` replaced by its marker's words, in order.
+    void FoldPlaceholdersIn(DovTokenList& list);
 
     // --- Symbols (symbols.cpp) -------------------------------------------
     // The element of a name as seen from the innermost open program; a new

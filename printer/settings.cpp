@@ -67,31 +67,11 @@ void DovPrettyPrinter::CopySettings(const DovPrettyPrinter& other) {
 }
 
 DovCommandLineFlagTable& DovPrettyPrinter::DefineOptions(int mask) {
-    auto heading = [](const char* title, int groups) {
-        DovCommandLineFlag f;
-        f.kind = '-';
-        f.name = "";
-        f.help = title;
-        f.mask = groups;
-        return f;
-    };
     auto number = [](char kind, const char* name, int* value, const char* help, int groups) {
-        DovCommandLineFlag f;
-        f.kind = kind;
-        f.name = name;
-        f.value = value;
-        f.help = help;
-        f.mask = groups;
-        return f;
+        return DovOptionRecord(kind, name, value, nullptr, help, groups);
     };
     auto text = [](const char* name, VString* string, const char* help, int groups) {
-        DovCommandLineFlag f;
-        f.kind = 's';
-        f.name = name;
-        f.string = string;
-        f.help = help;
-        f.mask = groups;
-        return f;
+        return DovOptionRecord('s', name, nullptr, string, help, groups);
     };
     DovCommandLineFlag tabs;
     tabs.kind = 'a';
@@ -110,20 +90,20 @@ DovCommandLineFlagTable& DovPrettyPrinter::DefineOptions(int mask) {
     format.mask = 15;
 
     const DovCommandLineFlag records[] = {
-        heading("PrettyPrint Basics", 15),
+        DovOptionHeading("PrettyPrint Basics", 15),
         number('b', "gen-src", &gen_src, "Generate Cobol in SourcePrint (ON) / PrettyPrint(OFF) mode", 9),
         text("gen-copy-dir", &gen_copy_dir, "Write copybooks to this directory", 9),
-        heading("PrettyPrint Indentation", 15),
+        DovOptionHeading("PrettyPrint Indentation", 15),
         number('n', "gen-indent-step", &gen_indent_step, "Indentation step", 15),
         number('n', "gen-max-indent", &gen_max_indent, "Maximum starting position for indented text", 15),
         tabs,
         format,
         number('b', "gen-observe-ab-rules", &gen_observe_ab_rules, "Observe Area A/B rules in generated code", 15),
-        heading("Output Comments", 7),
+        DovOptionHeading("Output Comments", 7),
         number('b', "gen-print-comments", &gen_print_comments, "Preserve comments", 15),
         number('b', "gen-enter-exit-copy-comments", &gen_enter_exit_copy_comments,
                "Generate Enter/Exit comments around inlined copybooks", 15),
-        heading("Line Identification", 7),
+        DovOptionHeading("Line Identification", 7),
         number('b', "gen-line-id-comments", &gen_line_id_comments, "Preserve original Line IDs (cols 1-6, 73-80)", 15),
         text("gen-73to80-fmt", &gen_73to80_fmt, "Put text of this format into columns 73 to 80", 15),
         number('n', "gen-73to80-start", &gen_73to80_start, "Start value for number put into columns 73 to 80", 15),

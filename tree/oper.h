@@ -70,6 +70,18 @@ inline bool DovIsCopyBegin(std::uint16_t code) {
 inline bool DovIsCopyEnd(std::uint16_t code) {
     return code == STMT_INLINED_COPY_END || code == STMT_INLINED_INCLUDE_END;
 }
+// The nodes of COPY, SQL INCLUDE and REPLACE statements and of a copybook's
+// two ends: they hold the words of those statements, no text of the program.
+inline bool DovIsCopyMarker(std::uint16_t code) {
+    switch (code) {
+        case STMT_UNINLINED_COPY: case STMT_INLINED_COPY_BEG: case STMT_INLINED_COPY_END: case STMT_REPLACE:
+        case STMT_REPLACE_OFF: case STMT_UNINLINED_INCLUDE: case STMT_INLINED_INCLUDE_BEG:
+        case STMT_INLINED_INCLUDE_END:
+            return true;
+        default:
+            return false;
+    }
+}
 
 const char* DovOperName(std::uint16_t code);
 const char* DovOperTemplate(std::uint16_t code);

@@ -24,6 +24,7 @@
 #include "tests/lexer/temp_dir.h"
 #include "tests/printer/printer_fixture.h"
 #include "tests/support/corpus.h"
+#include "tests/support/corpus_parser.h"
 #include "tests/support/tree_shape.h"
 #include "tree/walk.h"
 
@@ -68,13 +69,7 @@ std::vector<Suite> Suites() {
         for (const fs::path& program : s.programs)
             if (!fs::is_regular_file(program)) ADD_FAILURE() << "missing fixture " << program;
     if (auto dir = vemlo_test::CorpusDir()) {
-        struct Folder {
-            const char *name, *copybooks, *lang, *suffix;
-        } folders[] = {{"nist", "nist-copy", "ansi85", ".CPY"},
-                       {"sql", "sql", "mf", nullptr},
-                       {"genapp", "genapp", "vsii", nullptr},
-                       {"course", "course", "vsii", nullptr}};
-        for (const Folder& f : folders) {
+        for (const vemlo_test::CorpusFolder& f : vemlo_test::kCorpusFolders) {
             Suite s{f.name, {}, *dir / f.copybooks, {std::string("-lang=") + f.lang}, f.suffix};
             for (const auto& file : vemlo_test::CorpusFiles(f.name))
                 if (file.extension() != ".cpy" && file.extension() != ".CPY") s.programs.push_back(file);
@@ -88,16 +83,10 @@ std::vector<Suite> Suites() {
 class SuiteParser {
 public:
     SuiteParser(const Suite& suite, const fs::path& copybooks) {
-        const DovCommandLineFlagTable& table = *parser_.DefineOptions(kDovParserOptionGroups);
         std::vector<std::string> words = suite.options;
         if (!copybooks.empty()) words.push_back("-copylib-dir=" + copybooks.string());
         if (suite.suffix) words.push_back(std::string("-copylib-sfx=") + suite.suffix);
-        std::vector<const char*> argv;
-        for (const auto& w : words) argv.push_back(w.c_str());
-        VStringList files, problems;
-        ok_ = SetCLFlag(table, 0, static_cast<int>(argv.size()), argv.data(), files, problems) == 0;
-        VString error;
-        ok_ = ok_ && parser_.ResolveDialectDefaults(error) == 0;
+        ok_ = vemlo_test::SetParserOptions(parser_, words).empty();
     }
     bool Ok() const { return ok_; }
     DovExpr* Parse(const fs::path& file) {

@@ -15,17 +15,7 @@ std::string Indent(std::size_t depth) {
     return std::string(kIndentedLevels * 2, ' ') + "[" + std::to_string(depth) + "] ";
 }
 
-bool IsCopyMarker(const DovExpr* node) {
-    if (!node) return false;
-    switch (node->Oper()) {
-        case STMT_UNINLINED_COPY: case STMT_INLINED_COPY_BEG: case STMT_INLINED_COPY_END: case STMT_REPLACE:
-        case STMT_REPLACE_OFF: case STMT_UNINLINED_INCLUDE: case STMT_INLINED_INCLUDE_BEG:
-        case STMT_INLINED_INCLUDE_END:
-            return true;
-        default:
-            return false;
-    }
-}
+bool IsCopyMarker(const DovExpr* node) { return node && DovIsCopyMarker(node->Oper()); }
 
 // Depth first, children in slot order, on a stack of its own: trees nest as
 // deep as the grammar reads them. `pasted`: the COPY markers left out.

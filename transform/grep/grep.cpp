@@ -101,14 +101,7 @@ namespace {
 
 void WyrGrep::DefineOptions() {
     auto record = [](char kind, const char* name, int* value, VString* string, const char* help) {
-        DovCommandLineFlag f;
-        f.kind = kind;
-        f.name = name;
-        f.value = value;
-        f.string = string;
-        f.help = help;
-        f.mask = kOptionMask;
-        return f;
+        return DovOptionRecord(kind, name, value, string, help, kOptionMask);
     };
     options = DovCommandLineFlagTable();
     options.flags[0] = record('-', "", nullptr, nullptr, "Grep");
