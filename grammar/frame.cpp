@@ -68,60 +68,11 @@ struct GotoRow {
     int gindex;
     int dgoto;
 };
-// The decisions of the automaton met so far, by (state, lookahead) and by
-// (nonterminal, state below): a table of a few thousand places, each
-// holding the key and its decision, a newer key taking the place of an
-// older one. A source repeats the same few steps over and over, so nearly
-// every step finds its decision there, in memory that stays close at hand,
-// where the table lookups it stands for read a state row and then a place
-// of `table` and `check`, far apart in half a megabyte. Keys and decisions
-// come from the grammar's tables alone, which never change, so a decision
-// found is the one the lookups would make.
-class DecisionMemo {
-public:
-    static constexpr std::uint32_t kNone = 0xffffffffu;
-    DecisionMemo() : places_(new Place[kPlaces]) {
-        for (std::size_t i = 0; i < kPlaces; ++i) places_[i] = Place{kNone, 0};
-    }
-    // The key of a state and a lookahead (kind 0), or of a nonterminal and
-    // the state below it (kind 1); kNone when a number does not fit.
-    static std::uint32_t Key(int kind, int a, int b) {
-        if (a < 0 || b < 0 || a > 0x7fff || b > 0xffff) return kNone;
-        return static_cast<std::uint32_t>(kind) << 31 | static_cast<std::uint32_t>(a) << 16 |
-               static_cast<std::uint32_t>(b);
-    }
-    // The decision stored for `key`, or false.
-    bool Find(std::uint32_t key, int& decision) const {
-        const Place& p = places_[Slot(key)];
-        if (p.key != key || key == kNone) return false;
-        decision = p.decision;
-        return true;
-    }
-    void Store(std::uint32_t key, int decision) {
-        if (key != kNone) places_[Slot(key)] = Place{key, decision};
-    }
-
-private:
-    static constexpr std::size_t kPlaces = 4096;
-    struct Place {
-        std::uint32_t key;
-        std::int32_t decision;
-    };
-    static std::size_t Slot(std::uint32_t key) { return (key * 0x9E3779B1u) >> 20; }
-    std::unique_ptr<Place[]> places_;
-};
-static_assert(4096 == std::size_t{1} << (32 - 20));
-
 struct PackedTables {
     const DovGrammarTables* tables;
     std::vector<StateRow> states;
     std::vector<RuleRow> rules;
     std::vector<GotoRow> gotos;
-    // The default reduction of every state on its own, in 16 bits where the
-    // rules fit, so that the first test of every step reads a small array.
-    std::vector<std::int16_t> defreds;
-    bool defredsFit = true;
-    mutable DecisionMemo memo;
 };
 
 const PackedTables& PackedFor(const DovGrammarTables& t) {
@@ -131,12 +82,8 @@ const PackedTables& PackedFor(const DovGrammarTables& t) {
     auto p = std::make_unique<PackedTables>();
     p->tables = &t;
     p->states.resize(static_cast<std::size_t>(t.state_count > 0 ? t.state_count : 0));
-    p->defreds.resize(p->states.size());
-    for (std::size_t i = 0; i < p->states.size(); ++i) {
+    for (std::size_t i = 0; i < p->states.size(); ++i)
         p->states[i] = StateRow{t.defred[i], t.cindex[i], t.sindex[i], t.rindex[i]};
-        p->defreds[i] = static_cast<std::int16_t>(t.defred[i]);
-        if (p->defreds[i] != t.defred[i]) p->defredsFit = false;
-    }
     p->rules.resize(static_cast<std::size_t>(t.rule_count > 0 ? t.rule_count : 0));
     for (std::size_t i = 0; i < p->rules.size(); ++i)
         p->rules[i] = RuleRow{t.lhs[i], static_cast<std::int16_t>(t.len[i]), 0};
@@ -189,10 +136,7 @@ private:
     }
     bool Trial() const { return yyps->save != nullptr; }
     void Push(int state, YYSTYPE val, YYPOSN pos);
-    static constexpr int kConflict = INT32_MIN;
-    int Decide() const;
     Step Loop();
-    Step Conflict();
     Step Reduce(int rule);
     Step SyntaxError();
     Step TrialFailed();
@@ -353,96 +297,72 @@ void Run::OpenTrialPoint(int ctry) {
     ++open_points_;
 }
 
-// The decision of the current state for the lookahead: a shift to state d
-// (d + 1), a reduction by rule r (-(r + 1)), an error (0), or a conflict,
-// which the memo never holds.
-int Run::Decide() const {
-    const StateRow& row = packed_.states[static_cast<std::size_t>(state_)];
-    if (LookupAt(row.cindex, yychar_) >= 0) return kConflict;
-    int n = LookupAt(row.sindex, yychar_);
-    if (n >= 0) return t_.table[n] + 1;
-    n = LookupAt(row.rindex, yychar_);
-    if (n >= 0) return -(t_.table[n] + 1);
-    return 0;
-}
-
 Run::Step Run::Loop() {
-    rule_ = packed_.defredsFit ? packed_.defreds[static_cast<std::size_t>(state_)]
-                               : packed_.states[static_cast<std::size_t>(state_)].defred;
+    const StateRow& row = packed_.states[static_cast<std::size_t>(state_)];
+    rule_ = row.defred;
     if (rule_) return Step::kReduce;
     if (yychar_ < 0) {
         yychar_ = YYLex1();
         if (yychar_ < 0) yychar_ = 0;
         Trace(2, "read");
     }
-    const std::uint32_t key = DecisionMemo::Key(0, state_, yychar_);
-    int decision;
-    if (!packed_.memo.Find(key, decision)) {
-        decision = Decide();
-        if (decision != kConflict) packed_.memo.Store(key, decision);
-    }
-    if (decision > 0) {
-        yychar_ = -1;
-        if (yyps->errflag > 0) --yyps->errflag;
-        Trace(2, "shift to", decision - 1);
-        Push(decision - 1, yylval, yyposn);
-        return Step::kLoop;
-    }
-    if (decision < 0 && decision != kConflict) {
-        rule_ = -decision - 1;
+    int n = LookupAt(row.cindex, yychar_);
+    if (n >= 0) {
+        int ctry;
+        if (yypath) {
+            YYParseState* rec = yypath;
+            yypath = rec->save;
+            ctry = rec->ctry;
+            const bool same = rec->state == state_;
+            YYFreeState(rec);
+            if (!same) {
+                Trace(1, "replay path disagrees at a conflict: abort");
+                return Step::kAbort;
+            }
+            Trace(1, "conflict: replaying alternative", ctry);
+        } else {
+            if (Trial()) {
+                // A point that failed before from the same state, token and
+                // stacks fails again: its trials do not run twice.
+                const int reach = failed_.Find(state_, yylexq.read - (yychar_ >= 0 ? 1 : 0), yyps->errflag,
+                                               *yyps, trials_work_);
+                if (reach >= 0) {
+                    Trace(1, "conflict: every alternative failed here before");
+                    YYParseState& outer = *yyps->save;
+                    outer.reach = std::min(outer.reach, reach);
+                    return Step::kTrialFailed;
+                }
+            }
+            ctry = t_.table[n];
+            if (t_.ctable[ctry] == -1) ++ctry;
+            Trace(1, "conflict: trial point opened, alternative", ctry);
+            OpenTrialPoint(ctry);
+        }
+        if (ctry == t_.table[n]) {
+            if (yychar_ < 0) ++yylexq.read;
+            yychar_ = -1;
+            if (yyps->errflag > 0) --yyps->errflag;
+            Push(t_.ctable[ctry], yylval, yyposn);
+            return Step::kLoop;
+        }
+        rule_ = t_.ctable[ctry];
         return Step::kReduce;
     }
-    if (decision == 0) {
-        report_ = true;
-        return Step::kError;
-    }
-    return Conflict();
-}
-
-// The lookahead meets a conflict of the current state: an alternative is
-// tried (or, while replaying, the one committed).
-Run::Step Run::Conflict() {
-    const StateRow& row = packed_.states[static_cast<std::size_t>(state_)];
-    const int n = LookupAt(row.cindex, yychar_);
-    int ctry;
-    if (yypath) {
-        YYParseState* rec = yypath;
-        yypath = rec->save;
-        ctry = rec->ctry;
-        const bool same = rec->state == state_;
-        YYFreeState(rec);
-        if (!same) {
-            Trace(1, "replay path disagrees at a conflict: abort");
-            return Step::kAbort;
-        }
-        Trace(1, "conflict: replaying alternative", ctry);
-    } else {
-        if (Trial()) {
-            // A point that failed before from the same state, token and
-            // stacks fails again: its trials do not run twice.
-            const int reach = failed_.Find(state_, yylexq.read - (yychar_ >= 0 ? 1 : 0), yyps->errflag,
-                                           *yyps, trials_work_);
-            if (reach >= 0) {
-                Trace(1, "conflict: every alternative failed here before");
-                YYParseState& outer = *yyps->save;
-                outer.reach = std::min(outer.reach, reach);
-                return Step::kTrialFailed;
-            }
-        }
-        ctry = t_.table[n];
-        if (t_.ctable[ctry] == -1) ++ctry;
-        Trace(1, "conflict: trial point opened, alternative", ctry);
-        OpenTrialPoint(ctry);
-    }
-    if (ctry == t_.table[n]) {
-        if (yychar_ < 0) ++yylexq.read;
+    n = LookupAt(row.sindex, yychar_);
+    if (n >= 0) {
         yychar_ = -1;
         if (yyps->errflag > 0) --yyps->errflag;
-        Push(t_.ctable[ctry], yylval, yyposn);
+        Trace(2, "shift to", t_.table[n]);
+        Push(t_.table[n], yylval, yyposn);
         return Step::kLoop;
     }
-    rule_ = t_.ctable[ctry];
-    return Step::kReduce;
+    n = LookupAt(row.rindex, yychar_);
+    if (n >= 0) {
+        rule_ = t_.table[n];
+        return Step::kReduce;
+    }
+    report_ = true;
+    return Step::kError;
 }
 
 // Once per reduction: inlined into the loop.
@@ -508,16 +428,10 @@ inline __attribute__((always_inline)) Run::Step Run::Reduce(int rule) {
         Push(n >= 0 ? t_.table[n] : t_.dgoto[lhs], ps.val, ps.pos);
         return Step::kLoop;
     }
-    const std::uint32_t key = DecisionMemo::Key(1, lhs, below);
-    int next;
-    if (!packed_.memo.Find(key, next)) {
-        const GotoRow& go = packed_.gotos[static_cast<std::size_t>(lhs)];
-        const int n = LookupAt(go.gindex, below);
-        next = n >= 0 ? t_.table[n] : go.dgoto;
-        packed_.memo.Store(key, next);
-    }
+    const GotoRow& go = packed_.gotos[static_cast<std::size_t>(lhs)];
+    const int n = LookupAt(go.gindex, below);
     state_ = below;
-    Push(next, ps.val, ps.pos);
+    Push(n >= 0 ? t_.table[n] : go.dgoto, ps.val, ps.pos);
     return Step::kLoop;
 }
 
