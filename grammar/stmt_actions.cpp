@@ -200,7 +200,10 @@ YYSTYPE DovStartKey(YYSTYPE relation, YYSTYPE key) {
 }
 
 void DovScreenItemStart(DovGrammarReduction& r, DovOper op, YYSTYPE* position, YYSTYPE* operand) {
-    if (WorkingParser) ++WorkingParser->screenItems;
+    if (DovParserImpl* p = WorkingParser) {
+        ++p->screenItems;
+        if (!p->procDivision) ++p->screenItemsElsewhere;
+    }
     ScreenHolder.Start(new DovExprOper(op));
     DovHolderStarted(r, ScreenHolder);
     ScreenHolder.SetClause(0, position ? DovN(*position) : DovN(DovAbsentNode()));

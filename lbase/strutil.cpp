@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <limits>
 #include <string>
 
@@ -210,4 +211,10 @@ int DovIntLiteralValue(const VString& text, std::int64_t& value, VString& messag
         return tooLarge(negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max());
     value = negative ? static_cast<std::int64_t>(0 - v) : static_cast<std::int64_t>(v);
     return 0;
+}
+
+VString DovIntText(long long value) {
+    char text[24];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+    return VString(text, static_cast<int>(r.ptr - text));
 }

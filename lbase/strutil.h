@@ -29,6 +29,9 @@ int DovCharCaseCompare(char a, char b);
 int DovStrNCaseCompare(const char* a, const char* b, int n);
 int DovStrCaseCompare(const char* a, const char* b);
 
+// The decimal text of a number, as "%lld" writes it.
+VString DovIntText(long long value);
+
 // Value of an integer literal: [+-]digits, or H'hexpairs'. Returns 0, or
 // 33 with a message: for a character that does not belong (the value is
 // left alone), and for a number beyond 64 bits, whose value becomes the

@@ -388,12 +388,18 @@ bool KeepsScreenForm(DovExpr* item, DovExpr* program, bool crt,
 // the plain form nor `dropSilently`.
 void ReportLostClauses(DovExpr* item, std::initializer_list<std::pair<int, int>> moves, int dropSilently,
                        const char* label) {
-    const DovTxtPosn at = DovSrcPosnBeg(item);
+    // The item's place is looked for only when there is something to report.
+    DovTxtPosn at;
+    bool placed = false;
     for (int i = 0; i < item->NumArgs(); ++i) {
         bool moved = false;
         for (auto [from, to] : moves) moved = moved || from == i;
-        if (!moved && i != dropSilently && DovClausePresent(item, i))
-            Report(MSG_WARN, at, DovFormat("%s: clause #%d was lost", label, i));
+        if (moved || i == dropSilently || !DovClausePresent(item, i)) continue;
+        if (!placed) {
+            at = DovSrcPosnBeg(item);
+            placed = true;
+        }
+        Report(MSG_WARN, at, DovFormat("%s: clause #%d was lost", label, i));
     }
 }
 

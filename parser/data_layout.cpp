@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <iostream>
 
+#include "lbase/strutil.h"
 #include "parser/data_slots.h"
 #include "tree/data_attrs.h"
 #include "tree/expr.h"
@@ -169,7 +170,7 @@ DovNamedObjDef* DefOfUse(DovExpr* use) {
     if (!use || use->Oper() != NAMED_OBJ_USE) return nullptr;
     DovExpr* target = use->Link().target;
     if (!DovIsLiveLinkedNode(target) || target->Oper() != NAMED_OBJ_DEF) return nullptr;
-    return dynamic_cast<DovNamedObjDef*>(target);
+    return DovAsNamed<DovNamedObjDef>(target);
 }
 
 // The entry declaring the definition behind a name use, or null.
@@ -609,7 +610,7 @@ bool ValueOf(DovExpr* node, std::int64_t& value) {
 }
 
 DovExpr* NewValue(std::int64_t value) {
-    return new DovIntNumConst(DovFormat("%d", static_cast<int>(static_cast<std::int32_t>(value))), value);
+    return new DovIntNumConst(DovIntText(static_cast<std::int32_t>(value)), value);
 }
 
 DovExpr* Evaluate(DovExpr* node) {

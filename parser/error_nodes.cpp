@@ -244,26 +244,41 @@ void DeleteErrPosn(YYPOSN posn, int mode) {
 void DovMarkFromSource(DovExpr* node) {
     if (!node) return;
     if (node->Flag() == 0) node->SetFlag(1);
-    // Each node's slots are marked, and each child as it is met, a slot
-    // record read once; the operator children wait in a list instead of
-    // being marked by a call per level. The marks do not depend on each
-    // other, so the order is free.
+    if (node->NumArgs() == 0) return;
+    // The marks do not depend on each other, so the order is free: the
+    // operator nodes wait on a stack, and are taken from it a batch at a
+    // time, so that the memory of a whole batch (the nodes' slot records,
+    // then their children) is on its way at once instead of one record
+    // after the other.
+    constexpr int kBatch = 16;
     DovSmallStack<DovExpr*> waiting;
-    for (;;) {
-        const int count = node->NumArgs();
-        for (int i = 0; i < count; ++i) {
-            DovArgSlot* slot = node->SlotAt(i);
-            if (!slot) continue;
-            // The next slot record is on its way while this one is marked.
-            if (i + 1 < count) __builtin_prefetch(node->SlotAt(i + 1), 1);
-            if (slot->code == 0) slot->code = 1;
-            DovExpr* child = slot->arg;
-            if (!child) continue;
-            if (child->Flag() == 0) child->SetFlag(1);
-            if (child->NumArgs() > 0) waiting.push_back(child);
+    waiting.push_back(node);
+    DovExpr* batch[kBatch];
+    while (!waiting.empty()) {
+        int n = 0;
+        for (; n < kBatch && !waiting.empty(); ++n) {
+            batch[n] = waiting.back();
+            waiting.pop_back();
         }
-        if (waiting.empty()) return;
-        node = waiting.back();
-        waiting.pop_back();
+        for (int b = 0; b < n; ++b) __builtin_prefetch(batch[b]->SlotAt(0), 1);
+        for (int b = 0; b < n; ++b) {
+            node = batch[b];
+            const int count = node->NumArgs();
+            // The children of the first slots are fetched before they are
+            // marked; further ones a few slots ahead.
+            constexpr int kAhead = 4;
+            for (int i = 0; i < count && i < kAhead; ++i)
+                if (DovExpr* child = node->SlotAt(i)->arg) __builtin_prefetch(child, 1);
+            for (int i = 0; i < count; ++i) {
+                DovArgSlot* slot = node->SlotAt(i);
+                if (i + kAhead < count)
+                    if (DovExpr* ahead = node->SlotAt(i + kAhead)->arg) __builtin_prefetch(ahead, 1);
+                if (slot->code == 0) slot->code = 1;
+                DovExpr* child = slot->arg;
+                if (!child) continue;
+                if (child->Flag() == 0) child->SetFlag(1);
+                if (child->NumArgs() > 0) waiting.push_back(child);
+            }
+        }
     }
 }

@@ -85,6 +85,7 @@ void DovParserImpl::ResetParseState() {
     debuggingOperand = 0;
     currencySign = '$';
     screenItems = 0;
+    screenItemsElsewhere = 0;
     for (DovDataLevel& l : levelStack) l = DovDataLevel();
     levelDepth = 0;
     dataList = nullptr;

@@ -190,8 +190,11 @@ public:
     int debuggingOperand = 0;           // while USE FOR DEBUGGING is parsed
     int currencySign = '$';
     // Screen ACCEPT and DISPLAY items made so far by this parse (the grammar
-    // counts them): without any, finishing a program looks for none.
+    // counts them): without any, finishing a program looks for none; and
+    // of them those made outside the procedure division: without any, it
+    // looks only there.
     int screenItems = 0;
+    int screenItemsElsewhere = 0;
 
     // Data entries.
     DovDataLevel levelStack[kDovMaxDataLevels] = {};

@@ -69,28 +69,38 @@ VString ProgramIdName(DovExpr* program) {
     return name && name->IsTerminal() ? name->Image() : VString();
 }
 
-// Walk step of the screen ACCEPT and DISPLAY items of one program (the
-// context); a nested program was done when it was finished and is not
-// entered again. An item may be replaced in its parent, so the walk never
-// descends into one.
+// What the walk of a program's screen items knows.
+struct ScreenWalk {
+    DovExpr* program;
+    // Every item the parse made lies in a procedure division: the other
+    // divisions are passed over.
+    bool procedureOnly;
+};
+
+// Walk step of the screen ACCEPT and DISPLAY items of one program; a nested
+// program was done when it was finished and is not entered again. An item
+// may be replaced in its parent, so the walk never descends into one.
 int ScreenItemStep(DovExpr* node, void* context) {
     if (!node) return DOV_WALK_DESCEND;
+    const auto* walk = static_cast<const ScreenWalk*>(context);
     const DovOper op = node->Oper();
-    if (op == COBOL_PROGRAM && node != context) return DOV_WALK_SKIP;
+    if (op == COBOL_PROGRAM && node != walk->program) return DOV_WALK_SKIP;
     if (op == SYMBOL_TABLE_ELT_LIST) return DOV_WALK_SKIP;
+    if (walk->procedureOnly && (op == DIVISION_DATA || op == DIVISION_ENVIRONMENT || op == DIVISION_IDENTIFICATION))
+        return DOV_WALK_SKIP;
     if (op != ACCEPT_SCREEN_ITEM && op != DISPLAY_SCREEN_ITEM) return DOV_WALK_DESCEND;
 #if DOV_PROGRAMS_SCREEN_ITEMS
-    auto* program = static_cast<DovExpr*>(context);
     if (op == ACCEPT_SCREEN_ITEM)
-        ProcessAcceptItem(node, program);
+        ProcessAcceptItem(node, walk->program);
     else
-        ProcessDisplayItem(node, program);
+        ProcessDisplayItem(node, walk->program);
 #endif
     return DOV_WALK_SKIP;
 }
 
-void NormaliseScreenItems(DovExpr* program) {
-    if (DOV_PROGRAMS_SCREEN_ITEMS) WalkTheTree(program, program, ScreenItemStep);
+void NormaliseScreenItems(DovExpr* program, bool procedureOnly) {
+    ScreenWalk walk{program, procedureOnly};
+    if (DOV_PROGRAMS_SCREEN_ITEMS) WalkTheTree(program, &walk, ScreenItemStep);
 }
 
 }  // namespace
@@ -351,7 +361,7 @@ void DovParserImpl::FinishProgram(int n) {
             Progress("*");
         }
         // b. Screen ACCEPT and DISPLAY items, when the parse has made any.
-        if (screenItems > 0) NormaliseScreenItems(program);
+        if (screenItems > 0) NormaliseScreenItems(program, screenItemsElsewhere == 0);
         // c. Nested programs and END PROGRAM header are never left empty.
         if (!DovArgOrNull(program, kProgNestedArg)) program->SetArg(kProgNestedArg, new DovNullNode, -1, 0);
         if (!DovArgOrNull(program, kProgEndArg)) program->SetArg(kProgEndArg, new DovNullNode, -1, 0);

@@ -64,9 +64,9 @@ bool HasGlobalDef(const DovSymTabElt* element) {
 // The element a name item of a qualified name stands for.
 DovSymTabElt* ElementOf(DovExpr* item) {
     if (!DovIsLiveLinkedNode(item)) return nullptr;
-    if (auto* use = dynamic_cast<DovNameUse*>(item)) return use->Element();
-    if (auto* def = dynamic_cast<DovNamedObjDef*>(item)) return def->Element();
-    if (auto* elt = dynamic_cast<DovSymTabElt*>(item)) return elt;
+    if (auto* use = DovAsNamed<DovNameUse>(item)) return use->Element();
+    if (auto* def = DovAsNamed<DovNamedObjDef>(item)) return def->Element();
+    if (auto* elt = DovAsNamed<DovSymTabElt>(item)) return elt;
     return nullptr;
 }
 
@@ -248,7 +248,7 @@ int DovSymTabResolveWalker(DovExpr* node, void* context) {
         // The walk enters no nested program, so its program encloses the
         // use: no walk up the tree per name, which costs the square of the
         // depth in deeply nested code.
-        if (parser) parser->SymTabQualResolve(dynamic_cast<DovNamedObjUse*>(node), walk ? walk->program : nullptr);
+        if (parser) parser->SymTabQualResolve(DovAsNamed<DovNamedObjUse>(node), walk ? walk->program : nullptr);
         return DOV_WALK_SKIP;
     }
     if (op == SYMBOL_TABLE_ELT_LIST) return DOV_WALK_SKIP;

@@ -39,9 +39,9 @@ void DovTokenString::Print(std::ostream& os) const {
 // --- DovIntNumConst ------------------------------------------------------------
 
 DovIntNumConst::DovIntNumConst(long long value)
-    : DovExpr(INT_NUM_CONST), image_(DovFormat("%lld", value)), value_(value) {}
+    : DovExpr(INT_NUM_CONST), image_(DovIntText(value)), value_(value) {}
 
-VString DovIntNumConst::Value() const { return DovFormat("%lld", static_cast<long long>(value_)); }
+VString DovIntNumConst::Value() const { return DovIntText(static_cast<long long>(value_)); }
 
 char DovIntNumConst::SetImage(const VString& image, VString* error) {
     DovTextChanged(this, image);
@@ -59,7 +59,7 @@ char DovIntNumConst::SetImage(const VString& image, VString* error) {
 }
 
 void DovIntNumConst::SetValue(long long value) {
-    VString text = DovFormat("%lld", value);
+    VString text = DovIntText(value);
     DovTextChanged(this, text);
     value_ = value;
     image_ = text;

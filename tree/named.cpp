@@ -11,7 +11,7 @@ namespace {
 
 // Link targets are looked at only while they are alive.
 DovSymTabElt* AsElement(DovExpr* node) {
-    return DovIsLiveLinkedNode(node) ? dynamic_cast<DovSymTabElt*>(node) : nullptr;
+    return DovIsLiveLinkedNode(node) ? DovAsNamed<DovSymTabElt>(node) : nullptr;
 }
 
 // Only a DovNamedObjDef carries a definition's live mark.
@@ -20,7 +20,7 @@ DovNamedObjDef* AsDefinition(DovExpr* node) {
 }
 
 DovNamedObjUse* AsNamedUse(DovExpr* node) {
-    return DovIsLiveLinkedNode(node) ? dynamic_cast<DovNamedObjUse*>(node) : nullptr;
+    return DovIsLiveLinkedNode(node) ? DovAsNamed<DovNamedObjUse>(node) : nullptr;
 }
 
 // Points `link`, the element link of `self`, at `element` (null: none),
@@ -83,9 +83,9 @@ void DovSymTabElt::Unlink() {
     for (DovLink& l : references_) {
         if (!DovIsLiveLinkedNode(l.target)) continue;
         DovLink* back = nullptr;
-        if (auto* use = dynamic_cast<DovNameUse*>(l.target))
+        if (auto* use = DovAsNamed<DovNameUse>(l.target))
             back = &use->Link();
-        else if (auto* def = dynamic_cast<DovNamedObjDef*>(l.target))
+        else if (auto* def = DovAsNamed<DovNamedObjDef>(l.target))
             back = &def->Link();
         if (back && back->target == this) *back = DovLink();
     }
@@ -277,105 +277,149 @@ int DovIsFileLevelDef(DovExpr* node) {
 
 namespace {
 
-// The addresses of the live marked nodes: an open-addressing table with
-// linear probing. An entry is the address with bit 1 set and bit 2 set for a
-// definition (node addresses are at least 8-aligned); 0 is a free place and
-// 1 a place whose node has gone (free again when no search passes it). The
-// table is rebuilt when free places run short, at a size fitted to the live
-// nodes, so it shrinks again after a large file.
+// The live marked nodes as bits over the address space: a page of marks
+// covers 16 KB of addresses, a bit for every 8 bytes (node addresses are
+// at least 8-aligned) in a bitmap of live nodes and one of definitions.
+// Nodes are made one after another from the same chunks of memory, so a
+// mark is set, cleared and read on a page that was just used, instead of
+// at a random place of a table as large as the live nodes. The pages are
+// found through a small open-addressing table with linear probing, keyed
+// by the 16 KB range; a page whose last mark goes is given up, so the
+// table shrinks again after a large file.
 class LiveTable {
 public:
     void Insert(const DovExpr* node, bool definition) {
-        if ((filled_ + 1) * 4 > capacity_ * 3) Rebuild();
-        const std::uintptr_t entry = Entry(node, definition);
-        std::size_t i = Home(node);
-        while (places_[i] > kGone) i = (i + 1) & (capacity_ - 1);
-        if (places_[i] == kFree) ++filled_;
-        places_[i] = entry;
-        ++live_;
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(node);
+        Page* page = PageOf(address >> kPageShift);
+        if (!page) page = NewPage(address >> kPageShift);
+        const std::size_t bit = BitOf(address);
+        const std::uint64_t mask = std::uint64_t{1} << (bit & 63);
+        std::uint64_t& live = page->live[bit >> 6];
+        if (live & mask) return;
+        live |= mask;
+        if (definition) page->definitions[bit >> 6] |= mask;
+        ++page->count;
     }
 
     void Erase(const DovExpr* node) {
-        std::uintptr_t* place = Find(node);
-        if (!place) return;
-        --live_;
-        std::size_t i = static_cast<std::size_t>(place - places_);
-        if (places_[(i + 1) & (capacity_ - 1)] != kFree) {
-            *place = kGone;
-            return;
-        }
-        // No search runs on past a free place, so none passes this one
-        // now, nor the gone places right before it: they are free again.
-        do {
-            places_[i] = kFree;
-            --filled_;
-            i = (i - 1) & (capacity_ - 1);
-        } while (places_[i] == kGone);
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(node);
+        Page* page = PageOf(address >> kPageShift);
+        if (!page) return;
+        const std::size_t bit = BitOf(address);
+        const std::uint64_t mask = std::uint64_t{1} << (bit & 63);
+        if (!(page->live[bit >> 6] & mask)) return;
+        page->live[bit >> 6] &= ~mask;
+        page->definitions[bit >> 6] &= ~mask;
+        if (--page->count == 0) DropPage(page);
     }
 
     // 0: not live; 1: live; 2: a live definition.
     int Lookup(const DovExpr* node) const {
-        const std::uintptr_t* place = Find(node);
-        if (!place) return 0;
-        return (*place & kDefinitionBit) ? 2 : 1;
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(node);
+        if (!node || (address & 7) != 0) return 0;
+        const Page* page = PageOf(address >> kPageShift);
+        if (!page) return 0;
+        const std::size_t bit = BitOf(address);
+        const std::uint64_t mask = std::uint64_t{1} << (bit & 63);
+        if (!(page->live[bit >> 6] & mask)) return 0;
+        return (page->definitions[bit >> 6] & mask) ? 2 : 1;
     }
 
 private:
-    static constexpr std::uintptr_t kFree = 0;
-    static constexpr std::uintptr_t kGone = 1;
-    static constexpr std::uintptr_t kMarkBit = 2;
-    static constexpr std::uintptr_t kDefinitionBit = 4;
-    static constexpr std::uintptr_t kFlagBits = 7;
+    static constexpr unsigned kPageShift = 14;  // 16 KB of addresses a page
+    static constexpr std::size_t kWords = (std::size_t{1} << kPageShift) / 8 / 64;
 
-    static std::uintptr_t Entry(const DovExpr* node, bool definition) {
-        return reinterpret_cast<std::uintptr_t>(node) | kMarkBit | (definition ? kDefinitionBit : 0);
+    struct Page {
+        std::uintptr_t range;  // address >> kPageShift
+        std::size_t count;     // live marks on the page
+        std::uint64_t live[kWords];
+        std::uint64_t definitions[kWords];
+    };
+
+    static std::size_t BitOf(std::uintptr_t address) {
+        return (address >> 3) & ((std::size_t{1} << (kPageShift - 3)) - 1);
     }
 
-    // Places spread evenly over the table. (Keeping the nodes of one chunk
-    // of memory on neighbouring places was tried: the chunks' dense runs
-    // overlapped into probe runs of a hundred places and more on a large
-    // program, for no gain in time.)
-    std::size_t Home(const DovExpr* node) const {
+    std::size_t Home(std::uintptr_t range) const {
         constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
-        const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node));
-        return static_cast<std::size_t>(((address >> 3) * kMix) >> shift_);
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(range) * kMix) >> shift_);
     }
 
-    std::uintptr_t* Find(const DovExpr* node) const {
-        if (!node || capacity_ == 0) return nullptr;
-        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(node);
-        for (std::size_t i = Home(node);; i = (i + 1) & (capacity_ - 1)) {
-            const std::uintptr_t e = places_[i];
-            if (e == kFree) return nullptr;
-            if (e != kGone && (e & ~kFlagBits) == address) return &places_[i];
+    Page* PageOf(std::uintptr_t range) const {
+        if (last_ && last_->range == range) return last_;
+        if (capacity_ == 0) return nullptr;
+        for (std::size_t i = Home(range);; i = (i + 1) & (capacity_ - 1)) {
+            Page* page = places_[i];
+            if (!page) return nullptr;
+            if (page->range == range) {
+                last_ = page;
+                return page;
+            }
         }
     }
 
-    void Rebuild() {
-        std::size_t capacity = 64;
-        while (capacity < (live_ + 1) * 2) capacity *= 2;
-        std::uintptr_t* old = places_;
+    Page* NewPage(std::uintptr_t range) {
+        if ((pages_ + 1) * 2 > capacity_) Resize(capacity_ == 0 ? 64 : capacity_ * 2);
+        Page* page;
+        if (!spare_.empty()) {
+            page = spare_.back();
+            spare_.pop_back();
+        } else {
+            page = new Page;
+        }
+        *page = Page{};
+        page->range = range;
+        Place(page);
+        ++pages_;
+        last_ = page;
+        return page;
+    }
+
+    void Place(Page* page) {
+        std::size_t i = Home(page->range);
+        while (places_[i]) i = (i + 1) & (capacity_ - 1);
+        places_[i] = page;
+    }
+
+    // Takes the page out of the table; the pages of the probe run behind
+    // it move back to where a search finds them without it.
+    void DropPage(Page* page) {
+        std::size_t i = Home(page->range);
+        while (places_[i] != page) i = (i + 1) & (capacity_ - 1);
+        places_[i] = nullptr;
+        for (std::size_t j = (i + 1) & (capacity_ - 1); places_[j]; j = (j + 1) & (capacity_ - 1)) {
+            Page* moved = places_[j];
+            places_[j] = nullptr;
+            Place(moved);
+        }
+        --pages_;
+        if (last_ == page) last_ = nullptr;
+        // A few pages are kept for the next marks; the rest go.
+        if (spare_.size() < 64)
+            spare_.push_back(page);
+        else
+            delete page;
+        if (capacity_ > 64 && pages_ * 8 < capacity_) Resize(capacity_ / 2);
+    }
+
+    void Resize(std::size_t capacity) {
+        Page** old = places_;
         const std::size_t oldCapacity = capacity_;
-        places_ = new std::uintptr_t[capacity]();
+        places_ = new Page*[capacity]();
         capacity_ = capacity;
         shift_ = 64;
         for (std::size_t c = capacity; c > 1; c >>= 1) --shift_;
-        filled_ = live_;
-        for (std::size_t i = 0; i < oldCapacity; ++i) {
-            const std::uintptr_t e = old[i];
-            if (e <= kGone) continue;
-            std::size_t j = Home(reinterpret_cast<const DovExpr*>(e & ~kFlagBits));
-            while (places_[j] != kFree) j = (j + 1) & (capacity_ - 1);
-            places_[j] = e;
-        }
+        for (std::size_t i = 0; i < oldCapacity; ++i)
+            if (old[i]) Place(old[i]);
         delete[] old;
     }
 
-    std::uintptr_t* places_ = nullptr;
+    Page** places_ = nullptr;
     std::size_t capacity_ = 0;  // a power of two, or 0
     unsigned shift_ = 64;       // 64 - log2(capacity_)
-    std::size_t live_ = 0;      // entries of live nodes
-    std::size_t filled_ = 0;    // places not free (live and gone)
+    std::size_t pages_ = 0;     // pages in the table
+    mutable Page* last_ = nullptr;  // the page found last
+    std::vector<Page*> spare_;
 };
 
 LiveTable& LiveLinkedNodes() {

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "tree/expr.h"
@@ -42,7 +44,7 @@ std::uint64_t DovDefinitionGeneration();
 class DovNamedObjDef;
 
 // One name of a symbol table (SYMBOL_TABLE_ELT).
-class DovSymTabElt : public DovExpr {
+class DovSymTabElt final : public DovExpr {
 public:
     DovSymTabElt() : DovExpr(SYMBOL_TABLE_ELT) {}
     DovSymTabElt(const VString& name, DovNameCategory category, const DovLinkList& references);
@@ -98,7 +100,7 @@ private:
 };
 
 // A use of a plain name, linked to its symbol-table element (NAME_USE).
-class DovNameUse : public DovExpr {
+class DovNameUse final : public DovExpr {
 public:
     DovNameUse() : DovExpr(NAME_USE) {}
     explicit DovNameUse(const DovLink& element);
@@ -131,7 +133,7 @@ private:
 };
 
 // The definition of a named object (NAMED_OBJ_DEF).
-class DovNamedObjDef : public DovExpr {
+class DovNamedObjDef final : public DovExpr {
 public:
     DovNamedObjDef() : DovExpr(NAMED_OBJ_DEF) {}
     DovNamedObjDef(DovNameCategory category, const DovLink& element, const DovLinkList& uses);
@@ -171,7 +173,7 @@ private:
 
 // A use of a named object (NAMED_OBJ_USE): one argument, the possibly
 // qualified name, and a link to the definition it is resolved to.
-class DovNamedObjUse : public DovExprOper {
+class DovNamedObjUse final : public DovExprOper {
 public:
     // One empty argument slot, unresolved.
     DovNamedObjUse();
@@ -213,3 +215,17 @@ private:
 // SYMBOL_TABLE_ELT's single definition, or the node itself) is declared at
 // the level of the source file rather than inside a program.
 int DovIsFileLevelDef(DovExpr* node);
+
+// `node` as a T (DovSymTabElt, DovNameUse, DovNamedObjDef or
+// DovNamedObjUse), or null when it is none (or null): what a dynamic_cast
+// answers, told by the exact type, as these classes have no subclasses.
+template <typename T>
+T* DovAsNamed(DovExpr* node) {
+    static_assert(std::is_final_v<T>);
+    return node && typeid(*node) == typeid(T) ? static_cast<T*>(node) : nullptr;
+}
+template <typename T>
+const T* DovAsNamed(const DovExpr* node) {
+    static_assert(std::is_final_v<T>);
+    return node && typeid(*node) == typeid(T) ? static_cast<const T*>(node) : nullptr;
+}

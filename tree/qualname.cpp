@@ -25,7 +25,7 @@ bool IsQualList(const DovExpr* node) {
 // A live definition behind a link target or child, or null.
 DovNamedObjDef* AsDef(DovExpr* node) {
     if (!DovIsLiveLinkedNode(node) || node->Oper() != NAMED_OBJ_DEF) return nullptr;
-    return dynamic_cast<DovNamedObjDef*>(node);
+    return DovAsNamed<DovNamedObjDef>(node);
 }
 
 // The node as a definition; anything else is reported with `text`.
@@ -70,8 +70,8 @@ VString NameOf(const DovExpr* item) {
 // The element a name item of a qualified name is linked to, or null.
 DovSymTabElt* ElementOf(DovExpr* item) {
     if (!DovIsLiveLinkedNode(item)) return nullptr;
-    if (auto* use = dynamic_cast<DovNameUse*>(item)) return use->Element();
-    if (auto* def = dynamic_cast<DovNamedObjDef*>(item)) return def->Element();
+    if (auto* use = DovAsNamed<DovNameUse>(item)) return use->Element();
+    if (auto* def = DovAsNamed<DovNamedObjDef>(item)) return def->Element();
     return nullptr;
 }
 
@@ -147,7 +147,7 @@ DovExpr* DovNamedObjDefForDecl(DovExpr* decl) {
         case DECL_FD: {
             DovExpr* x = DovArgOrNull(DovArgOrNull(decl, 0), 1);
             if (x && x->Oper() == NAMED_OBJ_USE) {
-                auto* use = dynamic_cast<DovNamedObjUse*>(x);
+                auto* use = DovAsNamed<DovNamedObjUse>(x);
                 return use ? use->Definition() : nullptr;
             }
             return x;
@@ -273,7 +273,7 @@ DovNamedObjUse* DovShortestUniqueQualNameExpr(const DovExpr* node) {
 }
 
 void SymTabResolve(DovExpr* node) {
-    auto* use = node && node->Oper() == NAMED_OBJ_USE ? dynamic_cast<DovNamedObjUse*>(node) : nullptr;
+    auto* use = node && node->Oper() == NAMED_OBJ_USE ? DovAsNamed<DovNamedObjUse>(node) : nullptr;
     if (!use) return;
     DovLink& link = use->Link();
     if (DovIsLiveLinkedNode(link.target)) return;
@@ -305,7 +305,7 @@ void SymTabResolve(DovExpr* node) {
 }
 
 DovNamedObjDef* DovDefForNamedObjUse(DovExpr* node) {
-    auto* use = node && node->Oper() == NAMED_OBJ_USE ? dynamic_cast<DovNamedObjUse*>(node) : nullptr;
+    auto* use = node && node->Oper() == NAMED_OBJ_USE ? DovAsNamed<DovNamedObjUse>(node) : nullptr;
     if (!use) {
         Terminal(node, "DovDefForNamedObjUse: bad use node");
         return nullptr;
@@ -403,7 +403,7 @@ int DovRenameDefUsesWalker(DovExpr* node, void*) {
     std::vector<DovNamedObjUse*> uses;
     for (const DovLink& l : def->Uses())
         if (DovIsLiveLinkedNode(l.target))
-            if (auto* use = dynamic_cast<DovNamedObjUse*>(l.target)) uses.push_back(use);
+            if (auto* use = DovAsNamed<DovNamedObjUse>(l.target)) uses.push_back(use);
     for (DovNamedObjUse* use : uses) {
         if (use->NumArgs() < 1) continue;
         if (DovSymTabTraceLevel >= 1)

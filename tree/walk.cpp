@@ -52,6 +52,28 @@ struct WalkFrame {
     DovOper oper;
 };
 
+// How many slots ahead of the walk the children are fetched.
+constexpr int kFetchAhead = 4;
+
+// Fetches what the walk below `node` reads after slot `slot`: the children
+// of the next slots (all of the first ones when the walk enters the node),
+// and the slot records of the next child, whose node was fetched before.
+// Only hints to the memory: the callback may still change the node. Always
+// inlined: a call of its own would be taken for one without any effect.
+[[gnu::always_inline]] inline void FetchAhead(const DovExpr* node, int slot, int n) {
+    if (slot == 0)
+        for (int i = 1; i < kFetchAhead && i < n; ++i)
+            if (const DovExpr* c = node->SlotAt(i)->arg) __builtin_prefetch(c);
+    if (slot + kFetchAhead < n)
+        if (const DovExpr* c = node->SlotAt(slot + kFetchAhead)->arg) __builtin_prefetch(c);
+    if (slot + 1 < n) {
+        const DovArgSlot* next = node->SlotAt(slot + 1);
+        __builtin_prefetch(next);
+        if (const DovExpr* c = next->arg)
+            if (c->NumArgs() > 0) __builtin_prefetch(c->SlotAt(0));
+    }
+}
+
 // The walk below `node` once its callback asked to descend, with a frame
 // per level of the nodes above the one being walked instead of a call, so
 // that a tree of any depth is walked. The result is that of the last
@@ -65,9 +87,9 @@ int WalkArgs(DovExpr* node, void* context, DovWalkCallback cb, int r) {
         const int n = node->NumArgs();
         if (slot < n) {
             DovExpr* child = node->SlotAt(slot)->arg;
-            // The next slot record is read once this child's subtree is
-            // done: fetch it meanwhile.
-            if (slot + 1 < n) __builtin_prefetch(node->SlotAt(slot + 1));
+            // What the walk reads once this child's subtree is done is
+            // fetched meanwhile.
+            FetchAhead(node, slot, n);
             if (!child) {
                 ++slot;
                 continue;

@@ -2,6 +2,7 @@
 // the tokens error recovery skips.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -423,6 +424,41 @@ TEST_F(ErrorNodes, MarkFromSourceMarksNodesAndSlots) {
         EXPECT_EQ(move->ArgSlots(i)->code, 1);
     }
     delete top;
+}
+
+// Trees of many operator nodes side by side and below one another (more
+// than the pass takes up at once): every node and every slot is marked.
+TEST(MarkFromSource, WideAndDeepTrees) {
+    struct Case {
+        int width;  // operator nodes per list
+        int depth;  // levels of lists
+    } cases[] = {{1, 1}, {15, 2}, {16, 2}, {17, 3}, {40, 3}, {3, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " wide, " << c.depth << " deep");
+        std::vector<DovExpr*> all;
+        std::function<DovExpr*(int)> build = [&](int level) -> DovExpr* {
+            DovExpr* list = new DovExprOper(EX_LIST);
+            all.push_back(list);
+            for (int i = 0; i < c.width; ++i) {
+                DovExpr* child;
+                if (level + 1 < c.depth) {
+                    child = build(level + 1);
+                } else {
+                    child = new DovExprOper(STMT_MOVE);  // slots without a child
+                    all.push_back(child);
+                }
+                list->AddArg(child);
+            }
+            return list;
+        };
+        DovExpr* top = build(0);
+        DovMarkFromSource(top);
+        for (const DovExpr* n : all) {
+            EXPECT_EQ(n->Flag(), 1);
+            for (int i = 0; i < n->NumArgs(); ++i) EXPECT_EQ(n->ArgSlots(i)->code, 1);
+        }
+        delete top;
+    }
 }
 
 // A tree nested far deeper than a pass that calls itself per level could

@@ -686,6 +686,29 @@ TEST_F(StructureTest, ScreenItemsOfFinishedProgramsTakeTheirPlainForm) {
     EXPECT_EQ(DovArgOrNull(DovArgOrNull(innerSentence, 0), 0)->Oper(), ACCEPT_ANSI_ITEM);
     EXPECT_EQ(Messages(), std::vector<std::string>());
 }
+
+// Finishing a program looks for screen items outside its procedure division
+// only when the parse made some there: an item that stands in the data
+// division is found then, and one in the procedure division always.
+TEST_F(StructureTest, ScreenItemsOutsideTheProcedureDivisionAreFoundWhenMadeThere) {
+    for (const bool elsewhere : {false, true}) {
+        SCOPED_TRACE(elsewhere ? "made outside too" : "made in the procedure division only");
+        InitSourceTree(&parser);
+        DovExpr* program = Program("A");
+        Storage(program, {Dd(1, "WS-A")});
+        DovExpr* stray = Op(DISPLAY_SCREEN_ITEM, {{1, Use({"WS-A"}, NC_DATA_NAME)}});
+        DataDiv(program)->SetArg(0, stray, -1, 0);
+        ProcDiv(program);
+        DovExpr* sentence = Sentence({Op(DISPLAY_SCREEN_ITEM, {{1, Use({"WS-A"}, NC_DATA_NAME)}})});
+        parser.screenItems += 2;
+        if (elsewhere) parser.screenItemsElsewhere += 1;
+        End("A");
+        EXPECT_EQ(DovArgOrNull(DovArgOrNull(sentence, 0), 0)->Oper(), DISPLAY_ANSI_ITEM);
+        EXPECT_EQ(DovArgOrNull(DataDiv(program), 0)->Oper(), elsewhere ? DISPLAY_ANSI_ITEM : DISPLAY_SCREEN_ITEM);
+        EXPECT_EQ(Messages(), std::vector<std::string>());
+        NewFile();
+    }
+}
 #endif
 
 // ---------------------------------------------------------------------------

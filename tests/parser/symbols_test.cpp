@@ -4,6 +4,7 @@
 // items of enclosing programs.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ TEST_P(NestedVisibility, AnEnclosingProgramLendsOnlySomeCategories) {
     InitSourceTree(&parser);
     DovExpr* outer = Program("OUTER");
     DovSymTabElt* outerElt = Elt("SHARED");
-    parser.SymTabDefine(outerElt, c.category, 0);
+    std::unique_ptr<DovNamedObjDef> def(parser.SymTabDefine(outerElt, c.category, 0));
     DovExpr* inner = Program("INNER");
     DovSymTabElt* seen = Elt("SHARED");
     if (c.visible) {
@@ -169,7 +170,7 @@ TEST_P(DuplicateDefinition, WarnsOnlyOutsideTheTolerantDialects) {
     EXPECT_EQ(first->Element()->References().Count(), 2);
     // With flag 1 (paragraph names) never.
     messages.Clear();
-    Define("TWICE", NC_DATA_NAME, 1);
+    delete Define("TWICE", NC_DATA_NAME, 1);
     EXPECT_TRUE(messages.IsEmpty());
     delete first;
     delete second;
