@@ -267,10 +267,6 @@ TEST(EnvShapes, SelectNamesTheFileOfItsFd) {
     EXPECT_FALSE(p.Said("File-name 'F'"));
 }
 
-}  // namespace
-
-namespace {
-
 // The shapes of every node of `op` under `node`, in walk order.
 void ShapesOf(const DovExpr* node, int op, std::vector<std::string>& out) {
     if (!node) return;
@@ -287,7 +283,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 // Split keys: the components one after the other, joined by + or by ALSO;
 // LOCK ON RECORD in its singular and plural, with and without MULTIPLE.
 TEST(EnvShapes, SplitKeysAndLockPhrases) {
-    auto p = vemlo_test::ParseCobol(
+    auto p = ParseCobol(
         {"IDENTIFICATION DIVISION.", "PROGRAM-ID. P.", "ENVIRONMENT DIVISION.", "FILE-CONTROL.",
          "    SELECT F1 ASSIGN TO \"a\" ORGANIZATION INDEXED", "        RECORD KEY IS K1 = A B C",
          "        ALTERNATE RECORD KEY IS K2 = A + B OCCURS 2 TIMES",

@@ -107,11 +107,13 @@ protected:
         }
         return out;
     }
-    std::vector<std::string> Words(Layer layer) {
+    // The tokens of `items`, described one an entry.
+    static std::vector<std::string> Described(const std::vector<ItemPtr>& items) {
         std::vector<std::string> out;
-        for (const auto& item : Items(layer)) out.push_back(Describe(item->token));
+        for (const auto& item : items) out.push_back(Describe(item->token));
         return out;
     }
+    std::vector<std::string> Words(Layer layer) { return Described(Items(layer)); }
     std::vector<std::string> Lex(const std::string& source, Layer layer) {
         if (!Open(source)) return {"(cannot open)"};
         return Words(layer);

@@ -138,8 +138,7 @@ TEST_F(Tokens, WordsBreakWithoutSeparatorSpace) {
     lexer.sepSpaceRequired = 0;
     ASSERT_TRUE(Open(Fixed("A+B A,B ** -X +7 PIC +++9")));
     std::vector<ItemPtr> items = Items(&DovLexer::GetToken);
-    V got;
-    for (const auto& item : items) got.push_back(Describe(item->token));
+    const V got = Described(items);
     EXPECT_EQ(got, (V{"TK_USER_DEFD_WORD A", "OP_PLUS", "TK_USER_DEFD_WORD B", "TK_USER_DEFD_WORD A",
                       "TK_USER_DEFD_WORD B", "OP_MUL", "OP_MUL", "OP_MINUS", "TK_USER_DEFD_WORD X",
                       "TK_INT_NUM_LIT +7", "RW_PIC", "TK_PIC_CHAR_STRING +++9"}));
@@ -187,12 +186,10 @@ TEST_F(Tokens, FloatingPointLiteralsKeepTheirExponentSign) {
     lexer.sepSpaceRequired = 0;
     ASSERT_TRUE(Open(Fixed("1.5E+3 -1.5E-3 Y+2.0E+1 1E+3 1.5E+X")));
     std::vector<ItemPtr> items = Items(&DovLexer::GetToken);
-    V got;
-    for (const auto& item : items) got.push_back(Describe(item->token));
-    EXPECT_EQ(got, (V{"TK_REAL_NUM_LIT 1.5E+3", "TK_REAL_NUM_LIT -1.5E-3", "TK_USER_DEFD_WORD Y", "OP_PLUS",
+    const V got = Described(items);
+    ASSERT_EQ(got, (V{"TK_REAL_NUM_LIT 1.5E+3", "TK_REAL_NUM_LIT -1.5E-3", "TK_USER_DEFD_WORD Y", "OP_PLUS",
                       "TK_REAL_NUM_LIT 2.0E+1", "TK_INT_NUM_LIT 1E", "OP_PLUS", "TK_INT_NUM_LIT 3",
                       "TK_REAL_NUM_LIT 1.5E", "OP_PLUS", "TK_USER_DEFD_WORD X"}));
-    ASSERT_EQ(items.size(), got.size());
     EXPECT_EQ(items[4]->token->Beg().Column(), 24u);
     EXPECT_EQ(items[4]->token->End().Column(), 30u);
     EXPECT_TRUE(Messages().empty());
@@ -243,8 +240,7 @@ TEST_F(Tokens, InnerPeriodSplitsInPlace) {
 
 TEST_F(Tokens, ExecSql) {
     std::vector<ItemPtr> items = ItemsOf(Fixed("EXEC SQL SELECT X INTO :Y FROM T END-EXEC."));
-    V got;
-    for (const auto& item : items) got.push_back(Describe(item->token));
+    const V got = Described(items);
     EXPECT_EQ(got, (V{"RW_EXEC", "TK_SQL", "STK_SELECT", "ST_IDENT X", "STK_INTO", "ST_COLON", "ST_IDENT Y",
                       "STK_FROM", "ST_IDENT T", "RW_END_EXEC", "SEP_DOT"}));
     EXPECT_EQ(Kept(*items[2]), V{"SEP_SPACE"});
@@ -263,8 +259,7 @@ TEST_F(Tokens, ExecSql) {
 TEST_F(Tokens, SqlDashDashCommentsRunToTheLineEnd) {
     std::vector<ItemPtr> items =
         ItemsOf(Fixed("EXEC SQL INSERT INTO T VALUES (:A) -- 01 here") + Fixed("  , (:B) END-EXEC."));
-    V got;
-    for (const auto& item : items) got.push_back(Describe(item->token));
+    const V got = Described(items);
     EXPECT_EQ(got, (V{"RW_EXEC", "TK_SQL", "STK_INSERT", "STK_INTO", "ST_IDENT T", "STK_VALUES", "ST_LEFT_PAR",
                       "ST_COLON", "ST_IDENT A", "ST_RIGHT_PAR", "ST_COMMA", "ST_LEFT_PAR", "ST_COLON", "ST_IDENT B",
                       "ST_RIGHT_PAR", "RW_END_EXEC", "SEP_DOT"}));
@@ -314,8 +309,7 @@ TEST_F(Tokens, EndOfFileInsideExecAndNote) {
 TEST_F(Tokens, NoteParagraph) {
     Dialect(DIAL_OSVS);
     std::vector<ItemPtr> items = ItemsOf(Fixed("NOTE THIS IS") + Fixed("  TEXT. MOVE"));
-    V got;
-    for (const auto& item : items) got.push_back(Describe(item->token));
+    const V got = Described(items);
     EXPECT_EQ(got, (V{"RW_NOTE", "TK_END_NOTE", "SEP_DOT", "RW_MOVE"}));
     EXPECT_EQ(Handed(), (V{"RW_NOTE", "TK_CHAR_STRING THIS", "TK_CHAR_STRING IS", "TK_CHAR_STRING \n",
                            "TK_CHAR_STRING TEXT"}));

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/lexer/temp_dir.h"
+#include "tests/support/files.h"
 #include "tests/tool/queries.h"
 #include "tests/tool/run_vemlo.h"
 
@@ -19,8 +18,7 @@ using vemlo_tool_test::VemloRun;
 namespace {
 
 std::string ReadFixture(const std::string& name) {
-    std::ifstream in(vemlo_tool_test::FixtureDir() + "/" + name);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return vemlo_test::ReadFileBytes(vemlo_tool_test::FixtureDir() + "/" + name);
 }
 
 // An empty file has a place: its messages name it, at 1:1, also where

@@ -563,33 +563,44 @@ TEST_F(QueryEval, AssignmentsWhenAllowed) {
     EXPECT_EQ(stmts->Args(0), move);
 }
 
-}  // namespace
-
 // A query of operation names joined by OR is answered from a table of its
 // operations; every other query by the evaluator. Both give the same result
 // and leave the same node in "E" and " H" at every node of the tree, for
 // queries of the fast kind and for near misses that are not.
 TEST_F(QueryEval, OperationOnlyQueriesMatchAsTheEvaluatorDoes) {
-    const char* queries[] = {
-        "STMT_MOVE", "OP == STMT_MOVE", "STMT_MOVE OR STMT_IF", "(STMT_MOVE OR (EX_LIST || NULL_NODE))",
-        "((STMT_LIST))", "STMT_MOVE OR STMT_IF OR TOKEN_STRING OR INT_NUM_CONST", "STMT_MOVE AND STMT_MOVE",
-        "STMT_MOVE OR STMT_IF AND TRUE", "OP != STMT_MOVE", "NOT STMT_MOVE", "OP > STMT_MOVE", "STMT_MOVE OR TRUE",
-        "STMT_MOVE OR FALSE", "PARENT == STMT_LIST",
+    struct Case {
+        const char* text;
+        bool fast;  // answered from the table of its operations
+    } const queries[] = {
+        {"STMT_MOVE", true},
+        {"OP == STMT_MOVE", true},
+        {"STMT_MOVE OR STMT_IF", true},
+        {"(STMT_MOVE OR (EX_LIST || NULL_NODE))", true},
+        {"((STMT_LIST))", true},
+        {"STMT_MOVE OR STMT_IF OR TOKEN_STRING OR INT_NUM_CONST", true},
+        {"STMT_MOVE AND STMT_MOVE", false},
+        {"STMT_MOVE OR STMT_IF AND TRUE", false},
+        {"OP != STMT_MOVE", false},
+        {"NOT STMT_MOVE", false},
+        {"OP > STMT_MOVE", false},
+        {"STMT_MOVE OR TRUE", false},
+        {"STMT_MOVE OR FALSE", false},
+        {"PARENT == STMT_LIST", false},
     };
     std::vector<DovExpr*> nodes;
     WalkTheTree(prog, &nodes, [](DovExpr* n, void* c) -> int {
         static_cast<std::vector<DovExpr*>*>(c)->push_back(n);
         return DOV_WALK_DESCEND;
     });
-    for (const char* text : queries) {
-        SCOPED_TRACE(text);
-        DovQuery fast(text);
-        DovQuery general(text);
+    for (const Case& c : queries) {
+        SCOPED_TRACE(c.text);
+        DovQuery fast(c.text);
+        DovQuery general(c.text);
         VString message;
         int column = 0;
         ASSERT_EQ(fast.Compile(nullptr, message, column), 0);
         ASSERT_EQ(general.Compile(nullptr, message, column), 0);
-        int matches = 0;
+        EXPECT_EQ(fast.OperationsOnly() != nullptr, c.fast);
         for (DovExpr* node : nodes) {
             // The evaluator itself, as Match calls it.
             DovQuerySetH(general.vars, nullptr, QV_NONE, 0);
@@ -603,9 +614,7 @@ TEST_F(QueryEval, OperationOnlyQueriesMatchAsTheEvaluatorDoes) {
             EXPECT_EQ(hf->node, hg->node);
             EXPECT_EQ(hf->kind, hg->kind);
             EXPECT_EQ(hf->owned, hg->owned);
-            matches += got;
         }
-        EXPECT_LT(matches, static_cast<int>(nodes.size()) + 1);
     }
     // A register that owns its value gives it up in either way.
     DovQuery q("STMT_MOVE OR STMT_IF");
@@ -619,3 +628,5 @@ TEST_F(QueryEval, OperationOnlyQueriesMatchAsTheEvaluatorDoes) {
     EXPECT_EQ(q.Match(seven), 0);
     EXPECT_EQ(DovQueryH(q.vars)->node, seven);
 }
+
+}  // namespace

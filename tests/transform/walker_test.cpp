@@ -349,7 +349,7 @@ TEST(Walker, ATransformationIsAskedOnlyAtTheOperationsItNames) {
         OnlyAtLeaves t(false);
         if (!only) t.ops.set();
         t.body = [](Scripted&, DovExpr* node, int, DovTokenList*, DovExpr**) -> char {
-            return Name(node) == "d" ? 'X' : DOV_TR_NOT_APPLICABLE;
+            return Name(node) == "d" ? 'X' : static_cast<char>(DOV_TR_NOT_APPLICABLE);
         };
         DovTokenList msgs;
         EXPECT_EQ(t.ApplyAll(root, 1, &msgs, nullptr), 'X');
