@@ -343,23 +343,24 @@ int SourceFileIndex(const VString& name) {
     return -1;
 }
 
-// Whether the paths `a` and `b` name one file: the same path once "." and
-// ".." parts and doubled separators are taken out, or, for files that
-// exist, the same file (a link, a letter case the file system does not
-// tell apart).
-bool SameFile(const VString& a, const VString& b) {
-    if (a == b) return true;
-    namespace fs = std::filesystem;
-    const fs::path pa(a.CStr()), pb(b.CStr());
-    if (pa.lexically_normal() == pb.lexically_normal()) return true;
-    std::error_code ec;
-    return fs::equivalent(pa, pb, ec) && !ec;
-}
-
-// The record of the copybook file `path` written in this print, or null.
+// The record of the copybook file `path` written in this print, or null: a
+// record whose path is `path` once "." and ".." parts and doubled
+// separators are taken out, or, when `path` names a file that exists, one
+// of the same file (a link, a letter case the file system does not tell
+// apart). A path of no file is no other name of one: the file system is
+// asked about each record only when `path` exists.
 DovWrittenCopybook* WrittenCopybook(const VString& path) {
-    for (DovWrittenCopybook& w : DovPrinting.writtenCopybooks)
-        if (SameFile(w.path, path)) return &w;
+    namespace fs = std::filesystem;
+    std::vector<DovWrittenCopybook>& written = DovPrinting.writtenCopybooks;
+    if (written.empty()) return nullptr;
+    const fs::path asked(path.CStr());
+    const fs::path normal = asked.lexically_normal();
+    for (DovWrittenCopybook& w : written)
+        if (w.path == path || fs::path(w.path.CStr()).lexically_normal() == normal) return &w;
+    std::error_code ec;
+    if (!fs::exists(asked, ec) || ec) return nullptr;
+    for (DovWrittenCopybook& w : written)
+        if (fs::equivalent(fs::path(w.path.CStr()), asked, ec) && !ec) return &w;
     return nullptr;
 }
 
@@ -470,7 +471,7 @@ bool InMemberReadAsText(DovExpr* node, int level) {
     return true;
 }
 
-char OpenCopybook(DovExpr* node, const VString& name) {
+char OpenCopybook(DovExpr* node, const VString& name, int level) {
     DovExpr* replacing = DovArgOrNull(node, 1);
     const bool hasReplacing = replacing && replacing->Oper() != NULL_NODE;
     const std::vector<int>& before = DovPrinting.filesSinceCopyNode;
@@ -479,9 +480,6 @@ char OpenCopybook(DovExpr* node, const VString& name) {
     DovPrintState& st = DovPrinting;
     const int including = StartFile(node);
     if (char rc = OpenCopybookAs(node, name, CopybookOutputName(node, name), file)) return rc;
-    int level = 0;
-    VString read;
-    CopyNameAndLevel(node, read, level);
     st.copyLevels[st.currentLevel - 1].nodeLevel = level;
     st.writtenFiles.push_back(file);
     if (templates) {
@@ -944,7 +942,7 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
             if (rc == 0) rc = node->print(SingleValueRow(node) ? "$1" : entry->text, lengthPass, breakRequest, 1);
         }
         if (rc == 0 && action == kOpen) {
-            rc = OpenCopybook(node, name);
+            rc = OpenCopybook(node, name, level);
             st.filesSinceCopyNode.clear();
         }
         if (rc == 0 && action == kClose) {

@@ -166,8 +166,6 @@ void LowerInPlace(VString& s) {
         if (p[i] >= 'A' && p[i] <= 'Z') p[i] = static_cast<char>(p[i] - 'A' + 'a');
 }
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // A node whose text is a COBOL name.
 bool IsNameNode(const DovExpr* node) {
     const int op = node->Oper();
@@ -204,8 +202,8 @@ int DovQueryCompareStr(const VString& x, const VString& y, std::int64_t r, bool 
         const int n = x.Len() < y.Len() ? x.Len() : y.Len();
         c = 0;
         for (int i = 0; i < n && c == 0; ++i) {
-            const unsigned char a = static_cast<unsigned char>(UpperAscii(x[i]));
-            const unsigned char b = static_cast<unsigned char>(UpperAscii(y[i]));
+            const unsigned char a = static_cast<unsigned char>(DovCharToUpper(x[i]));
+            const unsigned char b = static_cast<unsigned char>(DovCharToUpper(y[i]));
             c = a < b ? -1 : a > b ? 1 : 0;
         }
         if (c == 0) c = x.Len() < y.Len() ? -1 : x.Len() > y.Len() ? 1 : 0;
@@ -236,7 +234,8 @@ int DovQueryMatchPattern(const VString& pattern, const VString& text, bool caseB
         if (i < pl && p[i] == '*') {
             star = i++;
             from = j;
-        } else if (i < pl && (p[i] == '?' || p[i] == s[j] || (caseBlind && UpperAscii(p[i]) == UpperAscii(s[j])))) {
+        } else if (i < pl &&
+                   (p[i] == '?' || p[i] == s[j] || (caseBlind && DovCharToUpper(p[i]) == DovCharToUpper(s[j])))) {
             ++i;
             ++j;
         } else if (star >= 0) {
