@@ -246,6 +246,29 @@ YYSTYPE DovProcDivisionEnd(YYSTYPE division, YYSTYPE copy1, YYSTYPE declaratives
     return node;
 }
 
+namespace {
+
+// A procedure element or header the grammar completed: ProcessNewProc takes
+// it, the COPY markers read inside it take their places and the grammar
+// hook sees it; when it is refused (reported), nothing of it stays in the
+// parse state.
+void TakeProcNode(DovExpr* node) {
+    DovParserImpl* p = WorkingParser;
+    if (!p || p->ProcessNewProc(node) != 0) {
+        if (p) {
+            p->FoldHeldMarkersWithin(node);
+            p->ForgetNodesWithin(node);
+        }
+        delete node;
+        return;
+    }
+    p->SettleCopyMarkers(node);
+    DovExpr* cell = node;
+    CallGrammarHook(cell);
+}
+
+}  // namespace
+
 void DovProcElement(DovGrammarReduction& r, YYSTYPE element) {
     DovExpr* node = DovN(element);
     if (!node) return;
@@ -255,19 +278,7 @@ void DovProcElement(DovGrammarReduction& r, YYSTYPE element) {
         p->FoldUnplacedMarker(node, p->procHolder);
         return;
     }
-    if (!p || p->ProcessNewProc(node) != 0) {
-        // Refused (reported): nothing of it stays in the parse state.
-        if (p) {
-            p->FoldHeldMarkersWithin(node);
-            p->ForgetNodesWithin(node);
-        }
-        delete node;
-        return;
-    }
-    // The COPY markers read inside it take their places.
-    p->SettleCopyMarkers(node);
-    DovExpr* cell = node;
-    CallGrammarHook(cell);
+    TakeProcNode(node);
 }
 
 namespace {
@@ -292,18 +303,7 @@ void ProcHeader(DovGrammarReduction& r, DovOper op, YYSTYPE name, int category, 
         if (DovToken* name_token = node->ArgSlots(0)->tokens.PopBack()) def->Tokens().AppendToken(name_token);
     }
     node->ArgSlots(body)->tokens.AppendList(node->Tokens());
-    DovParserImpl* p = WorkingParser;
-    if (!p || p->ProcessNewProc(node) != 0) {
-        if (p) {
-            p->FoldHeldMarkersWithin(node);
-            p->ForgetNodesWithin(node);
-        }
-        delete node;
-        return;
-    }
-    p->SettleCopyMarkers(node);
-    DovExpr* cell = node;
-    CallGrammarHook(cell);
+    TakeProcNode(node);
 }
 
 }  // namespace

@@ -53,10 +53,20 @@ int DovCopyLevel(const DovExpr* node) {
     return level ? static_cast<int>(level->IntValue()) : -1;
 }
 
-namespace {
+bool DovIsCopyBeginNode(const DovExpr* node) { return node && DovIsCopyBegin(node->Oper()); }
+bool DovIsCopyEndNode(const DovExpr* node) { return node && DovIsCopyEnd(node->Oper()); }
 
-bool IsBegin(const DovExpr* node) { return node && DovIsCopyBegin(node->Oper()); }
-bool IsEnd(const DovExpr* node) { return node && DovIsCopyEnd(node->Oper()); }
+const DovToken* DovFirstTokenOf(DovExpr* node) {
+    const DovToken* first = nullptr;
+    DovNamedWalk(node, &first, "FirstTokenOf", nullptr, nullptr, [](DovTokenList* list, DovExpr*, DovExpr*, void* ctx) {
+        if (list->IsEmpty()) return static_cast<int>(DOV_WALK_DESCEND);
+        *static_cast<const DovToken**>(ctx) = list->First();
+        return static_cast<int>(DOV_WALK_STOP);
+    });
+    return first;
+}
+
+namespace {
 
 // Puts `words` in front of `next` when `list` holds it.
 bool InsertBeforeIn(DovTokenList& list, const DovToken* next, DovTokenList& words) {
@@ -121,15 +131,7 @@ void PutBefore(const DovToken* next, DovTokenList& words, DovExpr* holder, int f
     holder->Tokens().AppendList(words);
 }
 
-bool HasTokens(DovExpr* node) {
-    bool any = false;
-    DovNamedWalk(node, &any, "DovHasTokens", nullptr, nullptr, [](DovTokenList* list, DovExpr*, DovExpr*, void* ctx) {
-        if (list->IsEmpty()) return static_cast<int>(DOV_WALK_DESCEND);
-        *static_cast<bool*>(ctx) = true;
-        return static_cast<int>(DOV_WALK_STOP);
-    });
-    return any;
-}
+bool HasTokens(DovExpr* node) { return DovFirstTokenOf(node) != nullptr; }
 
 bool IsProcedureList(DovOper op) { return op == SENTENCE_LIST || op == PARA_PROC_LIST || op == SECTION_PROC_LIST; }
 
@@ -218,8 +220,8 @@ int DovParserImpl::AddCopyMarker(DovExpr* node, DovCopyMarker::State state) {
     DovCopyMarker m;
     m.node = node;
     m.state = state;
-    m.begin = IsBegin(node);
-    m.end = IsEnd(node);
+    m.begin = DovIsCopyBeginNode(node);
+    m.end = DovIsCopyEndNode(node);
     m.level = m.begin || m.end ? DovCopyLevel(node) : -1;
     m.before = grammarTokens;
     const int index = static_cast<int>(copyMarkers.size());
@@ -248,7 +250,7 @@ DovToken* DovParserImpl::HoldCopyMarker(DovExpr* node, bool insideToken) {
 }
 
 void DovParserImpl::NoteDeliveredMarker(DovExpr* node) {
-    if (!IsBegin(node) && !IsEnd(node)) return;
+    if (!DovIsCopyBeginNode(node) && !DovIsCopyEndNode(node)) return;
     const int index = AddCopyMarker(node, DovCopyMarker::kDelivered);
     deliveredRecords.push_back(index);
     if (copyMarkers[static_cast<std::size_t>(index)].begin) markerAwaitingNext = index;

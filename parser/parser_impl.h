@@ -273,6 +273,11 @@ private:
 
 // The nesting level a member's begin or end node carries; -1 for none.
 int DovCopyLevel(const DovExpr* node);
+// Whether a node is the marker of a member's begin (end).
+bool DovIsCopyBeginNode(const DovExpr* node);
+bool DovIsCopyEndNode(const DovExpr* node);
+// The first token of a node's subtree, in walk order; null when it holds none.
+const DovToken* DovFirstTokenOf(DovExpr* node);
 
 // The instance inside Parse; null outside.
 extern DovParserImpl* WorkingParser;

@@ -214,21 +214,18 @@ int PeekPastMarkers(DovParserImpl* p, std::size_t* at = nullptr) {
     }
 }
 
-bool IsCopyBegin(const DovExpr* node) { return node && DovIsCopyBegin(node->Oper()); }
-bool IsCopyEnd(const DovExpr* node) { return node && DovIsCopyEnd(node->Oper()); }
-
 // Whether the marker `value` is folded into the text as the adapter reads
 // it: the end of a member whose begin was folded, and the begin of a member
 // that starts where the tree has no place for a marker before the words it
 // brings: the computer name after "SOURCE-COMPUTER." or "OBJECT-COMPUTER.",
 // and the CONFIGURATION SECTION header (always the section's first clause).
 bool FoldsAtLexTime(DovParserImpl* p, DovExpr* value) {
-    if (IsCopyEnd(value)) {
+    if (DovIsCopyEndNode(value)) {
         if (p->foldedCopyLevels.empty() || p->foldedCopyLevels.back() != DovCopyLevel(value)) return false;
         p->foldedCopyLevels.pop_back();
         return true;
     }
-    if (!IsCopyBegin(value) || p->pushedBack) return false;
+    if (!DovIsCopyBeginNode(value) || p->pushedBack) return false;
     const int next = PeekPastMarkers(p);
     const bool name = p->computerName == 2 && (next == TK_USER_DEFD_WORD || next == TK_CHAR_STRING);
     if (!name && next != RW_CONFIGURATION) return false;
@@ -257,17 +254,6 @@ DovExpr* UserWordValue(DovParserImpl* p, DovToken* token, int& code, bool lookUp
 }
 
 void PrintTokens(std::ostream& os, const DovTokenList& list) { list.Print(os); }
-
-// The first token of a node's subtree, in walk order; null when it holds none.
-const DovToken* FirstTokenOf(DovExpr* node) {
-    const DovToken* first = nullptr;
-    DovNamedWalk(node, &first, "FirstTokenOf", nullptr, nullptr, [](DovTokenList* list, DovExpr*, DovExpr*, void* ctx) {
-        if (list->IsEmpty()) return static_cast<int>(DOV_WALK_DESCEND);
-        *static_cast<const DovToken**>(ctx) = list->First();
-        return static_cast<int>(DOV_WALK_STOP);
-    });
-    return first;
-}
 
 // A marker item's kept tokens, and a member end's own token, go to the
 // marker's node, in front of what it holds (with `before` in front of
@@ -305,13 +291,13 @@ void AbsorbMarker(DovParserImpl* p, DovAheadItem a, DovTokenList& inner) {
         delete node;
         return;
     }
-    if (IsCopyEnd(node) && !p->foldedCopyLevels.empty() && p->foldedCopyLevels.back() == DovCopyLevel(node)) {
+    if (DovIsCopyEndNode(node) && !p->foldedCopyLevels.empty() && p->foldedCopyLevels.back() == DovCopyLevel(node)) {
         p->foldedCopyLevels.pop_back();
     } else if (p->procDivision) {
         DovToken* placeholder = p->HoldCopyMarker(node, true);
         inner.AppendToken(placeholder);
         return;
-    } else if (IsCopyBegin(node)) {
+    } else if (DovIsCopyBeginNode(node)) {
         p->foldedCopyLevels.push_back(DovCopyLevel(node));
     }
     DovGatherTokens(node, &inner);
@@ -572,7 +558,7 @@ int yylex() {
             delete item;
         }
         yylval = value;
-        if (noteFirst) p->NoteTokenAfterMarker(IsMarker(code) && value ? FirstTokenOf(value) : yyposn->First());
+        if (noteFirst) p->NoteTokenAfterMarker(IsMarker(code) && value ? DovFirstTokenOf(value) : yyposn->First());
         if (IsMarker(code) && value && p->procDivision) p->NoteDeliveredMarker(value);
 
         // 10. The last delivered code, and the modes that follow from it.
@@ -618,9 +604,9 @@ void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE*, YYPOSN* nextPosn) {
         if (DovParserImpl* p = WorkingParser) {
             // The end of a member whose begin is folded away goes with it.
             std::vector<int>& levels = p->foldedCopyLevels;
-            if (IsCopyBegin(node))
+            if (DovIsCopyBeginNode(node))
                 levels.push_back(DovCopyLevel(node));
-            else if (IsCopyEnd(node) && !levels.empty() && levels.back() == DovCopyLevel(node))
+            else if (DovIsCopyEndNode(node) && !levels.empty() && levels.back() == DovCopyLevel(node))
                 levels.pop_back();
             p->ForgetNodesWithin(node);
         }
