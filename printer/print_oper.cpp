@@ -648,7 +648,7 @@ void DovFinishCopybookFile(DovPrintCopyLevel& inner) {
     DovWrittenCopybook* written = WrittenCopybook(inner.path);
     if (!written) {
         *inner.file << fits.front();
-        st.writtenCopybooks.push_back({inner.path, fits.front(), fits});
+        st.writtenCopybooks.push_back({inner.path, fits.front(), fits, {}});
     } else {
         // Another COPY of the same file wrote it before: its text must read
         // back right under both, or it stays as it is. A text that reads as

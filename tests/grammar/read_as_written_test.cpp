@@ -79,7 +79,9 @@ TEST(ReadAsWritten, DateFirstOnALineOutsideTheIdentificationDivision) {
         EXPECT_EQ(run.MessageText(), "");
         EXPECT_EQ(StatementShapes(run), c.statements);
         // The words of an EXEC block go to its line lists, not as delivered.
-        if (FindAll(run.root(), STMT_EXEC).empty()) EXPECT_EQ(run.TokenDifference(), "");
+        if (FindAll(run.root(), STMT_EXEC).empty()) {
+            EXPECT_EQ(run.TokenDifference(), "");
+        }
     }
 
     // Inside the IDENTIFICATION DIVISION the paragraphs stay comment

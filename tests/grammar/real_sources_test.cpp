@@ -58,8 +58,8 @@ std::string Sequenced(const std::string& text) {
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = text.find('\n', at);
         const std::size_t next = end == std::string::npos ? text.size() : end + 1;
-        char number[8];
-        std::snprintf(number, sizeof number, "%04d00", ++line);
+        char number[16];
+        std::snprintf(number, sizeof number, "%04d00", ++line % 10000);
         out += number + text.substr(at + 6, next - at - 6);
         at = next;
     }
