@@ -151,10 +151,10 @@ public:
     int chunkPos = 0;
     int chunkLen = 0;
     bool streamDone = false;    // the stream has given its last byte
-    bool markChecked = false;   // a byte-order mark at the start has been looked for
-    // How the file ends its lines, decided when its first chunk is read.
-    bool lineEndsKnown = false;
-    DovLineEnds lineEnds;
+    // The first chunk has been read: it decided how the file ends its lines
+    // and whether a byte-order mark stands in front.
+    bool started = false;
+    DovLineEndRule lineEndRule = DovLineEndRule::kCarriageReturn;
     bool crHeld = false;        // the chunk before ended in a carriage return that the next byte decides
     int eofPending = 0;         // the last line had no newline; SEP_EOF comes next
     int lastLineEnd = 0;        // column after the last line's last character (the end of the file)

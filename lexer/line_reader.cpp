@@ -100,7 +100,7 @@ int DovLexer::ReadPhysicalLine(DovInputFile* in) {
                 // The first chunk decides how the file ends its lines: it
                 // holds the whole start that decides (a read that stops
                 // short reads on).
-                while (!in->lineEndsKnown && got > 0 && got < static_cast<std::streamsize>(kDovLineEndProbe)) {
+                while (!in->started && got > 0 && got < static_cast<std::streamsize>(kDovLineEndProbe)) {
                     const std::streamsize more = sb->sgetn(in->chunk.get() + got, kDovReadChunk - got);
                     if (more <= 0) break;
                     got += more;
@@ -109,13 +109,10 @@ int DovLexer::ReadPhysicalLine(DovInputFile* in) {
             in->chunkPos = 0;
             in->chunkLen = got > 0 ? static_cast<int>(got) : 0;
             if (got <= 0) in->streamDone = true;
-            if (!in->lineEndsKnown) {
-                in->lineEndsKnown = true;
-                in->lineEnds = DovDecideLineEnds(in->chunk.get(), static_cast<std::size_t>(in->chunkLen));
-            }
-            // A UTF-8 byte-order mark in front of the first line is no text.
-            if (!in->markChecked) {
-                in->markChecked = true;
+            if (!in->started) {
+                in->started = true;
+                in->lineEndRule = DovDecideLineEnds(in->chunk.get(), static_cast<std::size_t>(in->chunkLen)).rule;
+                // A UTF-8 byte-order mark in front of the first line is no text.
                 if (in->chunkLen >= kDovByteOrderMarkLen && DovIsByteOrderMark(in->chunk.get()))
                     in->chunkPos = kDovByteOrderMarkLen;
             }
@@ -125,7 +122,7 @@ int DovLexer::ReadPhysicalLine(DovInputFile* in) {
             // it tells what it is.
             in->crHeld = false;
             const int next = in->chunkPos < in->chunkLen ? static_cast<unsigned char>(in->chunk[in->chunkPos]) : -1;
-            if (const char* end = DovLineEndAfterCr(in->lineEnds.rule, next)) {
+            if (const char* end = DovLineEndAfterCr(in->lineEndRule, next)) {
                 if (end == kDovCrLf) ++in->chunkPos;
                 break;
             }
@@ -138,7 +135,7 @@ int DovLexer::ReadPhysicalLine(DovInputFile* in) {
         }
         const char* p = in->chunk.get() + in->chunkPos;
         const char* const chunkEnd = in->chunk.get() + in->chunkLen;
-        const DovLineEndFound found = DovFindLineEnd(in->lineEnds.rule, p, chunkEnd);
+        const DovLineEndFound found = DovFindLineEnd(in->lineEndRule, p, chunkEnd);
         store(p, p + found.textEnd);
         if (found.crOpen) {
             in->crHeld = true;

@@ -102,13 +102,6 @@ void DovExprSetFlagField(DovExpr* node, int value) {
 
 DovArgSlot::~DovArgSlot() { delete arg; }
 
-DovArgSlot** DovNewArgSlots(int n) {
-    if (n <= 0) return nullptr;
-    auto** slots = new DovArgSlot*[static_cast<std::size_t>(n)];
-    for (int i = 0; i < n; ++i) slots[i] = new DovArgSlot;
-    return slots;
-}
-
 // --- DovSlotArray ------------------------------------------------------------
 
 void DovSlotArray::Grow(std::size_t n) {

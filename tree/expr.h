@@ -510,9 +510,6 @@ inline void DovTextChanged(DovExpr* node, const VString& text) { DovTreeChanged(
 // Writes ". " once per dump depth.
 void DovDumpIndent(std::ostream& os);
 
-// An array of n new empty slot records; the caller owns both.
-DovArgSlot** DovNewArgSlots(int n);
-
 // Joins two expressions into one list node of `op` without nesting lists of
 // the same operation; null and NULL_NODE operands are dropped.
 DovExpr* DovListExpr(DovOper op, DovExpr* e1, DovExpr* e2 = nullptr);

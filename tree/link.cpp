@@ -61,18 +61,13 @@ void DovLinkList::Remove(const DovExpr* node) {
         removals_ = 0;
     }
     if (removals_ < kRemovalsBeforeCheck) ++removals_;
-    // The last link, with targets known to be distinct: as when error
-    // recovery deletes the newest nodes first.
-    if (distinct_ && head_ < links_.size() && links_.back().target == node) {
-        links_.pop_back();
-        if (head_ == links_.size()) {
-            links_.clear();
-            head_ = 0;
-        }
-        return;
-    }
     std::size_t i = head_;
-    while (i < links_.size() && links_[i].target != node) ++i;
+    // The last link, with targets known to be distinct, is taken without a
+    // search: as when error recovery deletes the newest nodes first.
+    if (distinct_ && head_ < links_.size() && links_.back().target == node)
+        i = links_.size() - 1;
+    else
+        while (i < links_.size() && links_[i].target != node) ++i;
     if (i == links_.size()) return;
     if (i == head_) {
         i = ++head_;

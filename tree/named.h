@@ -224,8 +224,3 @@ T* DovAsNamed(DovExpr* node) {
     static_assert(std::is_final_v<T>);
     return node && typeid(*node) == typeid(T) ? static_cast<T*>(node) : nullptr;
 }
-template <typename T>
-const T* DovAsNamed(const DovExpr* node) {
-    static_assert(std::is_final_v<T>);
-    return node && typeid(*node) == typeid(T) ? static_cast<const T*>(node) : nullptr;
-}
