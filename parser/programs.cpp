@@ -381,10 +381,8 @@ void DovParserImpl::FinishProgram(int n) {
 
 int DovParserImpl::ProcessNewProc(DovExpr* node) {
     const int op = node ? node->Oper() : 0;
-    const bool sentence = op == SENTENCE || op == SENTENCE_EMPTY || op == STMT__SYNTAX_ERROR ||
-                          op == STMT_UNINLINED_COPY || op == STMT_INLINED_COPY_BEG || op == STMT_INLINED_COPY_END ||
-                          op == STMT_REPLACE || op == STMT_REPLACE_OFF || op == STMT_INLINED_INCLUDE_BEG ||
-                          op == STMT_INLINED_INCLUDE_END || op == STMT_UNINLINED_INCLUDE;
+    const bool sentence =
+        op == SENTENCE || op == SENTENCE_EMPTY || op == STMT__SYNTAX_ERROR || DovIsCopyMarker(static_cast<std::uint16_t>(op));
     if (op != SECTION_PROC && op != PARA_PROC && !sentence) {
         if (messageCallback) messageCallback(MSG_TERMINAL, currentPosn, "DovParserImpl::ProcessNewProc: bad proc type");
         return 1;
