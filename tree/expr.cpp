@@ -480,18 +480,20 @@ int DovExprOper::FindArg(const DovExpr* node) const {
     return -1;
 }
 
+bool DovExprOper::IsAtOrAbove(const DovExpr* node) const {
+    for (const DovExpr* p = this; p; p = p->parent_)
+        if (p == node) return true;
+    return false;
+}
+
 bool DovExprOper::RefuseCycle(const DovExpr* node, const char* label) const {
     // A node without arguments is above no other node: only storing it in
     // itself would make a cycle.
     if (node && node != this && node->NumArgs() == 0) return false;
-    for (const DovExpr* p = this; p; p = p->parent_) {
-        if (p == node) {
-            Report(MSG_SEVERE, label,
-                   DovFormat("attaching node %s to itself or into its own subtree.", DovOperName(node->Oper())));
-            return true;
-        }
-    }
-    return false;
+    if (!IsAtOrAbove(node)) return false;
+    Report(MSG_SEVERE, label,
+           DovFormat("attaching node %s to itself or into its own subtree.", DovOperName(node->Oper())));
+    return true;
 }
 
 bool DovExprOper::PrepareToAttach(DovExpr* node, const char* label) {
@@ -512,6 +514,24 @@ bool DovExprOper::PrepareToAttach(DovExpr* node, const char* label) {
 }
 
 void DovExprOper::SetArg(int i, DovExpr* node, int order, int code) {
+    // The common case while a tree is built: a child without a parent goes
+    // into an empty slot of a node that no hook, index or waiting work
+    // watches. Only a child that has slots could be this node or above it.
+    if (node && !node->parent_ && static_cast<std::size_t>(i) < slots_.size() && !DovTreeChangeHook &&
+        !has_name_index_ && !DovPendingTreeRoot) {
+        DovArgSlot* s = slots_.At(static_cast<std::size_t>(i));
+        if (!s->arg && (node->NumArgs() == 0 || !IsAtOrAbove(node))) {
+            s->arg = node;
+            node->parent_ = this;
+            if (order >= 0) s->order = static_cast<std::int16_t>(order);
+            if (code != 0) s->code = static_cast<std::int16_t>(code);
+            return;
+        }
+    }
+    SetArgChecked(i, node, order, code);
+}
+
+void DovExprOper::SetArgChecked(int i, DovExpr* node, int order, int code) {
     if (i < 0 || i >= NumArgs()) {
         if (node && node->parent_)
             Report(MSG_SEVERE, "DovExprOper::SetArg",

@@ -422,10 +422,17 @@ private:
     std::vector<Page*> spare_;
 };
 
-LiveTable& LiveLinkedNodes() {
-    static auto* live = new LiveTable;
-    return *live;
-}
+// Made before any code runs and never destroyed (nodes may still be
+// deleted while the program's statics go), so that a mark reaches the
+// table without a test of whether it was made yet.
+union LiveTableStore {
+    constexpr LiveTableStore() : table() {}
+    ~LiveTableStore() {}
+    LiveTable table;
+};
+constinit LiveTableStore g_live_store;
+
+inline LiveTable& LiveLinkedNodes() { return g_live_store.table; }
 
 std::uint64_t g_definition_generation = 1;
 
