@@ -71,10 +71,6 @@ void DovSettleTreeNow() {
     if (root && work) work(root);
 }
 
-void DovTreeChanged(int kind, DovExpr* node, DovExpr* child, int index, const VString& text) {
-    if (DovTreeChangeHook) DovTreeChangeHook(kind, node, child, index, text);
-}
-
 // --- reports ---------------------------------------------------------------
 
 void DovExprReport(const DovExpr* node, int severity, const char* label, const VString& text) {
@@ -644,6 +640,20 @@ void DovExprOper::InsSibBefore(DovExpr* node) { InsSib(node, 0, "DovExprOper::In
 void DovExprOper::InsSibAfter(DovExpr* node) { InsSib(node, 1, "DovExprOper::InsSibAfter"); }
 
 DovExpr* DovExprOper::DelArg(int i, int remove, int fill) {
+    // The common case: a child taken out of a slot that stays, of a node
+    // that no hook, index or waiting work watches.
+    if (remove == 0 && static_cast<std::size_t>(i) < slots_.size() && !DovTreeChangeHook && !has_name_index_ &&
+        !DovPendingTreeRoot && !(fill && DovNullNodeSwitch)) {
+        DovArgSlot* s = slots_.At(static_cast<std::size_t>(i));
+        DovExpr* child = s->arg;
+        s->arg = nullptr;
+        if (child) child->parent_ = nullptr;
+        return child;
+    }
+    return DelArgChecked(i, remove, fill);
+}
+
+DovExpr* DovExprOper::DelArgChecked(int i, int remove, int fill) {
     if (i < 0 || i >= NumArgs()) {
         Report(MSG_SEVERE, "DovExprOper::DelArg", DovFormat("arg #%d is not available.", i));
         return nullptr;

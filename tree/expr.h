@@ -431,6 +431,8 @@ private:
     bool IsAtOrAbove(const DovExpr* node) const;
     // SetArg with every check, hook and report.
     [[gnu::noinline]] void SetArgChecked(int i, DovExpr* node, int order, int code);
+    // DelArg with every check, hook and report.
+    [[gnu::noinline]] DovExpr* DelArgChecked(int i, int remove, int fill);
     // Inserts `node` into the parent's slots `after` (0 or 1) places past
     // this node's own.
     void InsSib(DovExpr* node, int after, const char* label);
@@ -515,8 +517,12 @@ inline DovExpr* DovArgOrNull(const DovExpr* node, int i) {
     return slot ? slot->arg : nullptr;
 }
 
-// Tells the tree-change hook of a change, when one is installed.
-void DovTreeChanged(int kind, DovExpr* node, DovExpr* child, int index, const VString& text = VString::Empty);
+// Tells the tree-change hook of a change, when one is installed (a test of
+// the hook where none is, as in a search).
+inline void DovTreeChanged(int kind, DovExpr* node, DovExpr* child, int index, const VString& text = VString::Empty) {
+    if (DovTreeChangeHook) [[unlikely]]
+        DovTreeChangeHook(kind, node, child, index, text);
+}
 // A change of a node's text (kind DOV_CHANGE_TEXT) or of the node itself.
 inline void DovTextChanged(DovExpr* node, const VString& text) { DovTreeChanged(DOV_CHANGE_TEXT, node, nullptr, 0, text); }
 
