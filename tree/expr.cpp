@@ -610,6 +610,19 @@ void DovExprOper::SetArgToList(int i, DovOper list_op, DovExpr* node) {
 }
 
 void DovExprOper::InsArg(DovExpr* node, int pos) {
+    // The common case, as in SetArg: a child without a parent, a node that
+    // nothing watches.
+    if (node && !node->parent_ && static_cast<std::size_t>(pos) <= slots_.size() && !DovTreeChangeHook &&
+        !has_name_index_ && !DovPendingTreeRoot && (node->NumArgs() == 0 || !IsAtOrAbove(node))) {
+        DovArgSlot* s = slots_.InsertAt(static_cast<std::size_t>(pos));
+        s->arg = node;
+        node->parent_ = this;
+        return;
+    }
+    InsArgChecked(node, pos);
+}
+
+void DovExprOper::InsArgChecked(DovExpr* node, int pos) {
     if (pos < 0 || pos > NumArgs()) {
         Report(MSG_SEVERE, "DovExprOper::InsArg", DovFormat("arg #%d is not available.", pos));
         return;
@@ -642,6 +655,7 @@ void DovExprOper::InsSibAfter(DovExpr* node) { InsSib(node, 1, "DovExprOper::Ins
 DovExpr* DovExprOper::DelArg(int i, int remove, int fill) {
     // The common case: a child taken out of a slot that stays, of a node
     // that no hook, index or waiting work watches.
+    if (remove < 0) remove = DovOperIsList(Oper());
     if (remove == 0 && static_cast<std::size_t>(i) < slots_.size() && !DovTreeChangeHook && !has_name_index_ &&
         !DovPendingTreeRoot && !(fill && DovNullNodeSwitch)) {
         DovArgSlot* s = slots_.At(static_cast<std::size_t>(i));
@@ -658,7 +672,7 @@ DovExpr* DovExprOper::DelArgChecked(int i, int remove, int fill) {
         Report(MSG_SEVERE, "DovExprOper::DelArg", DovFormat("arg #%d is not available.", i));
         return nullptr;
     }
-    if (remove < 0) remove = DovOperIsList(Oper());
+    // `remove` is 0 or 1 here: DelArg has decided a negative one.
     SlotsChanging();
     DovArgSlot* s = slots_.At(static_cast<std::size_t>(i));
     DovExpr* child = s->arg;

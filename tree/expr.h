@@ -431,6 +431,8 @@ private:
     bool IsAtOrAbove(const DovExpr* node) const;
     // SetArg with every check, hook and report.
     [[gnu::noinline]] void SetArgChecked(int i, DovExpr* node, int order, int code);
+    // InsArg with every check, hook and report.
+    [[gnu::noinline]] void InsArgChecked(DovExpr* node, int pos);
     // DelArg with every check, hook and report.
     [[gnu::noinline]] DovExpr* DelArgChecked(int i, int remove, int fill);
     // Inserts `node` into the parent's slots `after` (0 or 1) places past
