@@ -533,6 +533,7 @@ private:
 
     // Line reader helpers.
     int ReadPhysicalLine(DovInputFile* in);
+    int TakePlainLine(DovInputFile* in, int limit);
     int ClassifyLine(DovInputFile* in);
     int DollarDirective(DovInputFile* in, const VString& word, int wordEnd);
     void DollarIf(int index);

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lbase/strutil.h"
 #include "lexer/lexer_object.h"
 #include "lexer/line_ends.h"
@@ -48,14 +52,56 @@ bool SecondWordIsDivision(const char* buf, int from, int len) {
     return i + n == len || IsBlank(buf[i + n]) || buf[i + n] == '.';
 }
 
+// The line feed that ends the line from `p` on when no byte below 14 (a
+// tab, a NUL, a carriage return, another control character) comes before it
+// in the chunk that ends at `end`; null otherwise, and when the chunk ends
+// first: such a line takes the general way.
+const char* PlainLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i top = _mm_set1_epi8(13);
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // A byte at most 13 is its own minimum with 13.
+        if (const int low = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, top), v))) {
+            const char* at = p + __builtin_ctz(static_cast<unsigned>(low));
+            return *at == '\n' ? at : nullptr;
+        }
+    }
+#endif
+    for (; p < end; ++p) {
+        if (static_cast<unsigned char>(*p) > 13) continue;
+        return *p == '\n' ? p : nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+// A line that stands whole in the current chunk, ended by a line feed, with
+// no tab, NUL or carriage return in it (nearly every line): its first
+// `limit` characters go into the buffer in one copy, as the general way
+// would take them. The line's length in the buffer, or -1 when the line
+// takes the general way (nothing is consumed then).
+int DovLexer::TakePlainLine(DovInputFile* in, int limit) {
+    if (in->crHeld || in->chunkPos >= in->chunkLen) return -1;
+    const char* p = in->chunk.get() + in->chunkPos;
+    const char* lf = PlainLineEnd(p, in->chunk.get() + in->chunkLen);
+    if (!lf) return -1;
+    const int text = static_cast<int>(lf - p);
+    const int len = text < limit ? text : limit;
+    std::memcpy(in->line, p, static_cast<std::size_t>(len));
+    in->chunkPos += text + 1;
+    return len;
+}
 
 // Reads one physical line into the level's buffer. Returns SEP_EOF when the
 // file has ended with nothing read, else 0 with the line in the buffer.
 int DovLexer::ReadPhysicalLine(DovInputFile* in) {
     const int limit = lineFormat == LINE_FORMAT_FIXED ? kDovFixedLineLimit : kDovLineBufferSize;
     char* buf = in->line;
-    int len = 0;
+    int len = TakePlainLine(in, limit);
+    const bool taken = len >= 0;
+    if (!taken) len = 0;
     int nuls = 0;
     bool atEnd = false;
 
@@ -91,7 +137,7 @@ int DovLexer::ReadPhysicalLine(DovInputFile* in) {
             p = q + 1;
         }
     };
-    for (;;) {
+    while (!taken) {
         if (in->chunkPos >= in->chunkLen && !in->streamDone) {
             if (!in->chunk) in->chunk = std::make_unique<char[]>(kDovReadChunk);
             std::streamsize got = 0;
