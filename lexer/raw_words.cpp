@@ -64,25 +64,30 @@ constexpr WordCharTable kWordChars;
 // layer hands up without looking further than the next character; returns
 // the index after them. At most `room` characters go into `out`, upper-cased
 // unless `keepCase`.
-int TakePlainWordChars(const DovInputFile* in, int i, char* out, int& size, int room, bool keepCase) {
-    const char* line = in->line;
+template <bool keepCase>
+int TakePlainWordCharsAs(const DovInputFile* in, int i, char* out, int& size, int room) {
+    const unsigned char* const line = reinterpret_cast<const unsigned char*>(in->line);
     const int n = in->lineLen;
-    const int stop = n - i < room - size ? n : i + (room - size);
+    const unsigned char* p = line + i;
+    const unsigned char* const stop = n - i < room - size ? line + n : p + (room - size);
     char* o = out + size;
-    while (i < stop) {
-        const int c = static_cast<unsigned char>(line[i]);
-        char taken = kWordChars.plain[c];
+    for (; p < stop; ++p) {
+        char taken = kWordChars.plain[*p];
         if (taken == '\0') {
             // A literal prefix letter belongs to the word unless a quote
             // follows it on the line; the line's end leaves it to the layers.
-            if (kWordChars.kind[c] != 2 || i + 1 >= n || IsQuote(static_cast<unsigned char>(line[i + 1]))) break;
-            taken = kWordChars.upper[c];
+            if (kWordChars.kind[*p] != 2 || p + 1 >= line + n || IsQuote(p[1])) break;
+            taken = kWordChars.upper[*p];
         }
-        *o++ = keepCase ? static_cast<char>(c) : taken;
-        ++i;
+        *o++ = keepCase ? static_cast<char>(*p) : taken;
     }
     size = static_cast<int>(o - out);
-    return i;
+    return static_cast<int>(p - line);
+}
+
+int TakePlainWordChars(const DovInputFile* in, int i, char* out, int& size, int room, bool keepCase) {
+    return keepCase ? TakePlainWordCharsAs<true>(in, i, out, size, room)
+                    : TakePlainWordCharsAs<false>(in, i, out, size, room);
 }
 
 }  // namespace
