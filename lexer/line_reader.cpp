@@ -75,6 +75,26 @@ const char* PlainLineEnd(const char* p, const char* end) {
     return nullptr;
 }
 
+// The length of the line in `buf` without the blanks that end it, found
+// sixteen bytes at a time; the length as it is when fewer than sixteen
+// bytes are left or the last one is no blank.
+int WithoutTrailingBlanks(const char* buf, int len) {
+#if defined(__SSE2__)
+    const __m128i blanks = _mm_set1_epi8(' ');
+    while (len >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + len - 16));
+        const unsigned others = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks))) ^ 0xffffu;
+        if (others == 0) {
+            len -= 16;
+            continue;
+        }
+        // The last byte that is no blank ends the line.
+        return len - 16 + (31 - __builtin_clz(others)) + 1;
+    }
+#endif
+    return len;
+}
+
 }  // namespace
 
 // A line that stands whole in the current chunk, ended by a line feed, with
@@ -204,7 +224,8 @@ int DovLexer::ReadPhysicalLine(DovInputFile* in) {
         in->eofPending = 1;
     }
     in->lastLineEnd = len;
-    // Trailing blanks go eight at a time while they can.
+    // Trailing blanks go sixteen, then eight at a time while they can.
+    len = WithoutTrailingBlanks(buf, len);
     static constexpr char kEightBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     while (len >= 8 && std::memcmp(buf + len - 8, kEightBlanks, 8) == 0) len -= 8;
     while (len > 0 && (IsBlank(buf[len - 1]) || buf[len - 1] == '\f')) --len;
@@ -345,14 +366,16 @@ int DovLexer::ClassifyLine(DovInputFile* in) {
         wordStart = textStart;
         while (wordStart < len && IsBlank(buf[wordStart])) ++wordStart;
     }
-    int wordEnd = wordStart;
-    while (wordEnd < len && static_cast<unsigned char>(buf[wordEnd]) > ' ') ++wordEnd;
-    int wordLen = wordEnd - wordStart < kMaxFirstWord ? wordEnd - wordStart : kMaxFirstWord;
+    // The word's first kMaxFirstWord characters are upper-cased as it is
+    // scanned.
     char upper[kMaxFirstWord + 1];
-    for (int i = 0; i < wordLen; ++i) {
+    int wordEnd = wordStart;
+    int wordLen = 0;
+    for (; wordEnd < len && static_cast<unsigned char>(buf[wordEnd]) > ' '; ++wordEnd) {
+        if (wordLen == kMaxFirstWord) continue;
         // DovCharToUpper's rule: only a-z change.
-        const char c = buf[wordStart + i];
-        upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        const char c = buf[wordEnd];
+        upper[wordLen++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
     upper[wordLen] = '\0';
     const FirstWord word{upper, wordLen};
