@@ -44,6 +44,9 @@ TEST_F(LineFormats, Table) {
     const FormatCase cases[] = {
         {"tab to the next multiple of 8", LINE_FORMAT_FIXED, {DIAL_ANSI85}, 0, "0001\tX\n000200\tMOVE\n",
          {Ordinary("0001    X"), Ordinary("000200  MOVE")}},
+        {"other control characters stay as written, near a tab far into the line", LINE_FORMAT_FREE,
+         {DIAL_ANSI85}, 0, "ABCDEFGHIJKLMNOPQRS\x01T\nU\x0bV\fW\n0123456789ABCDEFGH\tI\n",
+         {Ordinary("ABCDEFGHIJKLMNOPQRS\x01T"), Ordinary("U\x0bV\fW"), Ordinary("0123456789ABCDEFGH      I")}},
         {"tab in free format", LINE_FORMAT_FREE, {DIAL_ANSI85}, 0, "A\tB\n\t\tC\n",
          {Ordinary("A       B"), Ordinary("                C")}},
         {"CR and ^Z stripped", LINE_FORMAT_FIXED, {DIAL_ANSI85}, 0, "000100 MOVE\r\n000200 X\x1a\r\n\x1a",
