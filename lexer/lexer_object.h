@@ -535,6 +535,8 @@ private:
     int ReadPhysicalLine(DovInputFile* in);
     int TakePlainLine(DovInputFile* in, int limit);
     int ClassifyLine(DovInputFile* in);
+    bool CommentEntryLine(DovInputFile* in, const char* upper, int wordLen, int wordStart, int wordEnd);
+    bool DirectingLine(const char* upper, int wordLen);
     int DollarDirective(DovInputFile* in, const VString& word, int wordEnd);
     void DollarIf(int index);
     void MakeComment(DovInputFile* in);

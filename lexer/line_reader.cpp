@@ -95,6 +95,73 @@ int WithoutTrailingBlanks(const char* buf, int len) {
     return len;
 }
 
+// "#FILE name" or "#FILE "name"": the positions of the following lines
+// name that file.
+void FileLine(DovInputFile* in) {
+    const char* buf = in->line;
+    const int len = in->lineLen;
+    int i = 6;
+    while (i < len && IsBlank(buf[i])) ++i;
+    int start = i, end;
+    if (i < len && buf[i] == '"') {
+        start = ++i;
+        while (i < len && buf[i] != '"') ++i;
+        end = i;
+    } else {
+        while (i < len && !IsBlank(buf[i]) && buf[i] != '\t') ++i;
+        end = i;
+    }
+    if (end > start) {
+        in->path = VString(buf + start, end - start);
+        in->posn.SetFileIndex(static_cast<std::uint32_t>(DovSrcFileNames().FindOrAdd(in->path, false, true)));
+    }
+}
+
+// "#LINE n": the next line is line n; there is no line 0.
+void LineNumberLine(DovInputFile* in) {
+    const char* buf = in->line;
+    const int len = in->lineLen;
+    int i = 6;
+    while (i < len && IsBlank(buf[i])) ++i;
+    std::uint64_t n = 0;
+    bool digits = false;
+    for (; i < len && buf[i] >= '0' && buf[i] <= '9'; ++i) {
+        digits = true;
+        if (n < 0xffffffffull) n = n * 10 + static_cast<unsigned>(buf[i] - '0');
+    }
+    if (digits) {
+        if (n > 0xffffffffull) n = 0xffffffffull;
+        in->posn.SetLine(n > 0 ? static_cast<std::uint32_t>(n - 1) : 0);
+    }
+}
+
+// Reads the level's next chunk of bytes; the first one also decides how the
+// file ends its lines and skips a byte-order mark.
+void ReadChunk(DovInputFile* in) {
+    if (!in->chunk) in->chunk = std::make_unique<char[]>(kDovReadChunk);
+    std::streamsize got = 0;
+    if (std::streambuf* sb = in->Bytes()) {
+        got = sb->sgetn(in->chunk.get(), kDovReadChunk);
+        // The first chunk decides how the file ends its lines: it holds the
+        // whole start that decides (a read that stops short reads on).
+        while (!in->started && got > 0 && got < static_cast<std::streamsize>(kDovLineEndProbe)) {
+            const std::streamsize more = sb->sgetn(in->chunk.get() + got, kDovReadChunk - got);
+            if (more <= 0) break;
+            got += more;
+        }
+    }
+    in->chunkPos = 0;
+    in->chunkLen = got > 0 ? static_cast<int>(got) : 0;
+    if (got <= 0) in->streamDone = true;
+    if (!in->started) {
+        in->started = true;
+        in->lineEndRule = DovDecideLineEnds(in->chunk.get(), static_cast<std::size_t>(in->chunkLen)).rule;
+        // A UTF-8 byte-order mark in front of the first line is no text.
+        if (in->chunkLen >= kDovByteOrderMarkLen && DovIsByteOrderMark(in->chunk.get()))
+            in->chunkPos = kDovByteOrderMarkLen;
+    }
+}
+
 }  // namespace
 
 // A line that stands whole in the current chunk, ended by a line feed, with
@@ -158,31 +225,7 @@ int DovLexer::ReadPhysicalLine(DovInputFile* in) {
         }
     };
     while (!taken) {
-        if (in->chunkPos >= in->chunkLen && !in->streamDone) {
-            if (!in->chunk) in->chunk = std::make_unique<char[]>(kDovReadChunk);
-            std::streamsize got = 0;
-            if (std::streambuf* sb = in->Bytes()) {
-                got = sb->sgetn(in->chunk.get(), kDovReadChunk);
-                // The first chunk decides how the file ends its lines: it
-                // holds the whole start that decides (a read that stops
-                // short reads on).
-                while (!in->started && got > 0 && got < static_cast<std::streamsize>(kDovLineEndProbe)) {
-                    const std::streamsize more = sb->sgetn(in->chunk.get() + got, kDovReadChunk - got);
-                    if (more <= 0) break;
-                    got += more;
-                }
-            }
-            in->chunkPos = 0;
-            in->chunkLen = got > 0 ? static_cast<int>(got) : 0;
-            if (got <= 0) in->streamDone = true;
-            if (!in->started) {
-                in->started = true;
-                in->lineEndRule = DovDecideLineEnds(in->chunk.get(), static_cast<std::size_t>(in->chunkLen)).rule;
-                // A UTF-8 byte-order mark in front of the first line is no text.
-                if (in->chunkLen >= kDovByteOrderMarkLen && DovIsByteOrderMark(in->chunk.get()))
-                    in->chunkPos = kDovByteOrderMarkLen;
-            }
-        }
+        if (in->chunkPos >= in->chunkLen && !in->streamDone) ReadChunk(in);
         if (in->crHeld) {
             // A carriage return that ended the chunk before: the byte after
             // it tells what it is.
@@ -286,6 +329,59 @@ void DovLexer::MakeComment(DovInputFile* in) {
     }
 }
 
+// Whether the line whose first word is `upper` (`wordLen` characters,
+// upper-cased, standing from `wordStart` to `wordEnd`) belongs to a comment
+// entry of the IDENTIFICATION DIVISION: the line becomes a comment.
+bool DovLexer::CommentEntryLine(DovInputFile* in, const char* upper, int wordLen, int wordStart, int wordEnd) {
+    const FirstWord word{upper, wordLen};
+    if (commentEntry) {
+        bool ends = wordLen > 0 && wordStart < 11 &&
+                    ((!Has(DIAL_OSVS) && !Has(DIAL_WANG)) ||
+                     word.IsOneOf("PROGRAM-ID.", "ENVIRONMENT", "DATA", "PROCEDURE"));
+        if (!ends) {
+            MakeComment(in);
+            return true;
+        }
+        commentEntry = 0;
+    }
+
+    // The comment-entry paragraphs belong to an IDENTIFICATION DIVISION:
+    // its header or a PROGRAM-ID opens one, the header of any other division
+    // ends it. Elsewhere AUTHOR, DATE and the rest are words like any other
+    // (ACCEPT X FROM / DATE on the next line).
+    const char* buf = in->line;
+    const int len = in->lineLen;
+    if (word.IsOneOf("IDENTIFICATION", "ID") && SecondWordIsDivision(buf, wordEnd, len))
+        idDivision = 1;
+    else if (word.IsOneOf("PROGRAM-ID.", "PROGRAM-ID"))
+        idDivision = 1;
+    else if (word.IsOneOf("ENVIRONMENT", "DATA", "PROCEDURE") && SecondWordIsDivision(buf, wordEnd, len))
+        idDivision = 0;
+
+    if (!idDivision || !word.IsOneOf("AUTHOR.", "DATE", "DATE-COMPILED.", "DATE-WRITTEN.", "INSTALLATION.",
+                                     "REMARKS.", "SECURITY."))
+        return false;
+    if (lineFormat != LINE_FORMAT_FREE && (wordStart < 7 || wordStart > 10))
+        Report(MSG_WARN, in->posn,
+               DovFormat("Identification division section header '%s' appears at position %d", upper, wordStart));
+    commentEntry = 1;
+    MakeComment(in);
+    return true;
+}
+
+// Whether the line whose first word is `upper` (`wordLen` characters,
+// upper-cased) is a compiler-directing line the grammar does not read.
+bool DovLexer::DirectingLine(const char* upper, int wordLen) {
+    // A compiler-directing word may stand with a separator period (EJECT.).
+    const FirstWord directive{upper, wordLen > 1 && upper[wordLen - 1] == '.' ? wordLen - 1 : wordLen};
+    auto ibm = [this] { return Has(DIAL_OSVS) || Has(DIAL_VSII) || Has(DIAL_SAA) || Has(DIAL_DOSVS); };
+    if (optionsLinesAllowed && directive.IsOneOf("CBL", "PROCESS") && ibm()) return true;
+    if (directive.IsOneOf("*CONTROL", "*CBL") && ibm()) return true;
+    optionsLinesAllowed = 0;
+    if (directive.IsOneOf("EJECT", "SKIP1", "SKIP2", "SKIP3") && (ibm() || Has(DIAL_MF))) return true;
+    return directive.Is("TITLE") && (Has(DIAL_VSII) || Has(DIAL_SAA) || Has(DIAL_MF));
+}
+
 int DovLexer::ClassifyLine(DovInputFile* in) {
     char* buf = in->line;
     int len = in->lineLen;
@@ -296,38 +392,11 @@ int DovLexer::ClassifyLine(DovInputFile* in) {
     if (len > 4 && buf[0] == '-' && DovStrNCaseCompare(buf, "-INC ", 5) == 0) return CM_LIBR_INC;
 
     if (len >= 6 && buf[0] == '#' && std::strncmp(buf, "#FILE ", 6) == 0) {
-        int i = 6;
-        while (i < len && IsBlank(buf[i])) ++i;
-        int start = i, end;
-        if (i < len && buf[i] == '"') {
-            start = ++i;
-            while (i < len && buf[i] != '"') ++i;
-            end = i;
-        } else {
-            while (i < len && !IsBlank(buf[i]) && buf[i] != '\t') ++i;
-            end = i;
-        }
-        if (end > start) {
-            // Positions of the following lines name this file.
-            in->path = VString(buf + start, end - start);
-            in->posn.SetFileIndex(static_cast<std::uint32_t>(DovSrcFileNames().FindOrAdd(in->path, false, true)));
-        }
+        FileLine(in);
         return CM_COMMENT;
     }
     if (len >= 6 && buf[0] == '#' && std::strncmp(buf, "#LINE ", 6) == 0) {
-        int i = 6;
-        while (i < len && IsBlank(buf[i])) ++i;
-        std::uint64_t n = 0;
-        bool digits = false;
-        for (; i < len && buf[i] >= '0' && buf[i] <= '9'; ++i) {
-            digits = true;
-            if (n < 0xffffffffull) n = n * 10 + static_cast<unsigned>(buf[i] - '0');
-        }
-        if (digits) {
-            if (n > 0xffffffffull) n = 0xffffffffull;
-            // The next line is line n; there is no line 0.
-            in->posn.SetLine(n > 0 ? static_cast<std::uint32_t>(n - 1) : 0);
-        }
+        LineNumberLine(in);
         return CM_COMMENT;
     }
 
@@ -395,46 +464,7 @@ int DovLexer::ClassifyLine(DovInputFile* in) {
     // Inside the skipped part of a $IF.
     if (ifDepth > 0 && ifStates[ifDepth - 1] != 3 && ifStates[ifDepth - 1] != 1) return CM_COMMENT;
 
-    if (commentEntry) {
-        bool ends = wordLen > 0 && wordStart < 11 &&
-                    ((!Has(DIAL_OSVS) && !Has(DIAL_WANG)) ||
-                     word.IsOneOf("PROGRAM-ID.", "ENVIRONMENT", "DATA", "PROCEDURE"));
-        if (!ends) {
-            MakeComment(in);
-            return CM_COMMENT;
-        }
-        commentEntry = 0;
-    }
-
-    // The comment-entry paragraphs belong to an IDENTIFICATION DIVISION:
-    // its header or a PROGRAM-ID opens one, the header of any other division
-    // ends it. Elsewhere AUTHOR, DATE and the rest are words like any other
-    // (ACCEPT X FROM / DATE on the next line).
-    if (word.IsOneOf("IDENTIFICATION", "ID") && SecondWordIsDivision(buf, wordEnd, len))
-        idDivision = 1;
-    else if (word.IsOneOf("PROGRAM-ID.", "PROGRAM-ID"))
-        idDivision = 1;
-    else if (word.IsOneOf("ENVIRONMENT", "DATA", "PROCEDURE") && SecondWordIsDivision(buf, wordEnd, len))
-        idDivision = 0;
-
-    if (idDivision && word.IsOneOf("AUTHOR.", "DATE", "DATE-COMPILED.", "DATE-WRITTEN.", "INSTALLATION.",
-                                   "REMARKS.", "SECURITY.")) {
-        if (!free && (wordStart < 7 || wordStart > 10))
-            Report(MSG_WARN, in->posn,
-                   DovFormat("Identification division section header '%s' appears at position %d", upper, wordStart));
-        commentEntry = 1;
-        MakeComment(in);
-        return CM_COMMENT;
-    }
-
-    // A compiler-directing word may stand with a separator period (EJECT.).
-    const FirstWord directive{upper, wordLen > 1 && upper[wordLen - 1] == '.' ? wordLen - 1 : wordLen};
-    auto ibm = [this] { return Has(DIAL_OSVS) || Has(DIAL_VSII) || Has(DIAL_SAA) || Has(DIAL_DOSVS); };
-    if (optionsLinesAllowed && directive.IsOneOf("CBL", "PROCESS") && ibm()) return CM_COMMENT;
-    if (directive.IsOneOf("*CONTROL", "*CBL") && ibm()) return CM_COMMENT;
-    optionsLinesAllowed = 0;
-    if (directive.IsOneOf("EJECT", "SKIP1", "SKIP2", "SKIP3") && (ibm() || Has(DIAL_MF))) return CM_COMMENT;
-    if (directive.Is("TITLE") && (Has(DIAL_VSII) || Has(DIAL_SAA) || Has(DIAL_MF))) return CM_COMMENT;
+    if (CommentEntryLine(in, upper, wordLen, wordStart, wordEnd) || DirectingLine(upper, wordLen)) return CM_COMMENT;
 
     if (progidComments && word.Is("PROGRAM-ID.")) {
         int i = wordEnd;
