@@ -612,8 +612,9 @@ void DovExprOper::SetArgToList(int i, DovOper list_op, DovExpr* node) {
 void DovExprOper::InsArg(DovExpr* node, int pos) {
     // The common case, as in SetArg: a child without a parent, a node that
     // nothing watches.
-    if (node && !node->parent_ && static_cast<std::size_t>(pos) <= slots_.size() && !DovTreeChangeHook &&
-        !has_name_index_ && !DovPendingTreeRoot && (node->NumArgs() == 0 || !IsAtOrAbove(node))) {
+    if (node && node != this && !node->parent_ && static_cast<std::size_t>(pos) <= slots_.size() &&
+        !DovTreeChangeHook && !has_name_index_ && !DovPendingTreeRoot &&
+        (node->NumArgs() == 0 || !IsAtOrAbove(node))) {
         DovArgSlot* s = slots_.InsertAt(static_cast<std::size_t>(pos));
         s->arg = node;
         node->parent_ = this;

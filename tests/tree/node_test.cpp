@@ -382,6 +382,23 @@ TEST(DovExprOper, TheRootAboveANodeIsRefusedByEveryWayOfAttaching) {
     }
 }
 
+TEST(DovExprOper, ANodeWithoutSlotsIsNotInsertedIntoItself) {
+    const std::pair<const char*, void (*)(DovExpr*)> cases[] = {
+        {"InsArg", [](DovExpr* node) { node->InsArg(node, 0); }},
+        {"AddArg", [](DovExpr* node) { node->AddArg(node); }},
+    };
+    for (const auto& [how, attach] : cases) {
+        SCOPED_TRACE(how);
+        MessageCapture cap;
+        auto* node = new DovExprOper(EX_LIST);
+        attach(node);
+        EXPECT_EQ(node->NumArgs(), 0);
+        EXPECT_EQ(node->Parent(), nullptr);
+        EXPECT_NE(cap.Joined().find("own subtree"), std::string::npos);
+        delete node;
+    }
+}
+
 TEST(DovExprOper, DeletingAnAttachedNodeClearsItsSlot) {
     MessageCapture cap;
     DovExprOper move(STMT_MOVE);
