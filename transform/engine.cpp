@@ -239,8 +239,7 @@ char WalkOnlyAt(DovExpr* node, DovTransWalkRecord& record) {
             // only enters it on the path and takes it off again, which
             // cannot fail while the path has room.
             const DovOper op = child->Oper();
-            if (op == NULL_NODE || (child->NumArgs() == 0 && !record.only_at->test(op) && path.top >= 0 &&
-                                    path.top < DovExprPath::kCapacity)) {
+            if (op == NULL_NODE || (child->NumArgs() == 0 && !record.only_at->test(op) && path.HasRoom())) {
                 ++j;
                 continue;
             }

@@ -225,11 +225,7 @@ DovTokenList* DovExpr::LeadingTokens() {
 
 // --- DovExprPath -------------------------------------------------------------
 
-char DovExprPath::Add(DovExpr* node, DovTokenList* msgs) {
-    if (top >= 0 && top <= kCapacity - 1) {
-        nodes[top++] = node;
-        return 0;
-    }
+char DovExprPath::Overflow(DovExpr* node, DovTokenList* msgs) {
     if (msgs) {
         // At the deepest node that has a position: the node itself, or the
         // nearest one above it on the path (a leaf whose text lies in its
@@ -241,11 +237,7 @@ char DovExprPath::Add(DovExpr* node, DovTokenList* msgs) {
     return 'C';
 }
 
-char DovExprPath::Remove(DovTokenList* msgs) {
-    if (top > base) {
-        --top;
-        return 0;
-    }
+char DovExprPath::Underflow(DovTokenList* msgs) {
     if (msgs) msgs->AddNewToken(MSG_SEVERE, DovNullPosn, "DovExprPath::Remove: empty expr stack");
     return 'C';
 }
