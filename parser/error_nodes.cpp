@@ -295,36 +295,41 @@ void DovMarkFromSource(DovExpr* node) {
 
 void DovMarkFromSourceFillingNullArgs(DovExpr* root, const DovExpr* const* marked, int markedCount) {
     if (!root) return;
-    // A node of the walk and whether its subtree is still to be marked.
-    struct Waiting {
-        DovExpr* node;
-        bool mark;
-    };
     auto markedBefore = [marked, markedCount](const DovExpr* node) {
         return std::find(marked, marked + markedCount, node) != marked + markedCount;
     };
-    const bool markRoot = !markedBefore(root);
-    if (markRoot && root->Flag() == 0) root->SetFlag(1);
+    // A subtree marked before is only filled, in its place of the order.
+    if (markedBefore(root)) {
+        DovFillNullArgs(root);
+        return;
+    }
+    if (root->Flag() == 0) root->SetFlag(1);
     // Pre-order, as DovFillNullArgs fills: a node is marked, its empty slots
     // are filled (the null nodes are not marked: they come after the marks),
-    // then its children's subtrees, the first child first.
-    DovSmallStack<Waiting> waiting;
-    Waiting at{root, markRoot};
+    // then its children's subtrees, the first child first. A subtree marked
+    // before waits below a null entry, which tells it from the others.
+    DovSmallStack<DovExpr*> waiting;
+    DovExpr* node = root;
     for (;;) {
-        DovExpr* node = at.node;
         const int count = node->NumArgs();
-        if (at.mark)
-            for (int i = 0; i < count; ++i) MarkSlot(node->SlotAt(i));
+        for (int i = 0; i < count; ++i) MarkSlot(node->SlotAt(i));
         DovFillNullSlots(node);
         // What was marked before hangs below a program.
-        const bool program = at.mark && markedCount > 0 && node->Oper() == COBOL_PROGRAM;
+        const bool program = markedCount > 0 && node->Oper() == COBOL_PROGRAM;
         for (int i = count; i-- > 0;) {
             DovExpr* child = node->SlotAt(i)->arg;
             if (child->NumArgs() == 0) continue;
-            waiting.push_back({child, at.mark && !(program && markedBefore(child))});
+            waiting.push_back(child);
+            if (program && markedBefore(child)) waiting.push_back(nullptr);
         }
-        if (waiting.empty()) return;
-        at = waiting.back();
-        waiting.pop_back();
+        for (;;) {
+            if (waiting.empty()) return;
+            node = waiting.back();
+            waiting.pop_back();
+            if (node) break;
+            DovExpr* filled = waiting.back();
+            waiting.pop_back();
+            DovFillNullArgs(filled);
+        }
     }
 }
