@@ -639,21 +639,77 @@ int SearchedArgs(const DovExpr* node) {
     return fixed < node->NumArgs() ? fixed : node->NumArgs();
 }
 
-}  // namespace
+// Child k of an operator node, 0 <= k < NumArgs(), read from its slot; an
+// empty slot goes through Args, which reports it where empty slots are
+// reported.
+inline DovExpr* SlotChild(const DovExpr* node, int k) {
+    DovExpr* child = node->SlotAt(k)->arg;
+    return child || !DovNullNodeSwitch ? child : node->Args(k);
+}
 
-void RdcPosn(YYPOSN* result, YYPOSN* positions, YYSTYPE* values, int count, int, int, YYPOSN*,
-             YYSTYPE resultValue) {
-    DovParserImpl* p = WorkingParser;
+// The tokens in `L` go to the slot of `top` that holds `term` (term #i of
+// the rule), or else to the slot of one of its children that does; they
+// stay in `L` when no slot holds it. Out of the reduction's common path:
+// most reductions hand no tokens to a slot.
+__attribute__((noinline)) void PlaceTermTokens(const DovParserImpl* p, DovExpr* top, DovExpr* term, int i,
+                                               DovTokenList& L) {
     const bool trace = p && Tracing(p);
-
-    // 2. The error alternative's reduction keeps its terms' positions.
-    if (p && p->errorReduction) {
-        p->errorReduction = 0;
-        if (trace) std::cout << "@@@RdcPosn: error -- no reduce\n";
-        *result = new DovTokenList;
+    const int bound = SearchedArgs(top);
+    for (int k = 0; k < bound; ++k) {
+        if (SlotChild(top, k) != term) continue;
+        if (trace) {
+            std::cout << "@@@RdcPosn: " << DovOperName(top->Oper()) << "[" << k << "] takes tokens from "
+                      << DovOperName(term->Oper()) << " which is term #" << i << ": ";
+            PrintTokens(std::cout, L);
+            std::cout << '\n';
+        }
+        top->SlotAt(k)->tokens.AppendList(L);
         return;
     }
+    for (int i2 = 0; i2 < bound; ++i2) {
+        DovExpr* child = SlotChild(top, i2);
+        if (!child) continue;
+        const int n = child->NumArgs();
+        for (int j = 0; j < n; ++j) {
+            if (SlotChild(child, j) != term) continue;
+            if (trace) {
+                std::cout << "@@@RdcPosnII: " << DovOperName(top->Oper()) << "[" << i2 << "][" << j
+                          << "] takes tokens from " << DovOperName(term->Oper()) << " which is term #" << i << ": ";
+                PrintTokens(std::cout, L);
+                std::cout << '\n';
+            }
+            child->SlotAt(j)->tokens.AppendList(L);
+            return;
+        }
+    }
+    if (trace)
+        std::cout << "@@@RdcPosn: "
+                  << DovFormat("Cannot find term-expr %s[%d] which is %s", DovOperName(top->Oper()), i,
+                               DovOperName(term->Oper()))
+                  << '\n';
+}
 
+// The trace of what is left after the terms were placed.
+__attribute__((noinline, cold)) void TraceRemaining(const DovExpr* top, const DovTokenList& L) {
+    if (L.IsEmpty()) return;
+    if (top) {
+        std::cout << "@@@RdcPosn: " << DovOperName(top->Oper()) << " TAIL takes remaining tokens: ";
+    } else {
+        std::cout << "@@@RdcPosn: YYPOSN takes the remaining tokens: ";
+    }
+    PrintTokens(std::cout, L);
+    std::cout << '\n';
+}
+
+// The trace of a reduction that hands nothing on.
+__attribute__((noinline, cold)) void TraceNothingToReduce(int count) {
+    std::cout << "@@@RdcPosn: Nothing to reduce: term_no=" << count << '\n';
+}
+
+// Steps 3 to 5 of the position reduction: the terms' tokens to the slots of
+// $$ that hold their values, the rest to $$ or up with the result position.
+__attribute__((noinline)) void ReduceTermPositions(const DovParserImpl* p, YYPOSN* result, YYPOSN* positions,
+                                                   YYSTYPE* values, int count, YYSTYPE resultValue) {
     // 3. Each term's tokens, and those of the keyword terms before it, go to
     // the slot of $$ that holds the term's value. The first term's list
     // becomes the gathering list; the others' are moved into it.
@@ -661,83 +717,70 @@ void RdcPosn(YYPOSN* result, YYPOSN* positions, YYSTYPE* values, int count, int,
     DovTokenList* L = nullptr;
     bool any = false;  // a term had tokens
     for (int i = 0; i < count; ++i) {
-        if (positions[i]) {
-            if (!L) {
-                L = positions[i];
-            } else {
-                if (!positions[i]->IsEmpty()) L->AppendList(*positions[i]);
-                delete positions[i];
-            }
+        if (DovTokenList* list = positions[i]) {
             positions[i] = nullptr;
+            if (!L) {
+                L = list;
+            } else {
+                if (!list->IsEmpty()) L->AppendList(*list);
+                delete list;
+            }
         }
         if (!L || L->IsEmpty()) continue;
         any = true;
-        DovExpr* term = values ? DovValueNode(values[i]) : nullptr;
-        if (!top || !term) continue;
+        if (!top || !values) continue;
+        DovExpr* term = DovValueNode(values[i]);
+        if (!term) continue;
         if (term == top) {
             // $$ is this term itself (a value passed on): what came before it
             // goes in front of it, not to its end.
             top->LeadingTokens()->PrependList(*L);
             continue;
         }
-        const int bound = SearchedArgs(top);
-        bool placed = false;
-        for (int k = 0; k < bound && !placed; ++k) {
-            if (top->Args(k) != term) continue;
-            if (trace) {
-                std::cout << "@@@RdcPosn: " << DovOperName(top->Oper()) << "[" << k << "] takes tokens from "
-                          << DovOperName(term->Oper()) << " which is term #" << i << ": ";
-                PrintTokens(std::cout, *L);
-                std::cout << '\n';
-            }
-            top->ArgSlots(k)->tokens.AppendList(*L);
-            placed = true;
-        }
-        for (int i2 = 0; i2 < bound && !placed; ++i2) {
-            DovExpr* child = top->Args(i2);
-            if (!child || child->NumArgs() == 0) continue;
-            for (int j = 0; j < child->NumArgs() && !placed; ++j) {
-                if (child->Args(j) != term) continue;
-                if (trace) {
-                    std::cout << "@@@RdcPosnII: " << DovOperName(top->Oper()) << "[" << i2 << "][" << j
-                              << "] takes tokens from " << DovOperName(term->Oper()) << " which is term #" << i
-                              << ": ";
-                    PrintTokens(std::cout, *L);
-                    std::cout << '\n';
-                }
-                child->ArgSlots(j)->tokens.AppendList(*L);
-                placed = true;
-            }
-        }
-        if (!placed && trace)
-            std::cout << "@@@RdcPosn: "
-                      << DovFormat("Cannot find term-expr %s[%d] which is %s", DovOperName(top->Oper()), i,
-                                   DovOperName(term->Oper()))
-                      << '\n';
+        PlaceTermTokens(p, top, term, i, *L);
     }
 
     // 4. Nothing handed on: the result is the first term's (empty) list, or a
     // new one when the rule has no term with a list.
     if (!any) {
-        if (trace) std::cout << "@@@RdcPosn: Nothing to reduce: term_no=" << count << '\n';
+        if (p && Tracing(p)) TraceNothingToReduce(count);
         *result = L ? L : new DovTokenList;
         return;
     }
 
     // 5. What is left goes to $$ itself, or up with the result position.
-    if (top) {
-        if (trace && !L->IsEmpty()) {
-            std::cout << "@@@RdcPosn: " << DovOperName(top->Oper()) << " TAIL takes remaining tokens: ";
-            PrintTokens(std::cout, *L);
-            std::cout << '\n';
-        }
-        top->Tokens().AppendList(*L);
-    } else if (trace && !L->IsEmpty()) {
-        std::cout << "@@@RdcPosn: YYPOSN takes the remaining tokens: ";
-        PrintTokens(std::cout, *L);
-        std::cout << '\n';
-    }
+    if (p && Tracing(p)) TraceRemaining(top, *L);
+    if (top) top->Tokens().AppendList(*L);
     *result = L;
+}
+
+}  // namespace
+
+void RdcPosn(YYPOSN* result, YYPOSN* positions, YYSTYPE* values, int count, int, int, YYPOSN*,
+             YYSTYPE resultValue) {
+    DovParserImpl* p = WorkingParser;
+
+    // 2. The error alternative's reduction keeps its terms' positions.
+    if (p && p->errorReduction) {
+        p->errorReduction = 0;
+        if (Tracing(p)) std::cout << "@@@RdcPosn: error -- no reduce\n";
+        *result = new DovTokenList;
+        return;
+    }
+
+    // Most reductions hand nothing on: a rule without terms, or one term
+    // without tokens, whose (empty) list becomes the result.
+    if (count == 0 || (count == 1 && positions[0] && positions[0]->IsEmpty())) {
+        if (p && Tracing(p)) TraceNothingToReduce(count);
+        if (count == 0) {
+            *result = new DovTokenList;
+        } else {
+            *result = positions[0];
+            positions[0] = nullptr;
+        }
+        return;
+    }
+    ReduceTermPositions(p, result, positions, values, count, resultValue);
 }
 
 VString DovTokenSpelling(const DovToken& token) {
