@@ -52,17 +52,30 @@ void FreeChain(YYParseState*& head) {
 
 // The per-state, per-rule and per-nonterminal columns of a grammar's tables
 // side by side, so that one lookup step reads one cache line instead of one
-// line of every array. Built once per grammar, from tables that never change.
+// line of every array, in as few bytes as the common rows need. Built once
+// per grammar, from tables that never change.
+//
+// A state's row: a state with a default reduction reads nothing else of its
+// row (the rule in `first`); most other states only their bases of shifts
+// (`first`) and of lookahead reductions (`second`). A state with conflicts,
+// or with a base that would read as one of the marks, has its bases read
+// from the tables.
 struct StateRow {
-    int defred;
-    int cindex;
-    int sindex;
-    int rindex;
+    static constexpr std::int32_t kDefaultReduction = INT32_MIN;
+    static constexpr std::int32_t kFromTables = INT32_MIN + 1;
+    std::int32_t first;
+    std::int32_t second;
 };
+// A rule's row: its left-hand nonterminal and length, and whether the
+// action function has a case for it (and the grammar an action function).
+// A rule whose nonterminal or length does not fit has them read from the
+// tables.
 struct RuleRow {
-    int lhs;
-    std::int16_t len;
-    std::int16_t has_action;  // the action function has a case for the rule
+    static constexpr std::uint8_t kHasAction = 1;
+    static constexpr std::uint8_t kFromTables = 2;
+    std::int16_t lhs;
+    std::uint8_t len;
+    std::uint8_t flags;
 };
 struct GotoRow {
     int gindex;
@@ -75,6 +88,19 @@ struct PackedTables {
     std::vector<GotoRow> gotos;
 };
 
+StateRow PackState(const DovGrammarTables& t, std::size_t i) {
+    if (t.defred[i]) return StateRow{t.defred[i], StateRow::kDefaultReduction};
+    const bool mark = t.rindex[i] == StateRow::kDefaultReduction || t.rindex[i] == StateRow::kFromTables;
+    if (t.cindex[i] || mark) return StateRow{0, StateRow::kFromTables};
+    return StateRow{t.sindex[i], t.rindex[i]};
+}
+
+RuleRow PackRule(const DovGrammarTables& t, std::size_t i) {
+    const int lhs = t.lhs[i], len = t.len[i];
+    if (lhs < INT16_MIN || lhs > INT16_MAX || len < 0 || len > UINT8_MAX) return RuleRow{0, 0, RuleRow::kFromTables};
+    return RuleRow{static_cast<std::int16_t>(lhs), static_cast<std::uint8_t>(len), 0};
+}
+
 const PackedTables& PackedFor(const DovGrammarTables& t) {
     static std::vector<std::unique_ptr<PackedTables>> cache;
     for (const auto& p : cache)
@@ -82,13 +108,13 @@ const PackedTables& PackedFor(const DovGrammarTables& t) {
     auto p = std::make_unique<PackedTables>();
     p->tables = &t;
     p->states.resize(static_cast<std::size_t>(t.state_count > 0 ? t.state_count : 0));
-    for (std::size_t i = 0; i < p->states.size(); ++i)
-        p->states[i] = StateRow{t.defred[i], t.cindex[i], t.sindex[i], t.rindex[i]};
+    for (std::size_t i = 0; i < p->states.size(); ++i) p->states[i] = PackState(t, i);
     p->rules.resize(static_cast<std::size_t>(t.rule_count > 0 ? t.rule_count : 0));
-    for (std::size_t i = 0; i < p->rules.size(); ++i)
-        p->rules[i] = RuleRow{t.lhs[i], static_cast<std::int16_t>(t.len[i]), 0};
-    for (const int* a = t.action_rules; a && *a >= 0; ++a)
-        if (static_cast<std::size_t>(*a) < p->rules.size()) p->rules[static_cast<std::size_t>(*a)].has_action = 1;
+    for (std::size_t i = 0; i < p->rules.size(); ++i) p->rules[i] = PackRule(t, i);
+    if (t.action)
+        for (const int* a = t.action_rules; a && *a >= 0; ++a)
+            if (static_cast<std::size_t>(*a) < p->rules.size())
+                p->rules[static_cast<std::size_t>(*a)].flags |= RuleRow::kHasAction;
     p->gotos.resize(static_cast<std::size_t>(t.nonterminal_count > 0 ? t.nonterminal_count : 0));
     for (std::size_t i = 0; i < p->gotos.size(); ++i) p->gotos[i] = GotoRow{t.gindex[i], t.dgoto[i]};
     cache.push_back(std::move(p));
@@ -137,6 +163,7 @@ private:
     bool Trial() const { return yyps->save != nullptr; }
     void Push(int state, YYSTYPE val, YYPOSN pos);
     Step Loop();
+    Step Conflict(int n);
     Step Reduce(int rule);
     Step SyntaxError();
     Step TrialFailed();
@@ -298,57 +325,25 @@ void Run::OpenTrialPoint(int ctry) {
 }
 
 Run::Step Run::Loop() {
-    const StateRow& row = packed_.states[static_cast<std::size_t>(state_)];
-    rule_ = row.defred;
-    if (rule_) return Step::kReduce;
+    const StateRow row = packed_.states[static_cast<std::size_t>(state_)];
+    if (row.second == StateRow::kDefaultReduction) {
+        rule_ = row.first;
+        return Step::kReduce;
+    }
     if (yychar_ < 0) {
         yychar_ = YYLex1();
         if (yychar_ < 0) yychar_ = 0;
         Trace(2, "read");
     }
-    int n = LookupAt(row.cindex, yychar_);
-    if (n >= 0) {
-        int ctry;
-        if (yypath) {
-            YYParseState* rec = yypath;
-            yypath = rec->save;
-            ctry = rec->ctry;
-            const bool same = rec->state == state_;
-            YYFreeState(rec);
-            if (!same) {
-                Trace(1, "replay path disagrees at a conflict: abort");
-                return Step::kAbort;
-            }
-            Trace(1, "conflict: replaying alternative", ctry);
-        } else {
-            if (Trial()) {
-                // A point that failed before from the same state, token and
-                // stacks fails again: its trials do not run twice.
-                const int reach = failed_.Find(state_, yylexq.read - (yychar_ >= 0 ? 1 : 0), yyps->errflag,
-                                               *yyps, trials_work_);
-                if (reach >= 0) {
-                    Trace(1, "conflict: every alternative failed here before");
-                    YYParseState& outer = *yyps->save;
-                    outer.reach = std::min(outer.reach, reach);
-                    return Step::kTrialFailed;
-                }
-            }
-            ctry = t_.table[n];
-            if (t_.ctable[ctry] == -1) ++ctry;
-            Trace(1, "conflict: trial point opened, alternative", ctry);
-            OpenTrialPoint(ctry);
-        }
-        if (ctry == t_.table[n]) {
-            if (yychar_ < 0) ++yylexq.read;
-            yychar_ = -1;
-            if (yyps->errflag > 0) --yyps->errflag;
-            Push(t_.ctable[ctry], yylval, yyposn);
-            return Step::kLoop;
-        }
-        rule_ = t_.ctable[ctry];
-        return Step::kReduce;
+    int sindex = row.first;
+    int rindex = row.second;
+    if (__builtin_expect(row.second == StateRow::kFromTables, 0)) {
+        const std::size_t i = static_cast<std::size_t>(state_);
+        if (const int n = LookupAt(t_.cindex[i], yychar_); n >= 0) return Conflict(n);
+        sindex = t_.sindex[i];
+        rindex = t_.rindex[i];
     }
-    n = LookupAt(row.sindex, yychar_);
+    int n = LookupAt(sindex, yychar_);
     if (n >= 0) {
         yychar_ = -1;
         if (yyps->errflag > 0) --yyps->errflag;
@@ -356,7 +351,7 @@ Run::Step Run::Loop() {
         Push(t_.table[n], yylval, yyposn);
         return Step::kLoop;
     }
-    n = LookupAt(row.rindex, yychar_);
+    n = LookupAt(rindex, yychar_);
     if (n >= 0) {
         rule_ = t_.table[n];
         return Step::kReduce;
@@ -365,10 +360,61 @@ Run::Step Run::Loop() {
     return Step::kError;
 }
 
+// The lookahead has a conflict at index `n` of the lists: the alternative
+// replayed, or the first one of a new trial point, is taken. Out of line:
+// few states have conflicts.
+__attribute__((noinline)) Run::Step Run::Conflict(int n) {
+    int ctry;
+    if (yypath) {
+        YYParseState* rec = yypath;
+        yypath = rec->save;
+        ctry = rec->ctry;
+        const bool same = rec->state == state_;
+        YYFreeState(rec);
+        if (!same) {
+            Trace(1, "replay path disagrees at a conflict: abort");
+            return Step::kAbort;
+        }
+        Trace(1, "conflict: replaying alternative", ctry);
+    } else {
+        if (Trial()) {
+            // A point that failed before from the same state, token and
+            // stacks fails again: its trials do not run twice.
+            const int reach = failed_.Find(state_, yylexq.read - (yychar_ >= 0 ? 1 : 0), yyps->errflag,
+                                           *yyps, trials_work_);
+            if (reach >= 0) {
+                Trace(1, "conflict: every alternative failed here before");
+                YYParseState& outer = *yyps->save;
+                outer.reach = std::min(outer.reach, reach);
+                return Step::kTrialFailed;
+            }
+        }
+        ctry = t_.table[n];
+        if (t_.ctable[ctry] == -1) ++ctry;
+        Trace(1, "conflict: trial point opened, alternative", ctry);
+        OpenTrialPoint(ctry);
+    }
+    if (ctry == t_.table[n]) {
+        if (yychar_ < 0) ++yylexq.read;
+        yychar_ = -1;
+        if (yyps->errflag > 0) --yyps->errflag;
+        Push(t_.ctable[ctry], yylval, yyposn);
+        return Step::kLoop;
+    }
+    rule_ = t_.ctable[ctry];
+    return Step::kReduce;
+}
+
 // Once per reduction: inlined into the loop.
 inline __attribute__((always_inline)) Run::Step Run::Reduce(int rule) {
-    const RuleRow& rr = packed_.rules[static_cast<std::size_t>(rule)];
-    const int len = rr.len;
+    const RuleRow rr = packed_.rules[static_cast<std::size_t>(rule)];
+    int len = rr.len;
+    int lhs = rr.lhs;
+    if (__builtin_expect(rr.flags & RuleRow::kFromTables, 0)) {
+        len = t_.len[rule];
+        lhs = t_.lhs[rule];
+    }
+    const bool has_action = rr.flags & RuleRow::kHasAction;
     // The working record does not change while an action runs (one run at a
     // time, and only the frame grows the stacks).
     YYParseState& ps = *yyps;
@@ -381,8 +427,8 @@ inline __attribute__((always_inline)) Run::Step Run::Reduce(int rule) {
         if (t_.rule_texts) std::cout << "    " << t_.rule_texts[rule] << '\n';
     }
     DovGrammarReduction r{rule, len, ps.vsp, ps.psp, ps.val, ps.pos, reduce_posn, trial, yychar_, ps.Depth(), &g_};
-    if (__builtin_expect(trial, 0)) SaveCellsFrom(r.depth - len + 1 - (rr.has_action ? kDovTrialActionReach : 0));
-    if (rr.has_action && t_.action) {
+    if (__builtin_expect(trial, 0)) SaveCellsFrom(r.depth - len + 1 - (has_action ? kDovTrialActionReach : 0));
+    if (has_action) {
         switch (t_.action(r)) {
         case DOV_ACTION_COMMIT:
             if (trial) return Step::kCommit;
@@ -411,7 +457,6 @@ inline __attribute__((always_inline)) Run::Step Run::Reduce(int rule) {
     ps.vsp -= len;
     ps.psp -= len;
     const int below = *ps.ssp;
-    const int lhs = rr.lhs;
     if (below == 0 && lhs == 0) {
         Push(t_.final_state, ps.val, ps.pos);
         yyretlval = ps.val;
