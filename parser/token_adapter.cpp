@@ -255,6 +255,12 @@ DovExpr* UserWordValue(DovParserImpl* p, DovToken* token, int& code, bool lookUp
 
 void PrintTokens(std::ostream& os, const DovTokenList& list) { list.Print(os); }
 
+// Moves the tokens of `from` behind those of `to`: most lists met once per
+// token are empty, and those need no call.
+inline void AppendIfAny(DovTokenList& to, DovTokenList& from) {
+    if (!from.IsEmpty()) to.AppendList(from);
+}
+
 // A marker item's kept tokens, and a member end's own token, go to the
 // marker's node, in front of what it holds (with `before` in front of
 // those); the item is freed. The code the grammar would see for it.
@@ -333,15 +339,15 @@ int yylex() {
             item = p->pushedBack;
             p->pushedBack = nullptr;
             code = item->token->code;
-            P.AppendList(item->list);
-            behind.AppendList(p->pushedBackBehind);
+            AppendIfAny(P, item->list);
+            AppendIfAny(behind, p->pushedBackBehind);
         } else {
             // 3. Read and recode.
             const DovAheadItem read = NextItem(p);
             item = read.item;
             marker = read.marker;
             code = item->token->code;
-            if (!IsLexerMarker(code)) P.AppendList(item->list);
+            if (!IsLexerMarker(code)) AppendIfAny(P, item->list);
             bool special = true;
             switch (code) {
                 case SEP_UNINLINED_COPY:
@@ -550,11 +556,11 @@ int yylex() {
             delete item;
         } else {
             yyposn = new DovTokenList;
-            yyposn->AppendList(front);
-            yyposn->AppendList(P);
+            AppendIfAny(*yyposn, front);
+            AppendIfAny(*yyposn, P);
             p->NoteGrammarToken(token);
             yyposn->AppendToken(item->token);
-            yyposn->AppendList(behind);
+            AppendIfAny(*yyposn, behind);
             delete item;
         }
         yylval = value;
