@@ -66,13 +66,17 @@ struct StateRow {
     std::int32_t first;
     std::int32_t second;
 };
-// A rule's row: its left-hand nonterminal and length, and whether the
-// action function has a case for it (and the grammar an action function).
-// A rule whose nonterminal or length does not fit has them read from the
-// tables.
+// A rule's row: its left-hand nonterminal and length, whether the action
+// function has a case for it (and the grammar an action function), and
+// whether that action only passes the value of one cell on (the cell's
+// offset below the top in the bits above kPassesValue). A rule whose
+// nonterminal or length does not fit has them read from the tables.
 struct RuleRow {
     static constexpr std::uint8_t kHasAction = 1;
     static constexpr std::uint8_t kFromTables = 2;
+    static constexpr std::uint8_t kPassesValue = 4;
+    static constexpr int kOffsetShift = 3;
+    static constexpr int kMaxOffset = 0xff >> kOffsetShift;
     std::int16_t lhs;
     std::uint8_t len;
     std::uint8_t flags;
@@ -111,10 +115,18 @@ const PackedTables& PackedFor(const DovGrammarTables& t) {
     for (std::size_t i = 0; i < p->states.size(); ++i) p->states[i] = PackState(t, i);
     p->rules.resize(static_cast<std::size_t>(t.rule_count > 0 ? t.rule_count : 0));
     for (std::size_t i = 0; i < p->rules.size(); ++i) p->rules[i] = PackRule(t, i);
-    if (t.action)
+    if (t.action) {
         for (const int* a = t.action_rules; a && *a >= 0; ++a)
             if (static_cast<std::size_t>(*a) < p->rules.size())
                 p->rules[static_cast<std::size_t>(*a)].flags |= RuleRow::kHasAction;
+        for (const int* c = t.copy_rules; c && c[0] >= 0; c += 2) {
+            const int offset = -c[1];
+            if (static_cast<std::size_t>(c[0]) >= p->rules.size() || offset < 0 || offset > RuleRow::kMaxOffset) continue;
+            RuleRow& row = p->rules[static_cast<std::size_t>(c[0])];
+            if (row.flags == RuleRow::kHasAction && offset < row.len)
+                row.flags |= static_cast<std::uint8_t>(RuleRow::kPassesValue | (offset << RuleRow::kOffsetShift));
+        }
+    }
     p->gotos.resize(static_cast<std::size_t>(t.nonterminal_count > 0 ? t.nonterminal_count : 0));
     for (std::size_t i = 0; i < p->gotos.size(); ++i) p->gotos[i] = GotoRow{t.gindex[i], t.dgoto[i]};
     cache.push_back(std::move(p));
@@ -428,7 +440,9 @@ inline __attribute__((always_inline)) Run::Step Run::Reduce(int rule) {
     }
     DovGrammarReduction r{rule, len, ps.vsp, ps.psp, ps.val, ps.pos, reduce_posn, trial, yychar_, ps.Depth(), &g_};
     if (__builtin_expect(trial, 0)) SaveCellsFrom(r.depth - len + 1 - (has_action ? kDovTrialActionReach : 0));
-    if (has_action) {
+    if (rr.flags & RuleRow::kPassesValue) {
+        if (!trial) ps.val = ps.vsp[-(rr.flags >> RuleRow::kOffsetShift)];
+    } else if (has_action) {
         switch (t_.action(r)) {
         case DOV_ACTION_COMMIT:
             if (trial) return Step::kCommit;
