@@ -801,10 +801,12 @@ int Run::Parse() {
     for (;;) {
         switch (step) {
         case Step::kLoop:
-            // A state's default reduction or a lookahead's reduction is the
-            // common next step: taken without another dispatch.
-            step = Loop();
-            if (step == Step::kReduce) step = Reduce(rule_);
+            // Shifts and reductions follow one another without another
+            // dispatch until some other step comes.
+            do {
+                step = Loop();
+                if (step == Step::kReduce) step = Reduce(rule_);
+            } while (step == Step::kLoop);
             break;
         case Step::kReduce:
             step = Reduce(rule_);
