@@ -244,6 +244,10 @@ private:
     // Set while replaying the way to the furthest error after the trials
     // were stopped for their work: the error's report says so.
     bool trials_stopped_ = false;
+    // What the actions see of the reduction under way: one record for the
+    // run, over the working record's $$ and result position.
+    DovGrammarReduction* reduction_ = nullptr;
+    int reduce_posn_ = 0;
 };
 
 void Run::Trace(int level, const char* what, int a, int b) const {
@@ -432,13 +436,20 @@ inline __attribute__((always_inline)) Run::Step Run::Reduce(int rule) {
     YYParseState& ps = *yyps;
     ps.val = nullptr;
     ps.pos = nullptr;
-    int reduce_posn = 1;
+    reduce_posn_ = 1;
     const bool trial = ps.save != nullptr;
     if (DovGrammarTraceLevel >= 2) {
         Trace(2, "reduce by rule", rule);
         if (t_.rule_texts) std::cout << "    " << t_.rule_texts[rule] << '\n';
     }
-    DovGrammarReduction r{rule, len, ps.vsp, ps.psp, ps.val, ps.pos, reduce_posn, trial, yychar_, ps.Depth(), &g_};
+    DovGrammarReduction& r = *reduction_;
+    r.rule = rule;
+    r.len = len;
+    r.vsp = ps.vsp;
+    r.psp = ps.psp;
+    r.trial = trial;
+    r.lookahead = yychar_;
+    r.depth = ps.Depth();
     if (__builtin_expect(trial, 0)) SaveCellsFrom(r.depth - len + 1 - (has_action ? kDovTrialActionReach : 0));
     if (rr.flags & RuleRow::kPassesValue) {
         if (!trial) ps.val = ps.vsp[-(rr.flags >> RuleRow::kOffsetShift)];
@@ -464,7 +475,7 @@ inline __attribute__((always_inline)) Run::Step Run::Reduce(int rule) {
         }
     }
     if (!trial) {
-        if (reduce_posn) ReducePositions(r, ps.val);
+        if (reduce_posn_) ReducePositions(r, ps.val);
         if (g_.rule_counts) ++g_.rule_counts[rule];
     }
     ps.ssp -= len;
@@ -796,6 +807,8 @@ int Run::Parse() {
     yynerrs = 0;
     yychar_ = -1;
     state_ = 0;
+    DovGrammarReduction reduction{0, 0, nullptr, nullptr, yyps->val, yyps->pos, reduce_posn_, false, -1, 0, &g_};
+    reduction_ = &reduction;
     if (!svc_.lex) return Abort();
     Step step = Step::kLoop;
     for (;;) {
