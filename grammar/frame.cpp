@@ -66,16 +66,19 @@ struct StateRow {
     std::int32_t first;
     std::int32_t second;
 };
-// A rule's row: its left-hand nonterminal and length, whether the action
-// function has a case for it (and the grammar an action function), and
-// whether that action only passes the value of one cell on (the cell's
-// offset below the top in the bits above kPassesValue). A rule whose
+// A rule's row: its left-hand nonterminal and length, whether the tables
+// list it among the rules with an action (kActionRule: in trial mode its
+// action may write the cells left of its right-hand side) and whether the
+// action function is to be called for it (kHasAction: the grammar has one),
+// and whether that action only passes the value of one cell on (the cell's
+// offset below the top in the bits above kActionRule). A rule whose
 // nonterminal or length does not fit has them read from the tables.
 struct RuleRow {
     static constexpr std::uint8_t kHasAction = 1;
     static constexpr std::uint8_t kFromTables = 2;
     static constexpr std::uint8_t kPassesValue = 4;
-    static constexpr int kOffsetShift = 3;
+    static constexpr std::uint8_t kActionRule = 8;
+    static constexpr int kOffsetShift = 4;
     static constexpr int kMaxOffset = 0xff >> kOffsetShift;
     std::int16_t lhs;
     std::uint8_t len;
@@ -115,17 +118,15 @@ const PackedTables& PackedFor(const DovGrammarTables& t) {
     for (std::size_t i = 0; i < p->states.size(); ++i) p->states[i] = PackState(t, i);
     p->rules.resize(static_cast<std::size_t>(t.rule_count > 0 ? t.rule_count : 0));
     for (std::size_t i = 0; i < p->rules.size(); ++i) p->rules[i] = PackRule(t, i);
-    if (t.action) {
-        for (const int* a = t.action_rules; a && *a >= 0; ++a)
-            if (static_cast<std::size_t>(*a) < p->rules.size())
-                p->rules[static_cast<std::size_t>(*a)].flags |= RuleRow::kHasAction;
-        for (const int* c = t.copy_rules; c && c[0] >= 0; c += 2) {
-            const int offset = -c[1];
-            if (static_cast<std::size_t>(c[0]) >= p->rules.size() || offset < 0 || offset > RuleRow::kMaxOffset) continue;
-            RuleRow& row = p->rules[static_cast<std::size_t>(c[0])];
-            if (row.flags == RuleRow::kHasAction && offset < row.len)
-                row.flags |= static_cast<std::uint8_t>(RuleRow::kPassesValue | (offset << RuleRow::kOffsetShift));
-        }
+    const std::uint8_t listed = t.action ? RuleRow::kActionRule | RuleRow::kHasAction : RuleRow::kActionRule;
+    for (const int* a = t.action_rules; a && *a >= 0; ++a)
+        if (static_cast<std::size_t>(*a) < p->rules.size()) p->rules[static_cast<std::size_t>(*a)].flags |= listed;
+    for (const int* c = t.copy_rules; t.action && c && c[0] >= 0; c += 2) {
+        const int offset = -c[1];
+        if (static_cast<std::size_t>(c[0]) >= p->rules.size() || offset < 0 || offset > RuleRow::kMaxOffset) continue;
+        RuleRow& row = p->rules[static_cast<std::size_t>(c[0])];
+        if (row.flags == (RuleRow::kActionRule | RuleRow::kHasAction) && offset < row.len)
+            row.flags |= static_cast<std::uint8_t>(RuleRow::kPassesValue | (offset << RuleRow::kOffsetShift));
     }
     p->gotos.resize(static_cast<std::size_t>(t.nonterminal_count > 0 ? t.nonterminal_count : 0));
     for (std::size_t i = 0; i < p->gotos.size(); ++i) p->gotos[i] = GotoRow{t.gindex[i], t.dgoto[i]};
@@ -176,7 +177,7 @@ private:
     void Push(int state, YYSTYPE val, YYPOSN pos);
     Step Loop();
     Step Conflict(int n);
-    Step Reduce(int rule);
+    Step Reduce(int rule, DovGrammarReduction& r);
     Step SyntaxError();
     Step TrialFailed();
     void EndTrials();
@@ -244,9 +245,8 @@ private:
     // Set while replaying the way to the furthest error after the trials
     // were stopped for their work: the error's report says so.
     bool trials_stopped_ = false;
-    // What the actions see of the reduction under way: one record for the
-    // run, over the working record's $$ and result position.
-    DovGrammarReduction* reduction_ = nullptr;
+    // Whether the reduction under way is still to reduce its positions (the
+    // run's reduction record refers to it).
     int reduce_posn_ = 0;
 };
 
@@ -422,7 +422,8 @@ __attribute__((noinline)) Run::Step Run::Conflict(int n) {
 }
 
 // Once per reduction: inlined into the loop.
-inline __attribute__((always_inline)) Run::Step Run::Reduce(int rule) {
+// `r` is the run's one reduction record (see Parse).
+inline __attribute__((always_inline)) Run::Step Run::Reduce(int rule, DovGrammarReduction& r) {
     const RuleRow rr = packed_.rules[static_cast<std::size_t>(rule)];
     int len = rr.len;
     int lhs = rr.lhs;
@@ -430,7 +431,6 @@ inline __attribute__((always_inline)) Run::Step Run::Reduce(int rule) {
         len = t_.len[rule];
         lhs = t_.lhs[rule];
     }
-    const bool has_action = rr.flags & RuleRow::kHasAction;
     // The working record does not change while an action runs (one run at a
     // time, and only the frame grows the stacks).
     YYParseState& ps = *yyps;
@@ -442,7 +442,6 @@ inline __attribute__((always_inline)) Run::Step Run::Reduce(int rule) {
         Trace(2, "reduce by rule", rule);
         if (t_.rule_texts) std::cout << "    " << t_.rule_texts[rule] << '\n';
     }
-    DovGrammarReduction& r = *reduction_;
     r.rule = rule;
     r.len = len;
     r.vsp = ps.vsp;
@@ -450,10 +449,11 @@ inline __attribute__((always_inline)) Run::Step Run::Reduce(int rule) {
     r.trial = trial;
     r.lookahead = yychar_;
     r.depth = ps.Depth();
-    if (__builtin_expect(trial, 0)) SaveCellsFrom(r.depth - len + 1 - (has_action ? kDovTrialActionReach : 0));
+    if (__builtin_expect(trial, 0))
+        SaveCellsFrom(r.depth - len + 1 - (rr.flags & RuleRow::kActionRule ? kDovTrialActionReach : 0));
     if (rr.flags & RuleRow::kPassesValue) {
         if (!trial) ps.val = ps.vsp[-(rr.flags >> RuleRow::kOffsetShift)];
-    } else if (has_action) {
+    } else if (rr.flags & RuleRow::kHasAction) {
         switch (t_.action(r)) {
         case DOV_ACTION_COMMIT:
             if (trial) return Step::kCommit;
@@ -807,8 +807,10 @@ int Run::Parse() {
     yynerrs = 0;
     yychar_ = -1;
     state_ = 0;
+    // What the actions see of the reduction under way: one record for the
+    // run, over the working record's $$ and result position; Reduce sets the
+    // rest.
     DovGrammarReduction reduction{0, 0, nullptr, nullptr, yyps->val, yyps->pos, reduce_posn_, false, -1, 0, &g_};
-    reduction_ = &reduction;
     if (!svc_.lex) return Abort();
     Step step = Step::kLoop;
     for (;;) {
@@ -818,11 +820,11 @@ int Run::Parse() {
             // dispatch until some other step comes.
             do {
                 step = Loop();
-                if (step == Step::kReduce) step = Reduce(rule_);
+                if (step == Step::kReduce) step = Reduce(rule_, reduction);
             } while (step == Step::kLoop);
             break;
         case Step::kReduce:
-            step = Reduce(rule_);
+            step = Reduce(rule_, reduction);
             break;
         case Step::kError:
             step = SyntaxError();
