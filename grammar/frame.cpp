@@ -178,6 +178,7 @@ private:
     Step Loop();
     Step Conflict(int n);
     Step Reduce(int rule, DovGrammarReduction& r);
+    Step Goto(int len, int lhs);
     Step SyntaxError();
     Step TrialFailed();
     void EndTrials();
@@ -478,6 +479,14 @@ inline __attribute__((always_inline)) Run::Step Run::Reduce(int rule, DovGrammar
         if (reduce_posn_) ReducePositions(r, ps.val);
         if (g_.rule_counts) ++g_.rule_counts[rule];
     }
+    return Goto(len, lhs);
+}
+
+// The reduction's right-hand side is popped and its result pushed in the
+// state the nonterminal `lhs` goes to (the parse is accepted at the start
+// symbol). Inlined into the reduction step.
+inline __attribute__((always_inline)) Run::Step Run::Goto(int len, int lhs) {
+    YYParseState& ps = *yyps;
     ps.ssp -= len;
     ps.vsp -= len;
     ps.psp -= len;

@@ -310,6 +310,117 @@ void AbsorbMarker(DovParserImpl* p, DovAheadItem a, DovTokenList& inner) {
     delete node;
 }
 
+// Step 3 of yylex: the code the grammar reads for an item of `code` read
+// from the lexer (markers and the end of input, dialect keywords, ON and NOT
+// before the words that make them phrase heads); `special` tells whether
+// the code is one of those, which steps 4 and 5 leave alone.
+int RecodeToken(DovParserImpl* p, const DovTokenItem* item, int code, bool& special) {
+    special = true;
+    switch (code) {
+        case SEP_UNINLINED_COPY:
+            if (p->lastCode != SEP_DOT && p->lastCode != SEP_UNINLINED_COPY)
+                p->pushedBack = NewPeriod(item->token->End());
+            break;
+        case SEP_INLINED_COPY:
+            if (p->lexer.oldCopy && p->lastCode != SEP_DOT) p->oldCopySkip = 1;
+            break;
+        case SEP_COPY_INC: case SEP_COPY_EOF: case SEP_REPLACE: break;
+        case SEP_EOF: code = 0; break;
+        case RW_ROLLBACK: case RW_ALTERNATE: case RW_ASSIGN:
+            if (DovDialsLevel(p->lexer.dials, DIAL_WANG))
+                code = code == RW_ROLLBACK ? RW_ROLLBACK_WANG
+                       : code == RW_ALTERNATE ? RW_ALTERNATE_WANG : RW_ASSIGN_WANG;
+            break;
+        case RW_ON:
+            if (p->oldCopySkip) {
+                special = false;
+            } else if (IsOneOf(PeekPastMarkers(p), {RW_ASCENDING, RW_DESCENDING, RW_SIZE, RW_ESCAPE,
+                                                    RW_EXCEPTION, RW_OVERFLOW})) {
+                code = CMB_ON_BEF_KWD;
+            }
+            break;
+        case RW_NOT:
+            if (p->oldCopySkip) {
+                special = false;
+            } else if (IsOneOf(PeekPastMarkers(p), {RW_END, RW_END_OF_PAGE, RW_EOP, RW_SIZE, RW_AT, RW_ON,
+                                                    RW_ESCAPE, RW_EXCEPTION, RW_OVERFLOW, RW_INVALID})) {
+                code = CMB_NOT_ON_AT;
+            }
+            break;
+        default: special = false; break;
+    }
+    return code;
+}
+
+// Step 8 of yylex: the value of a token of `code` (which a user-defined
+// word's category may change); a marker's value is its node.
+DovExpr* TokenValue(DovParserImpl* p, DovToken* token, int& code, DovExpr* marker) {
+    DovExpr* value = nullptr;
+    switch (code) {
+        case TK_CHAR_STRING: case TK_PIC_CHAR_STRING: case TK_FUNC_NAME_NO_ARGS: case TK_FUNC_NAME_WITH_ARGS:
+        case ST_IDENT:
+            value = new DovCharString(token->image);
+            break;
+        case TK_REAL_NUM_LIT: case ST_APPROX_NUM_LIT:
+            value = new DovRealNumConst(token->image);
+            break;
+        case TK_NONNUM_LIT: case ST_STR_LITER: {
+            // A literal that does not decode (X"0G") keeps its text and
+            // is reported where it stands.
+            VString error;
+            value = new DovStrConst(token->image, &error);
+            if (!error.IsEmpty()) p->ParserError(MSG_ERR, token->Beg(), LiteralMessage(error, token->image));
+            break;
+        }
+        case TK_INT_NUM_LIT: case ST_EXACT_NUM_LIT: {
+            std::int64_t number = 0;
+            VString error;
+            if (DovIntLiteralValue(token->image, number, error)) p->ParserError(MSG_ERR, token->Beg(), error);
+            value = new DovIntNumConst(token->image, number);
+            break;
+        }
+        case TK_USER_DEFD_WORD: case TK_AREA_A_NAME: {
+            // Computer names and the name of WITH ... LINKAGE are plain
+            // words, however far ahead of the grammar they are read.
+            bool lookUp = p->nameClassification != 0 && p->computerName != 2;
+            if (lookUp && p->lastCode == RW_WITH && !p->pushedBack && PeekPastMarkers(p) == RW_LINKAGE)
+                lookUp = false;
+            value = UserWordValue(p, token, code, lookUp);
+            break;
+        }
+        case SEP_UNINLINED_COPY: case SEP_INLINED_COPY: case SEP_COPY_INC:
+            value = marker;
+            if (!value) p->ParserError(MSG_ERR, token->Beg(), "yylex: bad uninlined copy expr");
+            break;
+        case SEP_COPY_EOF: case SEP_REPLACE:
+            value = marker;
+            break;
+        default:
+            break;
+    }
+    return value;
+}
+
+// Step 10 of yylex: the last delivered code, and the modes that follow
+// from it.
+void NoteDeliveredCode(DovParserImpl* p, int code) {
+    if (code != SEP_SPACE && code != CM_COMMENT && code != SEP_INLINED_COPY && code != SEP_COPY_EOF &&
+        code != SEP_REPLACE)
+        p->lastCode = code;
+    if (code == RW_SOURCE_COMPUTER || code == RW_OBJECT_COMPUTER)
+        p->computerName = 1;
+    else if (p->computerName == 1 && code == SEP_DOT)
+        p->computerName = 2;
+    else if (code != SEP_INLINED_COPY)
+        p->computerName = 0;
+    if (code == RW_SOURCE_COMPUTER) {
+        p->sourceComputerOpen = 1;
+    } else if (p->sourceComputerOpen && EndsSourceComputer(code)) {
+        p->nameClassification = 1;
+        p->sourceComputerOpen = 0;
+    }
+}
+
 }  // namespace
 
 int yylex() {
@@ -348,40 +459,8 @@ int yylex() {
             marker = read.marker;
             code = item->token->code;
             if (!IsLexerMarker(code)) AppendIfAny(P, item->list);
-            bool special = true;
-            switch (code) {
-                case SEP_UNINLINED_COPY:
-                    if (p->lastCode != SEP_DOT && p->lastCode != SEP_UNINLINED_COPY)
-                        p->pushedBack = NewPeriod(item->token->End());
-                    break;
-                case SEP_INLINED_COPY:
-                    if (lexer.oldCopy && p->lastCode != SEP_DOT) p->oldCopySkip = 1;
-                    break;
-                case SEP_COPY_INC: case SEP_COPY_EOF: case SEP_REPLACE: break;
-                case SEP_EOF: code = 0; break;
-                case RW_ROLLBACK: case RW_ALTERNATE: case RW_ASSIGN:
-                    if (DovDialsLevel(lexer.dials, DIAL_WANG))
-                        code = code == RW_ROLLBACK ? RW_ROLLBACK_WANG
-                               : code == RW_ALTERNATE ? RW_ALTERNATE_WANG : RW_ASSIGN_WANG;
-                    break;
-                case RW_ON:
-                    if (p->oldCopySkip) {
-                        special = false;
-                    } else if (IsOneOf(PeekPastMarkers(p), {RW_ASCENDING, RW_DESCENDING, RW_SIZE, RW_ESCAPE,
-                                                            RW_EXCEPTION, RW_OVERFLOW})) {
-                        code = CMB_ON_BEF_KWD;
-                    }
-                    break;
-                case RW_NOT:
-                    if (p->oldCopySkip) {
-                        special = false;
-                    } else if (IsOneOf(PeekPastMarkers(p), {RW_END, RW_END_OF_PAGE, RW_EOP, RW_SIZE, RW_AT, RW_ON,
-                                                            RW_ESCAPE, RW_EXCEPTION, RW_OVERFLOW, RW_INVALID})) {
-                        code = CMB_NOT_ON_AT;
-                    }
-                    break;
-                default: special = false; break;
-            }
+            bool special = false;
+            code = RecodeToken(p, item, code, special);
             if (!IsLexerMarker(code)) item->token->code = static_cast<std::int16_t>(code);
             // The code of a merged pair's first word (step 7 reads it).
             const int firstWord = code;
@@ -459,49 +538,7 @@ int yylex() {
         // 8. The value.
         DovToken* token = item->token;
         p->currentPosn = token->Beg();
-        DovExpr* value = nullptr;
-        switch (code) {
-            case TK_CHAR_STRING: case TK_PIC_CHAR_STRING: case TK_FUNC_NAME_NO_ARGS: case TK_FUNC_NAME_WITH_ARGS:
-            case ST_IDENT:
-                value = new DovCharString(token->image);
-                break;
-            case TK_REAL_NUM_LIT: case ST_APPROX_NUM_LIT:
-                value = new DovRealNumConst(token->image);
-                break;
-            case TK_NONNUM_LIT: case ST_STR_LITER: {
-                // A literal that does not decode (X"0G") keeps its text and
-                // is reported where it stands.
-                VString error;
-                value = new DovStrConst(token->image, &error);
-                if (!error.IsEmpty()) p->ParserError(MSG_ERR, token->Beg(), LiteralMessage(error, token->image));
-                break;
-            }
-            case TK_INT_NUM_LIT: case ST_EXACT_NUM_LIT: {
-                std::int64_t number = 0;
-                VString error;
-                if (DovIntLiteralValue(token->image, number, error)) p->ParserError(MSG_ERR, token->Beg(), error);
-                value = new DovIntNumConst(token->image, number);
-                break;
-            }
-            case TK_USER_DEFD_WORD: case TK_AREA_A_NAME: {
-                // Computer names and the name of WITH ... LINKAGE are plain
-                // words, however far ahead of the grammar they are read.
-                bool lookUp = p->nameClassification != 0 && p->computerName != 2;
-                if (lookUp && p->lastCode == RW_WITH && !p->pushedBack && PeekPastMarkers(p) == RW_LINKAGE)
-                    lookUp = false;
-                value = UserWordValue(p, token, code, lookUp);
-                break;
-            }
-            case SEP_UNINLINED_COPY: case SEP_INLINED_COPY: case SEP_COPY_INC:
-                value = marker;
-                if (!value) p->ParserError(MSG_ERR, token->Beg(), "yylex: bad uninlined copy expr");
-                break;
-            case SEP_COPY_EOF: case SEP_REPLACE:
-                value = marker;
-                break;
-            default:
-                break;
-        }
+        DovExpr* value = TokenValue(p, token, code, marker);
 
         // 9. The position.
         if (IsLexerMarker(code) && value && p->irrevInline) {
@@ -568,21 +605,7 @@ int yylex() {
         if (IsMarker(code) && value && p->procDivision) p->NoteDeliveredMarker(value);
 
         // 10. The last delivered code, and the modes that follow from it.
-        if (code != SEP_SPACE && code != CM_COMMENT && code != SEP_INLINED_COPY && code != SEP_COPY_EOF &&
-            code != SEP_REPLACE)
-            p->lastCode = code;
-        if (code == RW_SOURCE_COMPUTER || code == RW_OBJECT_COMPUTER)
-            p->computerName = 1;
-        else if (p->computerName == 1 && code == SEP_DOT)
-            p->computerName = 2;
-        else if (code != SEP_INLINED_COPY)
-            p->computerName = 0;
-        if (code == RW_SOURCE_COMPUTER) {
-            p->sourceComputerOpen = 1;
-        } else if (p->sourceComputerOpen && EndsSourceComputer(code)) {
-            p->nameClassification = 1;
-            p->sourceComputerOpen = 0;
-        }
+        NoteDeliveredCode(p, code);
 
         // 11. Trace.
         if (lexer.traceFlags & 0x01) {
