@@ -73,7 +73,7 @@ bool DovLexer::IsBarrier(const DovTokenItem* item) const {
     if (EndsOperands(item)) return true;
     if (item->token->code != TK_CHAR_STRING) return false;
     const VString& w = item->token->image;
-    return (copyRecognition && w == "COPY") || w == "REPLACE" || w == "EXEC";
+    return (copyRecognition && DovIsWordImage(w, "COPY")) || DovIsWordImage(w, "REPLACE") || DovIsWordImage(w, "EXEC");
 }
 
 DovTokenItem* DovLexer::StageSource(bool memberStage) {
@@ -663,11 +663,11 @@ DovTokenItem* DovLexer::GetCopylessTextWord() {
             out = IncMember(item);
         } else if (c == TK_CHAR_STRING && !noteState) {
             const VString& w = item->token->image;
-            if (copyRecognition && w == "COPY")
+            if (copyRecognition && DovIsWordImage(w, "COPY"))
                 out = CopyStatement(item);
-            else if (w == "REPLACE" && !execState)
+            else if (DovIsWordImage(w, "REPLACE") && !execState)
                 out = ReplaceStatement(item);
-            else if (w == "EXEC")
+            else if (DovIsWordImage(w, "EXEC"))
                 out = ExecSqlInclude(item);
             else
                 out = item;

@@ -9,6 +9,7 @@
 // a source file of their own.
 #pragma once
 
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <memory>
@@ -532,13 +533,24 @@ private:
 
     // Line reader helpers.
     int ReadPhysicalLine(DovInputFile* in);
+    int TakePlainLine(DovInputFile* in, int limit);
     int ClassifyLine(DovInputFile* in);
+    bool CommentEntryLine(DovInputFile* in, const char* upper, int wordLen, int wordStart, int wordEnd);
+    bool DirectingLine(const char* upper, int wordLen);
     int DollarDirective(DovInputFile* in, const VString& word, int wordEnd);
     void DollarIf(int index);
     void MakeComment(DovInputFile* in);
     void DeclareConstant(DovExpr* root, const VString& name, const VString& image, bool isString,
                          long long value);
 };
+
+// Whether a word's image is `text`: the length first, then the characters
+// (a word never holds a NUL: the line reader turns them into blanks). Asked
+// of every word for the few words that start statements and blocks.
+template <std::size_t N>
+inline bool DovIsWordImage(const VString& image, const char (&text)[N]) {
+    return image.Len() == static_cast<int>(N - 1) && std::memcmp(image.CStr(), text, N - 1) == 0;
+}
 
 // The value of a nonnumeric literal image: an optional prefix (B, G, H, N or
 // X, either case) skipped, the characters between the delimiters, a doubled

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lbase/strutil.h"
 #include "lexer/lexer_object.h"
 #include "lexer/line_ends.h"
@@ -48,14 +52,143 @@ bool SecondWordIsDivision(const char* buf, int from, int len) {
     return i + n == len || IsBlank(buf[i + n]) || buf[i + n] == '.';
 }
 
+// The line feed that ends the line from `p` on when no byte below 14 (a
+// tab, a NUL, a carriage return, another control character) comes before it
+// in the chunk that ends at `end`; null otherwise, and when the chunk ends
+// first: such a line takes the general way.
+const char* PlainLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i top = _mm_set1_epi8(13);
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // A byte at most 13 is its own minimum with 13.
+        if (const int low = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, top), v))) {
+            const char* at = p + __builtin_ctz(static_cast<unsigned>(low));
+            return *at == '\n' ? at : nullptr;
+        }
+    }
+#endif
+    for (; p < end; ++p) {
+        if (static_cast<unsigned char>(*p) > 13) continue;
+        return *p == '\n' ? p : nullptr;
+    }
+    return nullptr;
+}
+
+// The length of the line in `buf` without the blanks that end it, found
+// sixteen bytes at a time; the length as it is when fewer than sixteen
+// bytes are left or the last one is no blank.
+int WithoutTrailingBlanks(const char* buf, int len) {
+#if defined(__SSE2__)
+    const __m128i blanks = _mm_set1_epi8(' ');
+    while (len >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + len - 16));
+        const unsigned others = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blanks))) ^ 0xffffu;
+        if (others == 0) {
+            len -= 16;
+            continue;
+        }
+        // The last byte that is no blank ends the line.
+        return len - 16 + (31 - __builtin_clz(others)) + 1;
+    }
+#endif
+    return len;
+}
+
+// "#FILE name" or "#FILE "name"": the positions of the following lines
+// name that file.
+void FileLine(DovInputFile* in) {
+    const char* buf = in->line;
+    const int len = in->lineLen;
+    int i = 6;
+    while (i < len && IsBlank(buf[i])) ++i;
+    int start = i, end;
+    if (i < len && buf[i] == '"') {
+        start = ++i;
+        while (i < len && buf[i] != '"') ++i;
+        end = i;
+    } else {
+        while (i < len && !IsBlank(buf[i]) && buf[i] != '\t') ++i;
+        end = i;
+    }
+    if (end > start) {
+        in->path = VString(buf + start, end - start);
+        in->posn.SetFileIndex(static_cast<std::uint32_t>(DovSrcFileNames().FindOrAdd(in->path, false, true)));
+    }
+}
+
+// "#LINE n": the next line is line n; there is no line 0.
+void LineNumberLine(DovInputFile* in) {
+    const char* buf = in->line;
+    const int len = in->lineLen;
+    int i = 6;
+    while (i < len && IsBlank(buf[i])) ++i;
+    std::uint64_t n = 0;
+    bool digits = false;
+    for (; i < len && buf[i] >= '0' && buf[i] <= '9'; ++i) {
+        digits = true;
+        if (n < 0xffffffffull) n = n * 10 + static_cast<unsigned>(buf[i] - '0');
+    }
+    if (digits) {
+        if (n > 0xffffffffull) n = 0xffffffffull;
+        in->posn.SetLine(n > 0 ? static_cast<std::uint32_t>(n - 1) : 0);
+    }
+}
+
+// Reads the level's next chunk of bytes; the first one also decides how the
+// file ends its lines and skips a byte-order mark.
+void ReadChunk(DovInputFile* in) {
+    if (!in->chunk) in->chunk = std::make_unique<char[]>(kDovReadChunk);
+    std::streamsize got = 0;
+    if (std::streambuf* sb = in->Bytes()) {
+        got = sb->sgetn(in->chunk.get(), kDovReadChunk);
+        // The first chunk decides how the file ends its lines: it holds the
+        // whole start that decides (a read that stops short reads on).
+        while (!in->started && got > 0 && got < static_cast<std::streamsize>(kDovLineEndProbe)) {
+            const std::streamsize more = sb->sgetn(in->chunk.get() + got, kDovReadChunk - got);
+            if (more <= 0) break;
+            got += more;
+        }
+    }
+    in->chunkPos = 0;
+    in->chunkLen = got > 0 ? static_cast<int>(got) : 0;
+    if (got <= 0) in->streamDone = true;
+    if (!in->started) {
+        in->started = true;
+        in->lineEndRule = DovDecideLineEnds(in->chunk.get(), static_cast<std::size_t>(in->chunkLen)).rule;
+        // A UTF-8 byte-order mark in front of the first line is no text.
+        if (in->chunkLen >= kDovByteOrderMarkLen && DovIsByteOrderMark(in->chunk.get()))
+            in->chunkPos = kDovByteOrderMarkLen;
+    }
+}
+
 }  // namespace
+
+// A line that stands whole in the current chunk, ended by a line feed, with
+// no tab, NUL or carriage return in it (nearly every line): its first
+// `limit` characters go into the buffer in one copy, as the general way
+// would take them. The line's length in the buffer, or -1 when the line
+// takes the general way (nothing is consumed then).
+int DovLexer::TakePlainLine(DovInputFile* in, int limit) {
+    if (in->crHeld || in->chunkPos >= in->chunkLen) return -1;
+    const char* p = in->chunk.get() + in->chunkPos;
+    const char* lf = PlainLineEnd(p, in->chunk.get() + in->chunkLen);
+    if (!lf) return -1;
+    const int text = static_cast<int>(lf - p);
+    const int len = text < limit ? text : limit;
+    std::memcpy(in->line, p, static_cast<std::size_t>(len));
+    in->chunkPos += text + 1;
+    return len;
+}
 
 // Reads one physical line into the level's buffer. Returns SEP_EOF when the
 // file has ended with nothing read, else 0 with the line in the buffer.
 int DovLexer::ReadPhysicalLine(DovInputFile* in) {
     const int limit = lineFormat == LINE_FORMAT_FIXED ? kDovFixedLineLimit : kDovLineBufferSize;
     char* buf = in->line;
-    int len = 0;
+    int len = TakePlainLine(in, limit);
+    const bool taken = len >= 0;
+    if (!taken) len = 0;
     int nuls = 0;
     bool atEnd = false;
 
@@ -91,32 +224,8 @@ int DovLexer::ReadPhysicalLine(DovInputFile* in) {
             p = q + 1;
         }
     };
-    for (;;) {
-        if (in->chunkPos >= in->chunkLen && !in->streamDone) {
-            if (!in->chunk) in->chunk = std::make_unique<char[]>(kDovReadChunk);
-            std::streamsize got = 0;
-            if (std::streambuf* sb = in->Bytes()) {
-                got = sb->sgetn(in->chunk.get(), kDovReadChunk);
-                // The first chunk decides how the file ends its lines: it
-                // holds the whole start that decides (a read that stops
-                // short reads on).
-                while (!in->started && got > 0 && got < static_cast<std::streamsize>(kDovLineEndProbe)) {
-                    const std::streamsize more = sb->sgetn(in->chunk.get() + got, kDovReadChunk - got);
-                    if (more <= 0) break;
-                    got += more;
-                }
-            }
-            in->chunkPos = 0;
-            in->chunkLen = got > 0 ? static_cast<int>(got) : 0;
-            if (got <= 0) in->streamDone = true;
-            if (!in->started) {
-                in->started = true;
-                in->lineEndRule = DovDecideLineEnds(in->chunk.get(), static_cast<std::size_t>(in->chunkLen)).rule;
-                // A UTF-8 byte-order mark in front of the first line is no text.
-                if (in->chunkLen >= kDovByteOrderMarkLen && DovIsByteOrderMark(in->chunk.get()))
-                    in->chunkPos = kDovByteOrderMarkLen;
-            }
-        }
+    while (!taken) {
+        if (in->chunkPos >= in->chunkLen && !in->streamDone) ReadChunk(in);
         if (in->crHeld) {
             // A carriage return that ended the chunk before: the byte after
             // it tells what it is.
@@ -158,7 +267,8 @@ int DovLexer::ReadPhysicalLine(DovInputFile* in) {
         in->eofPending = 1;
     }
     in->lastLineEnd = len;
-    // Trailing blanks go eight at a time while they can.
+    // Trailing blanks go sixteen, then eight at a time while they can.
+    len = WithoutTrailingBlanks(buf, len);
     static constexpr char kEightBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     while (len >= 8 && std::memcmp(buf + len - 8, kEightBlanks, 8) == 0) len -= 8;
     while (len > 0 && (IsBlank(buf[len - 1]) || buf[len - 1] == '\f')) --len;
@@ -219,6 +329,59 @@ void DovLexer::MakeComment(DovInputFile* in) {
     }
 }
 
+// Whether the line whose first word is `upper` (`wordLen` characters,
+// upper-cased, standing from `wordStart` to `wordEnd`) belongs to a comment
+// entry of the IDENTIFICATION DIVISION: the line becomes a comment.
+bool DovLexer::CommentEntryLine(DovInputFile* in, const char* upper, int wordLen, int wordStart, int wordEnd) {
+    const FirstWord word{upper, wordLen};
+    if (commentEntry) {
+        bool ends = wordLen > 0 && wordStart < 11 &&
+                    ((!Has(DIAL_OSVS) && !Has(DIAL_WANG)) ||
+                     word.IsOneOf("PROGRAM-ID.", "ENVIRONMENT", "DATA", "PROCEDURE"));
+        if (!ends) {
+            MakeComment(in);
+            return true;
+        }
+        commentEntry = 0;
+    }
+
+    // The comment-entry paragraphs belong to an IDENTIFICATION DIVISION:
+    // its header or a PROGRAM-ID opens one, the header of any other division
+    // ends it. Elsewhere AUTHOR, DATE and the rest are words like any other
+    // (ACCEPT X FROM / DATE on the next line).
+    const char* buf = in->line;
+    const int len = in->lineLen;
+    if (word.IsOneOf("IDENTIFICATION", "ID") && SecondWordIsDivision(buf, wordEnd, len))
+        idDivision = 1;
+    else if (word.IsOneOf("PROGRAM-ID.", "PROGRAM-ID"))
+        idDivision = 1;
+    else if (word.IsOneOf("ENVIRONMENT", "DATA", "PROCEDURE") && SecondWordIsDivision(buf, wordEnd, len))
+        idDivision = 0;
+
+    if (!idDivision || !word.IsOneOf("AUTHOR.", "DATE", "DATE-COMPILED.", "DATE-WRITTEN.", "INSTALLATION.",
+                                     "REMARKS.", "SECURITY."))
+        return false;
+    if (lineFormat != LINE_FORMAT_FREE && (wordStart < 7 || wordStart > 10))
+        Report(MSG_WARN, in->posn,
+               DovFormat("Identification division section header '%s' appears at position %d", upper, wordStart));
+    commentEntry = 1;
+    MakeComment(in);
+    return true;
+}
+
+// Whether the line whose first word is `upper` (`wordLen` characters,
+// upper-cased) is a compiler-directing line the grammar does not read.
+bool DovLexer::DirectingLine(const char* upper, int wordLen) {
+    // A compiler-directing word may stand with a separator period (EJECT.).
+    const FirstWord directive{upper, wordLen > 1 && upper[wordLen - 1] == '.' ? wordLen - 1 : wordLen};
+    auto ibm = [this] { return Has(DIAL_OSVS) || Has(DIAL_VSII) || Has(DIAL_SAA) || Has(DIAL_DOSVS); };
+    if (optionsLinesAllowed && directive.IsOneOf("CBL", "PROCESS") && ibm()) return true;
+    if (directive.IsOneOf("*CONTROL", "*CBL") && ibm()) return true;
+    optionsLinesAllowed = 0;
+    if (directive.IsOneOf("EJECT", "SKIP1", "SKIP2", "SKIP3") && (ibm() || Has(DIAL_MF))) return true;
+    return directive.Is("TITLE") && (Has(DIAL_VSII) || Has(DIAL_SAA) || Has(DIAL_MF));
+}
+
 int DovLexer::ClassifyLine(DovInputFile* in) {
     char* buf = in->line;
     int len = in->lineLen;
@@ -229,38 +392,11 @@ int DovLexer::ClassifyLine(DovInputFile* in) {
     if (len > 4 && buf[0] == '-' && DovStrNCaseCompare(buf, "-INC ", 5) == 0) return CM_LIBR_INC;
 
     if (len >= 6 && buf[0] == '#' && std::strncmp(buf, "#FILE ", 6) == 0) {
-        int i = 6;
-        while (i < len && IsBlank(buf[i])) ++i;
-        int start = i, end;
-        if (i < len && buf[i] == '"') {
-            start = ++i;
-            while (i < len && buf[i] != '"') ++i;
-            end = i;
-        } else {
-            while (i < len && !IsBlank(buf[i]) && buf[i] != '\t') ++i;
-            end = i;
-        }
-        if (end > start) {
-            // Positions of the following lines name this file.
-            in->path = VString(buf + start, end - start);
-            in->posn.SetFileIndex(static_cast<std::uint32_t>(DovSrcFileNames().FindOrAdd(in->path, false, true)));
-        }
+        FileLine(in);
         return CM_COMMENT;
     }
     if (len >= 6 && buf[0] == '#' && std::strncmp(buf, "#LINE ", 6) == 0) {
-        int i = 6;
-        while (i < len && IsBlank(buf[i])) ++i;
-        std::uint64_t n = 0;
-        bool digits = false;
-        for (; i < len && buf[i] >= '0' && buf[i] <= '9'; ++i) {
-            digits = true;
-            if (n < 0xffffffffull) n = n * 10 + static_cast<unsigned>(buf[i] - '0');
-        }
-        if (digits) {
-            if (n > 0xffffffffull) n = 0xffffffffull;
-            // The next line is line n; there is no line 0.
-            in->posn.SetLine(n > 0 ? static_cast<std::uint32_t>(n - 1) : 0);
-        }
+        LineNumberLine(in);
         return CM_COMMENT;
     }
 
@@ -299,14 +435,16 @@ int DovLexer::ClassifyLine(DovInputFile* in) {
         wordStart = textStart;
         while (wordStart < len && IsBlank(buf[wordStart])) ++wordStart;
     }
-    int wordEnd = wordStart;
-    while (wordEnd < len && static_cast<unsigned char>(buf[wordEnd]) > ' ') ++wordEnd;
-    int wordLen = wordEnd - wordStart < kMaxFirstWord ? wordEnd - wordStart : kMaxFirstWord;
+    // The word's first kMaxFirstWord characters are upper-cased as it is
+    // scanned.
     char upper[kMaxFirstWord + 1];
-    for (int i = 0; i < wordLen; ++i) {
+    int wordEnd = wordStart;
+    int wordLen = 0;
+    for (; wordEnd < len && static_cast<unsigned char>(buf[wordEnd]) > ' '; ++wordEnd) {
+        if (wordLen == kMaxFirstWord) continue;
         // DovCharToUpper's rule: only a-z change.
-        const char c = buf[wordStart + i];
-        upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        const char c = buf[wordEnd];
+        upper[wordLen++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
     upper[wordLen] = '\0';
     const FirstWord word{upper, wordLen};
@@ -326,46 +464,7 @@ int DovLexer::ClassifyLine(DovInputFile* in) {
     // Inside the skipped part of a $IF.
     if (ifDepth > 0 && ifStates[ifDepth - 1] != 3 && ifStates[ifDepth - 1] != 1) return CM_COMMENT;
 
-    if (commentEntry) {
-        bool ends = wordLen > 0 && wordStart < 11 &&
-                    ((!Has(DIAL_OSVS) && !Has(DIAL_WANG)) ||
-                     word.IsOneOf("PROGRAM-ID.", "ENVIRONMENT", "DATA", "PROCEDURE"));
-        if (!ends) {
-            MakeComment(in);
-            return CM_COMMENT;
-        }
-        commentEntry = 0;
-    }
-
-    // The comment-entry paragraphs belong to an IDENTIFICATION DIVISION:
-    // its header or a PROGRAM-ID opens one, the header of any other division
-    // ends it. Elsewhere AUTHOR, DATE and the rest are words like any other
-    // (ACCEPT X FROM / DATE on the next line).
-    if (word.IsOneOf("IDENTIFICATION", "ID") && SecondWordIsDivision(buf, wordEnd, len))
-        idDivision = 1;
-    else if (word.IsOneOf("PROGRAM-ID.", "PROGRAM-ID"))
-        idDivision = 1;
-    else if (word.IsOneOf("ENVIRONMENT", "DATA", "PROCEDURE") && SecondWordIsDivision(buf, wordEnd, len))
-        idDivision = 0;
-
-    if (idDivision && word.IsOneOf("AUTHOR.", "DATE", "DATE-COMPILED.", "DATE-WRITTEN.", "INSTALLATION.",
-                                   "REMARKS.", "SECURITY.")) {
-        if (!free && (wordStart < 7 || wordStart > 10))
-            Report(MSG_WARN, in->posn,
-                   DovFormat("Identification division section header '%s' appears at position %d", upper, wordStart));
-        commentEntry = 1;
-        MakeComment(in);
-        return CM_COMMENT;
-    }
-
-    // A compiler-directing word may stand with a separator period (EJECT.).
-    const FirstWord directive{upper, wordLen > 1 && upper[wordLen - 1] == '.' ? wordLen - 1 : wordLen};
-    auto ibm = [this] { return Has(DIAL_OSVS) || Has(DIAL_VSII) || Has(DIAL_SAA) || Has(DIAL_DOSVS); };
-    if (optionsLinesAllowed && directive.IsOneOf("CBL", "PROCESS") && ibm()) return CM_COMMENT;
-    if (directive.IsOneOf("*CONTROL", "*CBL") && ibm()) return CM_COMMENT;
-    optionsLinesAllowed = 0;
-    if (directive.IsOneOf("EJECT", "SKIP1", "SKIP2", "SKIP3") && (ibm() || Has(DIAL_MF))) return CM_COMMENT;
-    if (directive.Is("TITLE") && (Has(DIAL_VSII) || Has(DIAL_SAA) || Has(DIAL_MF))) return CM_COMMENT;
+    if (CommentEntryLine(in, upper, wordLen, wordStart, wordEnd) || DirectingLine(upper, wordLen)) return CM_COMMENT;
 
     if (progidComments && word.Is("PROGRAM-ID.")) {
         int i = wordEnd;

@@ -41,10 +41,13 @@ constexpr int AsciiUpper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : 
 // ends the word or needs the layers' own way ('*' and '%' may open a comment
 // in some dialects), 1 a character of the word by itself, 2 a literal prefix
 // letter, a character of the word unless a quote follows it.
+// `plain` holds, for the characters of kind 1 only, the character as the
+// word takes it upper-cased (never 0); 0 for the other kinds.
 struct WordCharTable {
     unsigned char kind[256];
     char upper[256];
-    constexpr WordCharTable() : kind(), upper() {
+    char plain[256];
+    constexpr WordCharTable() : kind(), upper(), plain() {
         for (int c = 0; c < 256; ++c) {
             kind[c] = 1;
             upper[c] = static_cast<char>(AsciiUpper(c));
@@ -52,6 +55,7 @@ struct WordCharTable {
         for (const char* p = " '\",.;&():=*%"; *p; ++p) kind[static_cast<unsigned char>(*p)] = 0;
         kind[0] = 0;
         for (const char* p = "BbGgHhNnXx"; *p; ++p) kind[static_cast<unsigned char>(*p)] = 2;
+        for (int c = 0; c < 256; ++c) plain[c] = kind[c] == 1 ? upper[c] : '\0';
     }
 };
 constexpr WordCharTable kWordChars;
@@ -60,20 +64,30 @@ constexpr WordCharTable kWordChars;
 // layer hands up without looking further than the next character; returns
 // the index after them. At most `room` characters go into `out`, upper-cased
 // unless `keepCase`.
-int TakePlainWordChars(const DovInputFile* in, int i, char* out, int& size, int room, bool keepCase) {
-    const char* line = in->line;
+template <bool keepCase>
+int TakePlainWordCharsAs(const DovInputFile* in, int i, char* out, int& size, int room) {
+    const unsigned char* const line = reinterpret_cast<const unsigned char*>(in->line);
     const int n = in->lineLen;
-    const int stop = n - i < room - size ? n : i + (room - size);
+    const unsigned char* p = line + i;
+    const unsigned char* const stop = n - i < room - size ? line + n : p + (room - size);
     char* o = out + size;
-    while (i < stop) {
-        const int c = static_cast<unsigned char>(line[i]);
-        const int kind = kWordChars.kind[c];
-        if (kind != 1 && (kind == 0 || i + 1 >= n || IsQuote(static_cast<unsigned char>(line[i + 1])))) break;
-        *o++ = keepCase ? static_cast<char>(c) : kWordChars.upper[c];
-        ++i;
+    for (; p < stop; ++p) {
+        char taken = kWordChars.plain[*p];
+        if (taken == '\0') {
+            // A literal prefix letter belongs to the word unless a quote
+            // follows it on the line; the line's end leaves it to the layers.
+            if (kWordChars.kind[*p] != 2 || p + 1 >= line + n || IsQuote(p[1])) break;
+            taken = kWordChars.upper[*p];
+        }
+        *o++ = keepCase ? static_cast<char>(*p) : taken;
     }
     size = static_cast<int>(o - out);
-    return i;
+    return static_cast<int>(p - line);
+}
+
+int TakePlainWordChars(const DovInputFile* in, int i, char* out, int& size, int room, bool keepCase) {
+    return keepCase ? TakePlainWordCharsAs<true>(in, i, out, size, room)
+                    : TakePlainWordCharsAs<false>(in, i, out, size, room);
 }
 
 }  // namespace

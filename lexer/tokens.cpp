@@ -103,12 +103,17 @@ bool MayBeOperator(const VString& word) {
     }
 }
 
-// Letters and digits, the characters of a word that need no further test.
+// Letters and digits, the characters of a word that need no further test;
+// `cobol` adds the hyphen, which a COBOL word may hold anywhere but at its
+// ends.
 struct WordLetterTable {
     bool alnum[256];
-    constexpr WordLetterTable() : alnum() {
+    bool cobol[256];
+    constexpr WordLetterTable() : alnum(), cobol() {
         for (int c = 'A'; c <= 'Z'; ++c) alnum[c] = alnum[c - 'A' + 'a'] = true;
         for (int c = '0'; c <= '9'; ++c) alnum[c] = true;
+        for (int c = 0; c < 256; ++c) cobol[c] = alnum[c];
+        cobol['-'] = true;
     }
 };
 constexpr WordLetterTable kWordLetters;
@@ -167,8 +172,12 @@ void DovLexer::CheckDigits(const DovToken* token, int digits) {
 bool DovLexer::LegalWord(DovToken* token, bool sql) {
     const VString& word = token->image;
     const int n = word.Len();
-    bool legal = n > 0;
     const char* p = word.CStr();
+    // Nearly every word is letters, digits and inner hyphens: one pass.
+    int plain = 0;
+    while (plain < n && kWordLetters.cobol[static_cast<unsigned char>(p[plain])]) ++plain;
+    if (plain == n && n > 0 && p[0] != '-' && p[n - 1] != '-') return true;
+    bool legal = n > 0;
     for (int i = 0; legal; ++i) {
         // Runs of letters and digits pass without further tests.
         while (i < n && kWordLetters.alnum[static_cast<unsigned char>(p[i])]) ++i;
@@ -538,11 +547,11 @@ DovTokenItem* DovLexer::GetToken() {
                 if (token->image.CStr()[0] == 'H') token->code = TK_INT_NUM_LIT;
                 break;
             case TK_CHAR_STRING:
-                if (token->image == "EXEC" || token->image == "EXECUTE") {
+                if (DovIsWordImage(token->image, "EXEC") || DovIsWordImage(token->image, "EXECUTE")) {
                     token->code = RW_EXEC;
                     token->image = VString();
                     execState = 1;
-                } else if (token->image == "NOTE" && (Has(DIAL_OSVS) || Has(DIAL_DOSVS))) {
+                } else if (DovIsWordImage(token->image, "NOTE") && (Has(DIAL_OSVS) || Has(DIAL_DOSVS))) {
                     token->code = RW_NOTE;
                     token->image = VString();
                     noteState = 1;

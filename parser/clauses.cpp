@@ -392,9 +392,10 @@ void ReportLostClauses(DovExpr* item, std::initializer_list<std::pair<int, int>>
     DovTxtPosn at;
     bool placed = false;
     for (int i = 0; i < item->NumArgs(); ++i) {
+        if (i == dropSilently || !DovClausePresent(item, i)) continue;
         bool moved = false;
         for (auto [from, to] : moves) moved = moved || from == i;
-        if (moved || i == dropSilently || !DovClausePresent(item, i)) continue;
+        if (moved) continue;
         if (!placed) {
             at = DovSrcPosnBeg(item);
             placed = true;
@@ -444,7 +445,10 @@ void DovMoveSlotRecords(DovExpr* from, DovExpr* to, std::initializer_list<std::p
             to->SetArg(target, slot);
             continue;
         }
-        pending.AppendList(from->ArgSlots(i)->tokens);
+        // A slot with neither a child nor text has nothing to give.
+        DovArgSlot* slot = from->ArgSlots(i);
+        if (!slot->arg && slot->tokens.IsEmpty()) continue;
+        pending.AppendList(slot->tokens);
         if (DovExpr* child = from->DelArg(i, 0, 1)) {
             DovGatherTokens(child, &pending);
             if (WorkingParser) WorkingParser->ForgetNodesWithin(child);

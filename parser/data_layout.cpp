@@ -217,7 +217,7 @@ std::int64_t ItemLength(DovExpr* entry, const DovLayoutSettings& settings, bool 
     DovExpr* picture = Arg(entry, kDdPicture);
     if (!Absent(picture)) {
         DovExpr* text = Arg(picture, 0);
-        VString pic = text && text->IsTerminal() ? text->Image() : VString();
+        const VString& pic = text && text->IsTerminal() ? text->Image() : VString::Empty;
         VString unrolled, error;
         int cat = NULL_NODE;
         int sz = 0, dg = 0;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <istream>
 #include <ostream>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -69,6 +71,44 @@ struct SlotNameIndex {
     }
 };
 
+// The first of `count` records whose name is a given text, found by hashing
+// instead of a scan of thousands of names (queries are compiled for every
+// file searched, and stored trees name an operation at every node).
+class NameIndex {
+  public:
+    template <class Name>
+    NameIndex(int count, Name name) {
+        index_.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) index_.emplace(std::string_view(name(i)), i);
+    }
+    int Find(const char* s, int len) const {
+        const auto it = index_.find(std::string_view(s, static_cast<std::size_t>(len)));
+        return it == index_.end() ? -1 : it->second;
+    }
+
+  private:
+    std::unordered_map<std::string_view, int> index_;
+};
+
+// The dictionary's records before its end marker, which is never found.
+const NameIndex& DictIndex() {
+    static const NameIndex index(
+        [] {
+            int n = 0;
+            while (n < kDovOperNameDictSize && DovOperNameDictionary[n].value != TIC_LAST_CODE) ++n;
+            return n;
+        }(),
+        [](int i) { return DovOperNameDictionary[i].name; });
+    return index;
+}
+
+// Every catalogue entry, entry 0 included: a tree never holds it, but its
+// name reads back.
+const NameIndex& CatalogueIndex() {
+    static const NameIndex index(kDovOperCatalogueSize, [](int i) { return DovOperCatalogue[i].name; });
+    return index;
+}
+
 }  // namespace
 
 const char* DovOperSlotName(std::uint16_t code, int slot) {
@@ -105,14 +145,10 @@ void DovOperPutTic(std::uint16_t code, std::ostream& os) { VString(DovOperName(c
 char DovOperGetTic(std::istream& is, DovOper& code, VString& message) {
     VString name;
     if (char r = name.GetTic(is, ':', message)) return r;
-    // Entry 0 counts: a tree never holds it, but its name reads back.
-    for (int i = 0; i < kDovOperCatalogueSize; ++i) {
-        const char* candidate = DovOperCatalogue[i].name;
-        if (std::strlen(candidate) == static_cast<std::size_t>(name.Len()) &&
-            std::memcmp(candidate, name.CStr(), static_cast<std::size_t>(name.Len())) == 0) {
-            code = static_cast<DovOper>(i);
-            return 0;
-        }
+    const int found = CatalogueIndex().Find(name.CStr(), name.Len());
+    if (found >= 0) {
+        code = static_cast<DovOper>(found);
+        return 0;
     }
     message = DovFormat("DovOperGetTic: oper '%s' not found", name.CStr());
     return ':';
@@ -147,13 +183,11 @@ int DovOperNameLookup(const VString& text, int* kind) {
         if (kind) *kind = NAME_KIND_NUMBER;
         return static_cast<int>(value);
     }
-    for (const DovNameDictEntry& e : DovOperNameDictionary) {
-        if (e.value == TIC_LAST_CODE) break;  // the end marker is never found
-        if (std::strlen(e.name) == static_cast<std::size_t>(len) &&
-            std::memcmp(e.name, s, static_cast<std::size_t>(len)) == 0) {
-            if (kind) *kind = e.kind;
-            return e.value;
-        }
+    const int found = DictIndex().Find(s, len);
+    if (found >= 0) {
+        const DovNameDictEntry& e = DovOperNameDictionary[found];
+        if (kind) *kind = e.kind;
+        return e.value;
     }
     if (kind) *kind = NAME_KIND_NONE;
     return -1;

@@ -1,5 +1,6 @@
 #include "tree/pic.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,36 @@ namespace {
 struct PicRun {
     char symbol;
     std::int64_t count;
+};
+
+// The runs of one PIC string: the common short strings stay on the stack.
+class PicRuns {
+  public:
+    void clear() {
+        n_ = 0;
+        more_.clear();
+    }
+    void push_back(PicRun r) {
+        if (n_ < kInline)
+            inline_[n_++] = r;
+        else
+            more_.push_back(r);
+    }
+    // Visits every run in order.
+    template <class F>
+    bool all(F f) const {
+        for (int i = 0; i < n_; ++i)
+            if (!f(inline_[i])) return false;
+        for (const PicRun& r : more_)
+            if (!f(r)) return false;
+        return true;
+    }
+
+  private:
+    static constexpr int kInline = 16;
+    PicRun inline_[kInline];
+    int n_ = 0;
+    std::vector<PicRun> more_;
 };
 
 // The value of a 78-level constant used as a repeat count: 0 and the value,
@@ -55,7 +86,7 @@ int ConstantCount(const VString& name, const VString& pic, DovExpr* context, std
 
 // Splits `pic` into symbols with their counts; `total` is the length of the
 // unrolled text.
-int ParseRuns(const VString& pic, DovExpr* context, std::vector<PicRun>& runs, std::int64_t& total, VString& error) {
+int ParseRuns(const VString& pic, DovExpr* context, PicRuns& runs, std::int64_t& total, VString& error) {
     runs.clear();
     total = 0;
     if (!pic.IsEmpty() && pic[0] == '(') {
@@ -105,11 +136,21 @@ int ParseRuns(const VString& pic, DovExpr* context, std::vector<PicRun>& runs, s
     return DOV_PIC_OK;
 }
 
-VString Unroll(const std::vector<PicRun>& runs, std::int64_t total) {
-    std::string text;
-    text.reserve(static_cast<std::size_t>(total));
-    for (const PicRun& r : runs) text.append(static_cast<std::size_t>(r.count), r.symbol);
-    return VString(text.data(), static_cast<int>(text.size()));
+VString Unroll(const PicRuns& runs, std::int64_t total) {
+    char small[256];
+    std::string large;
+    char* out = small;
+    if (total > static_cast<std::int64_t>(sizeof small)) {
+        large.resize(static_cast<std::size_t>(total));
+        out = large.data();
+    }
+    std::size_t at = 0;
+    runs.all([&](const PicRun& r) {
+        std::memset(out + at, r.symbol, static_cast<std::size_t>(r.count));
+        at += static_cast<std::size_t>(r.count);
+        return true;
+    });
+    return VString(out, static_cast<int>(at));
 }
 
 bool In(char c, const char* set) {
@@ -118,30 +159,37 @@ bool In(char c, const char* set) {
     return false;
 }
 
-bool OnlyIn(const std::vector<PicRun>& runs, const char* set) {
-    for (const PicRun& r : runs)
-        if (!In(r.symbol, set)) return false;
-    return true;
+bool OnlyIn(const PicRuns& runs, const char* set) {
+    return runs.all([set](const PicRun& r) { return In(r.symbol, set); });
 }
 
-bool Holds(const std::vector<PicRun>& runs, const char* set) {
-    for (const PicRun& r : runs)
-        if (In(r.symbol, set)) return true;
-    return false;
+bool Holds(const PicRuns& runs, const char* set) {
+    return !runs.all([set](const PicRun& r) { return !In(r.symbol, set); });
 }
 
-std::int64_t CountIn(const std::vector<PicRun>& runs, const char* set) {
+std::int64_t CountIn(const PicRuns& runs, const char* set) {
     std::int64_t n = 0;
-    for (const PicRun& r : runs)
+    runs.all([&](const PicRun& r) {
         if (In(r.symbol, set)) n += r.count;
+        return true;
+    });
     return n;
+}
+
+// `base` followed by the characters of `tail`, in `out`.
+const char* Joined(char (&out)[24], const char* base, const char* tail) {
+    std::size_t n = 0;
+    for (const char* p = base; *p && n + 1 < sizeof out; ++p) out[n++] = *p;
+    for (const char* p = tail; *p && n + 1 < sizeof out; ++p) out[n++] = *p;
+    out[n] = 0;
+    return out;
 }
 
 }  // namespace
 
 int DovUnrollPicStr(const VString& pic, VString& unrolled, DovExpr* context, VString& error) {
     unrolled = VString();
-    std::vector<PicRun> runs;
+    PicRuns runs;
     std::int64_t total = 0;
     if (int r = ParseRuns(pic, context, runs, total, error)) return r;
     unrolled = Unroll(runs, total);
@@ -156,19 +204,21 @@ int DovPicCategory(const VString& pic, VString& unrolled, int& category, int& si
                    VString& error, const DovPicSymbols& symbols) {
     category = NULL_NODE;
     unrolled = VString();
-    std::vector<PicRun> runs;
+    PicRuns runs;
     std::int64_t total = 0;
     if (int r = ParseRuns(pic, context, runs, total, error)) return r;
     unrolled = Unroll(runs, total);
 
     // The program's currency symbol and decimal point take their places in
     // the edited and floating-point sets.
-    const std::string currency(1, symbols.currency);
-    const std::string point = symbols.decimalComma ? "," : ".";
-    const std::string numEdited = "B/PVZ09,.*+-CRDB" + currency;
-    const std::string numEditedCounted = "B/Z09,.*+-CRDB" + currency;
-    const std::string extFloat = "+-E9" + point + "V";
-    const std::string extFloatCounted = "+-E9" + point;
+    const char currency[2] = {symbols.currency, 0};
+    const char* point = symbols.decimalComma ? "," : ".";
+    const char pointV[3] = {point[0], 'V', 0};
+    char numEdited[24], numEditedCounted[24], extFloat[24], extFloatCounted[24];
+    Joined(numEdited, "B/PVZ09,.*+-CRDB", currency);
+    Joined(numEditedCounted, "B/Z09,.*+-CRDB", currency);
+    Joined(extFloat, "+-E9", pointV);
+    Joined(extFloatCounted, "+-E9", point);
 
     // Size and digits come from the counted form; the bound on the unrolled
     // length keeps them within an int.
@@ -185,12 +235,12 @@ int DovPicCategory(const VString& pic, VString& unrolled, int& category, int& si
         // At least one A or X with at least one insertion character; A and
         // B alone were taken as alphabetic above.
         category = PIC_ALPHA_NUM_EDITED;
-    } else if (OnlyIn(runs, numEdited.c_str())) {
+    } else if (OnlyIn(runs, numEdited)) {
         category = PIC_NUM_EDITED;
-        n = CountIn(runs, numEditedCounted.c_str());
-    } else if (OnlyIn(runs, extFloat.c_str())) {
+        n = CountIn(runs, numEditedCounted);
+    } else if (OnlyIn(runs, extFloat)) {
         category = PIC_EXT_FLOAT;
-        n = CountIn(runs, extFloatCounted.c_str());
+        n = CountIn(runs, extFloatCounted);
     } else if (OnlyIn(runs, "1")) {
         category = PIC_BIT;
     } else if (OnlyIn(runs, "N") || OnlyIn(runs, "G")) {

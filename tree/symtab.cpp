@@ -6,6 +6,7 @@
 #include <iostream>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tree/walk.h"
@@ -108,12 +109,16 @@ public:
         if (!unsorted_) return;
         unsorted_ = false;
         const int n = table->NumArgs();
-        std::vector<DovExpr*> elts(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) elts[static_cast<std::size_t>(i)] = table->SlotAt(i)->arg;
-        std::stable_sort(elts.begin(), elts.end(), [](DovExpr* a, DovExpr* b) {
-            return NameCompare(NameOf(a), NameOf(b)) < 0;
+        // Each name is looked up once, not at every comparison.
+        std::vector<std::pair<const VString*, DovExpr*>> elts(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            DovExpr* node = table->SlotAt(i)->arg;
+            elts[static_cast<std::size_t>(i)] = {&NameOf(node), node};
+        }
+        std::stable_sort(elts.begin(), elts.end(), [](const auto& a, const auto& b) {
+            return NameCompare(*a.first, *b.first) < 0;
         });
-        for (int i = 0; i < n; ++i) table->SlotAt(i)->arg = elts[static_cast<std::size_t>(i)];
+        for (int i = 0; i < n; ++i) table->SlotAt(i)->arg = elts[static_cast<std::size_t>(i)].second;
     }
 
     void MakeStale() {

@@ -44,6 +44,9 @@ TEST_F(LineFormats, Table) {
     const FormatCase cases[] = {
         {"tab to the next multiple of 8", LINE_FORMAT_FIXED, {DIAL_ANSI85}, 0, "0001\tX\n000200\tMOVE\n",
          {Ordinary("0001    X"), Ordinary("000200  MOVE")}},
+        {"other control characters stay as written, near a tab far into the line", LINE_FORMAT_FREE,
+         {DIAL_ANSI85}, 0, "ABCDEFGHIJKLMNOPQRS\x01T\nU\x0bV\fW\n0123456789ABCDEFGH\tI\n",
+         {Ordinary("ABCDEFGHIJKLMNOPQRS\x01T"), Ordinary("U\x0bV\fW"), Ordinary("0123456789ABCDEFGH      I")}},
         {"tab in free format", LINE_FORMAT_FREE, {DIAL_ANSI85}, 0, "A\tB\n\t\tC\n",
          {Ordinary("A       B"), Ordinary("                C")}},
         {"CR and ^Z stripped", LINE_FORMAT_FIXED, {DIAL_ANSI85}, 0, "000100 MOVE\r\n000200 X\x1a\r\n\x1a",
@@ -78,6 +81,14 @@ TEST_F(LineFormats, Table) {
          {Ordinary("000100 A"), Ordinary("000200 B")}},
         {"blank lines", LINE_FORMAT_FIXED, {DIAL_ANSI85}, 0, "000100\n\n      \f\n000200 A\n",
          {Blank("000100"), Blank(""), Blank(""), Ordinary("000200 A")}},
+        // Trailing blanks go in runs of every length, across a form feed,
+        // up to the line's last other character wherever it stands.
+        {"trailing blanks and form feeds", LINE_FORMAT_FREE, {DIAL_ANSI85}, 0,
+         "A" + std::string(40, ' ') + "\n" + std::string(17, 'B') + std::string(16, ' ') + "\n" + "C" +
+             std::string(20, ' ') + "\f" + std::string(30, ' ') + "\n" + std::string(15, ' ') + "D" +
+             std::string(16, ' ') + "\n" + std::string(48, ' ') + "\n",
+         {Ordinary("A"), Ordinary(std::string(17, 'B')), Ordinary("C"), Ordinary(std::string(15, ' ') + "D"),
+          Blank("")}},
         {"blank line in free format", LINE_FORMAT_FREE, {DIAL_ANSI85}, 0, "\n   \nX\n", {Blank(""), Blank(""), Ordinary("X")}},
         {"comment indicators", LINE_FORMAT_FIXED, {DIAL_ANSI85}, 0, "000100* NOTE\n000200/PAGE\n000300-  'X'\n",
          {Comment("000100* NOTE"), Comment("000200/PAGE"), Ordinary("000300-  'X'")}},
