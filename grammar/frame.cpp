@@ -52,17 +52,37 @@ void FreeChain(YYParseState*& head) {
 
 // The per-state, per-rule and per-nonterminal columns of a grammar's tables
 // side by side, so that one lookup step reads one cache line instead of one
-// line of every array. Built once per grammar, from tables that never change.
+// line of every array, in as few bytes as the common rows need. Built once
+// per grammar, from tables that never change.
+//
+// A state's row: a state with a default reduction reads nothing else of its
+// row (the rule in `first`); most other states only their bases of shifts
+// (`first`) and of lookahead reductions (`second`). A state with conflicts,
+// or with a base that would read as one of the marks, has its bases read
+// from the tables.
 struct StateRow {
-    int defred;
-    int cindex;
-    int sindex;
-    int rindex;
+    static constexpr std::int32_t kDefaultReduction = INT32_MIN;
+    static constexpr std::int32_t kFromTables = INT32_MIN + 1;
+    std::int32_t first;
+    std::int32_t second;
 };
+// A rule's row: its left-hand nonterminal and length, whether the tables
+// list it among the rules with an action (kActionRule: in trial mode its
+// action may write the cells left of its right-hand side) and whether the
+// action function is to be called for it (kHasAction: the grammar has one),
+// and whether that action only passes the value of one cell on (the cell's
+// offset below the top in the bits above kActionRule). A rule whose
+// nonterminal or length does not fit has them read from the tables.
 struct RuleRow {
-    int lhs;
-    std::int16_t len;
-    std::int16_t has_action;  // the action function has a case for the rule
+    static constexpr std::uint8_t kHasAction = 1;
+    static constexpr std::uint8_t kFromTables = 2;
+    static constexpr std::uint8_t kPassesValue = 4;
+    static constexpr std::uint8_t kActionRule = 8;
+    static constexpr int kOffsetShift = 4;
+    static constexpr int kMaxOffset = 0xff >> kOffsetShift;
+    std::int16_t lhs;
+    std::uint8_t len;
+    std::uint8_t flags;
 };
 struct GotoRow {
     int gindex;
@@ -75,6 +95,19 @@ struct PackedTables {
     std::vector<GotoRow> gotos;
 };
 
+StateRow PackState(const DovGrammarTables& t, std::size_t i) {
+    if (t.defred[i]) return StateRow{t.defred[i], StateRow::kDefaultReduction};
+    const bool mark = t.rindex[i] == StateRow::kDefaultReduction || t.rindex[i] == StateRow::kFromTables;
+    if (t.cindex[i] || mark) return StateRow{0, StateRow::kFromTables};
+    return StateRow{t.sindex[i], t.rindex[i]};
+}
+
+RuleRow PackRule(const DovGrammarTables& t, std::size_t i) {
+    const int lhs = t.lhs[i], len = t.len[i];
+    if (lhs < INT16_MIN || lhs > INT16_MAX || len < 0 || len > UINT8_MAX) return RuleRow{0, 0, RuleRow::kFromTables};
+    return RuleRow{static_cast<std::int16_t>(lhs), static_cast<std::uint8_t>(len), 0};
+}
+
 const PackedTables& PackedFor(const DovGrammarTables& t) {
     static std::vector<std::unique_ptr<PackedTables>> cache;
     for (const auto& p : cache)
@@ -82,13 +115,19 @@ const PackedTables& PackedFor(const DovGrammarTables& t) {
     auto p = std::make_unique<PackedTables>();
     p->tables = &t;
     p->states.resize(static_cast<std::size_t>(t.state_count > 0 ? t.state_count : 0));
-    for (std::size_t i = 0; i < p->states.size(); ++i)
-        p->states[i] = StateRow{t.defred[i], t.cindex[i], t.sindex[i], t.rindex[i]};
+    for (std::size_t i = 0; i < p->states.size(); ++i) p->states[i] = PackState(t, i);
     p->rules.resize(static_cast<std::size_t>(t.rule_count > 0 ? t.rule_count : 0));
-    for (std::size_t i = 0; i < p->rules.size(); ++i)
-        p->rules[i] = RuleRow{t.lhs[i], static_cast<std::int16_t>(t.len[i]), 0};
+    for (std::size_t i = 0; i < p->rules.size(); ++i) p->rules[i] = PackRule(t, i);
+    const std::uint8_t listed = t.action ? RuleRow::kActionRule | RuleRow::kHasAction : RuleRow::kActionRule;
     for (const int* a = t.action_rules; a && *a >= 0; ++a)
-        if (static_cast<std::size_t>(*a) < p->rules.size()) p->rules[static_cast<std::size_t>(*a)].has_action = 1;
+        if (static_cast<std::size_t>(*a) < p->rules.size()) p->rules[static_cast<std::size_t>(*a)].flags |= listed;
+    for (const int* c = t.copy_rules; t.action && c && c[0] >= 0; c += 2) {
+        const int offset = -c[1];
+        if (static_cast<std::size_t>(c[0]) >= p->rules.size() || offset < 0 || offset > RuleRow::kMaxOffset) continue;
+        RuleRow& row = p->rules[static_cast<std::size_t>(c[0])];
+        if (row.flags == (RuleRow::kActionRule | RuleRow::kHasAction) && offset < row.len)
+            row.flags |= static_cast<std::uint8_t>(RuleRow::kPassesValue | (offset << RuleRow::kOffsetShift));
+    }
     p->gotos.resize(static_cast<std::size_t>(t.nonterminal_count > 0 ? t.nonterminal_count : 0));
     for (std::size_t i = 0; i < p->gotos.size(); ++i) p->gotos[i] = GotoRow{t.gindex[i], t.dgoto[i]};
     cache.push_back(std::move(p));
@@ -137,7 +176,9 @@ private:
     bool Trial() const { return yyps->save != nullptr; }
     void Push(int state, YYSTYPE val, YYPOSN pos);
     Step Loop();
-    Step Reduce(int rule);
+    Step Conflict(int n);
+    Step Reduce(int rule, DovGrammarReduction& r);
+    Step Goto(int len, int lhs);
     Step SyntaxError();
     Step TrialFailed();
     void EndTrials();
@@ -205,6 +246,9 @@ private:
     // Set while replaying the way to the furthest error after the trials
     // were stopped for their work: the error's report says so.
     bool trials_stopped_ = false;
+    // Whether the reduction under way is still to reduce its positions (the
+    // run's reduction record refers to it).
+    int reduce_posn_ = 0;
 };
 
 void Run::Trace(int level, const char* what, int a, int b) const {
@@ -298,57 +342,25 @@ void Run::OpenTrialPoint(int ctry) {
 }
 
 Run::Step Run::Loop() {
-    const StateRow& row = packed_.states[static_cast<std::size_t>(state_)];
-    rule_ = row.defred;
-    if (rule_) return Step::kReduce;
+    const StateRow row = packed_.states[static_cast<std::size_t>(state_)];
+    if (row.second == StateRow::kDefaultReduction) {
+        rule_ = row.first;
+        return Step::kReduce;
+    }
     if (yychar_ < 0) {
         yychar_ = YYLex1();
         if (yychar_ < 0) yychar_ = 0;
         Trace(2, "read");
     }
-    int n = LookupAt(row.cindex, yychar_);
-    if (n >= 0) {
-        int ctry;
-        if (yypath) {
-            YYParseState* rec = yypath;
-            yypath = rec->save;
-            ctry = rec->ctry;
-            const bool same = rec->state == state_;
-            YYFreeState(rec);
-            if (!same) {
-                Trace(1, "replay path disagrees at a conflict: abort");
-                return Step::kAbort;
-            }
-            Trace(1, "conflict: replaying alternative", ctry);
-        } else {
-            if (Trial()) {
-                // A point that failed before from the same state, token and
-                // stacks fails again: its trials do not run twice.
-                const int reach = failed_.Find(state_, yylexq.read - (yychar_ >= 0 ? 1 : 0), yyps->errflag,
-                                               *yyps, trials_work_);
-                if (reach >= 0) {
-                    Trace(1, "conflict: every alternative failed here before");
-                    YYParseState& outer = *yyps->save;
-                    outer.reach = std::min(outer.reach, reach);
-                    return Step::kTrialFailed;
-                }
-            }
-            ctry = t_.table[n];
-            if (t_.ctable[ctry] == -1) ++ctry;
-            Trace(1, "conflict: trial point opened, alternative", ctry);
-            OpenTrialPoint(ctry);
-        }
-        if (ctry == t_.table[n]) {
-            if (yychar_ < 0) ++yylexq.read;
-            yychar_ = -1;
-            if (yyps->errflag > 0) --yyps->errflag;
-            Push(t_.ctable[ctry], yylval, yyposn);
-            return Step::kLoop;
-        }
-        rule_ = t_.ctable[ctry];
-        return Step::kReduce;
+    int sindex = row.first;
+    int rindex = row.second;
+    if (__builtin_expect(row.second == StateRow::kFromTables, 0)) {
+        const std::size_t i = static_cast<std::size_t>(state_);
+        if (const int n = LookupAt(t_.cindex[i], yychar_); n >= 0) return Conflict(n);
+        sindex = t_.sindex[i];
+        rindex = t_.rindex[i];
     }
-    n = LookupAt(row.sindex, yychar_);
+    int n = LookupAt(sindex, yychar_);
     if (n >= 0) {
         yychar_ = -1;
         if (yyps->errflag > 0) --yyps->errflag;
@@ -356,7 +368,7 @@ Run::Step Run::Loop() {
         Push(t_.table[n], yylval, yyposn);
         return Step::kLoop;
     }
-    n = LookupAt(row.rindex, yychar_);
+    n = LookupAt(rindex, yychar_);
     if (n >= 0) {
         rule_ = t_.table[n];
         return Step::kReduce;
@@ -365,24 +377,84 @@ Run::Step Run::Loop() {
     return Step::kError;
 }
 
+// The lookahead has a conflict at index `n` of the lists: the alternative
+// replayed, or the first one of a new trial point, is taken. Out of line:
+// few states have conflicts.
+__attribute__((noinline)) Run::Step Run::Conflict(int n) {
+    int ctry;
+    if (yypath) {
+        YYParseState* rec = yypath;
+        yypath = rec->save;
+        ctry = rec->ctry;
+        const bool same = rec->state == state_;
+        YYFreeState(rec);
+        if (!same) {
+            Trace(1, "replay path disagrees at a conflict: abort");
+            return Step::kAbort;
+        }
+        Trace(1, "conflict: replaying alternative", ctry);
+    } else {
+        if (Trial()) {
+            // A point that failed before from the same state, token and
+            // stacks fails again: its trials do not run twice.
+            const int reach = failed_.Find(state_, yylexq.read - (yychar_ >= 0 ? 1 : 0), yyps->errflag,
+                                           *yyps, trials_work_);
+            if (reach >= 0) {
+                Trace(1, "conflict: every alternative failed here before");
+                YYParseState& outer = *yyps->save;
+                outer.reach = std::min(outer.reach, reach);
+                return Step::kTrialFailed;
+            }
+        }
+        ctry = t_.table[n];
+        if (t_.ctable[ctry] == -1) ++ctry;
+        Trace(1, "conflict: trial point opened, alternative", ctry);
+        OpenTrialPoint(ctry);
+    }
+    if (ctry == t_.table[n]) {
+        if (yychar_ < 0) ++yylexq.read;
+        yychar_ = -1;
+        if (yyps->errflag > 0) --yyps->errflag;
+        Push(t_.ctable[ctry], yylval, yyposn);
+        return Step::kLoop;
+    }
+    rule_ = t_.ctable[ctry];
+    return Step::kReduce;
+}
+
 // Once per reduction: inlined into the loop.
-inline __attribute__((always_inline)) Run::Step Run::Reduce(int rule) {
-    const RuleRow& rr = packed_.rules[static_cast<std::size_t>(rule)];
-    const int len = rr.len;
+// `r` is the run's one reduction record (see Parse).
+inline __attribute__((always_inline)) Run::Step Run::Reduce(int rule, DovGrammarReduction& r) {
+    const RuleRow rr = packed_.rules[static_cast<std::size_t>(rule)];
+    int len = rr.len;
+    int lhs = rr.lhs;
+    if (__builtin_expect(rr.flags & RuleRow::kFromTables, 0)) {
+        len = t_.len[rule];
+        lhs = t_.lhs[rule];
+    }
     // The working record does not change while an action runs (one run at a
     // time, and only the frame grows the stacks).
     YYParseState& ps = *yyps;
     ps.val = nullptr;
     ps.pos = nullptr;
-    int reduce_posn = 1;
+    reduce_posn_ = 1;
     const bool trial = ps.save != nullptr;
     if (DovGrammarTraceLevel >= 2) {
         Trace(2, "reduce by rule", rule);
         if (t_.rule_texts) std::cout << "    " << t_.rule_texts[rule] << '\n';
     }
-    DovGrammarReduction r{rule, len, ps.vsp, ps.psp, ps.val, ps.pos, reduce_posn, trial, yychar_, ps.Depth(), &g_};
-    if (__builtin_expect(trial, 0)) SaveCellsFrom(r.depth - len + 1 - (rr.has_action ? kDovTrialActionReach : 0));
-    if (rr.has_action && t_.action) {
+    r.rule = rule;
+    r.len = len;
+    r.vsp = ps.vsp;
+    r.psp = ps.psp;
+    r.trial = trial;
+    r.lookahead = yychar_;
+    r.depth = ps.Depth();
+    if (__builtin_expect(trial, 0))
+        SaveCellsFrom(r.depth - len + 1 - (rr.flags & RuleRow::kActionRule ? kDovTrialActionReach : 0));
+    if (rr.flags & RuleRow::kPassesValue) {
+        if (!trial) ps.val = ps.vsp[-(rr.flags >> RuleRow::kOffsetShift)];
+    } else if (rr.flags & RuleRow::kHasAction) {
         switch (t_.action(r)) {
         case DOV_ACTION_COMMIT:
             if (trial) return Step::kCommit;
@@ -404,14 +476,21 @@ inline __attribute__((always_inline)) Run::Step Run::Reduce(int rule) {
         }
     }
     if (!trial) {
-        if (reduce_posn) ReducePositions(r, ps.val);
+        if (reduce_posn_) ReducePositions(r, ps.val);
         if (g_.rule_counts) ++g_.rule_counts[rule];
     }
+    return Goto(len, lhs);
+}
+
+// The reduction's right-hand side is popped and its result pushed in the
+// state the nonterminal `lhs` goes to (the parse is accepted at the start
+// symbol). Inlined into the reduction step.
+inline __attribute__((always_inline)) Run::Step Run::Goto(int len, int lhs) {
+    YYParseState& ps = *yyps;
     ps.ssp -= len;
     ps.vsp -= len;
     ps.psp -= len;
     const int below = *ps.ssp;
-    const int lhs = rr.lhs;
     if (below == 0 && lhs == 0) {
         Push(t_.final_state, ps.val, ps.pos);
         yyretlval = ps.val;
@@ -737,18 +816,24 @@ int Run::Parse() {
     yynerrs = 0;
     yychar_ = -1;
     state_ = 0;
+    // What the actions see of the reduction under way: one record for the
+    // run, over the working record's $$ and result position; Reduce sets the
+    // rest.
+    DovGrammarReduction reduction{0, 0, nullptr, nullptr, yyps->val, yyps->pos, reduce_posn_, false, -1, 0, &g_};
     if (!svc_.lex) return Abort();
     Step step = Step::kLoop;
     for (;;) {
         switch (step) {
         case Step::kLoop:
-            // A state's default reduction or a lookahead's reduction is the
-            // common next step: taken without another dispatch.
-            step = Loop();
-            if (step == Step::kReduce) step = Reduce(rule_);
+            // Shifts and reductions follow one another without another
+            // dispatch until some other step comes.
+            do {
+                step = Loop();
+                if (step == Step::kReduce) step = Reduce(rule_, reduction);
+            } while (step == Step::kLoop);
             break;
         case Step::kReduce:
-            step = Reduce(rule_);
+            step = Reduce(rule_, reduction);
             break;
         case Step::kError:
             step = SyntaxError();

@@ -58,6 +58,10 @@ struct DovGrammarTables {
     const char* const* token_names;  // per token code, may hold nulls
     const char* const* rule_texts;   // per rule
     const int* action_rules;         // the rules with an action, ascending, then -1
+    // The rules whose action only passes the value of one cell on ($$ = $k,
+    // outside trial mode): the rule and the cell's offset from the top cell,
+    // pair after pair, then -1. The frame does it without the action function.
+    const int* copy_rules;
     DovGrammarActionFn action;
 };
 

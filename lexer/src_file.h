@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 
 #include "lbase/txtposn.h"
@@ -22,6 +23,11 @@ extern int DovSrcFileTraceFlags;
 constexpr int kDovMaxSrcLine = 80;
 // All but line feeds, carriage returns and Ctrl-Z.
 inline bool DovSrcLineKeeps(int c) { return c != '\n' && c != '\r' && c != 26; }
+// Whether every byte of `p[0..n)` is one a line keeps; a scan for each of
+// the three, as lines seldom hold any.
+inline bool DovSrcSpanKeepsAll(const char* p, std::size_t n) {
+    return !std::memchr(p, '\n', n) && !std::memchr(p, '\r', n) && !std::memchr(p, 26, n);
+}
 // The UTF-8 byte-order mark that may stand in front of a file's first line:
 // no text of the line.
 inline constexpr char kDovByteOrderMark[] = "\xEF\xBB\xBF";

@@ -12,6 +12,7 @@
 #include "tree/pic.h"
 #include "tree/token.h"
 #include "tree/walk.h"
+#include "tree/walk_each.h"
 
 using namespace dov_data_slots;
 
@@ -969,24 +970,26 @@ int DataDivisionStep(DovExpr* node, void*) {
     }
 }
 
-int ProgramStep(DovExpr* node, void*) {
-    switch (node->Oper()) {
-        case COBOL_PROGRAM: {
-            DovExpr* data = Arg(node, kProgDataDiv);
-            if (!Absent(data)) WalkTheTree(data, nullptr, DataDivisionStep);
-            return DOV_WALK_DESCEND;
-        }
-        case DIVISION_DATA:
-        case DIVISION_PROCEDURE:
-        case SYMBOL_TABLE_ELT_LIST:
-            // Nested programs hang below the program, not in its divisions.
-            return DOV_WALK_SKIP;
-        default:
-            return DOV_WALK_DESCEND;
-    }
-}
-
 }  // namespace
+
+void DovForEachLaidOutDataDivision(DovExpr* root, void (*each)(DovExpr* data, void* context), void* context) {
+    DovWalkEach(root, [each, context](DovExpr* node) -> int {
+        switch (node->Oper()) {
+            case COBOL_PROGRAM: {
+                DovExpr* data = Arg(node, kProgDataDiv);
+                if (!Absent(data)) each(data, context);
+                return DOV_WALK_DESCEND;
+            }
+            case DIVISION_DATA:
+            case DIVISION_PROCEDURE:
+            case SYMBOL_TABLE_ELT_LIST:
+                // Nested programs hang below the program, not in its divisions.
+                return DOV_WALK_SKIP;
+            default:
+                return DOV_WALK_DESCEND;
+        }
+    });
+}
 
 void DovCalcDataOffsets(DovExpr* node, const DovLayoutSettings& settings) {
     if (Absent(node)) return;
@@ -1012,7 +1015,8 @@ int DovCalcLengthsAndOffsets(DovExpr* root, DovTokenList* messages, int localOff
     run.offset = 0;
     run.globalBase = 0;
     run.prevRecordLength = 0;
-    if (root) WalkTheTree(root, nullptr, ProgramStep);
+    DovForEachLaidOutDataDivision(root, [](DovExpr* data, void*) { WalkTheTree(data, nullptr, DataDivisionStep); },
+                                  nullptr);
     run.messages = nullptr;
     return 0;
 }

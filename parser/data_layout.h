@@ -30,6 +30,12 @@ struct DovLayoutSettings {
 // The three switches ask for DD_OFFSET_LOCAL, DD_OFFSET_GLOBAL and the
 // values of 78-level constants. Always 0. Running it twice gives the same
 // results.
+// The data divisions that DovCalcLengthsAndOffsets lays out, in its order:
+// that of every program below `root` reached without entering a data or
+// procedure division or a symbol table, when it has one. The layout changes
+// the tree inside these only.
+void DovForEachLaidOutDataDivision(DovExpr* root, void (*each)(DovExpr* data, void* context), void* context);
+
 int DovCalcLengthsAndOffsets(DovExpr* root, DovTokenList* messages, int localOffsets, int globalOffsets,
                              int constantValues, const DovLayoutSettings& settings);
 

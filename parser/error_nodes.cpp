@@ -241,6 +241,19 @@ void DeleteErrPosn(YYPOSN posn, int mode) {
     if (mode != 0) delete posn;
 }
 
+namespace {
+
+// A slot and its child come from the source (code and flag 1 where they are
+// still 0); returns the child.
+inline DovExpr* MarkSlot(DovArgSlot* slot) {
+    if (slot->code == 0) slot->code = 1;
+    DovExpr* child = slot->arg;
+    if (child && child->Flag() == 0) child->SetFlag(1);
+    return child;
+}
+
+}  // namespace
+
 void DovMarkFromSource(DovExpr* node) {
     if (!node) return;
     if (node->Flag() == 0) node->SetFlag(1);
@@ -273,12 +286,50 @@ void DovMarkFromSource(DovExpr* node) {
                 DovArgSlot* slot = node->SlotAt(i);
                 if (i + kAhead < count)
                     if (DovExpr* ahead = node->SlotAt(i + kAhead)->arg) __builtin_prefetch(ahead, 1);
-                if (slot->code == 0) slot->code = 1;
-                DovExpr* child = slot->arg;
-                if (!child) continue;
-                if (child->Flag() == 0) child->SetFlag(1);
-                if (child->NumArgs() > 0) waiting.push_back(child);
+                DovExpr* child = MarkSlot(slot);
+                if (child && child->NumArgs() > 0) waiting.push_back(child);
             }
+        }
+    }
+}
+
+void DovMarkFromSourceFillingNullArgs(DovExpr* root, const DovExpr* const* marked, int markedCount) {
+    if (!root) return;
+    auto markedBefore = [marked, markedCount](const DovExpr* node) {
+        return std::find(marked, marked + markedCount, node) != marked + markedCount;
+    };
+    // A subtree marked before is only filled, in its place of the order.
+    if (markedBefore(root)) {
+        DovFillNullArgs(root);
+        return;
+    }
+    if (root->Flag() == 0) root->SetFlag(1);
+    // Pre-order, as DovFillNullArgs fills: a node is marked, its empty slots
+    // are filled (the null nodes are not marked: they come after the marks),
+    // then its children's subtrees, the first child first. A subtree marked
+    // before waits below a null entry, which tells it from the others.
+    DovSmallStack<DovExpr*> waiting;
+    DovExpr* node = root;
+    for (;;) {
+        const int count = node->NumArgs();
+        for (int i = 0; i < count; ++i) MarkSlot(node->SlotAt(i));
+        DovFillNullSlots(node);
+        // What was marked before hangs below a program.
+        const bool program = markedCount > 0 && node->Oper() == COBOL_PROGRAM;
+        for (int i = count; i-- > 0;) {
+            DovExpr* child = node->SlotAt(i)->arg;
+            if (child->NumArgs() == 0) continue;
+            waiting.push_back(child);
+            if (program && markedBefore(child)) waiting.push_back(nullptr);
+        }
+        for (;;) {
+            if (waiting.empty()) return;
+            node = waiting.back();
+            waiting.pop_back();
+            if (node) break;
+            DovExpr* filled = waiting.back();
+            waiting.pop_back();
+            DovFillNullArgs(filled);
         }
     }
 }

@@ -45,3 +45,7 @@ void AttachDiscardedTokens(DovTokenList* tokens, const DovExpr* owner, int mode)
 // Marks every node of the subtree of `node` and its argument slots as
 // coming from the source (flag and slot code 1 where they are still 0).
 void DovMarkFromSource(DovExpr* node);
+// The same marks, and every empty slot gets a null node (DovFillNullArgs), in
+// one walk. The subtrees of `marked` (data divisions marked before a change
+// that adds nodes not from the source to them) are only filled.
+void DovMarkFromSourceFillingNullArgs(DovExpr* root, const DovExpr* const* marked, int markedCount);

@@ -265,8 +265,22 @@ int DovParserImpl::CompleteTree(DovExpr*& rootOut) {
     end->Tokens().AppendList(trailingTokens);
     tree->SetArg(1, end, -1, 0);
 
-    // 12. Every node comes from the source.
-    DovMarkFromSource(tree);
+    // 12. Every node comes from the source. With null nodes to put in empty
+    // slots (15), the walk that puts them there marks the nodes; only the
+    // data divisions, to which the layout (14) adds nodes of its own, are
+    // marked before it.
+    std::vector<DovExpr*> markedFirst;
+    if (!fillNullArgs) {
+        DovMarkFromSource(tree);
+    } else if (lengthsAndOffsets) {
+        DovForEachLaidOutDataDivision(
+            tree,
+            [](DovExpr* data, void* list) {
+                DovMarkFromSource(data);
+                static_cast<std::vector<DovExpr*>*>(list)->push_back(data);
+            },
+            &markedFirst);
+    }
 
     // 13. Slot positions: the hook is called once the tree is complete
     // (below); it reads nothing that the layout and the null nodes change.
@@ -288,8 +302,9 @@ int DovParserImpl::CompleteTree(DovExpr*& rootOut) {
         Progress("*");
     }
 
-    // 15. Empty slots get null nodes.
-    if (fillNullArgs) DovFillNullArgs(rootOut);
+    // 15. Empty slots get null nodes (and the nodes their marks).
+    if (fillNullArgs)
+        DovMarkFromSourceFillingNullArgs(rootOut, markedFirst.data(), static_cast<int>(markedFirst.size()));
 
     // The slot positions of step 13 (the printer's hook notes the tree and
     // sets them when the tree is first needed in full).

@@ -357,7 +357,7 @@ void DovParserImpl::FinishProgram(int n) {
             DovResolveWalkContext context;
             context.parser = this;
             context.program = program;
-            WalkTheTree(program, &context, DovSymTabResolveWalker);
+            DovResolveProgramNames(context);
             Progress("*");
         }
         // b. Screen ACCEPT and DISPLAY items, when the parse has made any.

@@ -10,6 +10,7 @@
 #include "tree/qualname.h"
 #include "tree/symtab.h"
 #include "tree/walk.h"
+#include "tree/walk_each.h"
 
 namespace {
 
@@ -239,9 +240,11 @@ DovNamedObjDef* DovParserImpl::SymTabDefine(DovSymTabElt* element, int category,
 // Resolution
 // ==========================================================================
 
-int DovSymTabResolveWalker(DovExpr* node, void* context) {
+namespace {
+
+// The resolution walk's step at one node (see DovSymTabResolveWalker).
+inline int ResolveStep(DovExpr* node, const DovResolveWalkContext* walk) {
     if (!node) return DOV_WALK_DESCEND;
-    auto* walk = static_cast<DovResolveWalkContext*>(context);
     const DovOper op = node->Oper();
     if (op == NAMED_OBJ_USE) {
         DovParserImpl* parser = walk && walk->parser ? walk->parser : WorkingParser;
@@ -254,6 +257,16 @@ int DovSymTabResolveWalker(DovExpr* node, void* context) {
     if (op == SYMBOL_TABLE_ELT_LIST) return DOV_WALK_SKIP;
     if (op == COBOL_PROGRAM && walk && walk->program && node != walk->program) return DOV_WALK_SKIP;
     return DOV_WALK_DESCEND;
+}
+
+}  // namespace
+
+int DovSymTabResolveWalker(DovExpr* node, void* context) {
+    return ResolveStep(node, static_cast<const DovResolveWalkContext*>(context));
+}
+
+void DovResolveProgramNames(const DovResolveWalkContext& context) {
+    DovWalkEach(context.program, [&context](DovExpr* node) { return ResolveStep(node, &context); });
 }
 
 void DovParserImpl::SymTabQualResolve(DovNamedObjUse* use, DovExpr* program) {

@@ -27,6 +27,8 @@ struct DovResolveWalkContext {
 // not entered either (2). Any other node, or none, gives 1. Without a
 // context parser the working parser resolves.
 int DovSymTabResolveWalker(DovExpr* node, void* context);
+// The walk of that step over the context's program, the step inlined.
+void DovResolveProgramNames(const DovResolveWalkContext& context);
 
 // True when the definition lies in an entry declared GLOBAL: a data entry
 // whose own entry or any containing entry has a GLOBAL clause (condition

@@ -255,6 +255,12 @@ DovExpr* UserWordValue(DovParserImpl* p, DovToken* token, int& code, bool lookUp
 
 void PrintTokens(std::ostream& os, const DovTokenList& list) { list.Print(os); }
 
+// Moves the tokens of `from` behind those of `to`: most lists met once per
+// token are empty, and those need no call.
+inline void AppendIfAny(DovTokenList& to, DovTokenList& from) {
+    if (!from.IsEmpty()) to.AppendList(from);
+}
+
 // A marker item's kept tokens, and a member end's own token, go to the
 // marker's node, in front of what it holds (with `before` in front of
 // those); the item is freed. The code the grammar would see for it.
@@ -304,6 +310,117 @@ void AbsorbMarker(DovParserImpl* p, DovAheadItem a, DovTokenList& inner) {
     delete node;
 }
 
+// Step 3 of yylex: the code the grammar reads for an item of `code` read
+// from the lexer (markers and the end of input, dialect keywords, ON and NOT
+// before the words that make them phrase heads); `special` tells whether
+// the code is one of those, which steps 4 and 5 leave alone.
+int RecodeToken(DovParserImpl* p, const DovTokenItem* item, int code, bool& special) {
+    special = true;
+    switch (code) {
+        case SEP_UNINLINED_COPY:
+            if (p->lastCode != SEP_DOT && p->lastCode != SEP_UNINLINED_COPY)
+                p->pushedBack = NewPeriod(item->token->End());
+            break;
+        case SEP_INLINED_COPY:
+            if (p->lexer.oldCopy && p->lastCode != SEP_DOT) p->oldCopySkip = 1;
+            break;
+        case SEP_COPY_INC: case SEP_COPY_EOF: case SEP_REPLACE: break;
+        case SEP_EOF: code = 0; break;
+        case RW_ROLLBACK: case RW_ALTERNATE: case RW_ASSIGN:
+            if (DovDialsLevel(p->lexer.dials, DIAL_WANG))
+                code = code == RW_ROLLBACK ? RW_ROLLBACK_WANG
+                       : code == RW_ALTERNATE ? RW_ALTERNATE_WANG : RW_ASSIGN_WANG;
+            break;
+        case RW_ON:
+            if (p->oldCopySkip) {
+                special = false;
+            } else if (IsOneOf(PeekPastMarkers(p), {RW_ASCENDING, RW_DESCENDING, RW_SIZE, RW_ESCAPE,
+                                                    RW_EXCEPTION, RW_OVERFLOW})) {
+                code = CMB_ON_BEF_KWD;
+            }
+            break;
+        case RW_NOT:
+            if (p->oldCopySkip) {
+                special = false;
+            } else if (IsOneOf(PeekPastMarkers(p), {RW_END, RW_END_OF_PAGE, RW_EOP, RW_SIZE, RW_AT, RW_ON,
+                                                    RW_ESCAPE, RW_EXCEPTION, RW_OVERFLOW, RW_INVALID})) {
+                code = CMB_NOT_ON_AT;
+            }
+            break;
+        default: special = false; break;
+    }
+    return code;
+}
+
+// Step 8 of yylex: the value of a token of `code` (which a user-defined
+// word's category may change); a marker's value is its node.
+DovExpr* TokenValue(DovParserImpl* p, DovToken* token, int& code, DovExpr* marker) {
+    DovExpr* value = nullptr;
+    switch (code) {
+        case TK_CHAR_STRING: case TK_PIC_CHAR_STRING: case TK_FUNC_NAME_NO_ARGS: case TK_FUNC_NAME_WITH_ARGS:
+        case ST_IDENT:
+            value = new DovCharString(token->image);
+            break;
+        case TK_REAL_NUM_LIT: case ST_APPROX_NUM_LIT:
+            value = new DovRealNumConst(token->image);
+            break;
+        case TK_NONNUM_LIT: case ST_STR_LITER: {
+            // A literal that does not decode (X"0G") keeps its text and
+            // is reported where it stands.
+            VString error;
+            value = new DovStrConst(token->image, &error);
+            if (!error.IsEmpty()) p->ParserError(MSG_ERR, token->Beg(), LiteralMessage(error, token->image));
+            break;
+        }
+        case TK_INT_NUM_LIT: case ST_EXACT_NUM_LIT: {
+            std::int64_t number = 0;
+            VString error;
+            if (DovIntLiteralValue(token->image, number, error)) p->ParserError(MSG_ERR, token->Beg(), error);
+            value = new DovIntNumConst(token->image, number);
+            break;
+        }
+        case TK_USER_DEFD_WORD: case TK_AREA_A_NAME: {
+            // Computer names and the name of WITH ... LINKAGE are plain
+            // words, however far ahead of the grammar they are read.
+            bool lookUp = p->nameClassification != 0 && p->computerName != 2;
+            if (lookUp && p->lastCode == RW_WITH && !p->pushedBack && PeekPastMarkers(p) == RW_LINKAGE)
+                lookUp = false;
+            value = UserWordValue(p, token, code, lookUp);
+            break;
+        }
+        case SEP_UNINLINED_COPY: case SEP_INLINED_COPY: case SEP_COPY_INC:
+            value = marker;
+            if (!value) p->ParserError(MSG_ERR, token->Beg(), "yylex: bad uninlined copy expr");
+            break;
+        case SEP_COPY_EOF: case SEP_REPLACE:
+            value = marker;
+            break;
+        default:
+            break;
+    }
+    return value;
+}
+
+// Step 10 of yylex: the last delivered code, and the modes that follow
+// from it.
+void NoteDeliveredCode(DovParserImpl* p, int code) {
+    if (code != SEP_SPACE && code != CM_COMMENT && code != SEP_INLINED_COPY && code != SEP_COPY_EOF &&
+        code != SEP_REPLACE)
+        p->lastCode = code;
+    if (code == RW_SOURCE_COMPUTER || code == RW_OBJECT_COMPUTER)
+        p->computerName = 1;
+    else if (p->computerName == 1 && code == SEP_DOT)
+        p->computerName = 2;
+    else if (code != SEP_INLINED_COPY)
+        p->computerName = 0;
+    if (code == RW_SOURCE_COMPUTER) {
+        p->sourceComputerOpen = 1;
+    } else if (p->sourceComputerOpen && EndsSourceComputer(code)) {
+        p->nameClassification = 1;
+        p->sourceComputerOpen = 0;
+    }
+}
+
 }  // namespace
 
 int yylex() {
@@ -333,49 +450,17 @@ int yylex() {
             item = p->pushedBack;
             p->pushedBack = nullptr;
             code = item->token->code;
-            P.AppendList(item->list);
-            behind.AppendList(p->pushedBackBehind);
+            AppendIfAny(P, item->list);
+            AppendIfAny(behind, p->pushedBackBehind);
         } else {
             // 3. Read and recode.
             const DovAheadItem read = NextItem(p);
             item = read.item;
             marker = read.marker;
             code = item->token->code;
-            if (!IsLexerMarker(code)) P.AppendList(item->list);
-            bool special = true;
-            switch (code) {
-                case SEP_UNINLINED_COPY:
-                    if (p->lastCode != SEP_DOT && p->lastCode != SEP_UNINLINED_COPY)
-                        p->pushedBack = NewPeriod(item->token->End());
-                    break;
-                case SEP_INLINED_COPY:
-                    if (lexer.oldCopy && p->lastCode != SEP_DOT) p->oldCopySkip = 1;
-                    break;
-                case SEP_COPY_INC: case SEP_COPY_EOF: case SEP_REPLACE: break;
-                case SEP_EOF: code = 0; break;
-                case RW_ROLLBACK: case RW_ALTERNATE: case RW_ASSIGN:
-                    if (DovDialsLevel(lexer.dials, DIAL_WANG))
-                        code = code == RW_ROLLBACK ? RW_ROLLBACK_WANG
-                               : code == RW_ALTERNATE ? RW_ALTERNATE_WANG : RW_ASSIGN_WANG;
-                    break;
-                case RW_ON:
-                    if (p->oldCopySkip) {
-                        special = false;
-                    } else if (IsOneOf(PeekPastMarkers(p), {RW_ASCENDING, RW_DESCENDING, RW_SIZE, RW_ESCAPE,
-                                                            RW_EXCEPTION, RW_OVERFLOW})) {
-                        code = CMB_ON_BEF_KWD;
-                    }
-                    break;
-                case RW_NOT:
-                    if (p->oldCopySkip) {
-                        special = false;
-                    } else if (IsOneOf(PeekPastMarkers(p), {RW_END, RW_END_OF_PAGE, RW_EOP, RW_SIZE, RW_AT, RW_ON,
-                                                            RW_ESCAPE, RW_EXCEPTION, RW_OVERFLOW, RW_INVALID})) {
-                        code = CMB_NOT_ON_AT;
-                    }
-                    break;
-                default: special = false; break;
-            }
+            if (!IsLexerMarker(code)) AppendIfAny(P, item->list);
+            bool special = false;
+            code = RecodeToken(p, item, code, special);
             if (!IsLexerMarker(code)) item->token->code = static_cast<std::int16_t>(code);
             // The code of a merged pair's first word (step 7 reads it).
             const int firstWord = code;
@@ -453,49 +538,7 @@ int yylex() {
         // 8. The value.
         DovToken* token = item->token;
         p->currentPosn = token->Beg();
-        DovExpr* value = nullptr;
-        switch (code) {
-            case TK_CHAR_STRING: case TK_PIC_CHAR_STRING: case TK_FUNC_NAME_NO_ARGS: case TK_FUNC_NAME_WITH_ARGS:
-            case ST_IDENT:
-                value = new DovCharString(token->image);
-                break;
-            case TK_REAL_NUM_LIT: case ST_APPROX_NUM_LIT:
-                value = new DovRealNumConst(token->image);
-                break;
-            case TK_NONNUM_LIT: case ST_STR_LITER: {
-                // A literal that does not decode (X"0G") keeps its text and
-                // is reported where it stands.
-                VString error;
-                value = new DovStrConst(token->image, &error);
-                if (!error.IsEmpty()) p->ParserError(MSG_ERR, token->Beg(), LiteralMessage(error, token->image));
-                break;
-            }
-            case TK_INT_NUM_LIT: case ST_EXACT_NUM_LIT: {
-                std::int64_t number = 0;
-                VString error;
-                if (DovIntLiteralValue(token->image, number, error)) p->ParserError(MSG_ERR, token->Beg(), error);
-                value = new DovIntNumConst(token->image, number);
-                break;
-            }
-            case TK_USER_DEFD_WORD: case TK_AREA_A_NAME: {
-                // Computer names and the name of WITH ... LINKAGE are plain
-                // words, however far ahead of the grammar they are read.
-                bool lookUp = p->nameClassification != 0 && p->computerName != 2;
-                if (lookUp && p->lastCode == RW_WITH && !p->pushedBack && PeekPastMarkers(p) == RW_LINKAGE)
-                    lookUp = false;
-                value = UserWordValue(p, token, code, lookUp);
-                break;
-            }
-            case SEP_UNINLINED_COPY: case SEP_INLINED_COPY: case SEP_COPY_INC:
-                value = marker;
-                if (!value) p->ParserError(MSG_ERR, token->Beg(), "yylex: bad uninlined copy expr");
-                break;
-            case SEP_COPY_EOF: case SEP_REPLACE:
-                value = marker;
-                break;
-            default:
-                break;
-        }
+        DovExpr* value = TokenValue(p, token, code, marker);
 
         // 9. The position.
         if (IsLexerMarker(code) && value && p->irrevInline) {
@@ -550,11 +593,11 @@ int yylex() {
             delete item;
         } else {
             yyposn = new DovTokenList;
-            yyposn->AppendList(front);
-            yyposn->AppendList(P);
+            AppendIfAny(*yyposn, front);
+            AppendIfAny(*yyposn, P);
             p->NoteGrammarToken(token);
             yyposn->AppendToken(item->token);
-            yyposn->AppendList(behind);
+            AppendIfAny(*yyposn, behind);
             delete item;
         }
         yylval = value;
@@ -562,21 +605,7 @@ int yylex() {
         if (IsMarker(code) && value && p->procDivision) p->NoteDeliveredMarker(value);
 
         // 10. The last delivered code, and the modes that follow from it.
-        if (code != SEP_SPACE && code != CM_COMMENT && code != SEP_INLINED_COPY && code != SEP_COPY_EOF &&
-            code != SEP_REPLACE)
-            p->lastCode = code;
-        if (code == RW_SOURCE_COMPUTER || code == RW_OBJECT_COMPUTER)
-            p->computerName = 1;
-        else if (p->computerName == 1 && code == SEP_DOT)
-            p->computerName = 2;
-        else if (code != SEP_INLINED_COPY)
-            p->computerName = 0;
-        if (code == RW_SOURCE_COMPUTER) {
-            p->sourceComputerOpen = 1;
-        } else if (p->sourceComputerOpen && EndsSourceComputer(code)) {
-            p->nameClassification = 1;
-            p->sourceComputerOpen = 0;
-        }
+        NoteDeliveredCode(p, code);
 
         // 11. Trace.
         if (lexer.traceFlags & 0x01) {
@@ -639,21 +668,77 @@ int SearchedArgs(const DovExpr* node) {
     return fixed < node->NumArgs() ? fixed : node->NumArgs();
 }
 
-}  // namespace
+// Child k of an operator node, 0 <= k < NumArgs(), read from its slot; an
+// empty slot goes through Args, which reports it where empty slots are
+// reported.
+inline DovExpr* SlotChild(const DovExpr* node, int k) {
+    DovExpr* child = node->SlotAt(k)->arg;
+    return child || !DovNullNodeSwitch ? child : node->Args(k);
+}
 
-void RdcPosn(YYPOSN* result, YYPOSN* positions, YYSTYPE* values, int count, int, int, YYPOSN*,
-             YYSTYPE resultValue) {
-    DovParserImpl* p = WorkingParser;
+// The tokens in `L` go to the slot of `top` that holds `term` (term #i of
+// the rule), or else to the slot of one of its children that does; they
+// stay in `L` when no slot holds it. Out of the reduction's common path:
+// most reductions hand no tokens to a slot.
+__attribute__((noinline)) void PlaceTermTokens(const DovParserImpl* p, DovExpr* top, DovExpr* term, int i,
+                                               DovTokenList& L) {
     const bool trace = p && Tracing(p);
-
-    // 2. The error alternative's reduction keeps its terms' positions.
-    if (p && p->errorReduction) {
-        p->errorReduction = 0;
-        if (trace) std::cout << "@@@RdcPosn: error -- no reduce\n";
-        *result = new DovTokenList;
+    const int bound = SearchedArgs(top);
+    for (int k = 0; k < bound; ++k) {
+        if (SlotChild(top, k) != term) continue;
+        if (trace) {
+            std::cout << "@@@RdcPosn: " << DovOperName(top->Oper()) << "[" << k << "] takes tokens from "
+                      << DovOperName(term->Oper()) << " which is term #" << i << ": ";
+            PrintTokens(std::cout, L);
+            std::cout << '\n';
+        }
+        top->SlotAt(k)->tokens.AppendList(L);
         return;
     }
+    for (int i2 = 0; i2 < bound; ++i2) {
+        DovExpr* child = SlotChild(top, i2);
+        if (!child) continue;
+        const int n = child->NumArgs();
+        for (int j = 0; j < n; ++j) {
+            if (SlotChild(child, j) != term) continue;
+            if (trace) {
+                std::cout << "@@@RdcPosnII: " << DovOperName(top->Oper()) << "[" << i2 << "][" << j
+                          << "] takes tokens from " << DovOperName(term->Oper()) << " which is term #" << i << ": ";
+                PrintTokens(std::cout, L);
+                std::cout << '\n';
+            }
+            child->SlotAt(j)->tokens.AppendList(L);
+            return;
+        }
+    }
+    if (trace)
+        std::cout << "@@@RdcPosn: "
+                  << DovFormat("Cannot find term-expr %s[%d] which is %s", DovOperName(top->Oper()), i,
+                               DovOperName(term->Oper()))
+                  << '\n';
+}
 
+// The trace of what is left after the terms were placed.
+__attribute__((noinline, cold)) void TraceRemaining(const DovExpr* top, const DovTokenList& L) {
+    if (L.IsEmpty()) return;
+    if (top) {
+        std::cout << "@@@RdcPosn: " << DovOperName(top->Oper()) << " TAIL takes remaining tokens: ";
+    } else {
+        std::cout << "@@@RdcPosn: YYPOSN takes the remaining tokens: ";
+    }
+    PrintTokens(std::cout, L);
+    std::cout << '\n';
+}
+
+// The trace of a reduction that hands nothing on.
+__attribute__((noinline, cold)) void TraceNothingToReduce(int count) {
+    std::cout << "@@@RdcPosn: Nothing to reduce: term_no=" << count << '\n';
+}
+
+// Steps 3 to 5 of the position reduction: the terms' tokens to the slots of
+// $$ that hold their values, the rest to $$ or up with the result position.
+__attribute__((noinline)) void ReduceTermPositions(const DovParserImpl* p, YYPOSN* result, YYPOSN* positions,
+                                                   YYSTYPE* values, int count, YYSTYPE resultValue) {
     // 3. Each term's tokens, and those of the keyword terms before it, go to
     // the slot of $$ that holds the term's value. The first term's list
     // becomes the gathering list; the others' are moved into it.
@@ -661,83 +746,70 @@ void RdcPosn(YYPOSN* result, YYPOSN* positions, YYSTYPE* values, int count, int,
     DovTokenList* L = nullptr;
     bool any = false;  // a term had tokens
     for (int i = 0; i < count; ++i) {
-        if (positions[i]) {
-            if (!L) {
-                L = positions[i];
-            } else {
-                if (!positions[i]->IsEmpty()) L->AppendList(*positions[i]);
-                delete positions[i];
-            }
+        if (DovTokenList* list = positions[i]) {
             positions[i] = nullptr;
+            if (!L) {
+                L = list;
+            } else {
+                if (!list->IsEmpty()) L->AppendList(*list);
+                delete list;
+            }
         }
         if (!L || L->IsEmpty()) continue;
         any = true;
-        DovExpr* term = values ? DovValueNode(values[i]) : nullptr;
-        if (!top || !term) continue;
+        if (!top || !values) continue;
+        DovExpr* term = DovValueNode(values[i]);
+        if (!term) continue;
         if (term == top) {
             // $$ is this term itself (a value passed on): what came before it
             // goes in front of it, not to its end.
             top->LeadingTokens()->PrependList(*L);
             continue;
         }
-        const int bound = SearchedArgs(top);
-        bool placed = false;
-        for (int k = 0; k < bound && !placed; ++k) {
-            if (top->Args(k) != term) continue;
-            if (trace) {
-                std::cout << "@@@RdcPosn: " << DovOperName(top->Oper()) << "[" << k << "] takes tokens from "
-                          << DovOperName(term->Oper()) << " which is term #" << i << ": ";
-                PrintTokens(std::cout, *L);
-                std::cout << '\n';
-            }
-            top->ArgSlots(k)->tokens.AppendList(*L);
-            placed = true;
-        }
-        for (int i2 = 0; i2 < bound && !placed; ++i2) {
-            DovExpr* child = top->Args(i2);
-            if (!child || child->NumArgs() == 0) continue;
-            for (int j = 0; j < child->NumArgs() && !placed; ++j) {
-                if (child->Args(j) != term) continue;
-                if (trace) {
-                    std::cout << "@@@RdcPosnII: " << DovOperName(top->Oper()) << "[" << i2 << "][" << j
-                              << "] takes tokens from " << DovOperName(term->Oper()) << " which is term #" << i
-                              << ": ";
-                    PrintTokens(std::cout, *L);
-                    std::cout << '\n';
-                }
-                child->ArgSlots(j)->tokens.AppendList(*L);
-                placed = true;
-            }
-        }
-        if (!placed && trace)
-            std::cout << "@@@RdcPosn: "
-                      << DovFormat("Cannot find term-expr %s[%d] which is %s", DovOperName(top->Oper()), i,
-                                   DovOperName(term->Oper()))
-                      << '\n';
+        PlaceTermTokens(p, top, term, i, *L);
     }
 
     // 4. Nothing handed on: the result is the first term's (empty) list, or a
     // new one when the rule has no term with a list.
     if (!any) {
-        if (trace) std::cout << "@@@RdcPosn: Nothing to reduce: term_no=" << count << '\n';
+        if (p && Tracing(p)) TraceNothingToReduce(count);
         *result = L ? L : new DovTokenList;
         return;
     }
 
     // 5. What is left goes to $$ itself, or up with the result position.
-    if (top) {
-        if (trace && !L->IsEmpty()) {
-            std::cout << "@@@RdcPosn: " << DovOperName(top->Oper()) << " TAIL takes remaining tokens: ";
-            PrintTokens(std::cout, *L);
-            std::cout << '\n';
-        }
-        top->Tokens().AppendList(*L);
-    } else if (trace && !L->IsEmpty()) {
-        std::cout << "@@@RdcPosn: YYPOSN takes the remaining tokens: ";
-        PrintTokens(std::cout, *L);
-        std::cout << '\n';
-    }
+    if (p && Tracing(p)) TraceRemaining(top, *L);
+    if (top) top->Tokens().AppendList(*L);
     *result = L;
+}
+
+}  // namespace
+
+void RdcPosn(YYPOSN* result, YYPOSN* positions, YYSTYPE* values, int count, int, int, YYPOSN*,
+             YYSTYPE resultValue) {
+    DovParserImpl* p = WorkingParser;
+
+    // 2. The error alternative's reduction keeps its terms' positions.
+    if (p && p->errorReduction) {
+        p->errorReduction = 0;
+        if (Tracing(p)) std::cout << "@@@RdcPosn: error -- no reduce\n";
+        *result = new DovTokenList;
+        return;
+    }
+
+    // Most reductions hand nothing on: a rule without terms, or one term
+    // without tokens, whose (empty) list becomes the result.
+    if (count == 0 || (count == 1 && positions[0] && positions[0]->IsEmpty())) {
+        if (p && Tracing(p)) TraceNothingToReduce(count);
+        if (count == 0) {
+            *result = new DovTokenList;
+        } else {
+            *result = positions[0];
+            positions[0] = nullptr;
+        }
+        return;
+    }
+    ReduceTermPositions(p, result, positions, values, count, resultValue);
 }
 
 VString DovTokenSpelling(const DovToken& token) {

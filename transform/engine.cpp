@@ -230,7 +230,16 @@ char WalkOnlyAt(DovExpr* node, DovTransWalkRecord& record) {
     if (rc == 0 || rc == DOV_TR_NOT_APPLICABLE) {
         for (int j = 0; j < node->NumArgs();) {
             DovExpr* child = node->SlotAt(j)->arg;
-            if (!child || child->Oper() == NULL_NODE) {
+            if (!child) {
+                ++j;
+                continue;
+            }
+            // A null node, and a leaf where the transformation is not
+            // asked, end their visit at once: the visit of such a leaf
+            // only enters it on the path and takes it off again, which
+            // cannot fail while the path has room.
+            const DovOper op = child->Oper();
+            if (op == NULL_NODE || (child->NumArgs() == 0 && !record.only_at->test(op) && path.HasRoom())) {
                 ++j;
                 continue;
             }

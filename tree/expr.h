@@ -537,6 +537,9 @@ DovExpr* DovListExpr(DovOper op, DovExpr* e1, DovExpr* e2 = nullptr);
 
 // Editing helpers over whole trees.
 void DovFillNullArgs(DovExpr*& root);
+// The node's own empty slots get null nodes, the first slot first (a step
+// of DovFillNullArgs).
+void DovFillNullSlots(DovExpr* node);
 int DovDropNullNodes(DovExpr* root);
 int DovDropNullListArgs(DovExpr* root);
 int DovSpliceList(DovExpr* node);

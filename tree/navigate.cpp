@@ -127,6 +127,12 @@ DovExpr* DovListExpr(DovOper op, DovExpr* e1, DovExpr* e2) {
     return new DovExprOper(op, {e1, e2});
 }
 
+void DovFillNullSlots(DovExpr* node) {
+    const int count = node->NumArgs();
+    for (int i = 0; i < count; ++i)
+        if (!node->SlotAt(i)->arg) node->SetArg(i, new DovNullNode, -1, 0);
+}
+
 namespace {
 
 // Pre-order, as a walk would: a node's empty slots are filled, then its
@@ -136,8 +142,7 @@ void FillNullArgsBelow(DovExpr* node) {
     DovSmallStack<DovExpr*> waiting;
     for (;;) {
         const int count = node->NumArgs();
-        for (int i = 0; i < count; ++i)
-            if (!node->SlotAt(i)->arg) node->SetArg(i, new DovNullNode, -1, 0);
+        DovFillNullSlots(node);
         for (int i = count; i-- > 0;) {
             DovExpr* child = node->SlotAt(i)->arg;
             if (child->NumArgs() > 0) waiting.push_back(child);

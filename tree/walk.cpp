@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "lbase/small_stack.h"
+#include "tree/walk_each.h"
 
 int DovWalkTrace = 0;
 
@@ -42,114 +43,22 @@ void TraceLeave(const char* walk, DovOper oper, const void* node, int r) {
     std::cout << DovOperName(oper) << " e=" << node << " ret=" << r << std::endl;
 }
 
-// A node of the walks below whose arguments are being walked: the slot the
-// walk is at (read again after every step, as the node may change under
-// the walk) and, for the trace lines, the operation the node had when it
-// was met.
-struct WalkFrame {
-    DovExpr* node;
-    int slot;
-    DovOper oper;
-};
-
-// How many slots ahead of the walk the children are fetched.
-constexpr int kFetchAhead = 4;
-
-// Fetches what the walk below `node` reads after slot `slot`: the children
-// of the next slots (all of the first ones when the walk enters the node),
-// and the slot records of the next child, whose node was fetched before.
-// Only hints to the memory: the callback may still change the node. Always
-// inlined: a call of its own would be taken for one without any effect.
-[[gnu::always_inline]] inline void FetchAhead(const DovExpr* node, int slot, int n) {
-    if (slot == 0)
-        for (int i = 1; i < kFetchAhead && i < n; ++i)
-            if (const DovExpr* c = node->SlotAt(i)->arg) __builtin_prefetch(c);
-    if (slot + kFetchAhead < n)
-        if (const DovExpr* c = node->SlotAt(slot + kFetchAhead)->arg) __builtin_prefetch(c);
-    if (slot + 1 < n) {
-        const DovArgSlot* next = node->SlotAt(slot + 1);
-        __builtin_prefetch(next);
-        if (const DovExpr* c = next->arg)
-            if (c->NumArgs() > 0) __builtin_prefetch(c->SlotAt(0));
-    }
-}
-
-// The walk below `node` once its callback asked to descend, with a frame
-// per level of the nodes above the one being walked instead of a call, so
-// that a tree of any depth is walked. The result is that of the last
-// child's walk (`r` when there was none): a child that descended ends with
-// the result of its own last child.
-int WalkArgs(DovExpr* node, void* context, DovWalkCallback cb, int r) {
-    DovSmallStack<WalkFrame> above;
-    DovOper oper = node->Oper();
-    int slot = 0;
-    for (;;) {
-        const int n = node->NumArgs();
-        if (slot < n) {
-            DovExpr* child = node->SlotAt(slot)->arg;
-            // What the walk reads once this child's subtree is done is
-            // fetched meanwhile.
-            FetchAhead(node, slot, n);
-            if (!child) {
-                ++slot;
-                continue;
-            }
-            // Taken before the callback, which may delete the node; the name
-            // is read from the catalogue only when tracing.
-            const DovOper childOper = child->Oper();
-            if (DovWalkTrace) TraceEnter(nullptr, childOper, child);
-            r = cb(child, context);
-            if (r == DOV_WALK_DESCEND && child->NumArgs() > 0) {
-                above.push_back({node, slot, oper});
-                node = child;
-                oper = childOper;
-                slot = 0;
-                continue;
-            }
-            if (DovWalkTrace) TraceLeave(nullptr, childOper, child, r);
-        } else {
-            // The node's arguments are done: `r` is its result.
-            if (above.empty()) return r;
-            if (DovWalkTrace) TraceLeave(nullptr, oper, node, r);
-            const WalkFrame& up = above.back();
-            node = up.node;
-            slot = up.slot;
-            oper = up.oper;
-            above.pop_back();
-        }
-        // `r` is the result of the child at `slot`.
-        if (r == DOV_WALK_STOP) {
-            for (; !above.empty(); above.pop_back()) {
-                if (DovWalkTrace) TraceLeave(nullptr, oper, node, r);
-                node = above.back().node;
-                oper = above.back().oper;
-            }
-            return r;
-        }
-        if (r != DOV_WALK_REMOVED) ++slot;
-    }
-}
-
 }  // namespace
 
 int WalkTheTree(DovExpr* node, void* context, DovWalkCallback cb) {
-    if (!node) return DOV_WALK_SKIP;
-    // Taken before the callback, which may delete the node; the name is
-    // read from the catalogue only when tracing.
-    const DovOper oper = node->Oper();
-    if (DovWalkTrace) TraceEnter(nullptr, oper, node);
-    int r = cb(node, context);
-    if (r == DOV_WALK_DESCEND && node->NumArgs() > 0) r = WalkArgs(node, context, cb, r);
-    if (DovWalkTrace) TraceLeave(nullptr, oper, node, r);
-    return r;
+    return DovWalkEach(node, [context, cb](DovExpr* n) { return cb(n, context); });
 }
+
+void DovWalkTraceEnter(DovOper oper, const void* node) { TraceEnter(nullptr, oper, node); }
+
+void DovWalkTraceLeave(DovOper oper, const void* node, int r) { TraceLeave(nullptr, oper, node, r); }
 
 // Pre-order with the post-order and token-list callbacks, a frame per
 // level of the nodes whose arguments are being walked. A node's walk ends
 // with its post-order callback and its trace line; a stop (4) ends every
 // node still open at once, without their post-order callbacks.
 int DovExpr::NamedWalk(DovExpr* root, void* context, const char* name, PreFn pre, PostFn post, TokensFn tokens) {
-    DovSmallStack<WalkFrame> frames;
+    DovSmallStack<dov_walk_detail::Frame> frames;
     DovExpr* enter = this;  // the next node to start, if any
     int r = DOV_WALK_DESCEND;
     for (;;) {
@@ -165,7 +74,7 @@ int DovExpr::NamedWalk(DovExpr* root, void* context, const char* name, PreFn pre
                 ended = node;
         }
         if (!ended) {
-            WalkFrame& f = frames.back();
+            dov_walk_detail::Frame& f = frames.back();
             DovExpr* node = f.node;
             if (f.slot < node->NumArgs()) {
                 DovArgSlot* slot = node->SlotAt(f.slot);
@@ -316,11 +225,7 @@ DovTokenList* DovExpr::LeadingTokens() {
 
 // --- DovExprPath -------------------------------------------------------------
 
-char DovExprPath::Add(DovExpr* node, DovTokenList* msgs) {
-    if (top >= 0 && top <= kCapacity - 1) {
-        nodes[top++] = node;
-        return 0;
-    }
+char DovExprPath::Overflow(DovExpr* node, DovTokenList* msgs) {
     if (msgs) {
         // At the deepest node that has a position: the node itself, or the
         // nearest one above it on the path (a leaf whose text lies in its
@@ -332,11 +237,7 @@ char DovExprPath::Add(DovExpr* node, DovTokenList* msgs) {
     return 'C';
 }
 
-char DovExprPath::Remove(DovTokenList* msgs) {
-    if (top > base) {
-        --top;
-        return 0;
-    }
+char DovExprPath::Underflow(DovTokenList* msgs) {
     if (msgs) msgs->AddNewToken(MSG_SEVERE, DovNullPosn, "DovExprPath::Remove: empty expr stack");
     return 'C';
 }

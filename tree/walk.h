@@ -46,12 +46,28 @@ class DovExprPath {
 public:
     static constexpr int kCapacity = 1024;
 
-    char Add(DovExpr* node, DovTokenList* msgs);
-    char Remove(DovTokenList* msgs);
+    // Inline while the path has room (or entries), as walks call them at
+    // every node; the report of a full (or empty) path is made out of line.
+    char Add(DovExpr* node, DovTokenList* msgs) {
+        if (HasRoom()) {
+            nodes[top++] = node;
+            return 0;
+        }
+        return Overflow(node, msgs);
+    }
+    char Remove(DovTokenList* msgs) {
+        if (top > base) {
+            --top;
+            return 0;
+        }
+        return Underflow(msgs);
+    }
     char Set(DovExpr* node, DovTokenList* msgs);
     DovExpr* DeepestValid() const;
 
     bool IsEmpty() const { return top <= base; }
+    // Whether Add can take another node.
+    bool HasRoom() const { return top >= 0 && top <= kCapacity - 1; }
     int Depth() const { return top > base ? top - base : 0; }
     DovExpr* At(int i) const { return nodes[base + i]; }
     DovExpr* Last() const { return IsEmpty() ? nullptr : nodes[top - 1]; }
@@ -59,4 +75,8 @@ public:
     std::int32_t base = 0;
     std::int32_t top = 0;
     DovExpr* nodes[kCapacity] = {};
+
+private:
+    char Overflow(DovExpr* node, DovTokenList* msgs);
+    char Underflow(DovTokenList* msgs);
 };

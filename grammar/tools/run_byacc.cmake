@@ -253,6 +253,22 @@ foreach(c IN LISTS action_cases)
 endforeach()
 string(APPEND tables "const int yyactionrules[] = {${action_rules}-1};\n")
 
+# The rules whose action only passes one right-hand value on ($$ = $k):
+# pairs of the rule and the value cell's offset from the top, ended by -1.
+# The frame passes the value on without calling the action function.
+# (A list item cannot hold the semicolons: they are matched as commas.)
+string(REPLACE ";" "," comma_actions "\n${actions}")
+string(REGEX MATCHALL "\ncase [0-9]+:\n  if \\(!yytrial\\)\n\t{ yyval = yyvsp\\[-?[0-9]+\\], }\nbreak,"
+       copy_cases "${comma_actions}")
+set(copy_rules "")
+foreach(c IN LISTS copy_cases)
+  string(REGEX MATCH "case ([0-9]+):" _ "${c}")
+  set(rule "${CMAKE_MATCH_1}")
+  string(REGEX MATCH "yyvsp\\[(-?[0-9]+)\\]" _ "${c}")
+  string(APPEND copy_rules "${rule}, ${CMAKE_MATCH_1}, ")
+endforeach()
+string(APPEND tables "const int yycopyrules[] = {${copy_rules}-1};\n")
+
 string(CONCAT unit
   "// Generated from ${main_name} by byacc and grammar/tools/run_byacc.cmake. Do not edit.\n"
   "#include \"grammar/frame.h\"\n"

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "parser/data_slots.h"
+#include "parser/error_nodes.h"
 #include "parser/parser.h"
 #include "tests/support/small_stack_run.h"
 #include "tree/leaf.h"
@@ -480,6 +482,91 @@ TEST(MarkFromSource, AChainOfAnyDepth) {
         EXPECT_EQ(bottom->Parent()->ArgSlots(0)->code, 1);
         delete top;
     }));
+}
+
+// Trees of a program whose data division holds a node that a later change
+// adds (as the layout adds its lengths), marked and filled by the two walks
+// one after the other and by the one walk that does both.
+struct MarkFillTree {
+    DovExpr* top = nullptr;
+    DovExpr* data = nullptr;
+};
+
+MarkFillTree BuildMarkFillTree() {
+    MarkFillTree t;
+    t.top = new DovExprOper(EX_LIST);
+    t.top->AddArg(new DovExprOper(STMT_MOVE));  // slots without a child
+    DovExpr* program = new DovExprOper(COBOL_PROGRAM);
+    t.top->AddArg(program);
+    t.data = new DovExprOper(DIVISION_DATA);
+    program->SetArg(dov_data_slots::kProgDataDiv, t.data, -1, 0);
+    DovExpr* entries = new DovExprOper(EX_LIST);
+    entries->AddArg(new DovCharString("A"));
+    entries->AddArg(new DovExprOper(STMT_MOVE));
+    t.data->SetArg(0, entries, -1, 0);
+    DovExpr* after = new DovExprOper(EX_LIST);
+    after->AddArg(new DovExprOper(STMT_MOVE));
+    after->SetFlag(2);
+    t.top->AddArg(after);
+    return t;
+}
+
+// The node a change adds below the data division once it was marked.
+DovExpr* AddLaterNode(const MarkFillTree& t) {
+    DovExpr* added = new DovExprOper(STMT_MOVE);
+    DovArgOrNull(t.data, 0)->AddArg(added);
+    return added;
+}
+
+// Opers, marks, slot codes and the order in which the null nodes were made
+// (their serial numbers rank in pre-order), node by node in pre-order.
+std::string MarkFillPicture(DovExpr* top) {
+    std::ostringstream os;
+    std::vector<std::int32_t> nulls;
+    WalkTheTree(top, &os, [](DovExpr* n, void* out) -> int {
+        auto& o = *static_cast<std::ostringstream*>(out);
+        o << DovOperName(n->Oper()) << ' ' << n->Flag() << " [";
+        for (int i = 0; i < n->NumArgs(); ++i) o << n->ArgSlots(i)->code << (n->ArgSlots(i)->arg ? "" : "!") << ' ';
+        o << "]\n";
+        return DOV_WALK_DESCEND;
+    });
+    WalkTheTree(top, &nulls, [](DovExpr* n, void* list) -> int {
+        if (n->Oper() == NULL_NODE) static_cast<std::vector<std::int32_t>*>(list)->push_back(n->Serial());
+        return DOV_WALK_DESCEND;
+    });
+    for (std::size_t i = 1; i < nulls.size(); ++i)
+        if (nulls[i] <= nulls[i - 1]) os << "null node " << i << " made out of order\n";
+    os << nulls.size() << " null nodes\n";
+    return os.str();
+}
+
+TEST(MarkFromSource, FillingNullArgsLeavesWhatBothWalksLeave) {
+    for (const bool dataFirst : {false, true}) {
+        SCOPED_TRACE(dataFirst ? "data division marked first" : "all at once");
+        // The two walks: the marks, a change, then the null nodes.
+        MarkFillTree apart = BuildMarkFillTree();
+        DovMarkFromSource(apart.top);
+        DovExpr* addedApart = dataFirst ? AddLaterNode(apart) : nullptr;
+        DovFillNullArgs(apart.top);
+        // The one walk, with the data division marked before the change.
+        MarkFillTree together = BuildMarkFillTree();
+        const DovExpr* marked[] = {together.data};
+        DovExpr* added = nullptr;
+        if (dataFirst) {
+            DovMarkFromSource(together.data);
+            added = AddLaterNode(together);
+        }
+        DovMarkFromSourceFillingNullArgs(together.top, marked, dataFirst ? 1 : 0);
+        EXPECT_EQ(MarkFillPicture(together.top), MarkFillPicture(apart.top));
+        if (dataFirst) {
+            EXPECT_EQ(added->Flag(), 0);
+            EXPECT_EQ(addedApart->Flag(), 0);
+            EXPECT_EQ(added->ArgSlots(0)->code, 0);
+            EXPECT_EQ(DovArgOrNull(added, 0)->Oper(), NULL_NODE);
+        }
+        delete apart.top;
+        delete together.top;
+    }
 }
 
 }  // namespace

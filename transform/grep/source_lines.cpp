@@ -120,7 +120,7 @@ int WyrGrepSourceLines::GetLine(const DovTxtPosn& at, VString& line, VString& me
     // the span): their first 80 characters are the line.
     std::size_t got = 0;
     const char* p = BytesAt(*file, pos, static_cast<std::size_t>(std::min<std::uint64_t>(stop - pos, kMaxLineLen)), got);
-    if (std::all_of(p, p + got, [](char c) { return DovSrcLineKeeps(static_cast<unsigned char>(c)); })) {
+    if (DovSrcSpanKeepsAll(p, got)) {
         line = VString(p, static_cast<int>(got));
         return 0;
     }
