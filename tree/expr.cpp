@@ -71,10 +71,6 @@ void DovSettleTreeNow() {
     if (root && work) work(root);
 }
 
-void DovTreeChanged(int kind, DovExpr* node, DovExpr* child, int index, const VString& text) {
-    if (DovTreeChangeHook) DovTreeChangeHook(kind, node, child, index, text);
-}
-
 // --- reports ---------------------------------------------------------------
 
 void DovExprReport(const DovExpr* node, int severity, const char* label, const VString& text) {
@@ -480,18 +476,20 @@ int DovExprOper::FindArg(const DovExpr* node) const {
     return -1;
 }
 
+bool DovExprOper::IsAtOrAbove(const DovExpr* node) const {
+    for (const DovExpr* p = this; p; p = p->parent_)
+        if (p == node) return true;
+    return false;
+}
+
 bool DovExprOper::RefuseCycle(const DovExpr* node, const char* label) const {
     // A node without arguments is above no other node: only storing it in
     // itself would make a cycle.
     if (node && node != this && node->NumArgs() == 0) return false;
-    for (const DovExpr* p = this; p; p = p->parent_) {
-        if (p == node) {
-            Report(MSG_SEVERE, label,
-                   DovFormat("attaching node %s to itself or into its own subtree.", DovOperName(node->Oper())));
-            return true;
-        }
-    }
-    return false;
+    if (!IsAtOrAbove(node)) return false;
+    Report(MSG_SEVERE, label,
+           DovFormat("attaching node %s to itself or into its own subtree.", DovOperName(node->Oper())));
+    return true;
 }
 
 bool DovExprOper::PrepareToAttach(DovExpr* node, const char* label) {
@@ -512,6 +510,24 @@ bool DovExprOper::PrepareToAttach(DovExpr* node, const char* label) {
 }
 
 void DovExprOper::SetArg(int i, DovExpr* node, int order, int code) {
+    // The common case while a tree is built: a child without a parent goes
+    // into an empty slot of a node that no hook, index or waiting work
+    // watches. Only a child that has slots could be this node or above it.
+    if (node && !node->parent_ && static_cast<std::size_t>(i) < slots_.size() && !DovTreeChangeHook &&
+        !has_name_index_ && !DovPendingTreeRoot) {
+        DovArgSlot* s = slots_.At(static_cast<std::size_t>(i));
+        if (!s->arg && (node->NumArgs() == 0 || !IsAtOrAbove(node))) {
+            s->arg = node;
+            node->parent_ = this;
+            if (order >= 0) s->order = static_cast<std::int16_t>(order);
+            if (code != 0) s->code = static_cast<std::int16_t>(code);
+            return;
+        }
+    }
+    SetArgChecked(i, node, order, code);
+}
+
+void DovExprOper::SetArgChecked(int i, DovExpr* node, int order, int code) {
     if (i < 0 || i >= NumArgs()) {
         if (node && node->parent_)
             Report(MSG_SEVERE, "DovExprOper::SetArg",
@@ -594,6 +610,20 @@ void DovExprOper::SetArgToList(int i, DovOper list_op, DovExpr* node) {
 }
 
 void DovExprOper::InsArg(DovExpr* node, int pos) {
+    // The common case, as in SetArg: a child without a parent, a node that
+    // nothing watches.
+    if (node && node != this && !node->parent_ && static_cast<std::size_t>(pos) <= slots_.size() &&
+        !DovTreeChangeHook && !has_name_index_ && !DovPendingTreeRoot &&
+        (node->NumArgs() == 0 || !IsAtOrAbove(node))) {
+        DovArgSlot* s = slots_.InsertAt(static_cast<std::size_t>(pos));
+        s->arg = node;
+        node->parent_ = this;
+        return;
+    }
+    InsArgChecked(node, pos);
+}
+
+void DovExprOper::InsArgChecked(DovExpr* node, int pos) {
     if (pos < 0 || pos > NumArgs()) {
         Report(MSG_SEVERE, "DovExprOper::InsArg", DovFormat("arg #%d is not available.", pos));
         return;
@@ -624,11 +654,26 @@ void DovExprOper::InsSibBefore(DovExpr* node) { InsSib(node, 0, "DovExprOper::In
 void DovExprOper::InsSibAfter(DovExpr* node) { InsSib(node, 1, "DovExprOper::InsSibAfter"); }
 
 DovExpr* DovExprOper::DelArg(int i, int remove, int fill) {
+    // The common case: a child taken out of a slot that stays, of a node
+    // that no hook, index or waiting work watches.
+    if (remove < 0) remove = DovOperIsList(Oper());
+    if (remove == 0 && static_cast<std::size_t>(i) < slots_.size() && !DovTreeChangeHook && !has_name_index_ &&
+        !DovPendingTreeRoot && !(fill && DovNullNodeSwitch)) {
+        DovArgSlot* s = slots_.At(static_cast<std::size_t>(i));
+        DovExpr* child = s->arg;
+        s->arg = nullptr;
+        if (child) child->parent_ = nullptr;
+        return child;
+    }
+    return DelArgChecked(i, remove, fill);
+}
+
+DovExpr* DovExprOper::DelArgChecked(int i, int remove, int fill) {
     if (i < 0 || i >= NumArgs()) {
         Report(MSG_SEVERE, "DovExprOper::DelArg", DovFormat("arg #%d is not available.", i));
         return nullptr;
     }
-    if (remove < 0) remove = DovOperIsList(Oper());
+    // `remove` is 0 or 1 here: DelArg has decided a negative one.
     SlotsChanging();
     DovArgSlot* s = slots_.At(static_cast<std::size_t>(i));
     DovExpr* child = s->arg;

@@ -131,7 +131,16 @@ public:
 
     // n new empty records at the end.
     void Append(std::size_t n) {
-        if (size_ + n > cap_) Grow(size_ + n);
+        if (size_ + n > cap_) {
+            // A new node's slots: the block is taken at its size, nothing
+            // to move or give back.
+            if (cap_ == 0) {
+                data_ = static_cast<DovArgSlot*>(DovSmallBlocks::Take(n * sizeof(DovArgSlot)));
+                cap_ = static_cast<std::uint32_t>(n);
+            } else {
+                Grow(size_ + n);
+            }
+        }
         for (std::size_t i = 0; i < n; ++i) ::new (static_cast<void*>(data_ + size_ + i)) DovArgSlot;
         size_ = static_cast<std::uint32_t>(size_ + n);
     }
@@ -418,6 +427,14 @@ private:
     bool PrepareToAttach(DovExpr* node, const char* label);
     // Reports and answers true when `node` is this node or one above it.
     bool RefuseCycle(const DovExpr* node, const char* label) const;
+    // True when `node` is this node or one above it.
+    bool IsAtOrAbove(const DovExpr* node) const;
+    // SetArg with every check, hook and report.
+    [[gnu::noinline]] void SetArgChecked(int i, DovExpr* node, int order, int code);
+    // InsArg with every check, hook and report.
+    [[gnu::noinline]] void InsArgChecked(DovExpr* node, int pos);
+    // DelArg with every check, hook and report.
+    [[gnu::noinline]] DovExpr* DelArgChecked(int i, int remove, int fill);
     // Inserts `node` into the parent's slots `after` (0 or 1) places past
     // this node's own.
     void InsSib(DovExpr* node, int after, const char* label);
@@ -502,8 +519,12 @@ inline DovExpr* DovArgOrNull(const DovExpr* node, int i) {
     return slot ? slot->arg : nullptr;
 }
 
-// Tells the tree-change hook of a change, when one is installed.
-void DovTreeChanged(int kind, DovExpr* node, DovExpr* child, int index, const VString& text = VString::Empty);
+// Tells the tree-change hook of a change, when one is installed (a test of
+// the hook where none is, as in a search).
+inline void DovTreeChanged(int kind, DovExpr* node, DovExpr* child, int index, const VString& text = VString::Empty) {
+    if (DovTreeChangeHook) [[unlikely]]
+        DovTreeChangeHook(kind, node, child, index, text);
+}
 // A change of a node's text (kind DOV_CHANGE_TEXT) or of the node itself.
 inline void DovTextChanged(DovExpr* node, const VString& text) { DovTreeChanged(DOV_CHANGE_TEXT, node, nullptr, 0, text); }
 

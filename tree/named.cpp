@@ -345,14 +345,21 @@ private:
         return static_cast<std::size_t>((static_cast<std::uint64_t>(range) * kMix) >> shift_);
     }
 
+    // Nearly every mark falls on a page found a moment ago.
     Page* PageOf(std::uintptr_t range) const {
-        if (last_ && last_->range == range) return last_;
+        Page* recent = recent_[range & (kRecent - 1)];
+        if (recent && recent->range == range) [[likely]]
+            return recent;
+        return FindPage(range);
+    }
+
+    [[gnu::noinline]] Page* FindPage(std::uintptr_t range) const {
         if (capacity_ == 0) return nullptr;
         for (std::size_t i = Home(range);; i = (i + 1) & (capacity_ - 1)) {
             Page* page = places_[i];
             if (!page) return nullptr;
             if (page->range == range) {
-                last_ = page;
+                recent_[range & (kRecent - 1)] = page;
                 return page;
             }
         }
@@ -371,7 +378,7 @@ private:
         page->range = range;
         Place(page);
         ++pages_;
-        last_ = page;
+        recent_[range & (kRecent - 1)] = page;
         return page;
     }
 
@@ -393,7 +400,7 @@ private:
             Place(moved);
         }
         --pages_;
-        if (last_ == page) last_ = nullptr;
+        if (recent_[page->range & (kRecent - 1)] == page) recent_[page->range & (kRecent - 1)] = nullptr;
         // A few pages are kept for the next marks; the rest go.
         if (spare_.size() < 64)
             spare_.push_back(page);
@@ -418,14 +425,26 @@ private:
     std::size_t capacity_ = 0;  // a power of two, or 0
     unsigned shift_ = 64;       // 64 - log2(capacity_)
     std::size_t pages_ = 0;     // pages in the table
-    mutable Page* last_ = nullptr;  // the page found last
+    // The page found last for each of a few neighbouring ranges: the
+    // records of each size class come from chunks of their own, so the
+    // marks of a name use, an element and a definition made one after
+    // another fall on different pages.
+    static constexpr std::size_t kRecent = 8;
+    mutable Page* recent_[kRecent] = {};
     std::vector<Page*> spare_;
 };
 
-LiveTable& LiveLinkedNodes() {
-    static auto* live = new LiveTable;
-    return *live;
-}
+// Made before any code runs and never destroyed (nodes may still be
+// deleted while the program's statics go), so that a mark reaches the
+// table without a test of whether it was made yet.
+union LiveTableStore {
+    constexpr LiveTableStore() : table() {}
+    ~LiveTableStore() {}
+    LiveTable table;
+};
+constinit LiveTableStore g_live_store;
+
+inline LiveTable& LiveLinkedNodes() { return g_live_store.table; }
 
 std::uint64_t g_definition_generation = 1;
 

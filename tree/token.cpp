@@ -281,9 +281,9 @@ void DovTokenList::PushFront(DovToken*& token) {
     token = nullptr;
 }
 
-void DovTokenList::AppendList(DovTokenList& other) {
+void DovTokenList::AppendTokensOf(DovTokenList& other) {
     // A list appended to itself would lose its ring.
-    if (&other == this || !other.last_) return;
+    if (&other == this) return;
     DovToken* other_last = other.last_;
     SpliceIn(other);
     last_ = other_last;

@@ -144,7 +144,10 @@ public:
     void PushFront(DovToken*& token);
     // Relink every token of `other` behind (in front of) this list's tokens;
     // `other` becomes empty.
-    void AppendList(DovTokenList& other);
+    void AppendList(DovTokenList& other) {
+        // Most lists handed on are empty: they cost no call.
+        if (other.last_) AppendTokensOf(other);
+    }
     void PrependList(DovTokenList& other);
     // Relinks the item's kept tokens, then its token, and frees the item.
     void AppendItem(DovTokenItem* item);
@@ -189,6 +192,8 @@ private:
     void LinkLast(DovToken* token);
     // Empties the list and hands its tokens over as a chain ending in null.
     DovToken* TakeChain();
+    // AppendList for a nonempty `other`.
+    void AppendTokensOf(DovTokenList& other);
     // Takes the tokens of `other` into the ring in front of this list's
     // first token; `other` becomes empty.
     void SpliceIn(DovTokenList& other);

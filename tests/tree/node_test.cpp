@@ -352,6 +352,53 @@ TEST(DovExprOper, CyclesAreRefused) {
     delete root;
 }
 
+TEST(DovExprOper, TheRootAboveANodeIsRefusedByEveryWayOfAttaching) {
+    // The root has no parent, as a child just made has none: only the walk
+    // up from the receiving node tells them apart.
+    struct Case {
+        const char* how;
+        void (*attach)(DovExpr* to, DovExpr* node);
+    };
+    const Case cases[] = {
+        {"SetArg", [](DovExpr* to, DovExpr* node) { to->SetArg(0, node, -1, 0); }},
+        {"SetArgNoDel", [](DovExpr* to, DovExpr* node) { to->SetArgNoDel(0, node); }},
+        {"InsArg", [](DovExpr* to, DovExpr* node) { to->InsArg(node, 0); }},
+        {"AddArg", [](DovExpr* to, DovExpr* node) { to->AddArg(node); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        MessageCapture cap;
+        auto* root = new DovExprOper(EX_LIST);
+        auto* mid = new DovExprOper(EX_LIST);
+        auto* leaf = new DovExprOper(EX_LIST);
+        root->AddArg(mid);
+        mid->AddArg(leaf);
+        leaf->AddArg(nullptr);
+        c.attach(leaf, root);
+        EXPECT_EQ(root->Parent(), nullptr);
+        EXPECT_EQ(leaf->Args(0), nullptr);
+        EXPECT_NE(cap.Joined().find("own subtree"), std::string::npos);
+        delete root;
+    }
+}
+
+TEST(DovExprOper, ANodeWithoutSlotsIsNotInsertedIntoItself) {
+    const std::pair<const char*, void (*)(DovExpr*)> cases[] = {
+        {"InsArg", [](DovExpr* node) { node->InsArg(node, 0); }},
+        {"AddArg", [](DovExpr* node) { node->AddArg(node); }},
+    };
+    for (const auto& [how, attach] : cases) {
+        SCOPED_TRACE(how);
+        MessageCapture cap;
+        auto* node = new DovExprOper(EX_LIST);
+        attach(node);
+        EXPECT_EQ(node->NumArgs(), 0);
+        EXPECT_EQ(node->Parent(), nullptr);
+        EXPECT_NE(cap.Joined().find("own subtree"), std::string::npos);
+        delete node;
+    }
+}
+
 TEST(DovExprOper, DeletingAnAttachedNodeClearsItsSlot) {
     MessageCapture cap;
     DovExprOper move(STMT_MOVE);
