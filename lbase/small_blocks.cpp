@@ -2,9 +2,21 @@
 
 #ifndef VEMLO_SMALL_BLOCKS_OFF
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 constexpr std::size_t kRegionMax = 1024 * 1024;
+
+// Once a run has taken this much, each region is four whole huge pages,
+// which the system may back by huge pages: a large program then costs a
+// page fault per 2 MB of records instead of one per 4 KB. A small run never
+// takes one, so what it holds stays as small as before.
+constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+constexpr std::size_t kHugeRegion = 4 * kHugePage;
+constexpr std::size_t kHugeAfter = 16 * 1024 * 1024;
 
 // Chunks not yet handed out of the last region taken from the heap.
 char* g_region_next = nullptr;
@@ -20,10 +32,20 @@ void* DovSmallBlocks::NewChunk() {
         // in the heap that nothing else fills.
         std::size_t n = chunks_taken_ == 0 ? 1 : chunks_taken_;
         if (n > kRegionMax / kChunk) n = kRegionMax / kChunk;
-        auto* raw = static_cast<char*>(::operator new(n * kChunk + kChunk));
-        const std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(raw) + kChunk - 1) & ~(std::uintptr_t{kChunk} - 1);
+        std::size_t align = kChunk;
+        if (chunks_taken_ * kChunk >= kHugeAfter) {
+            n = kHugeRegion / kChunk;
+            align = kHugePage;
+        }
+        auto* raw = static_cast<char*>(::operator new(n * kChunk + align));
+        const std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(raw) + align - 1) & ~(std::uintptr_t{align} - 1);
         g_region_next = reinterpret_cast<char*>(at);
         g_region_end = g_region_next + n * kChunk;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        // Only a hint: where the system has no huge pages to give, the
+        // region is ordinary memory.
+        if (align == kHugePage) madvise(g_region_next, n * kChunk, MADV_HUGEPAGE);
+#endif
     }
     void* c = g_region_next;
     g_region_next += kChunk;

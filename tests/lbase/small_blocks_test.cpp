@@ -144,6 +144,32 @@ TEST(SmallBlocks, RandomTakesAndGivesOfAllClasses) {
     for (std::size_t k = 0; k < SB::kClasses; ++k) EXPECT_EQ(SB::BlocksInUse(k), before[k]) << "class " << k;
 }
 
+// A long run takes its chunks from larger regions aligned otherwise: the
+// chunks stay aligned, apart and whole.
+TEST(SmallBlocks, ChunksOfALongRunStayAlignedAndApart) {
+    SKIP_WITHOUT_CHUNKS();
+    constexpr std::size_t size = (SB::kClasses - 1) * SB::kStep;
+    constexpr std::size_t kRun = 40u << 20;
+    const std::size_t taken = SB::ChunksTaken();
+    std::vector<unsigned char*> blocks;
+    while ((SB::ChunksTaken() - taken) * SB::kChunk < kRun) {
+        auto* p = static_cast<unsigned char*>(SB::Take(size));
+        ASSERT_GE(reinterpret_cast<std::uintptr_t>(p) - ChunkBase(p), SB::kHeader);
+        ASSERT_LE(reinterpret_cast<std::uintptr_t>(p) - ChunkBase(p) + size, SB::kChunk);
+        std::memset(p, static_cast<int>(blocks.size() & 0xff), size);
+        blocks.push_back(p);
+    }
+    std::set<std::uintptr_t> chunks;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        chunks.insert(ChunkBase(blocks[i]));
+        ASSERT_EQ(blocks[i][0], static_cast<unsigned char>(i & 0xff));
+        ASSERT_EQ(blocks[i][size - 1], static_cast<unsigned char>(i & 0xff));
+    }
+    // Every chunk taken during the run holds some of the blocks.
+    EXPECT_GE(chunks.size(), SB::ChunksTaken() - taken - 1);
+    for (unsigned char* p : blocks) SB::Give(p, size);
+}
+
 TEST(SmallBlocks, LargeSizesGoToTheHeap) {
     void* p = SB::Take(SB::kStep * SB::kClasses);
     ASSERT_NE(p, nullptr);
