@@ -421,6 +421,136 @@ void NoteDeliveredCode(DovParserImpl* p, int code) {
     }
 }
 
+// Step 5 of yylex: keyword pairs, read as the members' text pasted in reads
+// them: a pair split by a COPY statement or a member's end is one token too.
+// The markers between its words stay inside it. The code the item now has.
+int MergeKeywordPair(DovParserImpl* p, DovTokenItem* item, int code, DovTokenList& P, DovTokenList& behind) {
+    const MergeRow* row = FirstMergeRow(code);
+    if (!row) return code;
+    std::size_t markers = 0;
+    const int second = PeekPastMarkers(p, &markers);
+    const MergeRow* match = nullptr;
+    for (; row->first == code; ++row)
+        if (row->second == second) {
+            match = row;
+            break;
+        }
+    if (!match) return code;
+    code = match->merged;
+    item->token->code = static_cast<std::int16_t>(code);
+    if (markers == 0) {
+        DovTokenItem* word = NextItem(p).item;
+        item->token->range.end = word->token->End();
+        P.AppendItemDropToken(word);
+    } else {
+        // The words lie in two places: each keeps its own.
+        while (markers-- > 0) AbsorbMarker(p, NextItem(p), behind);
+        behind.AppendItem(NextItem(p).item);
+    }
+    return code;
+}
+
+// Step 6 of yylex: a name in Area A of the procedure division is an Area A
+// name; a header that belongs in Area A but stands in Area B is warned of.
+// The code the item now has.
+int CheckAreas(DovParserImpl* p, DovTokenItem* item, int code, bool fixedColumns) {
+    const DovLexer& lexer = p->lexer;
+    if (code == TK_USER_DEFD_WORD || code == TK_INT_NUM_LIT) {
+        const int column = item->token->Beg().Column();  // 0-based
+        if (p->procDivision && fixedColumns && !DovDialsLevel(lexer.dials, DIAL_MF) &&
+            !DovDialsLevel(lexer.dials, DIAL_MS) && item->token->Beg().IsSet() && column >= 7 && column <= 10) {
+            code = TK_AREA_A_NAME;
+            item->token->code = static_cast<std::int16_t>(code);
+        }
+    } else if (IsAreaAHeader(code) && !(code == RW_LINKAGE && p->lastCode != SEP_DOT)) {
+        // (LINKAGE after anything but a period closes WITH ... LINKAGE:
+        // no section header.)
+        if (fixedColumns && item->token->Beg().IsSet() && item->token->Beg().Column() >= 11)
+            p->ParserError(MSG_WARN, item->token->Beg(),
+                           DovFormat("This token should appear in Area A, not in Area B: %s",
+                                     TokenExpr(code, nullptr).CStr()));
+    }
+    return code;
+}
+
+// Step 11 of yylex: the trace of the token delivered.
+void TraceDelivered(const DovParserImpl* p, int code) {
+    std::cout << " yylex: " << TokenExpr(code, &yylval) << '\n';
+    if (p->tokenTrace) {
+        std::cout << " yyposn=";
+        PrintTokens(std::cout, *yyposn);
+        std::cout << '\n';
+    }
+}
+
+// Step 9 of yylex: where the token read goes. A marker may be held, folded
+// or given to the end of the file without a token for the grammar: false
+// then, and the caller reads on; otherwise `yyposn` holds the position of
+// the token delivered, with `code` and `value` as the grammar takes them.
+bool PlaceToken(DovParserImpl* p, DovTokenItem*& item, int& code, DovExpr*& value, DovTokenList& front,
+                DovTokenList& P, DovTokenList& behind) {
+    if (IsLexerMarker(code) && value && p->irrevInline) {
+        // Irreversible inlining: the marker is not delivered; its
+        // comments stand before the next token.
+        P.AppendList(item->list);
+        DovGatherComments(value, &P);
+        delete value;
+        delete item;
+        return false;
+    }
+    if (IsLexerMarker(code) && value) {
+        // The marker's kept tokens (and a member end's token) go to its node.
+        code = IntoMarkerNode(item, value, P);
+        item = nullptr;
+        if (FoldsAtLexTime(p, value)) {
+            // The marker's tokens stand before the next token delivered.
+            DovGatherTokens(value, &P);
+            delete value;
+            return false;
+        }
+        if (InSentence(p)) {
+            // Inside a sentence of the procedure division the grammar
+            // reads on as if the member's text stood in place of the
+            // COPY statement; the marker takes its place when the
+            // sentence is finished (copy_markers.cpp).
+            DovToken* placeholder = p->HoldCopyMarker(value, false);
+            front.AppendToken(placeholder);
+            return false;
+        }
+        yyposn = new DovTokenList;
+        value->LeadingTokens()->PrependList(front);
+    } else if (IsLexerMarker(code)) {
+        if (p->irrevInline) {
+            P.AppendList(item->list);
+            delete item;
+            return false;
+        }
+        // No node to carry them: the tokens stay in the position.
+        yyposn = new DovTokenList;
+        yyposn->AppendList(front);
+        yyposn->AppendList(P);
+        yyposn->AppendList(item->list);
+        if (code == SEP_COPY_EOF) yyposn->AppendToken(item->token);
+        if (code != SEP_UNINLINED_COPY) code = SEP_INLINED_COPY;
+        delete item;
+    } else if (code == 0) {
+        // What follows the last program belongs to the end of the file.
+        yyposn = new DovTokenList;
+        p->trailingTokens.AppendList(front);
+        p->trailingTokens.AppendList(P);
+        delete item;
+    } else {
+        yyposn = new DovTokenList;
+        AppendIfAny(*yyposn, front);
+        AppendIfAny(*yyposn, P);
+        p->NoteGrammarToken(item->token);
+        yyposn->AppendToken(item->token);
+        AppendIfAny(*yyposn, behind);
+        delete item;
+    }
+    return true;
+}
+
 }  // namespace
 
 int yylex() {
@@ -475,51 +605,13 @@ int yylex() {
                     }
                     p->oldCopySkip = 0;
                 }
-                // 5. Keyword pairs, read as the members' text pasted in reads
-                // them: a pair split by a COPY statement or a member's end is
-                // one token too. The markers between its words stay inside it.
-                if (const MergeRow* row = FirstMergeRow(code)) {
-                    std::size_t markers = 0;
-                    const int second = PeekPastMarkers(p, &markers);
-                    const MergeRow* match = nullptr;
-                    for (; row->first == code; ++row)
-                        if (row->second == second) {
-                            match = row;
-                            break;
-                        }
-                    if (match) {
-                        code = match->merged;
-                        item->token->code = static_cast<std::int16_t>(code);
-                        if (markers == 0) {
-                            DovTokenItem* word = NextItem(p).item;
-                            item->token->range.end = word->token->End();
-                            P.AppendItemDropToken(word);
-                        } else {
-                            // The words lie in two places: each keeps its own.
-                            while (markers-- > 0) AbsorbMarker(p, NextItem(p), behind);
-                            behind.AppendItem(NextItem(p).item);
-                        }
-                    }
-                }
+                // 5. Keyword pairs, also across a COPY statement or a
+                // member's end.
+                code = MergeKeywordPair(p, item, code, P, behind);
             }
 
             // 6. Area checks.
-            if (code == TK_USER_DEFD_WORD || code == TK_INT_NUM_LIT) {
-                const int column = item->token->Beg().Column();  // 0-based
-                if (p->procDivision && fixedColumns && !DovDialsLevel(lexer.dials, DIAL_MF) &&
-                    !DovDialsLevel(lexer.dials, DIAL_MS) && item->token->Beg().IsSet() && column >= 7 &&
-                    column <= 10) {
-                    code = TK_AREA_A_NAME;
-                    item->token->code = static_cast<std::int16_t>(code);
-                }
-            } else if (IsAreaAHeader(code) && !(code == RW_LINKAGE && p->lastCode != SEP_DOT)) {
-                // (LINKAGE after anything but a period closes WITH ... LINKAGE:
-                // no section header.)
-                if (fixedColumns && item->token->Beg().IsSet() && item->token->Beg().Column() >= 11)
-                    p->ParserError(MSG_WARN, item->token->Beg(),
-                                   DovFormat("This token should appear in Area A, not in Area B: %s",
-                                             TokenExpr(code, nullptr).CStr()));
-            }
+            code = CheckAreas(p, item, code, fixedColumns);
 
             // 7. A period the source left out. A merged pair closes the
             // statement as its first word does (IDENTIFICATION DIVISION).
@@ -541,65 +633,7 @@ int yylex() {
         DovExpr* value = TokenValue(p, token, code, marker);
 
         // 9. The position.
-        if (IsLexerMarker(code) && value && p->irrevInline) {
-            // Irreversible inlining: the marker is not delivered; its
-            // comments stand before the next token.
-            P.AppendList(item->list);
-            DovGatherComments(value, &P);
-            delete value;
-            delete item;
-            continue;
-        }
-        if (IsLexerMarker(code) && value) {
-            // The marker's kept tokens (and a member end's token) go to its node.
-            code = IntoMarkerNode(item, value, P);
-            item = nullptr;
-            if (FoldsAtLexTime(p, value)) {
-                // The marker's tokens stand before the next token delivered.
-                DovGatherTokens(value, &P);
-                delete value;
-                continue;
-            }
-            if (InSentence(p)) {
-                // Inside a sentence of the procedure division the grammar
-                // reads on as if the member's text stood in place of the
-                // COPY statement; the marker takes its place when the
-                // sentence is finished (copy_markers.cpp).
-                DovToken* placeholder = p->HoldCopyMarker(value, false);
-                front.AppendToken(placeholder);
-                continue;
-            }
-            yyposn = new DovTokenList;
-            value->LeadingTokens()->PrependList(front);
-        } else if (IsLexerMarker(code)) {
-            if (p->irrevInline) {
-                P.AppendList(item->list);
-                delete item;
-                continue;
-            }
-            // No node to carry them: the tokens stay in the position.
-            yyposn = new DovTokenList;
-            yyposn->AppendList(front);
-            yyposn->AppendList(P);
-            yyposn->AppendList(item->list);
-            if (code == SEP_COPY_EOF) yyposn->AppendToken(item->token);
-            if (code != SEP_UNINLINED_COPY) code = SEP_INLINED_COPY;
-            delete item;
-        } else if (code == 0) {
-            // What follows the last program belongs to the end of the file.
-            yyposn = new DovTokenList;
-            p->trailingTokens.AppendList(front);
-            p->trailingTokens.AppendList(P);
-            delete item;
-        } else {
-            yyposn = new DovTokenList;
-            AppendIfAny(*yyposn, front);
-            AppendIfAny(*yyposn, P);
-            p->NoteGrammarToken(token);
-            yyposn->AppendToken(item->token);
-            AppendIfAny(*yyposn, behind);
-            delete item;
-        }
+        if (!PlaceToken(p, item, code, value, front, P, behind)) continue;
         yylval = value;
         if (noteFirst) p->NoteTokenAfterMarker(IsMarker(code) && value ? DovFirstTokenOf(value) : yyposn->First());
         if (IsMarker(code) && value && p->procDivision) p->NoteDeliveredMarker(value);
@@ -608,14 +642,7 @@ int yylex() {
         NoteDeliveredCode(p, code);
 
         // 11. Trace.
-        if (lexer.traceFlags & 0x01) {
-            std::cout << " yylex: " << TokenExpr(code, &yylval) << '\n';
-            if (p->tokenTrace) {
-                std::cout << " yyposn=";
-                PrintTokens(std::cout, *yyposn);
-                std::cout << '\n';
-            }
-        }
+        if (lexer.traceFlags & 0x01) TraceDelivered(p, code);
         return code;
     }
 }
