@@ -516,6 +516,9 @@ private:
     // Moves the token modes on past a token that GetToken returns.
     void FollowModes(int code);
     void ClassifyWord(DovToken* token);
+    bool ExecWord(DovTokenItem* item, DovTokenList& carried);
+    bool NoteWord(DovTokenItem*& item);
+    void PlainWord(DovTokenItem* item);
     bool SqlComment(DovTokenItem* item, DovTokenList& carried);
     bool ClassifySql(DovTokenItem* item, DovTokenList& carried);
     bool ClassifySqlWord(DovTokenItem* item, DovTokenList& carried);

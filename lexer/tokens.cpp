@@ -458,118 +458,15 @@ DovTokenItem* DovLexer::GetToken() {
             item = cicsAhead.front();
             cicsAhead.pop_front();
         }
-        DovToken* token = item->token;
-        const int code = token->code;
-
         if (execState) {
-            if (code == SEP_EOF) {
-                Report(MSG_ERR, token->Beg(), "Unexpected end-of-file within EXEC ... END-EXEC statement");
-                token->code = RW_END_EXEC;
-                EndExec();
-                break;
-            }
-            if (code == TK_CHAR_STRING && token->image == "END-EXEC") {
-                token->code = RW_END_EXEC;
-                token->image = VString();
-                EndExec();
-                break;
-            }
-            if (execState == 1) {
-                if (code == SEP_SPACE) {
-                    carried.AppendItemDropToken(item);
-                    continue;
-                }
-                execState = 2;
-                if (code == TK_CHAR_STRING) {
-                    if (sqlSwitch && token->image == "SQL") {
-                        execSql = 1;
-                        token->code = TK_SQL;
-                        token->image = VString();
-                        break;
-                    }
-                    if (cicsSwitch && token->image == "CICS") {
-                        execCics = 1;
-                        modes.cicsWords = modes.cicsAssign = modes.cicsParens = 0;
-                        token->code = TK_CICS;
-                        token->image = VString();
-                        break;
-                    }
-                } else {
-                    Report(MSG_ERR, token->Beg(), "EXEC subsystem specifier expected.");
-                }
-            } else if (execSql) {
-                if (SqlComment(item, carried)) continue;
-                if (ClassifySql(item, carried)) break;
-                continue;
-            } else if (execCics) {
-                if (ClassifyCics(item, carried)) break;
-                continue;
-            }
-            // The words of any other subsystem go to the callback only.
-            item->list.PrependList(carried);
-            Trace(0x08, "-NextExecToken: ", item);
-            if (execTokenCallback)
-                execTokenCallback(item);
-            else
-                delete item;
+            if (ExecWord(item, carried)) break;
             continue;
         }
-
         if (noteState) {
-            if (code == SEP_EOF) {
-                Report(MSG_ERR, token->Beg(), "Unexpected end-of-file within NOTE statement");
-                token->code = SEP_DOT;
-                noteState = 0;
-                break;
-            }
-            if (code == SEP_DOT) {
-                // The paragraph's end comes first, its period next.
-                tokenPushBack = item;
-                item = new DovTokenItem(new DovToken(TK_END_NOTE, VString(), DovTxtPosnRange{token->Beg(), token->Beg()}));
-                noteState = 0;
-                break;
-            }
-            if (token->Beg().Line() != noteEnd.Line()) {
-                auto* newline = new DovTokenItem(new DovToken(TK_CHAR_STRING, "\n", DovTxtPosnRange{noteEnd, noteEnd}));
-                Trace(0x08, "-NextNoteToken: ", newline);
-                if (noteTextCallback) noteTextCallback(newline);
-                delete newline;
-                noteEnd = token->End();
-            }
-            Trace(0x08, "-NextNoteToken: ", item);
-            if (noteTextCallback) noteTextCallback(item);
-            delete item;
+            if (NoteWord(item)) break;
             continue;
         }
-
-        switch (code) {
-            case TK_NONNUM_LIT:
-                if (token->image.CStr()[0] == 'H') token->code = TK_INT_NUM_LIT;
-                break;
-            case TK_CHAR_STRING:
-                if (DovIsWordImage(token->image, "EXEC") || DovIsWordImage(token->image, "EXECUTE")) {
-                    token->code = RW_EXEC;
-                    token->image = VString();
-                    execState = 1;
-                } else if (DovIsWordImage(token->image, "NOTE") && (Has(DIAL_OSVS) || Has(DIAL_DOSVS))) {
-                    token->code = RW_NOTE;
-                    token->image = VString();
-                    noteState = 1;
-                    noteEnd = token->End();
-                    Trace(0x08, "-NextNoteToken: ", item);
-                    if (noteTextCallback) noteTextCallback(item);
-                } else {
-                    ClassifyWord(token);
-                }
-                break;
-            case SEP_UNINLINED_COPY: case SEP_INLINED_COPY: case SEP_COPY_INC: case SEP_COPY_EOF: case SEP_REPLACE:
-            case SEP_LEFT_PAR: case SEP_RIGHT_PAR: case SEP_DOT:
-            case SEP_COLON: case SEP_AMPER: case SEP_EQEQ: case SEP_EOF:
-                break;
-            default:
-                Report(MSG_SEVERE, token->Beg(), "DovLexer::GetToken: GetBrokenTextWord() returned bad token");
-                break;
-        }
+        PlainWord(item);
         ++tokensReturned;
         break;
     }
@@ -578,6 +475,131 @@ DovTokenItem* DovLexer::GetToken() {
     FollowModes(item->token->code);
     Trace(0x01, "-GetToken: ", item);
     return item;
+}
+
+// A word read inside EXEC ... END-EXEC: true when it goes to the caller,
+// false when it was kept in `carried`, given to the callback or dropped.
+bool DovLexer::ExecWord(DovTokenItem* item, DovTokenList& carried) {
+    DovToken* token = item->token;
+    const int code = token->code;
+    if (code == SEP_EOF) {
+        Report(MSG_ERR, token->Beg(), "Unexpected end-of-file within EXEC ... END-EXEC statement");
+        token->code = RW_END_EXEC;
+        EndExec();
+        return true;
+    }
+    if (code == TK_CHAR_STRING && token->image == "END-EXEC") {
+        token->code = RW_END_EXEC;
+        token->image = VString();
+        EndExec();
+        return true;
+    }
+    if (execState == 1) {
+        if (code == SEP_SPACE) {
+            carried.AppendItemDropToken(item);
+            return false;
+        }
+        execState = 2;
+        if (code == TK_CHAR_STRING) {
+            if (sqlSwitch && token->image == "SQL") {
+                execSql = 1;
+                token->code = TK_SQL;
+                token->image = VString();
+                return true;
+            }
+            if (cicsSwitch && token->image == "CICS") {
+                execCics = 1;
+                modes.cicsWords = modes.cicsAssign = modes.cicsParens = 0;
+                token->code = TK_CICS;
+                token->image = VString();
+                return true;
+            }
+        } else {
+            Report(MSG_ERR, token->Beg(), "EXEC subsystem specifier expected.");
+        }
+    } else if (execSql) {
+        if (SqlComment(item, carried)) return false;
+        if (ClassifySql(item, carried)) return true;
+        return false;
+    } else if (execCics) {
+        if (ClassifyCics(item, carried)) return true;
+        return false;
+    }
+    // The words of any other subsystem go to the callback only.
+    item->list.PrependList(carried);
+    Trace(0x08, "-NextExecToken: ", item);
+    if (execTokenCallback)
+        execTokenCallback(item);
+    else
+        delete item;
+    return false;
+}
+
+// A word read inside a NOTE paragraph: true when `item` (the paragraph's end,
+// the period then pushed back) goes to the caller, false when the word went
+// to the note callback.
+bool DovLexer::NoteWord(DovTokenItem*& item) {
+    DovToken* token = item->token;
+    const int code = token->code;
+    if (code == SEP_EOF) {
+        Report(MSG_ERR, token->Beg(), "Unexpected end-of-file within NOTE statement");
+        token->code = SEP_DOT;
+        noteState = 0;
+        return true;
+    }
+    if (code == SEP_DOT) {
+        // The paragraph's end comes first, its period next.
+        tokenPushBack = item;
+        item = new DovTokenItem(new DovToken(TK_END_NOTE, VString(), DovTxtPosnRange{token->Beg(), token->Beg()}));
+        noteState = 0;
+        return true;
+    }
+    if (token->Beg().Line() != noteEnd.Line()) {
+        auto* newline = new DovTokenItem(new DovToken(TK_CHAR_STRING, "\n", DovTxtPosnRange{noteEnd, noteEnd}));
+        Trace(0x08, "-NextNoteToken: ", newline);
+        if (noteTextCallback) noteTextCallback(newline);
+        delete newline;
+        noteEnd = token->End();
+    }
+    Trace(0x08, "-NextNoteToken: ", item);
+    if (noteTextCallback) noteTextCallback(item);
+    delete item;
+    return false;
+}
+
+// A word read outside EXEC and NOTE: its code as the grammar reads it, and
+// the start of an EXEC block or a NOTE paragraph.
+void DovLexer::PlainWord(DovTokenItem* item) {
+    DovToken* token = item->token;
+    const int code = token->code;
+    switch (code) {
+        case TK_NONNUM_LIT:
+            if (token->image.CStr()[0] == 'H') token->code = TK_INT_NUM_LIT;
+            break;
+        case TK_CHAR_STRING:
+            if (DovIsWordImage(token->image, "EXEC") || DovIsWordImage(token->image, "EXECUTE")) {
+                token->code = RW_EXEC;
+                token->image = VString();
+                execState = 1;
+            } else if (DovIsWordImage(token->image, "NOTE") && (Has(DIAL_OSVS) || Has(DIAL_DOSVS))) {
+                token->code = RW_NOTE;
+                token->image = VString();
+                noteState = 1;
+                noteEnd = token->End();
+                Trace(0x08, "-NextNoteToken: ", item);
+                if (noteTextCallback) noteTextCallback(item);
+            } else {
+                ClassifyWord(token);
+            }
+            break;
+        case SEP_UNINLINED_COPY: case SEP_INLINED_COPY: case SEP_COPY_INC: case SEP_COPY_EOF: case SEP_REPLACE:
+        case SEP_LEFT_PAR: case SEP_RIGHT_PAR: case SEP_DOT:
+        case SEP_COLON: case SEP_AMPER: case SEP_EQEQ: case SEP_EOF:
+            break;
+        default:
+            Report(MSG_SEVERE, token->Beg(), "DovLexer::GetToken: GetBrokenTextWord() returned bad token");
+            break;
+    }
 }
 
 void DovLexer::CountCodeLine(const DovToken* token) {
