@@ -536,7 +536,6 @@ private:
 
     // Line reader helpers.
     int ReadPhysicalLine(DovInputFile* in);
-    int TakePlainLine(DovInputFile* in, int limit);
     int ClassifyLine(DovInputFile* in);
     bool CommentEntryLine(DovInputFile* in, const char* upper, int wordLen, int wordStart, int wordEnd);
     bool DirectingLine(const char* upper, int wordLen);

@@ -162,14 +162,12 @@ void ReadChunk(DovInputFile* in) {
     }
 }
 
-}  // namespace
-
 // A line that stands whole in the current chunk, ended by a line feed, with
 // no tab, NUL or carriage return in it (nearly every line): its first
 // `limit` characters go into the buffer in one copy, as the general way
 // would take them. The line's length in the buffer, or -1 when the line
 // takes the general way (nothing is consumed then).
-int DovLexer::TakePlainLine(DovInputFile* in, int limit) {
+int TakePlainLine(DovInputFile* in, int limit) {
     if (in->crHeld || in->chunkPos >= in->chunkLen) return -1;
     const char* p = in->chunk.get() + in->chunkPos;
     const char* lf = PlainLineEnd(p, in->chunk.get() + in->chunkLen);
@@ -180,6 +178,8 @@ int DovLexer::TakePlainLine(DovInputFile* in, int limit) {
     in->chunkPos += text + 1;
     return len;
 }
+
+}  // namespace
 
 // Reads one physical line into the level's buffer. Returns SEP_EOF when the
 // file has ended with nothing read, else 0 with the line in the buffer.
