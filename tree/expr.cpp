@@ -55,6 +55,15 @@ int SymbolTableSlot(DovOper op) {
 DovExpr* DovPendingTreeRoot = nullptr;
 DovTreeWorkFn DovPendingTreeWork = nullptr;
 
+namespace {
+
+// Whether a node's slots may change without a word to anyone: no tree-change
+// hook is installed, no work waits on a tree, and the node (`indexed`) has no
+// name index. The quick ways of SetArg, InsArg and DelArg hold only then.
+inline bool Unwatched(bool indexed) { return !DovTreeChangeHook && !indexed && !DovPendingTreeRoot; }
+
+}  // namespace
+
 void DovDeferTreeWork(DovExpr* root, DovTreeWorkFn work) {
     DovSettleTree();
     if (!root || !work) return;
@@ -513,8 +522,7 @@ void DovExprOper::SetArg(int i, DovExpr* node, int order, int code) {
     // The common case while a tree is built: a child without a parent goes
     // into an empty slot of a node that no hook, index or waiting work
     // watches. Only a child that has slots could be this node or above it.
-    if (node && !node->parent_ && static_cast<std::size_t>(i) < slots_.size() && !DovTreeChangeHook &&
-        !has_name_index_ && !DovPendingTreeRoot) {
+    if (node && !node->parent_ && static_cast<std::size_t>(i) < slots_.size() && Unwatched(has_name_index_)) {
         DovArgSlot* s = slots_.At(static_cast<std::size_t>(i));
         if (!s->arg && (node->NumArgs() == 0 || !IsAtOrAbove(node))) {
             s->arg = node;
@@ -613,8 +621,7 @@ void DovExprOper::InsArg(DovExpr* node, int pos) {
     // The common case, as in SetArg: a child without a parent, a node that
     // nothing watches.
     if (node && node != this && !node->parent_ && static_cast<std::size_t>(pos) <= slots_.size() &&
-        !DovTreeChangeHook && !has_name_index_ && !DovPendingTreeRoot &&
-        (node->NumArgs() == 0 || !IsAtOrAbove(node))) {
+        Unwatched(has_name_index_) && (node->NumArgs() == 0 || !IsAtOrAbove(node))) {
         DovArgSlot* s = slots_.InsertAt(static_cast<std::size_t>(pos));
         s->arg = node;
         node->parent_ = this;
@@ -657,8 +664,8 @@ DovExpr* DovExprOper::DelArg(int i, int remove, int fill) {
     // The common case: a child taken out of a slot that stays, of a node
     // that no hook, index or waiting work watches.
     if (remove < 0) remove = DovOperIsList(Oper());
-    if (remove == 0 && static_cast<std::size_t>(i) < slots_.size() && !DovTreeChangeHook && !has_name_index_ &&
-        !DovPendingTreeRoot && !(fill && DovNullNodeSwitch)) {
+    if (remove == 0 && static_cast<std::size_t>(i) < slots_.size() && Unwatched(has_name_index_) &&
+        !(fill && DovNullNodeSwitch)) {
         DovArgSlot* s = slots_.At(static_cast<std::size_t>(i));
         DovExpr* child = s->arg;
         s->arg = nullptr;
