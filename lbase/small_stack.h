@@ -1,5 +1,5 @@
 // DovSmallStack: the stack of a walk that keeps its own frames instead of
-// calling itself once per level. The first N frames live in the object
+// calling itself once per level (or any short list of plain records). The first N frames live in the object
 // (on the machine stack of the walk, no allocation for ordinary depths);
 // deeper ones move to the heap, which grows to any depth. Frames are plain
 // records, copied bytewise.
@@ -27,6 +27,10 @@ public:
         *top_++ = frame;
     }
     void pop_back() { --top_; }
+    void clear() { top_ = base_; }
+    // The frames from the bottom up.
+    const T* begin() const { return base_; }
+    const T* end() const { return top_; }
 
 private:
     // Twice the room, moved to the heap.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lbase/small_stack.h"
 #include "tree/named.h"
 #include "tree/symtab.h"
 #include "tree/token.h"
@@ -18,35 +19,9 @@ struct PicRun {
     std::int64_t count;
 };
 
-// The runs of one PIC string: the common short strings stay on the stack.
-class PicRuns {
-  public:
-    void clear() {
-        n_ = 0;
-        more_.clear();
-    }
-    void push_back(PicRun r) {
-        if (n_ < kInline)
-            inline_[n_++] = r;
-        else
-            more_.push_back(r);
-    }
-    // Visits every run in order.
-    template <class F>
-    bool all(F f) const {
-        for (int i = 0; i < n_; ++i)
-            if (!f(inline_[i])) return false;
-        for (const PicRun& r : more_)
-            if (!f(r)) return false;
-        return true;
-    }
-
-  private:
-    static constexpr int kInline = 16;
-    PicRun inline_[kInline];
-    int n_ = 0;
-    std::vector<PicRun> more_;
-};
+// The runs of one PIC string: those of the common short strings stay on the
+// stack.
+using PicRuns = DovSmallStack<PicRun, 16>;
 
 // The value of a 78-level constant used as a repeat count: 0 and the value,
 // or 'r' with the message.
@@ -145,11 +120,10 @@ VString Unroll(const PicRuns& runs, std::int64_t total) {
         out = large.data();
     }
     std::size_t at = 0;
-    runs.all([&](const PicRun& r) {
+    for (const PicRun& r : runs) {
         std::memset(out + at, r.symbol, static_cast<std::size_t>(r.count));
         at += static_cast<std::size_t>(r.count);
-        return true;
-    });
+    }
     return VString(out, static_cast<int>(at));
 }
 
@@ -160,29 +134,30 @@ bool In(char c, const char* set) {
 }
 
 bool OnlyIn(const PicRuns& runs, const char* set) {
-    return runs.all([set](const PicRun& r) { return In(r.symbol, set); });
+    for (const PicRun& r : runs)
+        if (!In(r.symbol, set)) return false;
+    return true;
 }
 
 bool Holds(const PicRuns& runs, const char* set) {
-    return !runs.all([set](const PicRun& r) { return !In(r.symbol, set); });
+    for (const PicRun& r : runs)
+        if (In(r.symbol, set)) return true;
+    return false;
 }
 
 std::int64_t CountIn(const PicRuns& runs, const char* set) {
     std::int64_t n = 0;
-    runs.all([&](const PicRun& r) {
+    for (const PicRun& r : runs)
         if (In(r.symbol, set)) n += r.count;
-        return true;
-    });
     return n;
 }
 
 // `base` followed by the characters of `tail`, in `out`.
-const char* Joined(char (&out)[24], const char* base, const char* tail) {
+void Joined(char (&out)[24], const char* base, const char* tail) {
     std::size_t n = 0;
     for (const char* p = base; *p && n + 1 < sizeof out; ++p) out[n++] = *p;
     for (const char* p = tail; *p && n + 1 < sizeof out; ++p) out[n++] = *p;
     out[n] = 0;
-    return out;
 }
 
 }  // namespace
