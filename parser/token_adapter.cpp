@@ -255,12 +255,6 @@ DovExpr* UserWordValue(DovParserImpl* p, DovToken* token, int& code, bool lookUp
 
 void PrintTokens(std::ostream& os, const DovTokenList& list) { list.Print(os); }
 
-// Moves the tokens of `from` behind those of `to`: most lists met once per
-// token are empty, and those need no call.
-inline void AppendIfAny(DovTokenList& to, DovTokenList& from) {
-    if (!from.IsEmpty()) to.AppendList(from);
-}
-
 // A marker item's kept tokens, and a member end's own token, go to the
 // marker's node, in front of what it holds (with `before` in front of
 // those); the item is freed. The code the grammar would see for it.
@@ -541,11 +535,11 @@ bool PlaceToken(DovParserImpl* p, DovTokenItem*& item, int& code, DovExpr*& valu
         delete item;
     } else {
         yyposn = new DovTokenList;
-        AppendIfAny(*yyposn, front);
-        AppendIfAny(*yyposn, P);
+        yyposn->AppendList(front);
+        yyposn->AppendList(P);
         p->NoteGrammarToken(item->token);
         yyposn->AppendToken(item->token);
-        AppendIfAny(*yyposn, behind);
+        yyposn->AppendList(behind);
         delete item;
     }
     return true;
@@ -580,15 +574,15 @@ int yylex() {
             item = p->pushedBack;
             p->pushedBack = nullptr;
             code = item->token->code;
-            AppendIfAny(P, item->list);
-            AppendIfAny(behind, p->pushedBackBehind);
+            P.AppendList(item->list);
+            behind.AppendList(p->pushedBackBehind);
         } else {
             // 3. Read and recode.
             const DovAheadItem read = NextItem(p);
             item = read.item;
             marker = read.marker;
             code = item->token->code;
-            if (!IsLexerMarker(code)) AppendIfAny(P, item->list);
+            if (!IsLexerMarker(code)) P.AppendList(item->list);
             bool special = false;
             code = RecodeToken(p, item, code, special);
             if (!IsLexerMarker(code)) item->token->code = static_cast<std::int16_t>(code);
