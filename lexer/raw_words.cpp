@@ -37,6 +37,14 @@ bool IsSeparatorCode(int code) {
 // DovCharToUpper's rule: only a-z change.
 constexpr int AsciiUpper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
+// A character of a COBOL word: after one of these a literal prefix letter is
+// the end of a longer word (EXT-SSN"..." is the name EXT-SSN and a literal),
+// never a prefix. After anything else (nothing, '=', '<', ...) a new word
+// begins there.
+constexpr bool IsNameChar(int c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
 // How the separator layer takes a character of a line inside a word: 0 it
 // ends the word or needs the layers' own way ('*' and '%' may open a comment
 // in some dialects), 1 a character of the word by itself, 2 a literal prefix
@@ -74,9 +82,12 @@ int TakePlainWordCharsAs(const DovInputFile* in, int i, char* out, int& size, in
     for (; p < stop; ++p) {
         char taken = kWordChars.plain[*p];
         if (taken == '\0') {
-            // A literal prefix letter belongs to the word unless a quote
-            // follows it on the line; the line's end leaves it to the layers.
-            if (kWordChars.kind[*p] != 2 || p + 1 >= line + n || IsQuote(p[1])) break;
+            // A literal prefix letter belongs to the word when it ends a
+            // longer word or when no quote follows it on the line; the line's
+            // end leaves it to the layers.
+            if (kWordChars.kind[*p] != 2) break;
+            const int before = p > line + i ? p[-1] : size > 0 ? static_cast<unsigned char>(out[size - 1]) : 0;
+            if (!IsNameChar(before) && (p + 1 >= line + n || IsQuote(p[1]))) break;
             taken = kWordChars.upper[*p];
         }
         *o++ = keepCase ? static_cast<char>(*p) : taken;
@@ -300,7 +311,9 @@ void DovLexer::BlankRun(DovTokenItem* item) {
     }
 }
 
-DovTokenItem* DovLexer::GetSepOrChar() {
+DovTokenItem* DovLexer::GetSepOrChar() { return GetSepOrChar(false); }
+
+DovTokenItem* DovLexer::GetSepOrChar(bool inName) {
     if (current)
         if (DovTokenItem* item = TakeSlot(current->sepPushBack)) return item;
     DovTokenItem* item = GetCharAB();
@@ -317,7 +330,7 @@ DovTokenItem* DovLexer::GetSepOrChar() {
             item = ReadLiteral(item, 0, nullptr);
             break;
         }
-        if (kWordChars.kind[c] == 2) {  // a literal prefix letter
+        if (kWordChars.kind[c] == 2 && !inName) {  // a literal prefix letter where a word begins
             DovTokenItem* next = GetCharAB();
             if (IsQuote(next->token->code)) {
                 item = ReadLiteral(item, DovCharToUpper(c), next);
@@ -400,7 +413,9 @@ DovTokenItem* DovLexer::RawWordRest(DovTokenItem* item, char* text, int size) {
                 tok->range.end = LineColumn(in, i);
             }
         }
-        DovTokenItem* next = GetSepOrChar();
+        // Where the word so far ends in a name's character, a prefix letter
+        // is no literal's start.
+        DovTokenItem* next = GetSepOrChar(IsNameChar(static_cast<unsigned char>(text[size - 1])));
         const int c = next->token->code;
         if (IsSeparatorCode(c) || c > 255 || c <= 0) {
             UnGetSepOrChar(next);
