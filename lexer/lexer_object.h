@@ -234,6 +234,9 @@ public:
     // A separator, a whole nonnumeric literal, a COPY marker or one
     // (upper-cased) character.
     DovTokenItem* GetSepOrChar();
+    // The same inside a word whose last character is a name's: a literal
+    // prefix letter there is a character of the word.
+    DovTokenItem* GetSepOrChar(bool inName);
     // A separator or literal as above, or a character-string word.
     DovTokenItem* GetRawTextWord();
     // The next raw word that is no blank; the blanks go into its kept list.
