@@ -597,6 +597,7 @@ char CloseCopybook(DovExpr* node) {
 namespace {
 
 bool ReadWholeFile(const VString& name, std::string& text) {
+    if (!DovIsRegularFile(name.CStr())) return false;
     std::ifstream in(name.CStr(), std::ios::binary);
     if (!in) return false;
     std::ostringstream bytes;

@@ -19,10 +19,13 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "tests/support/files.h"
 #include "grammar/cobol_grammar.h"
 #include "tests/lexer/temp_dir.h"
 #include "tests/printer/printer_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/corpus.h"
 #include "tests/support/corpus_parser.h"
 #include "tests/support/tree_shape.h"
@@ -475,6 +478,40 @@ TEST(PrintRoundTrip, PrintedFromSourceEveryLineKeepsItsOwnLineEnd) {
         EXPECT_EQ(TemplatesRoundTrip(in, out, copies), "");
         EXPECT_EQ(Layout(vemlo_test::ReadFileBytes(out / "T.cbl")), c.templated);
     }
+}
+
+// A program read from a named pipe, which the parse reads once, prints back
+// from source byte for byte (byte-order mark and CR LF line ends included),
+// its copybook in its own file, without opening the pipe again.
+TEST(PrintRoundTrip, AProgramReadFromAPipePrintsBackFromSource) {
+    DovInstallGrammar();
+    const std::string program = "\xEF\xBB\xBF"
+                                "       IDENTIFICATION DIVISION.\r\n       PROGRAM-ID. T.\r\n"
+                                "       DATA DIVISION.\r\n       WORKING-STORAGE SECTION.\r\n"
+                                "       COPY KTEXT.\r\n       PROCEDURE DIVISION.\r\n"
+                                "      * MOVE IT.\r\n           MOVE 1 TO N.\r\n           STOP RUN.\r\n";
+    const std::string copybook = "       01  N PIC 9(4).\r\n";
+    const vemlo_test::TempDir scratch;
+    const fs::path in = scratch.Fresh("in"), copies = scratch.Fresh("copies");
+    std::ofstream(in / "KTEXT.cpy", std::ios::binary) << copybook;
+    const fs::path fifo = in / "T.cbl";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Suite suite{"fixture", {}, in, {"-lang=ansi85"}, ".cpy"};
+    SuiteParser parser(suite, in);
+    ASSERT_TRUE(parser.Ok());
+    vemlo_test::FifoWriter writer(fifo.string(), program);
+    DovExpr* root = parser.Parse(fifo);
+    EXPECT_TRUE(writer.Finish());
+    ASSERT_NE(root, nullptr);
+    DovPrettyPrinterImpl printer;
+    printer.gen_src = 1;
+    printer.gen_copy_dir = copies.string().c_str();
+    VString text;
+    DovTokenList messages;
+    EXPECT_EQ(printer.PrintToString(text, root, &messages), 0) << vemlo_test::Texts(messages);
+    delete root;
+    EXPECT_EQ(std::string(text.CStr(), static_cast<std::size_t>(text.Len())), program);
+    EXPECT_EQ(vemlo_test::ReadFileBytes(copies / "KTEXT.cpy"), copybook);
 }
 
 // A copybook that COPY ... REPLACING changed, with a node in it changed so
