@@ -47,6 +47,27 @@ const DovToken* TokenRead(const DovTokenList* list) {
     return FirstSignificant(list);
 }
 
+// The grammar index of the first token of `tokens` the grammar read; 0 for none.
+std::uint32_t FirstReadIndex(const DovTokenList& tokens) {
+    for (const DovToken* t : tokens)
+        if (t->grammarIndex != 0) return t->grammarIndex;
+    return 0;
+}
+
+// Whether the grammar read `incoming` before the items kept in an error
+// node's list: those waiting for its front (`front`, the first one last),
+// then those of `list`. False when either holds no token the grammar read.
+bool ReadBefore(const DovTokenList& incoming, const std::vector<DovExpr*>& front, const DovExpr* list) {
+    const std::uint32_t first = FirstReadIndex(incoming);
+    if (first == 0) return false;
+    for (auto it = front.rbegin(); it != front.rend(); ++it)
+        if (const std::uint32_t kept = FirstReadIndex((*it)->Tokens())) return first < kept;
+    for (int i = 0; i < list->NumArgs(); ++i)
+        if (const DovExpr* item = list->Args(i))
+            if (const std::uint32_t kept = FirstReadIndex(item->Tokens())) return first < kept;
+    return false;
+}
+
 }  // namespace
 
 void DovParserImpl::ParserError(int level, const DovTxtPosn& position, const VString& text) {
@@ -125,7 +146,10 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
     if (firstItem) {
         const DovToken* kept = firstItem->Tokens().First();
         const DovToken* incoming = tokens->First();
-        if (kept && incoming && DovTxtPosnCompare(incoming->Beg(), kept->Beg()) == -1) insertAt = 0;
+        const int order = kept && incoming ? DovTxtPosnCompare(incoming->Beg(), kept->Beg()) : 0;
+        // Tokens of two files (a member's and the program's): the order the
+        // grammar read them in tells.
+        if (order == -1 || (order == -100 && ReadBefore(*tokens, parser->errFront, list))) insertAt = 0;
     }
     // While recovery pops cells, the items for the front of a node that only
     // the parser holds wait aside (the first one last).

@@ -698,6 +698,40 @@ TEST(PrintRoundTrip, MembersReadAsTextComeBackByteForByte) {
     }
 }
 
+// A member one end of which the parse read into a syntax error's text while
+// the other stands in the tree (at a sentence's start, or between two
+// statements of a later sentence), printed from source: the program comes
+// back byte for byte, and the copybook in its own file, also when it is
+// copied once more after the error.
+TEST(PrintRoundTrip, AMemberWithOneEndInASyntaxErrorComesBackByteForByte) {
+    DovInstallGrammar();
+    const std::string head =
+        "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+        "       WORKING-STORAGE SECTION.\n       01  N PIC 9(4).\n       PROCEDURE DIVISION.\n";
+    struct Case {
+        const char* name;
+        std::string program;
+        const char* copybook;  // KTEXT.cpy
+    } const cases[] = {
+        {"the begin at a sentence's start, the end in the error",
+         head + "       P1.\n           COPY KTEXT.\n           MOVE 2 TO N\n           MOVE TO N.\n       P2.\n"
+                "           MOVE 3 TO N\n           COPY KTEXT.\n           MOVE 4 TO N.\n           STOP RUN.\n",
+         "           MOVE 1 TO N\n"},
+        {"the begin in the error, the end at the next sentence's start",
+         head + "       P1.\n           MOVE TO N\n           COPY KTEXT.\n       P2.\n           STOP RUN.\n",
+         "           IF N = 1\n               MOVE 2 TO N\n           END-IF.\n"},
+        {"the begin in the error, the end between two statements",
+         head + "       P1.\n           MOVE TO N\n           COPY KTEXT.\n           MOVE 4 TO N.\n"
+                "           STOP RUN.\n",
+         "           IF N = 1\n               MOVE 2 TO N\n           END-IF.\n           MOVE 3 TO N\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectBackFromSource(scratch, "-lang=vsii", c.program, c.copybook);
+    }
+}
+
 // Printed through the templates, a member that starts a statement and ends
 // inside it is the statement's text: the program reads back to the same
 // tree, the statement whole.
