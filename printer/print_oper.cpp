@@ -61,6 +61,7 @@ void PrintLiteralText(DovExpr* node, const VString& image);
 bool LiteralImage(const VString& image);
 char TrackCopybookText(const DovExpr* node);
 bool UnreplacedWord(const DovExpr* node, VString& word);
+bool CopyNameAsFile(const DovExpr* node, VString& word);
 bool Word(const DovToken* t);
 
 // The blank of uninterpreted text (the tokens of a syntax error or of an
@@ -104,7 +105,7 @@ char LeafPrint(DovExpr* node, int lengthPass) {
     if (char rc = SrcPrintText(node->Tokens(), src)) return rc;
     if (!src && node->IsTerminal() && !BlankLeftOut(node)) {
         VString word;
-        const VString& text = UnreplacedWord(node, word) ? word : node->Image();
+        const VString& text = UnreplacedWord(node, word) || CopyNameAsFile(node, word) ? word : node->Image();
         if (node->Oper() == CHAR_STRING && LiteralImage(text) &&
             DovPrinting.g_xpos + text.Len() > DovPrinting.rightMargin)
             PrintLiteralText(node, text);
@@ -248,6 +249,42 @@ bool UnreplacedWord(const DovExpr* node, VString& word) {
     return true;
 }
 
+// The letters of a name as `file` (the path of a copybook read) spells them,
+// where the name is a word that the copybook search turned into that file
+// name: the same letters in another case, followed by the suffix the search
+// added (from the file name's first '.', the word having none). False
+// otherwise.
+bool SpelledAsFile(const VString& image, const VString& file, VString& word) {
+    std::string name = file.CStr();
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    const std::string base = name.substr(0, std::min(name.find('.'), name.size()));
+    if (static_cast<int>(base.size()) != image.Len() || base == image.CStr()) return false;
+    for (int i = 0; i < image.Len(); ++i) {
+        const char c = image.CStr()[i];
+        if (c == '.' || DovCharToUpper(static_cast<unsigned char>(c)) !=
+                            DovCharToUpper(static_cast<unsigned char>(base[static_cast<std::size_t>(i)])))
+            return false;
+    }
+    word = VString(base.c_str(), static_cast<int>(base.size()));
+    return true;
+}
+
+// The member name of a COPY statement (or EXEC SQL INCLUDE) printed anew
+// while copybooks are written to files of their own: spelled as the file
+// it was read from, under whose name the copybook is written, so that the
+// printed statement finds that file (a word comes in upper case, and the
+// search would not find MixedCaseRec.cpy from MIXEDCASEREC). False for any
+// other leaf, and where the name is not a word of the file's letters.
+bool CopyNameAsFile(const DovExpr* node, VString& word) {
+    if (DovPrinting.copyDir.IsEmpty() || node->Oper() != CHAR_STRING) return false;
+    DovExpr* copy = node->Parent();
+    if (!copy || !DovIsCopyBegin(copy->Oper()) || DovArgOrNull(copy, 0) != node) return false;
+    const DovExpr* path = DovArgOrNull(copy, 2);
+    if (!path || !path->IsTerminal()) return false;
+    return SpelledAsFile(node->Image(), path->Image(), word);
+}
+
 char StrConstPrint(DovExpr* node, int lengthPass) {
     if (lengthPass) return LeafPrint(node, 1);
     RecordBeg(node);
@@ -299,30 +336,31 @@ bool LeavesCopyDir(const VString& name) {
     return false;
 }
 
-// The name a copybook is written under, one that the printed COPY statement
-// finds with the options that found the copybook: the name the COPY
-// statement (or -INC line) gives, quotes of a literal taken off, with the
-// extension of the file that was read, where the copybook search adds a
-// suffix (the name's last part has no '.'). A name with a '.' is looked for
-// as it stands, with a letter-case retry that found the file read, so it is
-// written as it stands. Without a statement name, the name of the file read.
+// The name a copybook is written under: the name of the file it was read
+// from (its last part, in its letter case and with the extension it was
+// found with). Looked for in the copy directory, the printed COPY statement
+// tries the spellings that the search tried before it found that file,
+// none of which the copy directory holds unless another copybook was
+// written under it, and then finds it. A COPY statement (or -INC line) whose
+// name holds a folder had its file opened in that folder, not through the
+// copy library: the folder stays in front of the name. Every COPY of one
+// file writes the one file, whatever letter case or quotes the statements
+// use.
 VString CopybookOutputName(DovExpr* node, const VString& fileRead) {
-    DovExpr* given = DovIsCopyBegin(node->Oper()) ? DovArgOrNull(node, 0) : nullptr;
-    // A -INC line's member name stands in a name list of its own.
-    if (given && given->Oper() == OF_IN_LIST) given = given->NumArgs() > 0 ? given->Args(0) : nullptr;
-    if (!given || !given->IsTerminal() || given->Image().IsEmpty()) return fileRead;
-    std::string name = given->Image().CStr();
-    if (name.size() >= 2 && (name.front() == '\'' || name.front() == '"') && name.back() == name.front())
-        name = name.substr(1, name.size() - 2);
-    if (name.empty()) return fileRead;
-    const std::size_t nameStart = name.find_last_of("/\\");
-    if (name.find('.', nameStart == std::string::npos ? 0 : nameStart + 1) != std::string::npos)
-        return VString(name.c_str(), static_cast<int>(name.size()));
     const std::string read = fileRead.CStr();
     const std::size_t slash = read.find_last_of("/\\");
-    const std::string base = slash == std::string::npos ? read : read.substr(slash + 1);
-    const std::size_t dot = base.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) name += base.substr(dot);
+    std::string name = slash == std::string::npos ? read : read.substr(slash + 1);
+    DovExpr* given = node && DovIsCopyBegin(node->Oper()) ? DovArgOrNull(node, 0) : nullptr;
+    // A -INC line's member name stands in a name list of its own.
+    if (given && given->Oper() == OF_IN_LIST) given = given->NumArgs() > 0 ? given->Args(0) : nullptr;
+    if (given && given->IsTerminal()) {
+        const std::string written = given->Image().CStr();
+        const std::size_t folder = written.find_last_of("/\\");
+        if (folder != std::string::npos) {
+            const std::size_t from = !written.empty() && (written.front() == '\'' || written.front() == '"') ? 1 : 0;
+            if (folder >= from) name = written.substr(from, folder + 1 - from) + name;
+        }
+    }
     return VString(name.c_str(), static_cast<int>(name.size()));
 }
 
@@ -701,14 +739,10 @@ char DovOpenCopybookOfText(int file) {
     // the copy.
     if (Written(file)) DovRestartSourceFile(file);
     const VString& name = DovSrcFileName(static_cast<std::uint32_t>(file));
-    const std::string read = name.CStr();
-    const std::size_t slash = read.find_last_of("/\\");
-    const std::string base = slash == std::string::npos ? read : read.substr(slash + 1);
     if (Trace())
         std::cout << "\n\n***PrettyCOPY: Open file " << name.CStr() << " for its text, stack_level=" << st.currentLevel
                   << " ***\n";
-    if (char rc = OpenCopybookAs(nullptr, name, VString(base.c_str(), static_cast<int>(base.size())), file))
-        return rc;
+    if (char rc = OpenCopybookAs(nullptr, name, CopybookOutputName(nullptr, name), file)) return rc;
     DovPrintCopyLevel& level = st.copyLevels[st.currentLevel - 1];
     level.srcFile = file;
     level.implicit = true;
@@ -830,7 +864,11 @@ DovExpr* IncMemberName(DovExpr* node) {
 char PrintIncLine(DovExpr* node, DovExpr* name, int lengthPass) {
     DovPrintState& st = DovPrinting;
     VString text("-INC ");
-    text += name->Image();
+    VString spelled;
+    const DovExpr* path = DovArgOrNull(node, 2);
+    const bool asFile = !DovPrinting.copyDir.IsEmpty() && path && path->IsTerminal() &&
+                        SpelledAsFile(name->Image(), path->Image(), spelled);
+    text += asFile ? spelled : name->Image();
     if (lengthPass) {
         PrintStr(text, node->Flag(), 1);
         node->SetPrintedLength(text.Len());

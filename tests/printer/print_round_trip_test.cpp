@@ -828,10 +828,10 @@ TEST(PrintRoundTrip, TwoCopybooksNeverEndInOneFileUnnoticed) {
 }
 
 // A copybook whose name has an extension, found by the letter-case retry
-// (COPY "hrk.Wrk" reads hrk.wrk), is written under the name as the
-// statement gives it, which the printed statement finds again: the printed
-// program parses back to an equal tree.
-TEST(PrintRoundTrip, ACopybookNameWithAnExtensionIsWrittenAsTheStatementFindsIt) {
+// (COPY "hrk.Wrk" reads hrk.wrk), is written under the name of the file
+// read, which the printed statement finds again by the same retry: the
+// printed program parses back to an equal tree.
+TEST(PrintRoundTrip, ACopybookNameWithAnExtensionIsWrittenUnderTheFilesName) {
     DovInstallGrammar();
     const vemlo_test::TempDir scratch;
     const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
@@ -840,7 +840,8 @@ TEST(PrintRoundTrip, ACopybookNameWithAnExtensionIsWrittenAsTheStatementFindsIt)
                                    "       PROCEDURE DIVISION.\n           MOVE 1 TO H-A.\n           STOP RUN.\n";
     std::ofstream(in / "hrk.wrk") << "       01  H-A PIC 9.\n";
     EXPECT_EQ(TemplatesRoundTrip(in, out, copies), "");
-    EXPECT_NE(vemlo_test::ReadFileBytes(copies / "hrk.Wrk").find("01  H-A"), std::string::npos);
+    EXPECT_NE(vemlo_test::ReadFileBytes(copies / "hrk.wrk").find("01  H-A"), std::string::npos);
+    EXPECT_FALSE(fs::exists(copies / "hrk.Wrk"));
 }
 
 // A copybook copied twice whose text a change made different under the
