@@ -471,10 +471,14 @@ bool Word(const DovToken* t) {
            t->code != PRESERVED_SPACE && t->code != SEP_COPY_EOF && t->code != SEP_EOF;
 }
 
-// The first word of a token list, or null.
+// The first word of a token list, or null. A separator comma or semicolon
+// is no word of the text after it: one that COPY ... REPLACING carried over
+// from its replacement text (T (1, 2) replacing a word of the copybook)
+// stands in the file of the COPY statement, in front of words of the
+// copybook.
 const DovToken* FirstWordOf(const DovTokenList& tokens) {
     for (const DovToken* t : tokens)
-        if (Word(t)) return t;
+        if (Word(t) && t->code != SEP_COMMA && t->code != SEP_SEMI) return t;
     return nullptr;
 }
 

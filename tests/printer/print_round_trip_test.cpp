@@ -844,6 +844,42 @@ TEST(PrintRoundTrip, ACopybookNameWithAnExtensionIsWrittenUnderTheFilesName) {
     EXPECT_FALSE(fs::exists(copies / "hrk.Wrk"));
 }
 
+// A copybook that COPY ... REPLACING (or REPLACE) fills with a replacement
+// text whose words a separator comma or semicolon parts (T (1, 2)): the
+// separators stand in the including file, in front of words that stand for
+// the copybook's text, and leave that text in the copybook. Printed through
+// the templates, the COPY statement comes out once and whole, the copybook
+// goes into its file, and the program parses back to an equal tree.
+TEST(PrintRoundTrip, AReplacementTextWithSeparatorCommasLeavesTheCopybookWhole) {
+    DovInstallGrammar();
+    struct Case {
+        const char* statements;
+        const char* copybook;  // KREP.cpy
+    } cases[] = {
+        {"           COPY KREP REPLACING XX BY T (1, 2).\n", "           DISPLAY XX.\n"},
+        {"           COPY KREP REPLACING ==XX== BY ==T (1; 2)==.\n", "           DISPLAY XX.\n"},
+        {"           COPY KREP REPLACING XX BY T (1, 2) YY BY T (3, 4).\n", "           DISPLAY XX YY.\n"},
+        {"           DISPLAY \"A\"\n           COPY KREP REPLACING XX BY T (1, 2).\n", "           DISPLAY XX.\n"},
+        {"           REPLACE ==XX== BY ==T (1, 2)==.\n           COPY KREP.\n", "           DISPLAY XX.\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statements);
+        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
+        std::ofstream(in / "T.cbl") << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                                       "       WORKING-STORAGE SECTION.\n       01  T PIC X OCCURS 5.\n"
+                                       "       PROCEDURE DIVISION.\n"
+                                    << c.statements << "           STOP RUN.\n";
+        std::ofstream(in / "KREP.cpy") << c.copybook;
+        EXPECT_EQ(TemplatesRoundTrip(in, out, copies), "");
+        const std::string main = vemlo_test::ReadFileBytes(out / "T.cbl");
+        EXPECT_EQ(main.find("COPY"), main.rfind("COPY")) << main;
+        EXPECT_NE(main.find("STOP RUN"), std::string::npos) << main;
+        EXPECT_EQ(main.find("DISPLAY T"), std::string::npos) << main;
+        EXPECT_NE(vemlo_test::ReadFileBytes(copies / "KREP.cpy").find("DISPLAY"), std::string::npos);
+    }
+}
+
 // A copybook copied twice whose text a change made different under the
 // second COPY statement: its file keeps the text written first, which the
 // first COPY reads, rather than the second text, which would change what
