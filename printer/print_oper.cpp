@@ -346,22 +346,26 @@ bool LeavesCopyDir(const VString& name) {
 // copy library: the folder stays in front of the name. Every COPY of one
 // file writes the one file, whatever letter case or quotes the statements
 // use.
-VString CopybookOutputName(DovExpr* node, const VString& fileRead) {
+VString CopybookOutputName(const VString& given, const VString& fileRead) {
     const std::string read = fileRead.CStr();
     const std::size_t slash = read.find_last_of("/\\");
     std::string name = slash == std::string::npos ? read : read.substr(slash + 1);
+    const std::string written = given.CStr();
+    const std::size_t folder = written.find_last_of("/\\");
+    if (folder != std::string::npos) {
+        const std::size_t from = !written.empty() && (written.front() == '\'' || written.front() == '"') ? 1 : 0;
+        if (folder >= from) name = written.substr(from, folder + 1 - from) + name;
+    }
+    return VString(name.c_str(), static_cast<int>(name.size()));
+}
+
+// The member name a copybook begin node's statement gives (with the quotes
+// of a literal), or empty.
+VString StatementName(DovExpr* node) {
     DovExpr* given = node && DovIsCopyBegin(node->Oper()) ? DovArgOrNull(node, 0) : nullptr;
     // A -INC line's member name stands in a name list of its own.
     if (given && given->Oper() == OF_IN_LIST) given = given->NumArgs() > 0 ? given->Args(0) : nullptr;
-    if (given && given->IsTerminal()) {
-        const std::string written = given->Image().CStr();
-        const std::size_t folder = written.find_last_of("/\\");
-        if (folder != std::string::npos) {
-            const std::size_t from = !written.empty() && (written.front() == '\'' || written.front() == '"') ? 1 : 0;
-            if (folder >= from) name = written.substr(from, folder + 1 - from) + name;
-        }
-    }
-    return VString(name.c_str(), static_cast<int>(name.size()));
+    return given && given->IsTerminal() ? given->Image() : VString();
 }
 
 // A message of a copybook's output: on the node that opens it, or, for
@@ -484,19 +488,22 @@ const DovToken* FirstWordOf(const DovTokenList& tokens) {
 
 int FileOf(const DovToken* word) { return word ? static_cast<int>(word->Beg().FileIndex()) : -1; }
 
-// The source file of a node's first word: of a leaf, its own first word; of
-// an operation, the first word of its slots' tokens before its first
-// argument (which answers for itself). -1 when none tells.
-int StartFile(const DovExpr* node) {
-    if (node->NumArgs() == 0) return FileOf(FirstWordOf(node->Tokens()));
+// A node's first word: of a leaf, its own first word; of an operation, the
+// first word of its slots' tokens before its first argument (which answers
+// for itself). Null when none tells.
+const DovToken* StartWord(const DovExpr* node) {
+    if (node->NumArgs() == 0) return FirstWordOf(node->Tokens());
     for (int i = 0; i < node->NumArgs(); ++i) {
         const DovArgSlot* slot = node->ArgSlots(i);
         if (!slot) continue;
-        if (const DovToken* t = FirstWordOf(slot->tokens)) return FileOf(t);
-        if (slot->arg && slot->arg->Oper() != NULL_NODE) return -1;
+        if (const DovToken* t = FirstWordOf(slot->tokens)) return t;
+        if (slot->arg && slot->arg->Oper() != NULL_NODE) return nullptr;
     }
-    return -1;
+    return nullptr;
 }
+
+// The source file of a node's first word, -1 when none tells.
+int StartFile(const DovExpr* node) { return FileOf(StartWord(node)); }
 
 // Printed through the templates, a begin node deeper than the level
 // written: its COPY statement stands in the text of members the parse read
@@ -513,15 +520,17 @@ bool InMemberReadAsText(DovExpr* node, int level) {
     return true;
 }
 
-char OpenCopybook(DovExpr* node, const VString& name, int level) {
-    DovExpr* replacing = DovArgOrNull(node, 1);
-    const bool hasReplacing = replacing && replacing->Oper() != NULL_NODE;
+// Opens the output of the copybook read from `name`, whose COPY statement
+// (begin node `node`, null when the parse read the statement as text) gives
+// the member name `given`, stands in source file `including` at level
+// `level`, and has a REPLACING phrase or not.
+char OpenCopybookOf(DovExpr* node, const VString& name, const VString& given, int level, int including,
+                    bool hasReplacing) {
     const std::vector<int>& before = DovPrinting.filesSinceCopyNode;
     const int file = SourceFileIndex(name);
     const bool templates = !Settings().gen_src;
     DovPrintState& st = DovPrinting;
-    const int including = StartFile(node);
-    if (char rc = OpenCopybookAs(node, name, CopybookOutputName(node, name), file)) return rc;
+    if (char rc = OpenCopybookAs(node, name, CopybookOutputName(given, name), file)) return rc;
     st.copyLevels[st.currentLevel - 1].nodeLevel = level;
     st.writtenFiles.push_back(file);
     if (templates) {
@@ -537,6 +546,70 @@ char OpenCopybook(DovExpr* node, const VString& name, int level) {
         inner.preferSource = inner.sourceFits && hasReplacing;
         inner.unreplaced = hasReplacing;
     }
+    return 0;
+}
+
+char OpenCopybook(DovExpr* node, const VString& name, int level) {
+    DovExpr* replacing = DovArgOrNull(node, 1);
+    const bool hasReplacing = replacing && replacing->Oper() != NULL_NODE;
+    return OpenCopybookOf(node, name, StatementName(node), level, StartFile(node), hasReplacing);
+}
+
+// The words of a COPY statement the parse read as text, from its COPY word
+// to its period, each once: a blank between two of them unless the source
+// has them touch, and a new line for one that does not fit. The member name
+// is spelled as the file read (`file`), under whose name the copybook is
+// written. The statement starts on a line of its own. `given` receives the
+// member name, `hasReplacing` whether a REPLACING phrase follows it.
+void PrintCopyStatementWords(const DovFoldedCopy& copy, VString& given, bool& hasReplacing) {
+    DovPrintState& st = DovPrinting;
+    if (st.g_xpos > 0) PrintChar('\n', 0, 0);
+    const DovToken* before = nullptr;
+    bool inStatement = false;
+    for (const DovToken* t : *copy.words) {
+        if (t == copy.copyWord) inStatement = true;
+        if (!inStatement || DovIsBlankRun(t->code) || t->code == CM_COMMENT || t->code == CM_PERSISTENT) continue;
+        VString text = DovTokenText(*t);
+        if (before == copy.copyWord) {
+            given = t->image;
+            VString spelled;
+            if (t->code == TK_CHAR_STRING && SpelledAsFile(t->image, DovSrcFileName(copy.file), spelled))
+                text = spelled;
+        }
+        if (DovStrCaseCompare(text.CStr(), "REPLACING") == 0) hasReplacing = true;
+        if (before) {
+            const bool glued = before->End().FileIndex() == t->Beg().FileIndex() && before->End() == t->Beg();
+            if (!glued) PrintChar(st.g_xpos + 1 + text.Len() > st.rightMargin ? '\n' : ' ', 0, 0);
+        }
+        PrintStr(text, 0, 0);
+        before = t;
+        if (t->code == SEP_DOT) break;
+    }
+}
+
+// Printed through the templates: `word`, the first word of a member whose
+// COPY statement the parse read as text while the tree holds its end node
+// (at the level written now), prints that statement from its words and
+// opens the member's output, which the end node closes. 0 or a result
+// character.
+char OpenFoldedCopy(const DovToken* word) {
+    DovPrintState& st = DovPrinting;
+    if (st.foldedCopies.empty() || !word) return 0;
+    std::vector<DovFoldedCopy>& folded = st.foldedCopies;
+    auto it = std::find_if(folded.begin(), folded.end(), [&](const DovFoldedCopy& c) { return c.firstWord == word; });
+    if (it == folded.end() || it->level != st.currentLevel) return 0;
+    const DovFoldedCopy copy = *it;
+    folded.erase(it);
+    VString given;
+    bool hasReplacing = false;
+    PrintCopyStatementWords(copy, given, hasReplacing);
+    const VString& name = DovSrcFileName(static_cast<std::uint32_t>(copy.file));
+    if (Trace())
+        std::cout << "\n\n***PrettyCOPY: Open file " << name.CStr() << " of a COPY read as text, stack_level="
+                  << st.currentLevel << " ***\n";
+    const int level = st.currentLevel;
+    if (char rc = OpenCopybookOf(nullptr, name, given, level, FileOf(copy.copyWord), hasReplacing)) return rc;
+    st.filesSinceCopyNode.clear();
     return 0;
 }
 
@@ -559,7 +632,9 @@ char ResumeIncludingFile(int file) {
 char BeforeArgument(DovExpr* holder, int index) {
     const DovArgSlot* slot = holder && index < holder->NumArgs() ? holder->ArgSlots(index) : nullptr;
     const DovToken* word = slot ? FirstWordOf(slot->tokens) : nullptr;
-    return word ? ResumeIncludingFile(FileOf(word)) : 0;
+    if (!word) return 0;
+    if (char rc = OpenFoldedCopy(word)) return rc;
+    return ResumeIncludingFile(FileOf(word));
 }
 
 // What the templates' print of each node tells about the copybooks: the
@@ -571,7 +646,9 @@ char TrackCopybookText(const DovExpr* node) {
     DovPrintState& st = DovPrinting;
     if (st.copyDir.IsEmpty() || Settings().gen_src) return 0;
     const bool copyNode = DovIsCopyBegin(node->Oper()) || DovIsCopyEnd(node->Oper());
-    const int file = StartFile(node);
+    const DovToken* word = StartWord(node);
+    const int file = FileOf(word);
+    if (char rc = OpenFoldedCopy(word)) return rc;
     // The file each node's text starts in (a begin node holds the
     // copybook's first comments, and a node's last tokens, its period say,
     // are printed after its arguments).
@@ -746,7 +823,7 @@ char DovOpenCopybookOfText(int file) {
     if (Trace())
         std::cout << "\n\n***PrettyCOPY: Open file " << name.CStr() << " for its text, stack_level=" << st.currentLevel
                   << " ***\n";
-    if (char rc = OpenCopybookAs(nullptr, name, CopybookOutputName(nullptr, name), file)) return rc;
+    if (char rc = OpenCopybookAs(nullptr, name, CopybookOutputName(VString(), name), file)) return rc;
     DovPrintCopyLevel& level = st.copyLevels[st.currentLevel - 1];
     level.srcFile = file;
     level.implicit = true;

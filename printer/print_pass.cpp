@@ -8,6 +8,7 @@
 #include "lbase/message.h"
 #include "lbase/stack_room.h"
 #include "lbase/small_stack.h"
+#include "printer/folded_copy.h"
 #include "printer/print_oper.h"
 #include "printer/print_state.h"
 #include "printer/printer_impl.h"
@@ -70,6 +71,7 @@ void CloseCopyLevels() {
 }
 
 void EndPass() {
+    DovPrinting.foldedCopies.clear();
     DovEndSourceCopy();
     DovForgetReplacedText();
     CloseCopyLevels();
@@ -227,6 +229,8 @@ int DovPrettyPrinterImpl::MainPass(std::ostream& out, DovExpr* root, DovTokenLis
             if (gen_src) {
                 DovMarkReplacedText(root);
                 DovBeginSourceCopy(root);
+            } else if (!st.copyDir.IsEmpty()) {
+                st.foldedCopies = DovFindFoldedCopies(root);
             }
             rc = DovPrettyPrintNode(root, 0, 0);
             bool atEnd = false;
