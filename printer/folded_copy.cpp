@@ -1,5 +1,6 @@
 #include "printer/folded_copy.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -140,4 +141,11 @@ std::vector<DovFoldedCopy> DovFindFoldedCopies(DovExpr* root) {
             return DOV_WALK_DESCEND;
         });
     return finder.found;
+}
+
+bool DovEndWithoutBegin(std::vector<std::string> begins, std::vector<std::string> ends) {
+    if (ends.empty()) return false;
+    std::sort(begins.begin(), begins.end());
+    std::sort(ends.begin(), ends.end());
+    return !std::includes(begins.begin(), begins.end(), ends.begin(), ends.end());
 }

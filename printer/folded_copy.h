@@ -8,6 +8,7 @@
 // node closes, so that the printed program reads back as the same tree.
 #pragma once
 
+#include <string>
 #include <vector>
 
 class DovExpr;
@@ -24,6 +25,13 @@ struct DovFoldedCopy {
     int file = -1;
     int level = 0;
 };
+
+// Whether a member's end node has no begin node: `ends` holds the file of
+// each end node of a tree, `begins` that of each begin node (the files read,
+// as the nodes name them), and an end takes one begin of its file. The
+// length pass gathers both, so that a tree without such an end is not
+// walked for the statements below.
+bool DovEndWithoutBegin(std::vector<std::string> begins, std::vector<std::string> ends);
 
 // The COPY statements of the tree at `root` that the parse read as text and
 // whose member's end node the tree holds, in the order of the text. A

@@ -973,6 +973,11 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
         src = DovUnchangedFromSource(node);
         RecordBeg(node);
         if (char rc = TrackCopybookText(node)) return rc;
+    } else if (DovIsCopyBegin(op) || DovIsCopyEnd(op)) {
+        // The files of the copybook nodes, by the name they give.
+        const DovExpr* file = DovArgOrNull(node, DovIsCopyBegin(op) ? 2 : 0);
+        if (file && file->IsTerminal())
+            (DovIsCopyBegin(op) ? st.copyBeginFiles : st.copyEndFiles).emplace_back(file->Image().CStr());
     }
     const int entryLevel = st.g_xs;
     if (!lengthPass) TraceEnter(node, src);

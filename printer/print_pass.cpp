@@ -72,6 +72,8 @@ void CloseCopyLevels() {
 
 void EndPass() {
     DovPrinting.foldedCopies.clear();
+    DovPrinting.copyBeginFiles.clear();
+    DovPrinting.copyEndFiles.clear();
     DovEndSourceCopy();
     DovForgetReplacedText();
     CloseCopyLevels();
@@ -82,6 +84,8 @@ void EndPass() {
 char LengthPass(DovExpr* root) {
     DovPrintState& st = DovPrinting;
     Prepare(0, 0, 0);
+    st.copyBeginFiles.clear();
+    st.copyEndFiles.clear();
     st.FreeSourceReaders();
     st.copyDir = VString();
     st.currentLevel = 0;
@@ -229,7 +233,7 @@ int DovPrettyPrinterImpl::MainPass(std::ostream& out, DovExpr* root, DovTokenLis
             if (gen_src) {
                 DovMarkReplacedText(root);
                 DovBeginSourceCopy(root);
-            } else if (!st.copyDir.IsEmpty()) {
+            } else if (!st.copyDir.IsEmpty() && DovEndWithoutBegin(st.copyBeginFiles, st.copyEndFiles)) {
                 st.foldedCopies = DovFindFoldedCopies(root);
             }
             rc = DovPrettyPrintNode(root, 0, 0);
