@@ -371,8 +371,9 @@ void ExpectBackFromSource(const vemlo_test::TempDir& scratch, const char* lang, 
 // T.cbl of `in`, with its copybooks there (suffix .cpy, ANSI-85), printed
 // through the templates into `out` and its copybooks into `copies`, then
 // parsed again from there: "" when the print succeeds and the tree is equal,
-// else what went wrong.
-std::string TemplatesRoundTrip(const fs::path& in, const fs::path& out, const fs::path& copies) {
+// else what went wrong. `printerMessages` receives the print's messages.
+std::string TemplatesRoundTrip(const fs::path& in, const fs::path& out, const fs::path& copies,
+                               std::string* printerMessages = nullptr) {
     Suite suite{"fixture", {}, in, {"-lang=ansi85"}, ".cpy"};
     SuiteParser parser(suite, in);
     if (!parser.Ok()) return "bad options";
@@ -384,6 +385,7 @@ std::string TemplatesRoundTrip(const fs::path& in, const fs::path& out, const fs
     DovTokenList messages;
     const int rc = printer.PrintToFile((out / "T.cbl").string().c_str(), root, &messages);
     delete root;
+    if (printerMessages) *printerMessages = vemlo_test::Texts(messages);
     if (rc != 0) return "print result " + std::to_string(rc);
     SuiteParser again(suite, copies);
     DovExpr* second = again.Parse(out / "T.cbl");
@@ -596,6 +598,66 @@ TEST(PrintRoundTrip, CopybookTextWithoutABeginNodeInFrontOfItComesBackInItsOwnFi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectBackFromSource(scratch, "-lang=ansi85", c.program, c.copybook);
+    }
+}
+
+// A member that opens a division, copied right after PROGRAM-ID, where the
+// tree has no place for a begin node: the parse reads the COPY statement as
+// text and keeps the member's end node. Printed through the templates, the
+// COPY statement is printed, the member's text goes into its own file and
+// the program parses back to an equal tree, with no message; printed from
+// source, the program and the member come back byte for byte.
+TEST(PrintRoundTrip, AMemberThatOpensADivisionIsWrittenToItsOwnFile) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
+    const std::string data = "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 V1 PIC X.\n";
+    struct Case {
+        const char* name;
+        std::string rest;     // of the program, after PROGRAM-ID
+        std::string member;   // KTEXT.cpy
+        const char* header;   // the division header the member holds
+        std::string nested;   // KREC.cpy, copied by the member
+    } cases[] = {
+        {"the data division",
+         "       COPY KTEXT.\n       PROCEDURE DIVISION.\n           DISPLAY V1.\n           STOP RUN.\n", data,
+         "DATA DIVISION", ""},
+        {"the procedure division, ended in the program",
+         "       COPY KTEXT.\n           STOP RUN.\n", "       PROCEDURE DIVISION.\n           DISPLAY \"COPY\"\n",
+         "PROCEDURE DIVISION", ""},
+        {"the environment division",
+         "       COPY KTEXT.\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       SOURCE-COMPUTER. IBM-370.\n",
+         "ENVIRONMENT DIVISION", ""},
+        {"the data division, with REPLACING",
+         "       COPY KTEXT REPLACING ==V1== BY ==V2==.\n       PROCEDURE DIVISION.\n           DISPLAY V2.\n"
+         "           STOP RUN.\n",
+         data, "DATA DIVISION", ""},
+        {"the data division, copying a member of its own",
+         "       COPY KTEXT.\n       PROCEDURE DIVISION.\n           DISPLAY V1.\n           STOP RUN.\n",
+         "      * A COMMENT FIRST\n       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       COPY KREC.\n",
+         "DATA DIVISION", "       01 V1 PIC X.\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string program = head + c.rest;
+        {
+            const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
+            std::ofstream(in / "T.cbl") << program;
+            std::ofstream(in / "KTEXT.cpy") << c.member;
+            if (!c.nested.empty()) std::ofstream(in / "KREC.cpy") << c.nested;
+            std::string messages;
+            EXPECT_EQ(TemplatesRoundTrip(in, out, copies, &messages), "");
+            EXPECT_EQ(messages, "");
+            const std::string main = vemlo_test::ReadFileBytes(out / "T.cbl");
+            EXPECT_NE(main.find("\n       COPY KTEXT"), std::string::npos) << main;
+            EXPECT_EQ(main.find(c.header), std::string::npos) << main;
+            const std::string member = vemlo_test::ReadFileBytes(copies / "KTEXT.cpy");
+            EXPECT_NE(member.find(c.header), std::string::npos) << member;
+            if (!c.nested.empty()) EXPECT_TRUE(fs::exists(copies / "KREC.cpy"));
+        }
+        if (!c.nested.empty()) continue;
+        ExpectBackFromSource(scratch, "-lang=ansi85", program, c.member);
     }
 }
 
@@ -899,10 +961,10 @@ TEST(PrintRoundTrip, TwoCopybooksNeverEndInOneFileUnnoticed) {
 }
 
 // A copybook whose name has an extension, found by the letter-case retry
-// (COPY "hrk.Wrk" reads hrk.wrk), is written under the name as the
-// statement gives it, which the printed statement finds again: the printed
-// program parses back to an equal tree.
-TEST(PrintRoundTrip, ACopybookNameWithAnExtensionIsWrittenAsTheStatementFindsIt) {
+// (COPY "hrk.Wrk" reads hrk.wrk), is written under the name of the file
+// read, which the printed statement finds again by the same retry: the
+// printed program parses back to an equal tree.
+TEST(PrintRoundTrip, ACopybookNameWithAnExtensionIsWrittenUnderTheFilesName) {
     DovInstallGrammar();
     const vemlo_test::TempDir scratch;
     const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
@@ -911,7 +973,44 @@ TEST(PrintRoundTrip, ACopybookNameWithAnExtensionIsWrittenAsTheStatementFindsIt)
                                    "       PROCEDURE DIVISION.\n           MOVE 1 TO H-A.\n           STOP RUN.\n";
     std::ofstream(in / "hrk.wrk") << "       01  H-A PIC 9.\n";
     EXPECT_EQ(TemplatesRoundTrip(in, out, copies), "");
-    EXPECT_NE(vemlo_test::ReadFileBytes(copies / "hrk.Wrk").find("01  H-A"), std::string::npos);
+    EXPECT_NE(vemlo_test::ReadFileBytes(copies / "hrk.wrk").find("01  H-A"), std::string::npos);
+    EXPECT_FALSE(fs::exists(copies / "hrk.Wrk"));
+}
+
+// A copybook that COPY ... REPLACING (or REPLACE) fills with a replacement
+// text whose words a separator comma or semicolon parts (T (1, 2)): the
+// separators stand in the including file, in front of words that stand for
+// the copybook's text, and leave that text in the copybook. Printed through
+// the templates, the COPY statement comes out once and whole, the copybook
+// goes into its file, and the program parses back to an equal tree.
+TEST(PrintRoundTrip, AReplacementTextWithSeparatorCommasLeavesTheCopybookWhole) {
+    DovInstallGrammar();
+    struct Case {
+        const char* statements;
+        const char* copybook;  // KREP.cpy
+    } cases[] = {
+        {"           COPY KREP REPLACING XX BY T (1, 2).\n", "           DISPLAY XX.\n"},
+        {"           COPY KREP REPLACING ==XX== BY ==T (1; 2)==.\n", "           DISPLAY XX.\n"},
+        {"           COPY KREP REPLACING XX BY T (1, 2) YY BY T (3, 4).\n", "           DISPLAY XX YY.\n"},
+        {"           DISPLAY \"A\"\n           COPY KREP REPLACING XX BY T (1, 2).\n", "           DISPLAY XX.\n"},
+        {"           REPLACE ==XX== BY ==T (1, 2)==.\n           COPY KREP.\n", "           DISPLAY XX.\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statements);
+        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
+        std::ofstream(in / "T.cbl") << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                                       "       WORKING-STORAGE SECTION.\n       01  T PIC X OCCURS 5.\n"
+                                       "       PROCEDURE DIVISION.\n"
+                                    << c.statements << "           STOP RUN.\n";
+        std::ofstream(in / "KREP.cpy") << c.copybook;
+        EXPECT_EQ(TemplatesRoundTrip(in, out, copies), "");
+        const std::string main = vemlo_test::ReadFileBytes(out / "T.cbl");
+        EXPECT_EQ(main.find("COPY"), main.rfind("COPY")) << main;
+        EXPECT_NE(main.find("STOP RUN"), std::string::npos) << main;
+        EXPECT_EQ(main.find("DISPLAY T"), std::string::npos) << main;
+        EXPECT_NE(vemlo_test::ReadFileBytes(copies / "KREP.cpy").find("DISPLAY"), std::string::npos);
+    }
 }
 
 // A copybook copied twice whose text a change made different under the
