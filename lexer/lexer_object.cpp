@@ -110,23 +110,24 @@ void DovLexer::SetPending(DovExpr*& field, DovExpr* node) {
     field = node;
 }
 
-DovExpr* DovLexer::TakeMarkerNode(int code) {
-    DovExpr** field = nullptr;
+DovExpr** DovLexer::MarkerNodeField(int code) {
     switch (code) {
         case SEP_UNINLINED_COPY:
         case SEP_INLINED_COPY:
         case SEP_COPY_INC:
-            field = pendingCopy ? &pendingCopy : pendingInclude ? &pendingInclude : &pendingInc;
-            break;
+            return pendingCopy ? &pendingCopy : pendingInclude ? &pendingInclude : &pendingInc;
         case SEP_COPY_EOF:
-            field = &copyEndNode;
-            break;
+            return &copyEndNode;
         case SEP_REPLACE:
-            field = &pendingReplace;
-            break;
+            return &pendingReplace;
         default:
             return nullptr;
     }
+}
+
+DovExpr* DovLexer::TakeMarkerNode(int code) {
+    DovExpr** field = MarkerNodeField(code);
+    if (!field) return nullptr;
     DovExpr* node = *field;
     *field = nullptr;
     return node;
@@ -144,7 +145,10 @@ void DovLexer::DropLayerState() {
     copyCarried.Clear();
     delete tokenPushBack;
     tokenPushBack = nullptr;
-    for (DovTokenItem* item : cicsAhead) delete item;
+    for (const AheadWord& ahead : cicsAhead) {
+        delete ahead.item;
+        delete ahead.node;
+    }
     cicsAhead.clear();
     DropPendingNodes();
     brokenWord = VString();

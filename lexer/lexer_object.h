@@ -400,8 +400,14 @@ public:
     DovTokenItem* tokenPushBack = nullptr;
     // Items read ahead inside EXEC CICS to see the word after ADDRESS or
     // LENGTH, not yet classified: the token layer takes them before reading
-    // on.
-    std::deque<DovTokenItem*> cicsAhead;
+    // on. A marker among them keeps its node (taken from its pending field,
+    // which the next marker of its kind would fill) until it is delivered.
+    struct AheadWord {
+        DovTokenItem* item;
+        DovExpr** field;  // the pending field of a marker's node, else null
+        DovExpr* node;
+    };
+    std::deque<AheadWord> cicsAhead;
     int execState = 0;            // 0 outside EXEC, 1 after EXEC, 2 after the subsystem word
     int execSql = 0;
     // Inside EXEC SQL: the line of an SQL "--" comment whose words are still
@@ -506,6 +512,9 @@ private:
     bool EnterMember(DovExpr* node, const VString& name, int endKind, const VString& written = VString());
     DovTokenItem* ReadMemberName(VString& written);
     void SetPending(DovExpr*& field, DovExpr* node);
+    // The pending field that holds the node of a marker of `code` just
+    // read; null for a code that is no marker.
+    DovExpr** MarkerNodeField(int code);
 
     // Text-word layer helpers.
     bool NextFragment(int& offset, int& length, DovTokenList& skipped);
@@ -545,6 +554,15 @@ private:
     void DeclareConstant(DovExpr* root, const VString& name, const VString& image, bool isString,
                          long long value);
 };
+
+// Whether a token stands for a COPY, INCLUDE or REPLACE statement or a
+// member's end (SEP_UNINLINED_COPY to SEP_REPLACE). Such a marker stands
+// outside the text that the words around it make: no reading of a word by
+// the word before or after it counts it.
+static_assert(SEP_INLINED_COPY == SEP_UNINLINED_COPY + 1 && SEP_COPY_INC == SEP_UNINLINED_COPY + 2 &&
+                  SEP_COPY_EOF == SEP_UNINLINED_COPY + 3 && SEP_REPLACE == SEP_UNINLINED_COPY + 4,
+              "the marker codes are no longer one run");
+inline bool DovIsMarkerToken(int code) { return code >= SEP_UNINLINED_COPY && code <= SEP_REPLACE; }
 
 // Whether a word's image is `text`: the length first, then the characters
 // (a word never holds a NUL: the line reader turns them into blanks). Asked
