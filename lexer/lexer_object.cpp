@@ -110,24 +110,34 @@ void DovLexer::SetPending(DovExpr*& field, DovExpr* node) {
     field = node;
 }
 
-DovExpr** DovLexer::MarkerNodeField(int code) {
+DovExpr* DovLexer::TakeMarkerNode(int code) {
+    if (aheadMarkerDelivered) {
+        // The marker came from the words read ahead inside EXEC CICS.
+        DovExpr* node = aheadMarkerNode;
+        aheadMarkerNode = nullptr;
+        aheadMarkerDelivered = false;
+        return node;
+    }
+    return TakePendingNode(code);
+}
+
+DovExpr* DovLexer::TakePendingNode(int code) {
+    DovExpr** field = nullptr;
     switch (code) {
         case SEP_UNINLINED_COPY:
         case SEP_INLINED_COPY:
         case SEP_COPY_INC:
-            return pendingCopy ? &pendingCopy : pendingInclude ? &pendingInclude : &pendingInc;
+            field = pendingCopy ? &pendingCopy : pendingInclude ? &pendingInclude : &pendingInc;
+            break;
         case SEP_COPY_EOF:
-            return &copyEndNode;
+            field = &copyEndNode;
+            break;
         case SEP_REPLACE:
-            return &pendingReplace;
+            field = &pendingReplace;
+            break;
         default:
             return nullptr;
     }
-}
-
-DovExpr* DovLexer::TakeMarkerNode(int code) {
-    DovExpr** field = MarkerNodeField(code);
-    if (!field) return nullptr;
     DovExpr* node = *field;
     *field = nullptr;
     return node;
@@ -150,6 +160,9 @@ void DovLexer::DropLayerState() {
         delete ahead.node;
     }
     cicsAhead.clear();
+    delete aheadMarkerNode;
+    aheadMarkerNode = nullptr;
+    aheadMarkerDelivered = false;
     DropPendingNodes();
     brokenWord = VString();
     brokenIndex = 0;

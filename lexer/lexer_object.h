@@ -401,13 +401,17 @@ public:
     // Items read ahead inside EXEC CICS to see the word after ADDRESS or
     // LENGTH, not yet classified: the token layer takes them before reading
     // on. A marker among them keeps its node (taken from its pending field,
-    // which the next marker of its kind would fill) until it is delivered.
+    // which the next marker of its kind would fill) until it is delivered;
+    // then the node waits in `aheadMarkerNode` for TakeMarkerNode, which
+    // takes it before any pending field (`aheadMarkerDelivered`: the item
+    // just delivered came from here).
     struct AheadWord {
         DovTokenItem* item;
-        DovExpr** field;  // the pending field of a marker's node, else null
         DovExpr* node;
     };
     std::deque<AheadWord> cicsAhead;
+    DovExpr* aheadMarkerNode = nullptr;
+    bool aheadMarkerDelivered = false;
     int execState = 0;            // 0 outside EXEC, 1 after EXEC, 2 after the subsystem word
     int execSql = 0;
     // Inside EXEC SQL: the line of an SQL "--" comment whose words are still
@@ -512,9 +516,9 @@ private:
     bool EnterMember(DovExpr* node, const VString& name, int endKind, const VString& written = VString());
     DovTokenItem* ReadMemberName(VString& written);
     void SetPending(DovExpr*& field, DovExpr* node);
-    // The pending field that holds the node of a marker of `code` just
-    // read; null for a code that is no marker.
-    DovExpr** MarkerNodeField(int code);
+    // The node of a marker of `code` just read, taken from its pending
+    // field; null when none is pending.
+    DovExpr* TakePendingNode(int code);
 
     // Text-word layer helpers.
     bool NextFragment(int& offset, int& length, DovTokenList& skipped);

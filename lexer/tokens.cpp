@@ -4,10 +4,10 @@
 // own, with the SQL and CICS words classified by their own tables and the
 // words of other subsystems handed to the EXEC-token callback.
 #include <cstring>
-#include <utility>
 
 #include "lexer/keywords.h"
 #include "lexer/lexer_object.h"
+#include "tree/expr.h"
 
 namespace {
 
@@ -436,10 +436,8 @@ bool DovLexer::ClassifyCics(DovTokenItem* item, DovTokenList& carried) {
 bool DovLexer::NextIsOf() {
     for (std::size_t i = 0;; ++i) {
         if (i == cicsAhead.size()) {
-            AheadWord ahead{GetBrokenTextWord(), nullptr, nullptr};
-            ahead.field = MarkerNodeField(ahead.item->token->code);
-            if (ahead.field) std::swap(ahead.node, *ahead.field);
-            cicsAhead.push_back(ahead);
+            DovTokenItem* item = GetBrokenTextWord();
+            cicsAhead.push_back(AheadWord{item, TakePendingNode(item->token->code)});
         }
         const DovToken* token = cicsAhead[i].item->token;
         if (token->code == SEP_SPACE || token->code == SEP_COMMA || DovIsMarkerToken(token->code)) continue;
@@ -461,14 +459,24 @@ DovTokenItem* DovLexer::GetToken() {
     }
     DovTokenList carried;
     DovTokenItem* item = nullptr;
+    // A node of a marker read ahead that no one took goes.
+    delete aheadMarkerNode;
+    aheadMarkerNode = nullptr;
+    aheadMarkerDelivered = false;
+    // The item comes from the words read ahead (with its node when it is a
+    // marker).
+    bool ahead = false;
+    DovExpr* aheadNode = nullptr;
     for (;;) {
-        if (cicsAhead.empty()) {
+        delete aheadNode;
+        aheadNode = nullptr;
+        ahead = !cicsAhead.empty();
+        if (!ahead) {
             item = GetBrokenTextWord();
         } else {
-            const AheadWord ahead = cicsAhead.front();
+            item = cicsAhead.front().item;
+            aheadNode = cicsAhead.front().node;
             cicsAhead.pop_front();
-            item = ahead.item;
-            if (ahead.node) SetPending(*ahead.field, ahead.node);
         }
         if (execState) {
             if (ExecWord(item, carried)) break;
@@ -481,6 +489,12 @@ DovTokenItem* DovLexer::GetToken() {
         PlainWord(item);
         ++tokensReturned;
         break;
+    }
+    if (ahead && DovIsMarkerToken(item->token->code)) {
+        aheadMarkerNode = aheadNode;
+        aheadMarkerDelivered = true;
+    } else {
+        delete aheadNode;
     }
     CountCodeLine(item->token);
     if (!carried.IsEmpty()) item->list.PrependList(carried);

@@ -5,11 +5,13 @@
 // of these cases sets a switch of the lexer.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/lexer/lexer_fixture.h"
+#include "tree/expr.h"
 
 namespace {
 
@@ -209,6 +211,36 @@ TEST_F(MarkersBetweenWords, LeaveTheReadingOfTheWordsAsPasted) {
         }
     }
     EXPECT_GT(programs, 400);
+}
+
+// Inside EXEC CICS the word after LENGTH is read ahead past COPY statements
+// and members' ends: each marker comes with its own node, also when the
+// lexer is reset before they are delivered.
+TEST_F(MarkersBetweenWords, MarkersReadAheadInsideExecCicsKeepTheirNodes) {
+    dir.Write("KO.cpy", Fixed("    COPY KC.") + Lines({"OF"}));
+    const std::string source = Lines({"EXEC CICS READ LENGTH ( LENGTH", "COPY KE.", "COPY KO.", "X ) END-EXEC"});
+    lexer.dials = DovNoDials();
+    DovDialsAdd(lexer.dials, DIAL_ANSI85);
+    lexer.cicsSwitch = 1;
+    ASSERT_TRUE(Open(source));
+    V markers;
+    for (int guard = 0; guard < 100; ++guard) {
+        ItemPtr item(lexer.GetToken());
+        const int code = item->token->code;
+        if (code == SEP_EOF) break;
+        if (!DovIsMarkerToken(code)) continue;
+        std::unique_ptr<DovExpr> node(lexer.TakeMarkerNode(code));
+        markers.push_back(Describe(item->token) + " " + (node ? DovOperName(node->Oper()) : "(no node)"));
+    }
+    EXPECT_EQ(markers, (V{"SEP_INLINED_COPY STMT_INLINED_COPY_BEG", "SEP_COPY_EOF STMT_INLINED_COPY_END",
+                          "SEP_INLINED_COPY STMT_INLINED_COPY_BEG", "SEP_INLINED_COPY STMT_INLINED_COPY_BEG",
+                          "SEP_COPY_EOF STMT_INLINED_COPY_END", "SEP_COPY_EOF STMT_INLINED_COPY_END"}));
+    // Read up to the second LENGTH, which reads ahead, then start again.
+    ASSERT_TRUE(Open(source));
+    for (int i = 0; i < 6; ++i) delete lexer.GetToken();
+    EXPECT_FALSE(lexer.cicsAhead.empty());
+    lexer.Reset();
+    EXPECT_TRUE(lexer.cicsAhead.empty());
 }
 
 }  // namespace
