@@ -121,6 +121,21 @@ DovExpr* DovLexer::TakeMarkerNode(int code) {
     return TakePendingNode(code);
 }
 
+DovTokenItem* DovLexer::TakeAheadWord() {
+    delete aheadMarkerNode;
+    const AheadWord ahead = cicsAhead.front();
+    cicsAhead.pop_front();
+    aheadMarkerNode = ahead.node;
+    aheadMarkerDelivered = true;
+    return ahead.item;
+}
+
+void DovLexer::DropAheadMarkerNode() {
+    delete aheadMarkerNode;
+    aheadMarkerNode = nullptr;
+    aheadMarkerDelivered = false;
+}
+
 DovExpr* DovLexer::TakePendingNode(int code) {
     DovExpr** field = nullptr;
     switch (code) {
@@ -160,9 +175,7 @@ void DovLexer::DropLayerState() {
         delete ahead.node;
     }
     cicsAhead.clear();
-    delete aheadMarkerNode;
-    aheadMarkerNode = nullptr;
-    aheadMarkerDelivered = false;
+    DropAheadMarkerNode();
     DropPendingNodes();
     brokenWord = VString();
     brokenIndex = 0;

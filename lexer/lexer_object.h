@@ -404,7 +404,7 @@ public:
     // which the next marker of its kind would fill) until it is delivered;
     // then the node waits in `aheadMarkerNode` for TakeMarkerNode, which
     // takes it before any pending field (`aheadMarkerDelivered`: the item
-    // just delivered came from here).
+    // last taken came from here; TakeAheadWord, DropAheadMarkerNode).
     struct AheadWord {
         DovTokenItem* item;
         DovExpr* node;
@@ -519,6 +519,11 @@ private:
     // The node of a marker of `code` just read, taken from its pending
     // field; null when none is pending.
     DovExpr* TakePendingNode(int code);
+    // The first of the words read ahead inside EXEC CICS; its node (or
+    // none) becomes the one TakeMarkerNode gives.
+    DovTokenItem* TakeAheadWord();
+    // Drops the node of a word read ahead that no one took.
+    void DropAheadMarkerNode();
 
     // Text-word layer helpers.
     bool NextFragment(int& offset, int& length, DovTokenList& skipped);

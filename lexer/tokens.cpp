@@ -7,7 +7,6 @@
 
 #include "lexer/keywords.h"
 #include "lexer/lexer_object.h"
-#include "tree/expr.h"
 
 namespace {
 
@@ -459,24 +458,12 @@ DovTokenItem* DovLexer::GetToken() {
     }
     DovTokenList carried;
     DovTokenItem* item = nullptr;
-    // A node of a marker read ahead that no one took goes.
-    delete aheadMarkerNode;
-    aheadMarkerNode = nullptr;
-    aheadMarkerDelivered = false;
-    // The item comes from the words read ahead (with its node when it is a
-    // marker).
-    bool ahead = false;
-    DovExpr* aheadNode = nullptr;
     for (;;) {
-        delete aheadNode;
-        aheadNode = nullptr;
-        ahead = !cicsAhead.empty();
-        if (!ahead) {
+        if (cicsAhead.empty()) {
+            if (aheadMarkerDelivered) DropAheadMarkerNode();
             item = GetBrokenTextWord();
         } else {
-            item = cicsAhead.front().item;
-            aheadNode = cicsAhead.front().node;
-            cicsAhead.pop_front();
+            item = TakeAheadWord();
         }
         if (execState) {
             if (ExecWord(item, carried)) break;
@@ -489,12 +476,6 @@ DovTokenItem* DovLexer::GetToken() {
         PlainWord(item);
         ++tokensReturned;
         break;
-    }
-    if (ahead && DovIsMarkerToken(item->token->code)) {
-        aheadMarkerNode = aheadNode;
-        aheadMarkerDelivered = true;
-    } else {
-        delete aheadNode;
     }
     CountCodeLine(item->token);
     if (!carried.IsEmpty()) item->list.PrependList(carried);
