@@ -270,9 +270,11 @@ public:
     // The node that goes with a marker token just delivered, taken from the
     // lexer: the pending COPY, INCLUDE or -INC node for SEP_UNINLINED_COPY,
     // SEP_INLINED_COPY and SEP_COPY_INC, the COPY-end node for SEP_COPY_EOF,
-    // the pending REPLACE node for SEP_REPLACE. Null when none is pending.
+    // the pending REPLACE node for SEP_REPLACE, or the node kept with a
+    // marker read ahead inside EXEC CICS. Null when none is pending.
     // A node left pending is the lexer's: it deletes it when it makes the
-    // next one of its kind, and on Reset.
+    // next one of its kind (a marker's read ahead, with the next token), and
+    // on Reset.
     DovExpr* TakeMarkerNode(int code);
 
     // --- Text words and tokens ----------------------------------------------
