@@ -111,6 +111,32 @@ void DovLexer::SetPending(DovExpr*& field, DovExpr* node) {
 }
 
 DovExpr* DovLexer::TakeMarkerNode(int code) {
+    if (aheadMarkerDelivered) {
+        // The marker came from the words read ahead inside EXEC CICS.
+        DovExpr* node = aheadMarkerNode;
+        aheadMarkerNode = nullptr;
+        aheadMarkerDelivered = false;
+        return node;
+    }
+    return TakePendingNode(code);
+}
+
+DovTokenItem* DovLexer::TakeAheadWord() {
+    delete aheadMarkerNode;
+    const AheadWord ahead = cicsAhead.front();
+    cicsAhead.pop_front();
+    aheadMarkerNode = ahead.node;
+    aheadMarkerDelivered = true;
+    return ahead.item;
+}
+
+void DovLexer::DropAheadMarkerNode() {
+    delete aheadMarkerNode;
+    aheadMarkerNode = nullptr;
+    aheadMarkerDelivered = false;
+}
+
+DovExpr* DovLexer::TakePendingNode(int code) {
     DovExpr** field = nullptr;
     switch (code) {
         case SEP_UNINLINED_COPY:
@@ -144,8 +170,12 @@ void DovLexer::DropLayerState() {
     copyCarried.Clear();
     delete tokenPushBack;
     tokenPushBack = nullptr;
-    for (DovTokenItem* item : cicsAhead) delete item;
+    for (const AheadWord& ahead : cicsAhead) {
+        delete ahead.item;
+        delete ahead.node;
+    }
     cicsAhead.clear();
+    DropAheadMarkerNode();
     DropPendingNodes();
     brokenWord = VString();
     brokenIndex = 0;

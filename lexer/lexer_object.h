@@ -286,9 +286,11 @@ public:
     // The node that goes with a marker token just delivered, taken from the
     // lexer: the pending COPY, INCLUDE or -INC node for SEP_UNINLINED_COPY,
     // SEP_INLINED_COPY and SEP_COPY_INC, the COPY-end node for SEP_COPY_EOF,
-    // the pending REPLACE node for SEP_REPLACE. Null when none is pending.
+    // the pending REPLACE node for SEP_REPLACE, or the node kept with a
+    // marker read ahead inside EXEC CICS. Null when none is pending.
     // A node left pending is the lexer's: it deletes it when it makes the
-    // next one of its kind, and on Reset.
+    // next one of its kind (a marker's read ahead, with the next token), and
+    // on Reset.
     DovExpr* TakeMarkerNode(int code);
 
     // --- Text words and tokens ----------------------------------------------
@@ -416,8 +418,18 @@ public:
     DovTokenItem* tokenPushBack = nullptr;
     // Items read ahead inside EXEC CICS to see the word after ADDRESS or
     // LENGTH, not yet classified: the token layer takes them before reading
-    // on.
-    std::deque<DovTokenItem*> cicsAhead;
+    // on. A marker among them keeps its node (taken from its pending field,
+    // which the next marker of its kind would fill) until it is delivered;
+    // then the node waits in `aheadMarkerNode` for TakeMarkerNode, which
+    // takes it before any pending field (`aheadMarkerDelivered`: the item
+    // last taken came from here; TakeAheadWord, DropAheadMarkerNode).
+    struct AheadWord {
+        DovTokenItem* item;
+        DovExpr* node;
+    };
+    std::deque<AheadWord> cicsAhead;
+    DovExpr* aheadMarkerNode = nullptr;
+    bool aheadMarkerDelivered = false;
     int execState = 0;            // 0 outside EXEC, 1 after EXEC, 2 after the subsystem word
     int execSql = 0;
     // Inside EXEC SQL: the line of an SQL "--" comment whose words are still
@@ -522,6 +534,14 @@ private:
     bool EnterMember(DovExpr* node, const VString& name, int endKind, const VString& written = VString());
     DovTokenItem* ReadMemberName(VString& written);
     void SetPending(DovExpr*& field, DovExpr* node);
+    // The node of a marker of `code` just read, taken from its pending
+    // field; null when none is pending.
+    DovExpr* TakePendingNode(int code);
+    // The first of the words read ahead inside EXEC CICS; its node (or
+    // none) becomes the one TakeMarkerNode gives.
+    DovTokenItem* TakeAheadWord();
+    // Drops the node of a word read ahead that no one took.
+    void DropAheadMarkerNode();
 
     // Text-word layer helpers.
     bool NextFragment(int& offset, int& length, DovTokenList& skipped);
@@ -561,6 +581,15 @@ private:
     void DeclareConstant(DovExpr* root, const VString& name, const VString& image, bool isString,
                          long long value);
 };
+
+// Whether a token stands for a COPY, INCLUDE or REPLACE statement or a
+// member's end (SEP_UNINLINED_COPY to SEP_REPLACE). Such a marker stands
+// outside the text that the words around it make: no reading of a word by
+// the word before or after it counts it.
+static_assert(SEP_INLINED_COPY == SEP_UNINLINED_COPY + 1 && SEP_COPY_INC == SEP_UNINLINED_COPY + 2 &&
+                  SEP_COPY_EOF == SEP_UNINLINED_COPY + 3 && SEP_REPLACE == SEP_UNINLINED_COPY + 4,
+              "the marker codes are no longer one run");
+inline bool DovIsMarkerToken(int code) { return code >= SEP_UNINLINED_COPY && code <= SEP_REPLACE; }
 
 // Whether a word's image is `text`: the length first, then the characters
 // (a word never holds a NUL: the line reader turns them into blanks). Asked

@@ -282,6 +282,9 @@ bool DovLexer::SqlComment(DovTokenItem* item, DovTokenList& carried) {
 bool DovLexer::ClassifySql(DovTokenItem* item, DovTokenList& carried) {
     DovToken* token = item->token;
     if (!ClassifySqlWord(item, carried)) return false;
+    // A COPY or REPLACE statement or a member's end between an operand and
+    // a signed number leaves the sign an operator.
+    if (DovIsMarkerToken(token->code)) return true;
     switch (token->code) {
         case ST_RIGHT_PAR: case ST_IDENT: case ST_STR_LITER: case ST_EXACT_NUM_LIT: case ST_APPROX_NUM_LIT:
             sqlOperandEnd = 1;
@@ -425,14 +428,18 @@ bool DovLexer::ClassifyCics(DovTokenItem* item, DovTokenList& carried) {
     }
 }
 
-// Whether the word after the one being classified inside EXEC CICS is OF.
+// Whether the word after the one being classified inside EXEC CICS is OF,
+// past blanks, commas and COPY or REPLACE statements and members' ends.
 // The items up to it are read ahead as they come from the word layer and
 // classified later, in their turn.
 bool DovLexer::NextIsOf() {
     for (std::size_t i = 0;; ++i) {
-        if (i == cicsAhead.size()) cicsAhead.push_back(GetBrokenTextWord());
-        const DovToken* token = cicsAhead[i]->token;
-        if (token->code == SEP_SPACE || token->code == SEP_COMMA) continue;
+        if (i == cicsAhead.size()) {
+            DovTokenItem* item = GetBrokenTextWord();
+            cicsAhead.push_back(AheadWord{item, TakePendingNode(item->token->code)});
+        }
+        const DovToken* token = cicsAhead[i].item->token;
+        if (token->code == SEP_SPACE || token->code == SEP_COMMA || DovIsMarkerToken(token->code)) continue;
         return token->code == TK_CHAR_STRING && token->image == "OF";
     }
 }
@@ -453,10 +460,10 @@ DovTokenItem* DovLexer::GetToken() {
     DovTokenItem* item = nullptr;
     for (;;) {
         if (cicsAhead.empty()) {
+            if (aheadMarkerDelivered) DropAheadMarkerNode();
             item = GetBrokenTextWord();
         } else {
-            item = cicsAhead.front();
-            cicsAhead.pop_front();
+            item = TakeAheadWord();
         }
         if (execState) {
             if (ExecWord(item, carried)) break;
@@ -499,6 +506,9 @@ bool DovLexer::ExecWord(DovTokenItem* item, DovTokenList& carried) {
             carried.AppendItemDropToken(item);
             return false;
         }
+        // A COPY or REPLACE statement or a member's end before the subsystem
+        // word goes on as it is; the word after it is still the subsystem's.
+        if (DovIsMarkerToken(code)) return true;
         execState = 2;
         if (code == TK_CHAR_STRING) {
             if (sqlSwitch && token->image == "SQL") {
@@ -649,6 +659,10 @@ bool EndsAcceptDisplay(int code) {
 }  // namespace
 
 void DovLexer::FollowModes(int code) {
+    // A COPY or REPLACE statement or a member's end between a word and the
+    // word it opens a mode for leaves the mode as it was: the word after it
+    // reads as it reads with the member's text pasted in.
+    if (DovIsMarkerToken(code)) return;
     modes.functionName = code == RW_FUNCTION;
     if (code == RW_PROGRAM_ID)
         modes.programName = 1;

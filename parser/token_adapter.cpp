@@ -175,10 +175,7 @@ DovTokenItem* NewPeriod(const DovTxtPosn& at) {
 
 // The codes the lexer gives the items that stand for a COPY, INCLUDE or
 // REPLACE statement or a member's end.
-bool IsLexerMarker(int code) {
-    return code == SEP_UNINLINED_COPY || code == SEP_INLINED_COPY || code == SEP_COPY_INC || code == SEP_COPY_EOF ||
-           code == SEP_REPLACE;
-}
+bool IsLexerMarker(int code) { return DovIsMarkerToken(code); }
 
 // An item from the lexer; a marker comes with its node, which the lexer
 // hands over as the marker is read (it keeps one pending node of a kind).

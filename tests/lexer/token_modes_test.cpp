@@ -5,10 +5,13 @@
 // of these cases sets a switch of the lexer.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/lexer/lexer_fixture.h"
+#include "tree/expr.h"
 
 namespace {
 
@@ -105,6 +108,139 @@ TEST_F(TokenModes, AWordReadBackIsNotClassifiedAgain) {
     EXPECT_EQ(Describe(again->token), "TK_FUNC_NAME_WITH_ARGS LENGTH");
     ItemPtr next(lexer.GetToken());
     EXPECT_EQ(Describe(next->token), "RW_LENGTH");
+}
+
+// A COPY statement, a member's end or a REPLACE statement between a word
+// and the word whose reading it decides leaves the reading as it is with the
+// member's text pasted in: between any two words of each phrase, an empty
+// member, a member of comments only, REPLACE OFF, a member (plain, nested
+// in another, or made by REPLACING) that holds the word before the COPY or
+// the word after it.
+class MarkersBetweenWords : public TokenModes {
+protected:
+    MarkersBetweenWords() {
+        lexer.copyDirs = VStringArray(1);
+        lexer.copyDirs.items[lexer.copyDirs.count++] = dir.Path().c_str();
+        dir.Write("KE.cpy", "");
+        dir.Write("KC.cpy", Fixed("NOTHING BUT A COMMENT", '*'));
+    }
+    // One line a word, from column 12.
+    static std::string Lines(const std::vector<std::string>& words) {
+        std::string text;
+        for (const std::string& w : words) text += Fixed("    " + w);
+        return text;
+    }
+    // The tokens of `source` without the markers, and the messages.
+    V Read(int dialect, const std::string& source) {
+        lexer.dials = DovNoDials();
+        DovDialsAdd(lexer.dials, dialect);
+        lexer.cicsSwitch = 1;
+        lexer.sqlSwitch = 1;
+        Messages().clear();
+        V out;
+        for (const std::string& t : Lex(source, &DovLexer::GetToken))
+            if (t.rfind("SEP_", 0) != 0 || t == "SEP_DOT" || t.rfind("SEP_LEFT", 0) == 0 || t.rfind("SEP_RIGHT", 0) == 0 ||
+                t.rfind("SEP_COLON", 0) == 0)
+                out.push_back(t);
+        for (const auto& m : Messages()) out.push_back("message: " + m.text);
+        return out;
+    }
+};
+
+bool PlainWord(const std::string& w) {
+    if (w.empty() || w.front() == '-' || w.back() == '-') return false;
+    for (char c : w)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    return true;
+}
+
+TEST_F(MarkersBetweenWords, LeaveTheReadingOfTheWordsAsPasted) {
+    struct Case {
+        int dialect;
+        const char* text;
+    };
+    const Case cases[] = {
+        {DIAL_ANSI85, "MOVE FUNCTION UPPER-CASE ( X ) TO Y"},
+        {DIAL_ANSI85, "FUNCTION LENGTH ( B ) LENGTH"},
+        {DIAL_ANSI85, "FUNCTION CURRENT-DATE TO"},
+        {DIAL_ANSI85, "FUNCTION RANDOM RANDOM"},
+        {DIAL_ANSI85, "PROGRAM-ID. SORT IS INITIAL."},
+        {DIAL_ANSI85, "DECIMAL-POINT IS COMMA. MOVE 1,5 TO X."},
+        {DIAL_VSII, "RECORDING MODE IS F. F"},
+        {DIAL_MF, "PROCEDURE DIVISION. ACCEPT X FROM COMMAND-LINE MOVE COMMAND-LINE"},
+        {DIAL_ANSI85, "PIC IS 9(5)V99 VALUE 1"},
+        {DIAL_ANSI85, "EXEC CICS READ LENGTH ( LENGTH OF X ) END-EXEC"},
+        {DIAL_ANSI85, "EXEC CICS ASSIGN SYSID ( S ) RESP ( R ) END-EXEC"},
+        {DIAL_ANSI85, "EXEC SQL SELECT A INTO :N FROM T WHERE C = D +1 END-EXEC"},
+    };
+    int programs = 0;
+    for (const Case& c : cases) {
+        std::vector<std::string> words;
+        std::istringstream in(c.text);
+        for (std::string w; in >> w;) words.push_back(w);
+        const V pasted = Read(c.dialect, Lines(words));
+        const bool exec = std::string(c.text).find("EXEC") != std::string::npos;
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            // What stands in place of words [from, to): the statement, and
+            // the member it names.
+            struct Variant {
+                std::size_t from, to;
+                std::string statement;
+                std::string member;  // the text of KW
+            };
+            std::vector<Variant> variants = {
+                {i, i, "COPY KE.", ""},
+                {i, i, "COPY KC.", ""},
+                {i - 1, i, "COPY KW.", Lines({words[i - 1]})},
+                {i, i + 1, "COPY KW.", Lines({words[i]})},
+                {i, i + 1, "COPY KO.", ""},
+            };
+            if (!exec) variants.push_back({i, i, "REPLACE OFF.", ""});
+            if (PlainWord(words[i])) variants.push_back({i, i + 1, "COPY KR REPLACING ==RX== BY ==" + words[i] + "==.", ""});
+            dir.Write("KO.cpy", Fixed("    COPY KC.") + Lines({words[i]}));
+            dir.Write("KR.cpy", Lines({"RX"}));
+            for (const Variant& v : variants) {
+                dir.Write("KW.cpy", v.member);
+                std::vector<std::string> main(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(v.from));
+                main.push_back(v.statement);
+                main.insert(main.end(), words.begin() + static_cast<std::ptrdiff_t>(v.to), words.end());
+                SCOPED_TRACE(Lines(main));
+                EXPECT_EQ(Read(c.dialect, Lines(main)), pasted);
+                ++programs;
+            }
+        }
+    }
+    EXPECT_GT(programs, 400);
+}
+
+// Inside EXEC CICS the word after LENGTH is read ahead past COPY statements
+// and members' ends: each marker comes with its own node, also when the
+// lexer is reset before they are delivered.
+TEST_F(MarkersBetweenWords, MarkersReadAheadInsideExecCicsKeepTheirNodes) {
+    dir.Write("KO.cpy", Fixed("    COPY KC.") + Lines({"OF"}));
+    const std::string source = Lines({"EXEC CICS READ LENGTH ( LENGTH", "COPY KE.", "COPY KO.", "X ) END-EXEC"});
+    lexer.dials = DovNoDials();
+    DovDialsAdd(lexer.dials, DIAL_ANSI85);
+    lexer.cicsSwitch = 1;
+    ASSERT_TRUE(Open(source));
+    V markers;
+    for (int guard = 0; guard < 100; ++guard) {
+        ItemPtr item(lexer.GetToken());
+        const int code = item->token->code;
+        if (code == SEP_EOF) break;
+        if (!DovIsMarkerToken(code)) continue;
+        std::unique_ptr<DovExpr> node(lexer.TakeMarkerNode(code));
+        markers.push_back(Describe(item->token) + " " + (node ? DovOperName(node->Oper()) : "(no node)"));
+    }
+    EXPECT_EQ(markers, (V{"SEP_INLINED_COPY STMT_INLINED_COPY_BEG", "SEP_COPY_EOF STMT_INLINED_COPY_END",
+                          "SEP_INLINED_COPY STMT_INLINED_COPY_BEG", "SEP_INLINED_COPY STMT_INLINED_COPY_BEG",
+                          "SEP_COPY_EOF STMT_INLINED_COPY_END", "SEP_COPY_EOF STMT_INLINED_COPY_END"}));
+    // Read up to the second LENGTH, which reads ahead, then start again.
+    ASSERT_TRUE(Open(source));
+    for (int i = 0; i < 6; ++i) delete lexer.GetToken();
+    EXPECT_FALSE(lexer.cicsAhead.empty());
+    lexer.Reset();
+    EXPECT_TRUE(lexer.cicsAhead.empty());
 }
 
 }  // namespace

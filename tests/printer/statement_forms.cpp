@@ -325,6 +325,20 @@ const std::vector<StatementForm>& StatementForms() {
          "END-PERFORM\n"
          "PERFORM F1 OF G1 TIMES CONTINUE END-PERFORM\n"
          "PERFORM P2 EK (N) TIMES"},
+        // Intrinsic functions: the word after FUNCTION is a function's name
+        // even where it is a reserved word (LENGTH, RANDOM, REVERSE, SUM),
+        // with arguments, with optional ones, with none.
+        {"MOVE and COMPUTE with intrinsic functions", "ansi85",
+         "MOVE FUNCTION UPPER-CASE ( A ) TO B\n"
+         "MOVE FUNCTION CURRENT-DATE TO A\n"
+         "COMPUTE N = FUNCTION MOD ( N 3 ) + FUNCTION LENGTH ( A )\n"
+         "COMPUTE M ROUNDED = FUNCTION MAX ( N M K ) - FUNCTION RANDOM"},
+        {"Intrinsic functions with optional and subscripted arguments, in a condition", "ansi85",
+         "COMPUTE M = FUNCTION RANDOM ( 1 ) * 10\n"
+         "COMPUTE N = N + FUNCTION SUM ( EK ( 1 ) N )\n"
+         "IF FUNCTION LENGTH ( A ) > N\n"
+         "    MOVE FUNCTION REVERSE ( B ) TO A\n"
+         "END-IF"},
     };
     return forms;
 }

@@ -1,0 +1,136 @@
+// COPY and REPLACE statements between a word and the word that decides how
+// it reads, inside a sentence of the procedure division: the word after
+// FUNCTION (a function's name, even where it is a reserved word), ON and
+// NOT before the word that makes them a phrase's head, the subsystem word
+// after EXEC, OF after ADDRESS or LENGTH inside EXEC CICS, a sign after an
+// operand inside EXEC SQL. Whatever the member holds (nothing, comments,
+// the deciding word, a nested member, REPLACING's text), the program reads
+// as it does with the member's text pasted in.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/grammar/grammar_fixture.h"
+#include "tests/lexer/temp_dir.h"
+#include "tests/support/tree_shape.h"
+
+using vemlo_grammar_test::FindAll;
+using vemlo_grammar_test::GrammarRun;
+
+namespace {
+
+using Members = std::map<std::string, std::string>;
+
+std::string Program(const std::string& body) {
+    return "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. PROG.\n       DATA DIVISION.\n"
+           "       WORKING-STORAGE SECTION.\n       01  X PIC X(8).\n       01  Y PIC X(8).\n"
+           "       01  N PIC 9(4).\n       01  M PIC 9(4).\n       PROCEDURE DIVISION.\n       P1.\n" +
+           body + "           STOP RUN.\n";
+}
+
+std::string Lines(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines) text += std::string("           ") + line + "\n";
+    return text;
+}
+
+TEST(CopyBetweenDecidingWords, TheProgramReadsAsItsMembersPastedIn) {
+    const std::string comment = "      * NOTHING BUT A COMMENT\n";
+    struct Case {
+        const char* what;
+        Members members;
+        std::string body;
+        std::string pasted;
+    } const cases[] = {
+        {"a member of comments only between FUNCTION and the name",
+         {{"MEMB", comment}},
+         Lines({"MOVE FUNCTION", "COPY MEMB.", "UPPER-CASE ( X ) TO Y."}),
+         Lines({"MOVE FUNCTION", "UPPER-CASE ( X ) TO Y."})},
+        {"an empty member before a name that is a reserved word",
+         {{"MEMB", ""}},
+         Lines({"COMPUTE N = FUNCTION", "COPY MEMB.", "LENGTH ( X ) + 1."}),
+         Lines({"COMPUTE N = FUNCTION", "LENGTH ( X ) + 1."})},
+        {"the name in the member",
+         {{"MEMB", Lines({"UPPER-CASE"})}},
+         Lines({"MOVE FUNCTION", "COPY MEMB.", "( X ) TO Y."}),
+         Lines({"MOVE FUNCTION", "UPPER-CASE", "( X ) TO Y."})},
+        {"FUNCTION in the member, the name after its end",
+         {{"MEMB", Lines({"MOVE FUNCTION"})}},
+         Lines({"COPY MEMB.", "REVERSE ( X ) TO Y."}),
+         Lines({"MOVE FUNCTION", "REVERSE ( X ) TO Y."})},
+        {"the name in a member nested after a member of comments",
+         {{"MEMB", Lines({"COPY NOTES.", "COPY NAME."})}, {"NOTES", comment}, {"NAME", Lines({"RANDOM"})}},
+         Lines({"COMPUTE N = FUNCTION", "COPY MEMB.", "* 10."}),
+         Lines({"COMPUTE N = FUNCTION", "RANDOM", "* 10."})},
+        {"the name made by REPLACING",
+         {{"MEMB", Lines({"FN"})}},
+         Lines({"MOVE FUNCTION", "COPY MEMB REPLACING ==FN== BY ==UPPER-CASE==.", "( X ) TO Y."}),
+         Lines({"MOVE FUNCTION", "UPPER-CASE", "( X ) TO Y."})},
+        {"REPLACE OFF between FUNCTION and the name",
+         {},
+         Lines({"MOVE FUNCTION", "REPLACE OFF.", "LOWER-CASE ( X ) TO Y."}),
+         Lines({"MOVE FUNCTION", "LOWER-CASE ( X ) TO Y."})},
+        {"a member between the name and its arguments",
+         {{"MEMB", comment}},
+         Lines({"COMPUTE N = FUNCTION MOD", "COPY MEMB.", "( N 3 )."}),
+         Lines({"COMPUTE N = FUNCTION MOD", "( N 3 )."})},
+        {"a member between ON and SIZE",
+         {{"MEMB", ""}},
+         Lines({"ADD 1 TO N ON", "COPY MEMB.", "SIZE ERROR MOVE 1 TO M END-ADD."}),
+         Lines({"ADD 1 TO N ON", "SIZE ERROR MOVE 1 TO M END-ADD."})},
+        {"SIZE in a member after NOT ON",
+         {{"MEMB", Lines({"SIZE"})}},
+         Lines({"ADD 1 TO N ON SIZE ERROR MOVE 1 TO M NOT", "COPY MEMB.", "ERROR MOVE 2 TO M END-ADD."}),
+         Lines({"ADD 1 TO N ON SIZE ERROR MOVE 1 TO M NOT", "SIZE", "ERROR MOVE 2 TO M END-ADD."})},
+        {"a member between EXEC and SQL",
+         {{"MEMB", comment}},
+         Lines({"EXEC", "COPY MEMB.", "SQL SELECT A INTO :N FROM T END-EXEC."}),
+         Lines({"EXEC", "SQL SELECT A INTO :N FROM T END-EXEC."})},
+        {"SQL in a member after EXEC",
+         {{"MEMB", Lines({"SQL"})}},
+         Lines({"EXEC", "COPY MEMB.", "SELECT A INTO :N FROM T END-EXEC."}),
+         Lines({"EXEC", "SQL", "SELECT A INTO :N FROM T END-EXEC."})},
+        {"a member between an operand and a signed number in EXEC SQL",
+         {{"MEMB", ""}},
+         Lines({"EXEC SQL SELECT A INTO :N FROM T WHERE C = D", "COPY MEMB.", "+1 END-EXEC."}),
+         Lines({"EXEC SQL SELECT A INTO :N FROM T WHERE C = D", "+1 END-EXEC."})},
+        {"a member between LENGTH and OF in EXEC CICS",
+         {{"MEMB", comment}},
+         Lines({"EXEC CICS READ FILE('F') INTO(X) LENGTH(LENGTH", "COPY MEMB.", "OF X) END-EXEC."}),
+         Lines({"EXEC CICS READ FILE('F') INTO(X) LENGTH(LENGTH", "OF X) END-EXEC."})},
+        {"OF in a member after ADDRESS in EXEC CICS",
+         {{"MEMB", Lines({"OF"})}},
+         Lines({"EXEC CICS GETMAIN SET(ADDRESS", "COPY MEMB.", "X) LENGTH(8) END-EXEC."}),
+         Lines({"EXEC CICS GETMAIN SET(ADDRESS", "OF", "X) LENGTH(8) END-EXEC."})},
+        {"OF in a member nested after a member of comments, after ADDRESS",
+         {{"MEMB", Lines({"COPY NOTES.", "OF"})}, {"NOTES", comment}},
+         Lines({"EXEC CICS GETMAIN SET(ADDRESS", "COPY MEMB.", "X) LENGTH(8) END-EXEC."}),
+         Lines({"EXEC CICS GETMAIN SET(ADDRESS", "OF", "X) LENGTH(8) END-EXEC."})},
+        {"two members between LENGTH and OF",
+         {{"MEMB", comment}, {"EMPTY", ""}},
+         Lines({"EXEC CICS READ FILE('F') INTO(X) LENGTH(LENGTH", "COPY MEMB.", "COPY EMPTY.", "OF X) END-EXEC."}),
+         Lines({"EXEC CICS READ FILE('F') INTO(X) LENGTH(LENGTH", "OF X) END-EXEC."})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GrammarRun pasted;
+        pasted.ParseText(Program(c.pasted));
+        ASSERT_TRUE(pasted.Messages().empty()) << pasted.MessageText();
+        vemlo_test::TempDir dir;
+        for (const auto& [name, text] : c.members) dir.Write(name + ".cpy", text);
+        GrammarRun run;
+        run.parser().copyDirs.Append(dir.Path().c_str());
+        run.parser().copySuffixes.Append(".cpy");
+        run.ParseText(Program(c.body));
+        EXPECT_TRUE(run.Messages().empty()) << run.MessageText();
+        EXPECT_EQ(vemlo_test::ShapeDifference(vemlo_test::TreeShape(pasted.root()),
+                                              vemlo_test::PastedTreeShape(run.root())),
+                  "");
+        EXPECT_TRUE(FindAll(run.root(), STMT_INLINED_COPY_BEG).empty());
+        EXPECT_EQ(run.TokenDifference(), "");
+    }
+}
+
+}  // namespace
