@@ -47,6 +47,25 @@ const DovToken* TokenRead(const DovTokenList* list) {
     return FirstSignificant(list);
 }
 
+// Where the items of `incoming` go in the error list `list` of the pending
+// node: 0 in front (where the items that wait aside stand as well), -1 at
+// the end. In front when the first incoming token lies before the first
+// item in its file; across files, when recovery is popping cells: those go
+// from the top of the stack down, so each lies before everything the node
+// holds (text read from a member and from the file around it is not in
+// the order of its positions). Anything else was read after what the node
+// holds.
+int ReadingPlace(const DovParserImpl* parser, const DovExpr* list, const DovTokenList& incoming) {
+    const std::vector<DovExpr*>& front = parser->errFront;
+    const bool waiting = parser->errFrontNode == parser->errNode && !front.empty();
+    const DovExpr* firstItem = waiting ? front.back() : list->NumArgs() > 0 ? DovArgOrNull(list, 0) : nullptr;
+    const DovToken* kept = firstItem ? firstItem->Tokens().First() : nullptr;
+    const DovToken* first = incoming.First();
+    if (!kept || !first) return -1;
+    const int order = DovTxtPosnCompare(first->Beg(), kept->Beg());
+    return order == -1 || (order == -100 && parser->errPopping) ? 0 : -1;
+}
+
 }  // namespace
 
 void DovParserImpl::ParserError(int level, const DovTxtPosn& position, const VString& text) {
@@ -119,14 +138,7 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
         errNode->SetArg(0, list);
     }
     // Tokens skipped before the ones already kept go in front of them.
-    int insertAt = -1;
-    const DovExpr* firstItem =
-        !parser->errFront.empty() ? parser->errFront.back() : list->NumArgs() > 0 ? DovArgOrNull(list, 0) : nullptr;
-    if (firstItem) {
-        const DovToken* kept = firstItem->Tokens().First();
-        const DovToken* incoming = tokens->First();
-        if (kept && incoming && DovTxtPosnCompare(incoming->Beg(), kept->Beg()) == -1) insertAt = 0;
-    }
+    int insertAt = ReadingPlace(parser, list, *tokens);
     // While recovery pops cells, the items for the front of a node that only
     // the parser holds wait aside (the first one last).
     const bool aside = insertAt >= 0 && parser->errPopping && !errNode->Parent();
@@ -166,6 +178,39 @@ void DovRecoveryPops(bool begin) {
     if (!parser) return;
     DovSettleErrFront(parser);
     parser->errPopping = begin;
+    // A new recovery: what it skips is its own error alternative's.
+    if (begin) parser->errSkipNode = parser->errValueNode = nullptr;
+}
+
+void DovRecoveryShift(YYPOSN* posn) {
+    DovParserImpl* parser = WorkingParser;
+    if (!parser || !posn) return;
+    DovExpr* node = parser->errSkipNode;
+    DovExpr* taken = parser->errValueNode;
+    parser->errSkipNode = nullptr;
+    parser->errValueNode = nullptr;
+    if (!node || node != parser->errNode || node->Parent()) return;
+    DovSettleErrFront(parser);
+    DovExpr* skipped = DovArgOrNull(node, 0);
+    if (!skipped || skipped->Oper() != EX_EXEC_TOKEN_LIST || skipped->NumArgs() == 0) return;
+    DovExpr* list = taken && taken->Parent() ? DovArgOrNull(taken, 0) : nullptr;
+    if (list && list->Oper() == EX_EXEC_TOKEN_LIST) {
+        if (ErrTrace(parser)) std::cout << "!!DovRecoveryShift: the skipped items go to the error node taken\n";
+        while (skipped->NumArgs() > 0)
+            if (DovExpr* item = skipped->DelArg(0, 1, 0)) list->AddArg(item);
+        return;
+    }
+    DovTokenList tokens;
+    DovGatherTokens(skipped, &tokens);
+    if (ErrTrace(parser)) {
+        std::cout << "!!DovRecoveryShift: in front of the token shifted ";
+        tokens.Print(std::cout);
+        std::cout << '\n';
+    }
+    // The emptied items go; the node stays pending with an empty list.
+    node->SetArg(0, new DovExprOper(EX_EXEC_TOKEN_LIST));
+    if (!*posn) *posn = new DovTokenList;
+    (*posn)->PrependList(tokens);
 }
 
 void DovSettleErrFront(DovParserImpl* parser) {
