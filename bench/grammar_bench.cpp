@@ -6,7 +6,8 @@
 // peak heap per level of nesting; and the same with one syntax error under
 // the levels (tests/support/deep_programs.h), which every alternative of
 // every level meets. Then many COPY members read inside statements under an
-// open trial, and a NOT phrase that every level of nested READs may take
+// open trial, many COPY statements between the statements of one sentence,
+// and a NOT phrase that every level of nested READs may take
 // before the statement around them does.
 #include <benchmark/benchmark.h>
 
@@ -198,6 +199,22 @@ void BM_CopyInsideStatementsUnderTrial(benchmark::State& state) {
     ParseTimed(state, "copy", text.str(), count, 0, std::string(), {{"MA", "              A\n"}});
 }
 BENCHMARK(BM_CopyInsideStatementsUnderTrial)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// Arg: the number of `MOVE W1 TO W2` / `COPY CB.` pairs (the member holds
+// `MOVE W3 TO W4`) in one sentence with one period at its end: each begin
+// and end is held until the period and then becomes a statement of the
+// sentence's one statement list. The time per COPY statement.
+void BM_CopyStatementsInOneSentence(benchmark::State& state) {
+    const long long count = state.range(0);
+    std::ostringstream text;
+    text << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. DEEP.\n       DATA DIVISION.\n"
+            "       WORKING-STORAGE SECTION.\n       01 W1 PIC 9.\n       01 W2 PIC 9.\n       01 W3 PIC 9.\n"
+            "       01 W4 PIC 9.\n       PROCEDURE DIVISION.\n       P1.\n";
+    for (long long i = 0; i < count; ++i) text << "           MOVE W1 TO W2\n           COPY CB.\n";
+    text << "           .\n           STOP RUN.\n";
+    ParseTimed(state, "copy-sentence", text.str(), count, 0, std::string(), {{"CB", "           MOVE W3 TO W4\n"}});
+}
+BENCHMARK(BM_CopyStatementsInOneSentence)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 // Arg: the depth of `READ F AT END` levels under `ADD 1 TO X ON SIZE ERROR`,
 // with `NOT ON SIZE ERROR` after the innermost statement: each level's

@@ -90,7 +90,7 @@
  * Each family registers its conflicts in its own section, one line each:
  *   id  lookahead  competing rules  winner  test
  *
- * shift/reduce conflicts: 58
+ * shift/reduce conflicts: 59
  *
  * C-CORE (program frame, procedure frame, operands; tests/grammar/operands_test.cpp)
  * (state numbers as of the core's grammar; each family's change renumbers them:
@@ -150,6 +150,10 @@
  *           next clause. shift first. test EnvTrials.*
  * D08  RW_NEXT  opt_on_next_page: NEXT PAGE  /  the next clause NEXT GROUP.
  *           shift first, committed after NEXT. test DataTrials.*
+ * D11  RW_LOCK  lock_mode: lock_kind . lock_phrase (LOCK ON ..., WITH left
+ *           out)  /  lock_mode: lock_kind . (the next clause LOCK MODE IS
+ *           ...). shift first; the next clause on failure.
+ *           test EnvTrials.LockPhraseWithoutWith
  * C-STMT  (stmt_control.y, stmt_arith.y, stmt_data.y; tests/grammar/stmt_conflicts_test.cpp)
  * S01  (none since the word after PERFORM is read once for both its
  *           readings, procedure name or inline count: see perform_stmt.)

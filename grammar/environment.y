@@ -612,9 +612,16 @@ alt_key_phrase
         { $$ = DovConstructNode(FCX_ALTKEY_SUPPRESS_WHEN, $3); YYREDUCEPOSN($$); DovAltKeyPhrase(ALTRECKEY_SUPPRESS, $$); }
     ;
 
+/* lock-mode [[WITH] {LOCK ON [MULTIPLE] [RECORD | RECORDS] | ROLLBACK}]
+ * WITH is spelt out in two alternatives: an empty _with before the phrase
+ * would have to be reduced where LOCK may as well start the next clause.
+ * CONFLICT D11 (register): after the lock mode, LOCK may start the lock
+ * phrase (LOCK ON) or the next LOCK MODE clause. The shift (the phrase) is
+ * tried first; test EnvTrials.LockPhraseWithoutWith. */
 lock_mode
     : lock_kind                             { $$ = DovConstructNode(FCX_LOCK_MODE_WITH, $1, DovAbsentNode()); }
     | lock_kind RW_WITH lock_phrase         { $$ = DovConstructNode(FCX_LOCK_MODE_WITH, $1, $3); }
+    | lock_kind lock_phrase                 { $$ = DovConstructNode(FCX_LOCK_MODE_WITH, $1, $2); }
     ;
 
 lock_kind

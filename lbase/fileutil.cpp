@@ -180,3 +180,11 @@ bool DovFileExists(const VString& path) {
     struct stat st;
     return stat(path.CStr(), &st) == 0;
 }
+
+DovPathKind DovPathKindOf(const char* path) {
+    struct stat st;
+    if (!path || !*path || stat(path, &st) != 0) return DovPathKind::Missing;
+    if (S_ISREG(st.st_mode)) return DovPathKind::Regular;
+    if (S_ISFIFO(st.st_mode)) return DovPathKind::Pipe;
+    return DovPathKind::Other;
+}

@@ -56,3 +56,17 @@ int DovRmFile(const VString& path);
 
 // True when the path exists.
 bool DovFileExists(const VString& path);
+
+// What a path names (links followed), as the readers of sources tell files
+// apart: only a regular file can be read again and from any place; a pipe
+// can be read once, as it comes (its open may wait for a writer); anything
+// else is never read as a source (a folder cannot be read, a device may
+// never end).
+enum class DovPathKind {
+    Missing,  // nothing, or nothing that can be looked at: its open fails
+    Regular,  // a regular file
+    Pipe,     // a FIFO, or the pipe of a process substitution (/dev/fd/N)
+    Other,    // a folder, a device, a socket
+};
+DovPathKind DovPathKindOf(const char* path);
+inline bool DovIsRegularFile(const char* path) { return DovPathKindOf(path) == DovPathKind::Regular; }

@@ -14,6 +14,8 @@ public:
     // File index that names no file; printed as "-(bad)-".
     static constexpr std::uint16_t kNoFile = 0xffff;
     static constexpr std::uint16_t kMaxColumn = 0xffff;
+    // Lines are numbered from 1 up to this; line 0 is no line.
+    static constexpr std::uint32_t kMaxLine = 0xffffffff;
 
     constexpr DovTxtPosn() = default;
     // `column` is 0-based (printed plus one); values past the field's range

@@ -154,9 +154,17 @@ DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
                 // Every word of the replacing text stands where the text it
                 // replaces stood: it is found there, and a node made of
                 // such words spans that text.
+                // The blanks in front of the text's first word stand in the
+                // statement, not between the words around the replaced text:
+                // whether the first word touches the word before it is
+                // settled by the replaced words' own blanks, carried in front
+                // of it (X(S) with S replaced by 15 is the picture X(15)).
                 for (std::size_t j = 0; j < phrase.to.size(); ++j) {
                     DovTokenItem* copy = CopyItem(phrase.to[j]);
                     copy->token->range = DovTxtPosnRange{beg, end};
+                    if (j == 0)
+                        for (DovToken* t : copy->list)
+                            if (t->IsBlankSeparator()) t->inReplacedText = true;
                     stage.output.push_back(copy);
                 }
                 continue;

@@ -7,6 +7,7 @@
 
 #include "lbase/fileutil.h"
 #include "lexer/lexer_object.h"
+#include "lexer/src_file.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ std::string CaseRetry(const std::string& path, int from, int copyNameCase) {
 
 // Whether the file at `path` holds more than `limit` bytes. A file whose
 // size its status gives as 0 (the files of /proc say so, and some of them
-// never end) is read up to the limit to find out.
+// never end) is read up to the limit to find out; one whose reading fails
+// is left to the line reader, which reports it.
 bool LargerThan(const std::string& path, std::uintmax_t limit) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
@@ -50,27 +52,31 @@ bool LargerThan(const std::string& path, std::uintmax_t limit) {
     constexpr std::streamsize kProbeChunk = 1 << 16;
     std::unique_ptr<char[]> chunk = std::make_unique<char[]>(kProbeChunk);
     std::uintmax_t total = 0;
-    while (total <= limit) {
-        const std::streamsize got = probe.rdbuf()->sgetn(chunk.get(), kProbeChunk);
-        if (got <= 0) break;
-        total += static_cast<std::uintmax_t>(got);
+    try {
+        while (total <= limit) {
+            const std::streamsize got = probe.rdbuf()->sgetn(chunk.get(), kProbeChunk);
+            if (got <= 0) break;
+            total += static_cast<std::uintmax_t>(got);
+        }
+    } catch (const std::exception&) {
+        return false;
     }
     return total > limit;
 }
 
 }  // namespace
 
-bool DovLexer::TryOpen(DovInputFile* in, const VString& path) {
+// Opens `path`, which is of `kind`, as the level's file. A source is a
+// regular file; the main source may also come from a pipe (read once, its
+// text kept). A folder or a device never is one: a folder cannot be read,
+// a device may never end.
+bool DovLexer::TryOpen(DovInputFile* in, const VString& path, DovPathKind kind) {
+    if (kind == DovPathKind::Other || (kind == DovPathKind::Pipe && in->kind != kDovMainInputKind)) return false;
     // The line reader keeps a chunk of its own, so the stream needs no
     // buffer (which is only possible before it is opened).
     if (!in->stream.is_open()) in->stream.rdbuf()->pubsetbuf(nullptr, 0);
     if (DovOpenInFile(in->stream, path.CStr(), DovFileMode::Binary, DovOpenTrace::On) != 0) return false;
-    // A folder opens like a file on some systems but is never a source.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path.CStr(), ec)) {
-        in->stream.close();
-        return false;
-    }
+    in->keepText = kind == DovPathKind::Pipe;
     return true;
 }
 
@@ -96,18 +102,17 @@ bool DovLexer::OpenMember(DovInputFile* in, const VString& nameText, const VStri
     const std::uintmax_t limit =
         copyMaxMb > 0 ? static_cast<std::uintmax_t>(copyMaxMb) * 1024u * 1024u : UINTMAX_MAX;
     auto tryPath = [&](const std::string& candidate) {
-        std::error_code ec;
-        const auto status = std::filesystem::status(candidate, ec);
-        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        const DovPathKind kind = DovPathKindOf(candidate.c_str());
+        if (kind == DovPathKind::Pipe || kind == DovPathKind::Other) {
             if (notRegular.empty()) notRegular = candidate;
             return false;
         }
-        if (limit != UINTMAX_MAX && std::filesystem::exists(status) && LargerThan(candidate, limit)) {
+        if (limit != UINTMAX_MAX && kind == DovPathKind::Regular && LargerThan(candidate, limit)) {
             if (tooLarge.empty()) tooLarge = candidate;
             return false;
         }
         VString text(candidate.data(), static_cast<int>(candidate.size()));
-        if (!TryOpen(in, text)) return false;
+        if (!TryOpen(in, text, kind)) return false;
         path = text;
         return true;
     };
@@ -172,7 +177,7 @@ bool DovLexer::PushInput(const VString& name, int kind, VString& path, const Dov
     in->kind = kind;
     VString opened;
     if (kind == kDovMainInputKind) {
-        if (!TryOpen(in, name)) {
+        if (!TryOpen(in, name, DovPathKindOf(name.CStr()))) {
             Report(MSG_ERR, DovNullPosn, DovFormat("Cannot open main file '%s' for input", name.CStr()));
             delete in;
             return false;
@@ -185,6 +190,9 @@ bool DovLexer::PushInput(const VString& name, int kind, VString& path, const Dov
 
     DovNoteOpenedFile(opened.CStr(), 0);
     int index = DovSrcFileNames().FindOrAdd(opened, false, true);
+    in->fileIndex = static_cast<std::uint32_t>(index);
+    // This reading of the file replaces a text kept of an earlier one.
+    DovForgetSourceText(in->fileIndex);
     in->posn = DovTxtPosn(0, 0, static_cast<std::uint32_t>(index));
     in->path = opened;
     path = opened;
@@ -197,6 +205,7 @@ int DovLexer::PopInput(bool popMain, VString& name) {
     if (inputLevel == 0 || (inputLevel == 1 && !popMain)) return kDovMainInputKind;
     DovInputFile* in = inputs[--inputLevel];
     inputs[inputLevel] = nullptr;
+    if (in->keepText) DovKeepSourceText(in->fileIndex, std::move(in->keptText));
     name = in->path;
     int kind = inputLevel == 0 ? kDovMainInputKind : in->kind;
     delete in;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "lbase/fileutil.h"
 #include "lbase/message.h"
 #include "lbase/txtposn.h"
 #include "lbase/vstring.h"
@@ -60,6 +61,9 @@ constexpr int kDovMaxNumericDigits = 18;    // digits of a numeric literal
 constexpr int kDovMaxUserWord = 30;         // characters of a user-defined word
 constexpr int kDovMaxUserWordMf = 31;       // the same where MF is among the dialects
 constexpr int kDovDefaultCopyMaxMb = 64;    // largest copybook read, in MB
+// The largest number a #LINE line may give: the lines after it still have
+// room for 2^31 more numbers before the largest line number.
+constexpr std::uint32_t kDovMaxLineDirective = 0x7fffffff;
 
 // The functions through which the lexer reaches its owner (the parser).
 struct DovLexerCallbacks {
@@ -160,6 +164,15 @@ public:
     int eofPending = 0;         // the last line had no newline; SEP_EOF comes next
     int lastLineEnd = 0;        // column after the last line's last character (the end of the file)
     int ended = 0;              // SEP_EOF has been returned for this level
+    bool lineNumbersEnded = false;  // a line after the largest line number was met (and reported)
+    // The file index of the file opened (a #FILE line changes the one of
+    // `posn`, not this one).
+    std::uint32_t fileIndex = 0;
+    // The main source read from a pipe, which cannot be read again: its
+    // bytes are kept as they are read, and handed on under `fileIndex`
+    // when the level closes (DovKeepSourceText), for the readers by position.
+    bool keepText = false;
+    std::string keptText;
     DovReplaceStage* replacing = nullptr;  // the REPLACING phrases of the COPY that opened it
 };
 
@@ -234,6 +247,9 @@ public:
     // A separator, a whole nonnumeric literal, a COPY marker or one
     // (upper-cased) character.
     DovTokenItem* GetSepOrChar();
+    // The same inside a word whose last character is a name's: a literal
+    // prefix letter there is a character of the word.
+    DovTokenItem* GetSepOrChar(bool inName);
     // A separator or literal as above, or a character-string word.
     DovTokenItem* GetRawTextWord();
     // The next raw word that is no blank; the blanks go into its kept list.
@@ -532,7 +548,7 @@ private:
     bool KeepWordCase() const { return keepWordCase || (execState && Has(DIAL_NET)); }
     bool OpenMember(DovInputFile* in, const VString& name, const VString& written, VString& path,
                     const DovTxtPosn& at);
-    bool TryOpen(DovInputFile* in, const VString& path);
+    bool TryOpen(DovInputFile* in, const VString& path, DovPathKind kind);
 
     // Line reader helpers.
     int ReadPhysicalLine(DovInputFile* in);

@@ -3,7 +3,9 @@
 // lines (including the compiler-directing lines that the grammar does not
 // parse) and -INC lines.
 #include <cstring>
+#include <exception>
 #include <string>
+#include <system_error>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -117,42 +119,56 @@ void FileLine(DovInputFile* in) {
     }
 }
 
-// "#LINE n": the next line is line n; there is no line 0.
-void LineNumberLine(DovInputFile* in) {
+// "#LINE n": the next line is line n; there is no line 0. A number above
+// kDovMaxLineDirective leaves too little room for the lines after it: the
+// line is then refused (false, with the digits in `digits`) and the
+// numbering goes on as it was.
+bool LineNumberLine(DovInputFile* in, std::string& digits) {
     const char* buf = in->line;
     const int len = in->lineLen;
     int i = 6;
     while (i < len && IsBlank(buf[i])) ++i;
+    const int start = i;
     std::uint64_t n = 0;
-    bool digits = false;
-    for (; i < len && buf[i] >= '0' && buf[i] <= '9'; ++i) {
-        digits = true;
-        if (n < 0xffffffffull) n = n * 10 + static_cast<unsigned>(buf[i] - '0');
+    for (; i < len && buf[i] >= '0' && buf[i] <= '9'; ++i)
+        if (n <= kDovMaxLineDirective) n = n * 10 + static_cast<unsigned>(buf[i] - '0');
+    if (i == start) return true;
+    if (n > kDovMaxLineDirective) {
+        digits.assign(buf + start, static_cast<std::size_t>(i - start));
+        return false;
     }
-    if (digits) {
-        if (n > 0xffffffffull) n = 0xffffffffull;
-        in->posn.SetLine(n > 0 ? static_cast<std::uint32_t>(n - 1) : 0);
-    }
+    in->posn.SetLine(n > 0 ? static_cast<std::uint32_t>(n - 1) : 0);
+    return true;
 }
 
 // Reads the level's next chunk of bytes; the first one also decides how the
-// file ends its lines and skips a byte-order mark.
-void ReadChunk(DovInputFile* in) {
+// file ends its lines and skips a byte-order mark. A level whose text is
+// kept keeps the bytes. A read that fails ends the level's bytes: its
+// reason is returned (no error otherwise).
+std::error_code ReadChunk(DovInputFile* in) {
     if (!in->chunk) in->chunk = std::make_unique<char[]>(kDovReadChunk);
     std::streamsize got = 0;
+    std::error_code failure;
     if (std::streambuf* sb = in->Bytes()) {
-        got = sb->sgetn(in->chunk.get(), kDovReadChunk);
-        // The first chunk decides how the file ends its lines: it holds the
-        // whole start that decides (a read that stops short reads on).
-        while (!in->started && got > 0 && got < static_cast<std::streamsize>(kDovLineEndProbe)) {
-            const std::streamsize more = sb->sgetn(in->chunk.get() + got, kDovReadChunk - got);
-            if (more <= 0) break;
-            got += more;
+        try {
+            got = sb->sgetn(in->chunk.get(), kDovReadChunk);
+            // The first chunk decides how the file ends its lines: it holds
+            // the whole start that decides (a read that stops short reads on).
+            while (!in->started && got > 0 && got < static_cast<std::streamsize>(kDovLineEndProbe)) {
+                const std::streamsize more = sb->sgetn(in->chunk.get() + got, kDovReadChunk - got);
+                if (more <= 0) break;
+                got += more;
+            }
+        } catch (const std::system_error& e) {
+            failure = e.code();
+        } catch (const std::exception&) {
+            failure = std::make_error_code(std::errc::io_error);
         }
     }
     in->chunkPos = 0;
     in->chunkLen = got > 0 ? static_cast<int>(got) : 0;
-    if (got <= 0) in->streamDone = true;
+    if (got <= 0 || failure) in->streamDone = true;
+    if (in->keepText && got > 0) in->keptText.append(in->chunk.get(), static_cast<std::size_t>(got));
     if (!in->started) {
         in->started = true;
         in->lineEndRule = DovDecideLineEnds(in->chunk.get(), static_cast<std::size_t>(in->chunkLen)).rule;
@@ -160,6 +176,7 @@ void ReadChunk(DovInputFile* in) {
         if (in->chunkLen >= kDovByteOrderMarkLen && DovIsByteOrderMark(in->chunk.get()))
             in->chunkPos = kDovByteOrderMarkLen;
     }
+    return failure;
 }
 
 // A line that stands whole in the current chunk, ended by a line feed, with
@@ -225,7 +242,12 @@ int DovLexer::ReadPhysicalLine(DovInputFile* in) {
         }
     };
     while (!taken) {
-        if (in->chunkPos >= in->chunkLen && !in->streamDone) ReadChunk(in);
+        if (in->chunkPos >= in->chunkLen && !in->streamDone) {
+            if (const std::error_code failure = ReadChunk(in))
+                Report(MSG_ERR, in->posn,
+                       DovFormat("Cannot read file '%s': %s", DovSrcFileName(in->fileIndex).CStr(),
+                                 failure.message().c_str()));
+        }
         if (in->crHeld) {
             // A carriage return that ended the chunk before: the byte after
             // it tells what it is.
@@ -295,17 +317,25 @@ int DovLexer::GetLine() {
         return SEP_EOF;
     }
 
-    in->posn.SetLine(in->posn.Line() + 1);
+    // Line numbers never start again from 0: past the largest one, the
+    // lines keep it.
+    const bool numbered = in->posn.Line() < DovTxtPosn::kMaxLine;
+    if (numbered) in->posn.SetLine(in->posn.Line() + 1);
     in->posn.SetColumn(0);
     in->unshiftedLen = -1;
     if (ReadPhysicalLine(in) == SEP_EOF) {
         // The end of the file stands at the end of its last line, not on a
         // line after it; the end of an empty file at the start of its first
         // line, so that it has a place of its own.
-        if (in->posn.Line() > 1) in->posn.SetLine(in->posn.Line() - 1);
+        if (numbered && in->posn.Line() > 1) in->posn.SetLine(in->posn.Line() - 1);
         in->posn.SetColumn(static_cast<std::uint32_t>(in->lastLineEnd));
         in->ended = 1;
         return SEP_EOF;
+    }
+    if (!numbered && !in->lineNumbersEnded) {
+        in->lineNumbersEnded = true;
+        Report(MSG_WARN, in->posn,
+               DovFormat("Line numbers end at %u: this line and the lines after it keep that number", DovTxtPosn::kMaxLine));
     }
     // Only lines that exist count, not the attempt that meets the end.
     ++linesRead;
@@ -396,7 +426,11 @@ int DovLexer::ClassifyLine(DovInputFile* in) {
         return CM_COMMENT;
     }
     if (len >= 6 && buf[0] == '#' && std::strncmp(buf, "#LINE ", 6) == 0) {
-        LineNumberLine(in);
+        std::string digits;
+        if (!LineNumberLine(in, digits))
+            Report(MSG_WARN, in->posn,
+                   DovFormat("Bad line number in #LINE: %s (at most %u). Ignored.", digits.c_str(),
+                             kDovMaxLineDirective));
         return CM_COMMENT;
     }
 

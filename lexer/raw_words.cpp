@@ -37,12 +37,21 @@ bool IsSeparatorCode(int code) {
 // DovCharToUpper's rule: only a-z change.
 constexpr int AsciiUpper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
+// A character of a COBOL word: after one of these a literal prefix letter is
+// the end of a longer word (EXT-SSN"..." is the name EXT-SSN and a literal),
+// never a prefix. After anything else (nothing, '=', '<', ...) a new word
+// begins there.
+constexpr bool IsNameChar(int c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
 // How the separator layer takes a character of a line inside a word: 0 it
 // ends the word or needs the layers' own way ('*' and '%' may open a comment
 // in some dialects), 1 a character of the word by itself, 2 a literal prefix
-// letter, a character of the word unless a quote follows it.
-// `plain` holds, for the characters of kind 1 only, the character as the
-// word takes it upper-cased (never 0); 0 for the other kinds.
+// letter, a character of the word unless a word begins with it and a quote
+// follows it.
+// `plain` holds, for the characters of kinds 1 and 2, the character as the
+// word takes it upper-cased (never 0); 0 for kind 0.
 struct WordCharTable {
     unsigned char kind[256];
     char upper[256];
@@ -55,7 +64,7 @@ struct WordCharTable {
         for (const char* p = " '\",.;&():=*%"; *p; ++p) kind[static_cast<unsigned char>(*p)] = 0;
         kind[0] = 0;
         for (const char* p = "BbGgHhNnXx"; *p; ++p) kind[static_cast<unsigned char>(*p)] = 2;
-        for (int c = 0; c < 256; ++c) plain[c] = kind[c] == 1 ? upper[c] : '\0';
+        for (int c = 0; c < 256; ++c) plain[c] = kind[c] != 0 ? upper[c] : '\0';
     }
 };
 constexpr WordCharTable kWordChars;
@@ -72,14 +81,20 @@ int TakePlainWordCharsAs(const DovInputFile* in, int i, char* out, int& size, in
     const unsigned char* const stop = n - i < room - size ? line + n : p + (room - size);
     char* o = out + size;
     for (; p < stop; ++p) {
-        char taken = kWordChars.plain[*p];
-        if (taken == '\0') {
-            // A literal prefix letter belongs to the word unless a quote
-            // follows it on the line; the line's end leaves it to the layers.
-            if (kWordChars.kind[*p] != 2 || p + 1 >= line + n || IsQuote(p[1])) break;
-            taken = kWordChars.upper[*p];
-        }
+        const char taken = kWordChars.plain[*p];
+        if (taken == '\0') break;
         *o++ = keepCase ? static_cast<char>(*p) : taken;
+    }
+    // A literal prefix letter taken last, where a word begins (first, or
+    // after a character that is no name's), is the start of a literal when
+    // a quote follows it; at the line's end it is left to the layers. The
+    // letter that ends a longer word stays the word's.
+    if (p > line + i && kWordChars.kind[p[-1]] == 2 && (p == line + n || IsQuote(*p))) {
+        const int before = p - 1 > line + i ? p[-2] : o - 1 > out ? static_cast<unsigned char>(o[-2]) : 0;
+        if (!IsNameChar(before)) {
+            --p;
+            --o;
+        }
     }
     size = static_cast<int>(o - out);
     return static_cast<int>(p - line);
@@ -300,7 +315,9 @@ void DovLexer::BlankRun(DovTokenItem* item) {
     }
 }
 
-DovTokenItem* DovLexer::GetSepOrChar() {
+DovTokenItem* DovLexer::GetSepOrChar() { return GetSepOrChar(false); }
+
+DovTokenItem* DovLexer::GetSepOrChar(bool inName) {
     if (current)
         if (DovTokenItem* item = TakeSlot(current->sepPushBack)) return item;
     DovTokenItem* item = GetCharAB();
@@ -317,7 +334,7 @@ DovTokenItem* DovLexer::GetSepOrChar() {
             item = ReadLiteral(item, 0, nullptr);
             break;
         }
-        if (kWordChars.kind[c] == 2) {  // a literal prefix letter
+        if (kWordChars.kind[c] == 2 && !inName) {  // a literal prefix letter where a word begins
             DovTokenItem* next = GetCharAB();
             if (IsQuote(next->token->code)) {
                 item = ReadLiteral(item, DovCharToUpper(c), next);
@@ -400,7 +417,9 @@ DovTokenItem* DovLexer::RawWordRest(DovTokenItem* item, char* text, int size) {
                 tok->range.end = LineColumn(in, i);
             }
         }
-        DovTokenItem* next = GetSepOrChar();
+        // Where the word so far ends in a name's character, a prefix letter
+        // is no literal's start.
+        DovTokenItem* next = GetSepOrChar(IsNameChar(static_cast<unsigned char>(text[size - 1])));
         const int c = next->token->code;
         if (IsSeparatorCode(c) || c > 255 || c <= 0) {
             UnGetSepOrChar(next);

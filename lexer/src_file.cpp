@@ -1,7 +1,10 @@
 #include "lexer/src_file.h"
 
+#include <exception>
 #include <iostream>
+#include <vector>
 
+#include "lbase/fileutil.h"
 #include "lbase/message.h"
 
 int DovSrcFileTraceFlags = 0;
@@ -26,11 +29,78 @@ VString DovSrcPastEndMessage(const DovTxtPosn& target) {
     return DovFormat("EOF encountered while reading source file: %s", DovTxtPosnStr(target).CStr());
 }
 
+VString DovSrcUnreadableMessage(std::uint32_t index) {
+    return DovFormat("SrcPrintText: unreadable source file '%s'", DovSrcFileOpenName(index).CStr());
+}
+
+namespace {
+
+// The kept texts: a few at most (one for each source read from a pipe).
+struct KeptSource {
+    std::uint32_t index;
+    std::shared_ptr<const std::string> text;
+};
+std::vector<KeptSource>& KeptSources() {
+    static std::vector<KeptSource> kept;
+    return kept;
+}
+
+}  // namespace
+
+void DovKeepSourceText(std::uint32_t index, std::string text) {
+    DovForgetSourceText(index);
+    KeptSources().push_back({index, std::make_shared<const std::string>(std::move(text))});
+}
+
+void DovForgetSourceText(std::uint32_t index) {
+    std::vector<KeptSource>& kept = KeptSources();
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->index == index) {
+            kept.erase(it);
+            return;
+        }
+}
+
+std::shared_ptr<const std::string> DovKeptSourceText(std::uint32_t index) {
+    for (const KeptSource& k : KeptSources())
+        if (k.index == index) return k.text;
+    return nullptr;
+}
+
+std::shared_ptr<const std::string> DovKeptSourceText(const char* path) {
+    for (const KeptSource& k : KeptSources())
+        if (DovSrcFileOpenName(k.index) == path) return k.text;
+    return nullptr;
+}
+
+bool DovSrcReadable(std::uint32_t index, std::shared_ptr<const std::string>& kept, VString& message) {
+    kept = DovKeptSourceText(index);
+    if (kept) return true;
+    const DovPathKind kind = DovPathKindOf(DovSrcFileOpenName(index).CStr());
+    if (kind == DovPathKind::Regular || kind == DovPathKind::Missing) return true;
+    message = DovSrcUnreadableMessage(index);
+    return false;
+}
+
+DovTextReadBuf::pos_type DovTextReadBuf::seekoff(off_type off, std::ios_base::seekdir dir,
+                                                 std::ios_base::openmode which) {
+    const off_type size = egptr() - eback();
+    const off_type from = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : size;
+    const off_type to = from + off;
+    if (!(which & std::ios_base::in) || to < 0 || to > size) return pos_type(off_type(-1));
+    setg(eback(), eback() + to, egptr());
+    return pos_type(to);
+}
+
+DovTextReadBuf::pos_type DovTextReadBuf::seekpos(pos_type pos, std::ios_base::openmode which) {
+    return seekoff(off_type(pos), std::ios_base::beg, which);
+}
+
 namespace {
 
 // At the start of a file: true, and past it, when a byte-order mark stands
 // there; otherwise false, and back at the start.
-bool PassByteOrderMark(std::filebuf& buf) {
+bool PassByteOrderMark(std::streambuf& buf) {
     char head[kDovByteOrderMarkLen];
     if (buf.sgetn(head, kDovByteOrderMarkLen) == kDovByteOrderMarkLen && DovIsByteOrderMark(head)) return true;
     buf.pubseekpos(0, std::ios::in);
@@ -41,16 +111,62 @@ bool PassByteOrderMark(std::filebuf& buf) {
 
 DovSrcLayout DovSrcFileLayout(const char* path) {
     DovSrcLayout layout;
-    std::ifstream in(path, std::ios::in | std::ios::binary);
-    if (!in) return layout;
-    std::filebuf* buf = in.rdbuf();
-    layout.lineEnd = DovProbeLineEnds(*buf).lineEnd;
-    layout.byteOrderMark = PassByteOrderMark(*buf);
+    std::ifstream in;
+    DovTextReadBuf keptBuf;
+    std::streambuf* buf = &keptBuf;
+    const std::shared_ptr<const std::string> kept = DovKeptSourceText(path);
+    if (kept) {
+        keptBuf.Set(*kept);
+    } else {
+        if (!DovIsRegularFile(path)) return layout;
+        in.open(path, std::ios::in | std::ios::binary);
+        if (!in) return layout;
+        buf = in.rdbuf();
+    }
+    try {
+        layout.lineEnd = DovProbeLineEnds(*buf).lineEnd;
+        layout.byteOrderMark = PassByteOrderMark(*buf);
+    } catch (const std::exception&) {
+        return DovSrcLayout{};  // a file whose reading fails
+    }
     return layout;
 }
 
 DovSrcFile::DovSrcFile(const DovSrcFile&) : std::basic_ios<char>(), std::ifstream() {
     DovMessageHook(MSG_TERMINAL, DovNullPosn, "DovSrcFile(const DovSrcFile &) must not be called");
+}
+
+void DovSrcFile::close() {
+    src_ = nullptr;
+    kept_.reset();
+    failed_ = false;
+    if (std::ifstream::is_open()) std::ifstream::close();
+}
+
+int DovSrcFile::Open(std::uint32_t index, VString& message) {
+    std::shared_ptr<const std::string> kept;
+    if (!DovSrcReadable(index, kept, message)) return kSetPosnFailed;
+    if (kept) {
+        kept_ = std::move(kept);
+        keptBuf_.Set(*kept_);
+        src_ = &keptBuf_;
+    } else {
+        std::ifstream::open(DovSrcFileOpenName(index).CStr(), std::ios::in | std::ios::binary);
+        if (!std::ifstream::is_open()) {
+            message = DovSrcOpenFailedMessage(index);
+            return kSetPosnFailed;
+        }
+        src_ = rdbuf();
+    }
+    posn = DovTxtPosn(1, 0, index);
+    failed_ = false;
+    try {
+        rule_ = DovProbeLineEnds(*src_).rule;
+        SkipByteOrderMark();
+    } catch (const std::exception&) {
+        failed_ = true;
+    }
+    return 0;
 }
 
 int DovSrcFile::SetPosn(const DovTxtPosn& target, VString& message) {
@@ -62,30 +178,32 @@ int DovSrcFile::SetPosn(const DovTxtPosn& target, VString& message) {
         close();
     }
     if (!is_open()) {
-        VString name = DovSrcFileOpenName(target.FileIndex());
-        if (DovSrcFileTraceFlags & 0x01) std::cout << "$SetPosn: OPEN FILE " << name << std::endl;
+        if (DovSrcFileTraceFlags & 0x01)
+            std::cout << "$SetPosn: OPEN FILE " << DovSrcFileOpenName(target.FileIndex()) << std::endl;
         clear();
-        open(name.CStr(), std::ios::in | std::ios::binary);
-        if (!is_open()) {
-            message = DovSrcOpenFailedMessage(target.FileIndex());
-            return kSetPosnFailed;
-        }
-        posn = DovTxtPosn(1, 0, target.FileIndex());
-        rule_ = DovProbeLineEnds(*rdbuf()).rule;
-        SkipByteOrderMark();
+        if (int rc = Open(target.FileIndex(), message)) return rc;
+    }
+    // A file whose reading failed is not read again.
+    if (failed_) {
+        message = DovSrcUnreadableMessage(target.FileIndex());
+        return kSetPosnFailed;
     }
 
     if (DovTxtPosnCompare(posn, target) > 0) {
         if (DovSrcFileTraceFlags & 0x01) std::cout << std::endl << "$$$SetPosn: RESET $$$" << std::endl;
         posn = DovTxtPosn(1, 0, target.FileIndex());
         clear();
-        seekg(0);
-        SkipByteOrderMark();
+        try {
+            src_->pubseekpos(0, std::ios::in);
+            SkipByteOrderMark();
+        } catch (const std::exception&) {
+            failed_ = true;
+        }
     }
 
     while (DovTxtPosnCompare(posn, target) < 0) {
         if (Getc() < 0) {
-            message = DovSrcPastEndMessage(target);
+            message = failed_ ? DovSrcUnreadableMessage(target.FileIndex()) : DovSrcPastEndMessage(target);
             return kSetPosnFailed;
         }
     }
@@ -94,21 +212,29 @@ int DovSrcFile::SetPosn(const DovTxtPosn& target, VString& message) {
 
 // The lexer reads the first line from after a UTF-8 byte-order mark, and
 // so do the positions.
-void DovSrcFile::SkipByteOrderMark() { PassByteOrderMark(*rdbuf()); }
+void DovSrcFile::SkipByteOrderMark() { PassByteOrderMark(*src_); }
 
 int DovSrcFile::Getc() {
-    std::filebuf* buf = rdbuf();
-    int c = buf->sbumpc();
-    if (c == '\r') {
-        // A line end as the lexer reads it.
-        const int next = buf->sgetc();
-        if (const char* end = DovLineEndAfterCr(rule_, next == std::char_traits<char>::eof() ? -1 : next)) {
-            if (end == kDovCrLf) buf->sbumpc();
-            lineEnd_ = end;
-            c = '\n';
+    int c = std::char_traits<char>::eof();
+    if (std::streambuf* buf = failed_ ? nullptr : src_) {
+        try {
+            c = buf->sbumpc();
+            if (c == '\r') {
+                // A line end as the lexer reads it.
+                const int next = buf->sgetc();
+                if (const char* end = DovLineEndAfterCr(rule_, next == std::char_traits<char>::eof() ? -1 : next)) {
+                    if (end == kDovCrLf) buf->sbumpc();
+                    lineEnd_ = end;
+                    c = '\n';
+                }
+            } else if (c == '\n') {
+                lineEnd_ = kDovLf;
+            }
+        } catch (const std::exception&) {
+            // A read that fails (EIO) ends the file.
+            failed_ = true;
+            c = std::char_traits<char>::eof();
         }
-    } else if (c == '\n') {
-        lineEnd_ = kDovLf;
     }
     if (c == std::char_traits<char>::eof()) {
         c = -1;
@@ -140,6 +266,10 @@ int DovSrcFile::GetSrcLine(DovTxtPosn& position, VString& line, VString& message
         if (c < 0 || len == kDovMaxSrcLine) break;
         if (!DovSrcLineKeeps(c)) continue;
         text[len++] = static_cast<char>(c);
+    }
+    if (failed_) {
+        message = DovSrcUnreadableMessage(position.FileIndex());
+        return kSetPosnFailed;
     }
     line = VString(text, len);
     return 0;

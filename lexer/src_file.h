@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <streambuf>
+#include <string>
 
 #include "lbase/txtposn.h"
 #include "lbase/vstring.h"
@@ -42,6 +45,47 @@ VString DovSrcFileOpenName(std::uint32_t index);
 VString DovSrcOpenFailedMessage(std::uint32_t index);
 // "EOF encountered while reading source file: <position>".
 VString DovSrcPastEndMessage(const DovTxtPosn& target);
+// "SrcPrintText: unreadable source file '<name>'": a file that is no regular
+// file (a folder, a device, a pipe whose text was not kept), or one whose
+// reading fails.
+VString DovSrcUnreadableMessage(std::uint32_t index);
+
+// The text of a source that can be read only once (the main source from a
+// pipe): the lexer keeps what it reads of it, under the file index it
+// opened it as, and the readers by position read that text in the file's
+// place. A later reading of the same name replaces it.
+void DovKeepSourceText(std::uint32_t index, std::string text);
+// Forgets the kept text of `index`, if there is one.
+void DovForgetSourceText(std::uint32_t index);
+// The kept text of `index`, or of the file named `path`; null for none.
+std::shared_ptr<const std::string> DovKeptSourceText(std::uint32_t index);
+std::shared_ptr<const std::string> DovKeptSourceText(const char* path);
+
+// How the readers by position get at the bytes of file index `index`: from
+// its kept text (`kept` set), or from the file of its name when that is a
+// regular file or nothing at all (its open then fails). False, with
+// DovSrcUnreadableMessage in `message`, for anything else: such a file is
+// never opened, as its open may wait for a writer and its reading may
+// never end.
+bool DovSrcReadable(std::uint32_t index, std::shared_ptr<const std::string>& kept, VString& message);
+
+// Reads a text that stays in place (a kept source) as a file: the bytes
+// in order, and seeks within them.
+class DovTextReadBuf : public std::streambuf {
+public:
+    DovTextReadBuf() = default;
+    explicit DovTextReadBuf(const std::string& text) { Set(text); }
+    DovTextReadBuf(const DovTextReadBuf&) = delete;
+    DovTextReadBuf& operator=(const DovTextReadBuf&) = delete;
+    void Set(const std::string& text) {
+        char* const p = const_cast<char*>(text.data());
+        setg(p, p, p + text.size());
+    }
+
+protected:
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
+    pos_type seekpos(pos_type pos, std::ios_base::openmode which) override;
+};
 
 // What a source file has around its text, for text written back in its
 // place: a byte-order mark in front, and the line end of lines written anew
@@ -51,9 +95,14 @@ struct DovSrcLayout {
     bool byteOrderMark = false;
     const char* lineEnd = kDovLf;  // kDovLf, kDovCrLf or kDovCr
 };
-// The layout of the file at `path`; the defaults when it cannot be read.
+// The layout of the file at `path` (of its kept text, for one read only
+// once); the defaults when it cannot be read or is no regular file.
 DovSrcLayout DovSrcFileLayout(const char* path);
 
+// Reads a source by position. The file is read through the stream's own
+// buffer, or the source's kept text instead (DovKeepSourceText); only a
+// regular file is opened, and a failed read ends the file (the reader never
+// throws), after which the reader's messages call the file unreadable.
 class DovSrcFile : public std::ifstream {
 public:
     DovSrcFile() = default;
@@ -62,16 +111,20 @@ public:
     DovSrcFile(const DovSrcFile&);
     DovSrcFile& operator=(const DovSrcFile&) = delete;
 
+    // Whether a file (or a kept text) is open; closing lets go of either.
+    bool is_open() const { return kept_ != nullptr || std::ifstream::is_open(); }
+    void close();
+
     // Moves to `target`. 0 when the reader stands there, else '5' with the
     // reason in `message`. Reads forward within a file; an earlier position
     // rewinds it, another file index closes it and opens the other.
     int SetPosn(const DovTxtPosn& target, VString& message);
 
-    // The next character (0..255), or -1 at the end of the file. A line end
-    // (DovLineEnds: a line feed, CR LF, or in some files a carriage return
-    // alone) comes as one newline, whose text LineEnd then gives; the
-    // position follows newlines and TABs. A byte-order mark in front of the
-    // first line is skipped.
+    // The next character (0..255), or -1 at the end of the file (and after
+    // a failed read). A line end (DovLineEnds: a line feed, CR LF, or in
+    // some files a carriage return alone) comes as one newline, whose text
+    // LineEnd then gives; the position follows newlines and TABs. A
+    // byte-order mark in front of the first line is skipped.
     int Getc();
     // The text of the line end that Getc gave last as a newline.
     const char* LineEnd() const { return lineEnd_; }
@@ -85,9 +138,15 @@ public:
     DovTxtPosn posn;
 
 private:
+    // Opens the source of `index`: 0, or '5' with the reason in `message`.
+    int Open(std::uint32_t index, VString& message);
     // At the start of the file: past a byte-order mark, if there is one.
     void SkipByteOrderMark();
 
+    std::streambuf* src_ = nullptr;            // what Getc reads: the stream's buffer or keptBuf_
+    std::shared_ptr<const std::string> kept_;  // the kept text read in the file's place
+    DovTextReadBuf keptBuf_;
+    bool failed_ = false;                      // a read failed: the file ended there
     DovLineEndRule rule_ = DovLineEndRule::kCarriageReturn;  // of the open file
     const char* lineEnd_ = kDovLf;
 };

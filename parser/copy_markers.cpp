@@ -23,6 +23,19 @@
 // after them). Markers at the start of a sentence are the grammar's
 // procedure elements, as before; so are those after a division's header.
 //
+// But a syntax error takes every word of its sentence into its text, and a
+// marker among them with it: such a marker has no place, and takes none
+// from the other end of its member, which keeps the place the grammar or an
+// earlier sentence gave it, or takes its own. The tree then holds that end
+// as a node, begin without end or end without begin, and the other end's
+// words in the error's text, in the order they were read.
+//
+// The placed markers of an element go into each statement list at once:
+// the list's slots are built once, each statement behind the first new one
+// moving once, and each token list holding placeholders is gone through
+// once, so that the work grows with the number of markers and statements,
+// not with their product (`markerPlacementMoves` counts it).
+//
 // Positions: every token the grammar reads gets its grammar index (its
 // place in the sequence read), so that the first and last token of each
 // statement are known whatever files they come from. A held marker knows
@@ -149,12 +162,20 @@ struct ElementScan {
     // The parser (for the held records) and the indexes asked about.
     const DovParserImpl* parser;
     std::vector<std::uint32_t> befores, afters;
+    // Where a placeholder was found: its list, and whether that list lies
+    // in a syntax error's text.
+    struct Found {
+        DovTokenList* list;
+        bool inError;
+    };
     // Answers: the statement that begins with a token (the outermost) and
-    // the one that ends with it (the innermost), and the list holding each
-    // placeholder found.
+    // the one that ends with it (the innermost), where each placeholder
+    // stands, and the lists holding placeholders, in walk order.
     std::unordered_map<std::uint32_t, DovExpr*> beginsWith, endsWith;
-    std::unordered_map<int, DovTokenList*> placeholderList;
+    std::unordered_map<int, Found> placeholders;
+    std::vector<DovTokenList*> lists;
     std::vector<Frame> frames;
+    int errorDepth = 0;  // syntax-error nodes open around the walk's place
     // The first grammar index of the whole element.
     std::uint32_t first = 0;
 
@@ -166,7 +187,9 @@ struct ElementScan {
         DovNamedWalk(
             element, this, "DovCopyMarkerPlaces",
             [](DovExpr* node, DovExpr*, void* ctx) -> int {
-                static_cast<ElementScan*>(ctx)->frames.emplace_back();
+                auto* scan = static_cast<ElementScan*>(ctx);
+                scan->frames.emplace_back();
+                if (node->Oper() == STMT__SYNTAX_ERROR) ++scan->errorDepth;
                 return node->Oper() == SYMBOL_TABLE_ELT_LIST ? DOV_WALK_SKIP : DOV_WALK_DESCEND;
             },
             [](DovExpr* node, DovExpr*, void* ctx, int result) -> int {
@@ -181,18 +204,23 @@ struct ElementScan {
 
     void Tokens(DovTokenList* list) {
         Frame& f = frames.back();
+        bool holds = false;
         for (const DovToken* t : *list) {
             if (t->grammarIndex != 0) {
                 if (f.first == 0 || t->grammarIndex < f.first) f.first = t->grammarIndex;
                 if (t->grammarIndex > f.last) f.last = t->grammarIndex;
             } else if (t->code == SEP_COPY_INC) {
                 const int index = parser->HeldRecordOf(t);
-                if (index >= 0) placeholderList[index] = list;
+                if (index < 0) continue;
+                placeholders[index] = Found{list, errorDepth > 0};
+                holds = true;
             }
         }
+        if (holds) lists.push_back(list);
     }
 
     void Ended(DovExpr* node) {
+        if (node->Oper() == STMT__SYNTAX_ERROR) --errorDepth;
         const Frame f = frames.back();
         frames.pop_back();
         if (f.first != 0 && node->Parent() && node->Parent()->Oper() == STMT_LIST) {
@@ -207,12 +235,45 @@ struct ElementScan {
     }
 };
 
-// The markers to insert into one statement list at one place.
-struct Insertion {
-    int position;      // index in the list before the insertion
-    bool beforeAnchor; // in front of the statement at `position` (its slot's tokens come first)
-    std::vector<DovExpr*> nodes;
+// A marker node that goes into a statement list: at `position` (an index
+// of the list as it stands before any goes in), in front of the statement
+// there (whose slot's tokens, standing before the marker's words, it then
+// takes) or behind the statement before it.
+struct ListEntry {
+    int position;
+    bool beforeAnchor;
+    DovExpr* node;
 };
+
+// Puts the marker nodes of `entries` (in the order of the text at each
+// place) into `list`, building its slots once, from the last: each slot
+// record from the first place on moves once. Adds the records moved and
+// filled to `moves`.
+void InsertIntoList(DovExpr* list, std::vector<ListEntry>& entries, std::uint64_t& moves) {
+    // At one place, what stands behind the statement before it comes first
+    // in the text, what stands in front of the statement there last.
+    std::stable_sort(entries.begin(), entries.end(), [](const ListEntry& a, const ListEntry& b) {
+        if (a.position != b.position) return a.position < b.position;
+        return !a.beforeAnchor && b.beforeAnchor;
+    });
+    const int count = list->NumArgs();
+    for (std::size_t i = 0; i < entries.size(); ++i) list->AddArg(nullptr);
+    int to = list->NumArgs() - 1;  // the slot filled next
+    int from = count - 1;          // the record moved next
+    std::size_t e = entries.size();
+    while (e > 0) {
+        const int position = entries[e - 1].position;
+        for (; from >= position; --from, --to, ++moves) list->SetArg(to, list->DelArgSlot(from, 0, 0));
+        const int anchor = to + 1;  // where the statement at `position` now stands
+        int front = -1;             // the slot of the first entry in front of it
+        for (; e > 0 && entries[e - 1].position == position; --e, --to, ++moves) {
+            list->SetArg(to, entries[e - 1].node, -1, 0);
+            if (entries[e - 1].beforeAnchor) front = to;
+        }
+        if (front >= 0 && anchor < list->NumArgs())
+            list->ArgSlots(front)->tokens.AppendList(list->ArgSlots(anchor)->tokens);
+    }
+}
 
 }  // namespace
 
@@ -326,6 +387,20 @@ void DovParserImpl::FoldMemberOf(int index, std::vector<int>& retroFolds) {
     if (open != openCopyBegins.end()) openCopyBegins.erase(open);
 }
 
+// Record `index` went into text that has no place for it (a syntax error's):
+// the other end of its member keeps the place it has, or takes its own.
+void DovParserImpl::UnpairMarker(int index) {
+    DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
+    if (m.partner >= 0) {
+        copyMarkers[static_cast<std::size_t>(m.partner)].partner = -1;
+        m.partner = -1;
+        return;
+    }
+    if (!m.begin) return;
+    auto open = std::find(openCopyBegins.begin(), openCopyBegins.end(), index);
+    if (open != openCopyBegins.end()) openCopyBegins.erase(open);
+}
+
 // A marker the tree holds leaves it: its node goes, and its words (and the
 // tokens in front of it in its list) go in front of the token after them.
 void DovParserImpl::FoldPlaced(int index) {
@@ -401,26 +476,27 @@ void DovParserImpl::SettleCopyMarkers(DovExpr* element) {
     for (std::size_t i = firstHeldMarker; i < copyMarkers.size(); ++i) {
         DovCopyMarker& m = copyMarkers[i];
         if (m.state == DovCopyMarker::kHeld && !m.stray && m.after && scan.first && m.after < scan.first &&
-            !scan.placeholderList.count(static_cast<int>(i)))
+            !scan.placeholders.count(static_cast<int>(i)))
             m.stray = true;
     }
-    if (scan.placeholderList.empty()) return;
+    if (scan.placeholders.empty()) return;
 
-    // 2. Each marker's place by itself.
+    // 2. Each marker's place by itself. One inside a syntax error's text
+    // has none.
     struct Decision {
         int index;
-        DovTokenList* list;
         DovExpr* anchor;  // the statement it goes next to, null to fold
         bool afterAnchor;
+        bool inError;
     };
     std::vector<Decision> decisions;
     std::unordered_map<int, std::size_t> decided;
     for (std::size_t i = firstHeldMarker; i < copyMarkers.size(); ++i) {
-        const auto found = scan.placeholderList.find(static_cast<int>(i));
-        if (found == scan.placeholderList.end()) continue;
+        const auto found = scan.placeholders.find(static_cast<int>(i));
+        if (found == scan.placeholders.end()) continue;
         const DovCopyMarker& m = copyMarkers[i];
-        Decision d{static_cast<int>(i), found->second, nullptr, false};
-        if (!m.inToken && !m.mustFold) {
+        Decision d{static_cast<int>(i), nullptr, false, found->second.inError};
+        if (!m.inToken && !m.mustFold && !d.inError) {
             if (const auto e = scan.endsWith.find(m.before); e != scan.endsWith.end()) {
                 d.anchor = e->second;
                 d.afterAnchor = true;
@@ -432,7 +508,8 @@ void DovParserImpl::SettleCopyMarkers(DovExpr* element) {
         decisions.push_back(d);
     }
 
-    // 3. The two ends of a member together.
+    // 3. The two ends of a member together, but for a marker that goes into
+    // a syntax error's text: the other end keeps or takes its own place.
     std::vector<int> retroFolds;
     auto folds = [&](int index) {
         const DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
@@ -442,6 +519,10 @@ void DovParserImpl::SettleCopyMarkers(DovExpr* element) {
     };
     for (Decision& d : decisions) {
         DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(d.index)];
+        if (d.inError) {
+            UnpairMarker(d.index);
+            continue;
+        }
         if (m.end && m.partner >= 0 && folds(m.partner)) d.anchor = nullptr;
         if (!d.anchor || m.mustFold) {
             d.anchor = nullptr;
@@ -453,78 +534,69 @@ void DovParserImpl::SettleCopyMarkers(DovExpr* element) {
         if (copyMarkers[static_cast<std::size_t>(d.index)].mustFold) d.anchor = nullptr;
 
     // 4. Folded markers: their words take the placeholder's place; placed
-    // ones leave it, noting the token after them. From the last to the
-    // first, so that the token after a marker is one that stays: the next
-    // marker's words, where that one is folded.
-    // A marker placed right after a folded one stands between the folded
-    // one's words and the token after them: the words go in front of the
-    // placed one's (`placedNext`: per list, the placed marker whose
-    // placeholder was followed by the token now after the one processed).
-    std::unordered_map<DovTokenList*, std::pair<const DovToken*, DovExpr*>> placedNext;
-    for (std::size_t k = decisions.size(); k-- > 0;) {
-        const Decision& d = decisions[k];
-        DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(d.index)];
-        DovToken* placeholder = m.placeholder;
-        m.placeholder = nullptr;
-        DovTokenList front;
-        while (DovToken* t = d.list->PopFront()) {
-            if (t == placeholder) break;
-            front.AppendToken(t);
+    // ones leave it, noting the token after them. One pass over each list
+    // that holds placeholders. In a run of placeholders with nothing
+    // between them, a placed marker stands between the words of the folded
+    // ones before it and the token after them: those words go in front of
+    // its own words.
+    for (DovTokenList* list : scan.lists) {
+        DovTokenList kept;
+        DovTokenList waiting;                // words of the run's folded markers since its last placed one
+        std::vector<DovCopyMarker*> placed;  // the run's placed markers
+        auto endRun = [&](const DovToken* after) {
+            const DovToken* next = waiting.IsEmpty() ? after : waiting.First();
+            for (DovCopyMarker* m : placed) m->next = next;
+            placed.clear();
+            kept.AppendList(waiting);
+        };
+        while (DovToken* t = list->PopFront()) {
+            ++markerPlacementMoves;
+            const int index = t->code == SEP_COPY_INC ? HeldRecordOf(t) : -1;
+            const auto it = index >= 0 ? decided.find(index) : decided.end();
+            if (it == decided.end()) {
+                endRun(t);
+                kept.AppendToken(t);
+                continue;
+            }
+            const Decision& d = decisions[it->second];
+            DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(d.index)];
+            m.placeholder = nullptr;
+            delete t;
+            if (d.anchor) {
+                m.state = DovCopyMarker::kPlaced;
+                m.node->LeadingTokens()->PrependList(waiting);
+                placed.push_back(&m);
+            } else {
+                DovGatherTokens(m.node, &waiting);
+                delete m.node;
+                m.node = nullptr;
+                m.state = DovCopyMarker::kFolded;
+            }
         }
-        m.next = d.list->First();
-        const auto placed = placedNext.find(d.list);
-        DovExpr* placedAfter = placed != placedNext.end() && placed->second.first == m.next ? placed->second.second
-                                                                                            : nullptr;
-        if (!d.anchor) {
-            DovTokenList words;
-            DovGatherTokens(m.node, &words);
-            if (placedAfter)
-                placedAfter->LeadingTokens()->PrependList(words);
-            else
-                front.AppendList(words);
-            delete m.node;
-            m.node = nullptr;
-            m.state = DovCopyMarker::kFolded;
-        } else {
-            m.state = DovCopyMarker::kPlaced;
-            placedNext[d.list] = {m.next, m.node};
-        }
-        front.AppendList(*d.list);
-        d.list->AppendList(front);
-        delete placeholder;
+        endRun(nullptr);
+        list->AppendList(kept);
     }
-    // The placed ones go into their statement lists, in the order of the
-    // text at each place.
-    std::unordered_map<DovExpr*, std::vector<Insertion>> insertions;  // by statement list
+
+    // 5. The placed ones go into their statement lists, each list built
+    // once with all its new statements, in the order of the text at each
+    // place.
+    std::unordered_map<DovExpr*, std::vector<ListEntry>> entries;  // by statement list
+    std::vector<DovExpr*> lists;                                    // in the order first met
     std::unordered_map<DovExpr*, std::unordered_map<DovExpr*, int>> positions;
     for (const Decision& d : decisions) {
         if (!d.anchor) continue;
         DovExpr* list = d.anchor->Parent();
         auto& where = positions[list];
-        if (where.empty())
+        if (where.empty()) {
             for (int i = 0; i < list->NumArgs(); ++i) where[list->Args(i)] = i;
-        const int position = where[d.anchor] + (d.afterAnchor ? 1 : 0);
-        std::vector<Insertion>& at = insertions[list];
-        if (at.empty() || at.back().position != position || at.back().beforeAnchor == d.afterAnchor)
-            at.push_back(Insertion{position, !d.afterAnchor, {}});
-        at.back().nodes.push_back(copyMarkers[static_cast<std::size_t>(d.index)].node);
-    }
-    for (auto& [list, at] : insertions) {
-        // From the last place to the first, so that the earlier indexes hold;
-        // at one place, what comes later in the text first.
-        std::stable_sort(at.begin(), at.end(), [](const Insertion& a, const Insertion& b) {
-            if (a.position != b.position) return a.position > b.position;
-            return a.beforeAnchor && !b.beforeAnchor;
-        });
-        for (const Insertion& ins : at) {
-            int position = ins.position;
-            for (DovExpr* node : ins.nodes) list->InsArg(node, position++);
-            if (ins.beforeAnchor && position < list->NumArgs())
-                list->ArgSlots(ins.position)->tokens.AppendList(list->ArgSlots(position)->tokens);
+            lists.push_back(list);
         }
+        entries[list].push_back(ListEntry{where[d.anchor] + (d.afterAnchor ? 1 : 0), !d.afterAnchor,
+                                          copyMarkers[static_cast<std::size_t>(d.index)].node});
     }
+    for (DovExpr* list : lists) InsertIntoList(list, entries[list], markerPlacementMoves);
 
-    // 5. Members whose other end was placed before.
+    // 6. Members whose other end was placed before.
     for (int index : retroFolds) FoldPlaced(index);
 }
 
@@ -538,9 +610,7 @@ bool DovParserImpl::FoldPlaceholderInto(DovToken* placeholder, DovTokenList& tok
     m.node = nullptr;
     m.placeholder = nullptr;
     m.state = DovCopyMarker::kFolded;
-    std::vector<int> retroFolds;
-    FoldMemberOf(index, retroFolds);
-    for (int other : retroFolds) FoldPlaced(other);
+    UnpairMarker(index);
     return true;
 }
 

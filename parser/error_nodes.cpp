@@ -47,23 +47,25 @@ const DovToken* TokenRead(const DovTokenList* list) {
     return FirstSignificant(list);
 }
 
-// Where the items of `incoming` go in the error list `list` of the pending
-// node: 0 in front (where the items that wait aside stand as well), -1 at
-// the end. In front when the first incoming token lies before the first
-// item in its file; across files, when recovery is popping cells: those go
-// from the top of the stack down, so each lies before everything the node
-// holds (text read from a member and from the file around it is not in
-// the order of its positions). Anything else was read after what the node
-// holds.
-int ReadingPlace(const DovParserImpl* parser, const DovExpr* list, const DovTokenList& incoming) {
-    const std::vector<DovExpr*>& front = parser->errFront;
-    const bool waiting = parser->errFrontNode == parser->errNode && !front.empty();
-    const DovExpr* firstItem = waiting ? front.back() : list->NumArgs() > 0 ? DovArgOrNull(list, 0) : nullptr;
-    const DovToken* kept = firstItem ? firstItem->Tokens().First() : nullptr;
-    const DovToken* first = incoming.First();
-    if (!kept || !first) return -1;
-    const int order = DovTxtPosnCompare(first->Beg(), kept->Beg());
-    return order == -1 || (order == -100 && parser->errPopping) ? 0 : -1;
+// The grammar index of the first token of `tokens` the grammar read; 0 for none.
+std::uint32_t FirstReadIndex(const DovTokenList& tokens) {
+    for (const DovToken* t : tokens)
+        if (t->grammarIndex != 0) return t->grammarIndex;
+    return 0;
+}
+
+// Whether the grammar read `incoming` before the items kept in an error
+// node's list: those waiting for its front (`front`, the first one last),
+// then those of `list`. False when either holds no token the grammar read.
+bool ReadBefore(const DovTokenList& incoming, const std::vector<DovExpr*>& front, const DovExpr* list) {
+    const std::uint32_t first = FirstReadIndex(incoming);
+    if (first == 0) return false;
+    for (auto it = front.rbegin(); it != front.rend(); ++it)
+        if (const std::uint32_t kept = FirstReadIndex((*it)->Tokens())) return first < kept;
+    for (int i = 0; i < list->NumArgs(); ++i)
+        if (const DovExpr* item = list->Args(i))
+            if (const std::uint32_t kept = FirstReadIndex(item->Tokens())) return first < kept;
+    return false;
 }
 
 }  // namespace
@@ -138,7 +140,17 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
         errNode->SetArg(0, list);
     }
     // Tokens skipped before the ones already kept go in front of them.
-    int insertAt = ReadingPlace(parser, list, *tokens);
+    int insertAt = -1;
+    const DovExpr* firstItem =
+        !parser->errFront.empty() ? parser->errFront.back() : list->NumArgs() > 0 ? DovArgOrNull(list, 0) : nullptr;
+    if (firstItem) {
+        const DovToken* kept = firstItem->Tokens().First();
+        const DovToken* incoming = tokens->First();
+        const int order = kept && incoming ? DovTxtPosnCompare(incoming->Beg(), kept->Beg()) : 0;
+        // Tokens of two files (a member's and the program's): the order the
+        // grammar read them in tells.
+        if (order == -1 || (order == -100 && ReadBefore(*tokens, parser->errFront, list))) insertAt = 0;
+    }
     // While recovery pops cells, the items for the front of a node that only
     // the parser holds wait aside (the first one last).
     const bool aside = insertAt >= 0 && parser->errPopping && !errNode->Parent();

@@ -344,6 +344,7 @@ int DovParserImpl::Parse(const char* fileName, DovExpr*& rootOut, DovTokenList* 
     DovSettleTree();
     WorkingParser = this;
     DropParseState(nullptr, 0);
+    markerPlacementMoves = 0;
     rootOut = nullptr;
     messages = messageList;
     auto finish = [this](int status) {

@@ -148,11 +148,16 @@ public:
     // into the text; the records are dropped.
     void EndCopyMarkers(DovExpr* division);
     // A placeholder met among tokens that leave their place (error
-    // recovery): its marker's words take its place in `tokens`, in order.
+    // recovery): its marker's words take its place in `tokens`, in order;
+    // the other end of its member keeps, or takes, a place of its own.
     // False for a token that is no placeholder.
     bool FoldPlaceholderInto(DovToken* placeholder, DovTokenList& tokens);
     // Every placeholder of `list` replaced by its marker's words, in order.
     void FoldPlaceholdersIn(DovTokenList& list);
+    // The work of placing held markers in the last parse: the slot records
+    // of statement lists filled or moved, and the tokens moved, to put the
+    // markers in place. Set to 0 when a parse starts; tests bound it.
+    std::uint64_t markerPlacementMoves = 0;
 
     // --- Symbols (symbols.cpp) -------------------------------------------
     // The element of a name as seen from the innermost open program; a new
@@ -227,7 +232,9 @@ public:
     int oldCopySkip = 0;
     // Nesting levels of the COPY members whose begin marker was folded into
     // the text (innermost last): the end marker of such a member is folded
-    // as well, so that no end stands in the tree without its begin.
+    // as well, so that no end stands in the tree without its begin. (A
+    // begin taken into a syntax error's text is not among them: its end
+    // keeps a place of its own.)
     std::vector<int> foldedCopyLevels;
     int nameClassification = 1;         // user words are looked up in the symbol table
     DovExpr* execList = nullptr;        // the open EX_EXEC_TOKEN_LIST
@@ -263,6 +270,7 @@ private:
     // COPY markers (copy_markers.cpp).
     int AddCopyMarker(DovExpr* node, DovCopyMarker::State state);
     void FoldMemberOf(int index, std::vector<int>& retroFolds);
+    void UnpairMarker(int index);
     void FoldPlaced(int index);
     void DropCopyMarkers();
     // Sends a progress text to the progress callback, when there is one.

@@ -61,6 +61,7 @@ void PrintLiteralText(DovExpr* node, const VString& image);
 bool LiteralImage(const VString& image);
 char TrackCopybookText(const DovExpr* node);
 bool UnreplacedWord(const DovExpr* node, VString& word);
+bool CopyNameAsFile(const DovExpr* node, VString& word);
 bool Word(const DovToken* t);
 
 // The blank of uninterpreted text (the tokens of a syntax error or of an
@@ -104,7 +105,7 @@ char LeafPrint(DovExpr* node, int lengthPass) {
     if (char rc = SrcPrintText(node->Tokens(), src)) return rc;
     if (!src && node->IsTerminal() && !BlankLeftOut(node)) {
         VString word;
-        const VString& text = UnreplacedWord(node, word) ? word : node->Image();
+        const VString& text = UnreplacedWord(node, word) || CopyNameAsFile(node, word) ? word : node->Image();
         if (node->Oper() == CHAR_STRING && LiteralImage(text) &&
             DovPrinting.g_xpos + text.Len() > DovPrinting.rightMargin)
             PrintLiteralText(node, text);
@@ -248,6 +249,42 @@ bool UnreplacedWord(const DovExpr* node, VString& word) {
     return true;
 }
 
+// The letters of a name as `file` (the path of a copybook read) spells them,
+// where the name is a word that the copybook search turned into that file
+// name: the same letters in another case, followed by the suffix the search
+// added (from the file name's first '.', the word having none). False
+// otherwise.
+bool SpelledAsFile(const VString& image, const VString& file, VString& word) {
+    std::string name = file.CStr();
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    const std::string base = name.substr(0, std::min(name.find('.'), name.size()));
+    if (static_cast<int>(base.size()) != image.Len() || base == image.CStr()) return false;
+    for (int i = 0; i < image.Len(); ++i) {
+        const char c = image.CStr()[i];
+        if (c == '.' || DovCharToUpper(static_cast<unsigned char>(c)) !=
+                            DovCharToUpper(static_cast<unsigned char>(base[static_cast<std::size_t>(i)])))
+            return false;
+    }
+    word = VString(base.c_str(), static_cast<int>(base.size()));
+    return true;
+}
+
+// The member name of a COPY statement (or EXEC SQL INCLUDE) printed anew
+// while copybooks are written to files of their own: spelled as the file
+// it was read from, under whose name the copybook is written, so that the
+// printed statement finds that file (a word comes in upper case, and the
+// search would not find MixedCaseRec.cpy from MIXEDCASEREC). False for any
+// other leaf, and where the name is not a word of the file's letters.
+bool CopyNameAsFile(const DovExpr* node, VString& word) {
+    if (DovPrinting.copyDir.IsEmpty() || node->Oper() != CHAR_STRING) return false;
+    DovExpr* copy = node->Parent();
+    if (!copy || !DovIsCopyBegin(copy->Oper()) || DovArgOrNull(copy, 0) != node) return false;
+    const DovExpr* path = DovArgOrNull(copy, 2);
+    if (!path || !path->IsTerminal()) return false;
+    return SpelledAsFile(node->Image(), path->Image(), word);
+}
+
 char StrConstPrint(DovExpr* node, int lengthPass) {
     if (lengthPass) return LeafPrint(node, 1);
     RecordBeg(node);
@@ -299,31 +336,36 @@ bool LeavesCopyDir(const VString& name) {
     return false;
 }
 
-// The name a copybook is written under, one that the printed COPY statement
-// finds with the options that found the copybook: the name the COPY
-// statement (or -INC line) gives, quotes of a literal taken off, with the
-// extension of the file that was read, where the copybook search adds a
-// suffix (the name's last part has no '.'). A name with a '.' is looked for
-// as it stands, with a letter-case retry that found the file read, so it is
-// written as it stands. Without a statement name, the name of the file read.
-VString CopybookOutputName(DovExpr* node, const VString& fileRead) {
-    DovExpr* given = DovIsCopyBegin(node->Oper()) ? DovArgOrNull(node, 0) : nullptr;
-    // A -INC line's member name stands in a name list of its own.
-    if (given && given->Oper() == OF_IN_LIST) given = given->NumArgs() > 0 ? given->Args(0) : nullptr;
-    if (!given || !given->IsTerminal() || given->Image().IsEmpty()) return fileRead;
-    std::string name = given->Image().CStr();
-    if (name.size() >= 2 && (name.front() == '\'' || name.front() == '"') && name.back() == name.front())
-        name = name.substr(1, name.size() - 2);
-    if (name.empty()) return fileRead;
-    const std::size_t nameStart = name.find_last_of("/\\");
-    if (name.find('.', nameStart == std::string::npos ? 0 : nameStart + 1) != std::string::npos)
-        return VString(name.c_str(), static_cast<int>(name.size()));
+// The name a copybook is written under: the name of the file it was read
+// from (its last part, in its letter case and with the extension it was
+// found with). Looked for in the copy directory, the printed COPY statement
+// tries the spellings that the search tried before it found that file,
+// none of which the copy directory holds unless another copybook was
+// written under it, and then finds it. A COPY statement (or -INC line) whose
+// name holds a folder had its file opened in that folder, not through the
+// copy library: the folder stays in front of the name. Every COPY of one
+// file writes the one file, whatever letter case or quotes the statements
+// use.
+VString CopybookOutputName(const VString& given, const VString& fileRead) {
     const std::string read = fileRead.CStr();
     const std::size_t slash = read.find_last_of("/\\");
-    const std::string base = slash == std::string::npos ? read : read.substr(slash + 1);
-    const std::size_t dot = base.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) name += base.substr(dot);
+    std::string name = slash == std::string::npos ? read : read.substr(slash + 1);
+    const std::string written = given.CStr();
+    const std::size_t folder = written.find_last_of("/\\");
+    if (folder != std::string::npos) {
+        const std::size_t from = !written.empty() && (written.front() == '\'' || written.front() == '"') ? 1 : 0;
+        if (folder >= from) name = written.substr(from, folder + 1 - from) + name;
+    }
     return VString(name.c_str(), static_cast<int>(name.size()));
+}
+
+// The member name a copybook begin node's statement gives (with the quotes
+// of a literal), or empty.
+VString StatementName(DovExpr* node) {
+    DovExpr* given = node && DovIsCopyBegin(node->Oper()) ? DovArgOrNull(node, 0) : nullptr;
+    // A -INC line's member name stands in a name list of its own.
+    if (given && given->Oper() == OF_IN_LIST) given = given->NumArgs() > 0 ? given->Args(0) : nullptr;
+    return given && given->IsTerminal() ? given->Image() : VString();
 }
 
 // A message of a copybook's output: on the node that opens it, or, for
@@ -433,28 +475,35 @@ bool Word(const DovToken* t) {
            t->code != PRESERVED_SPACE && t->code != SEP_COPY_EOF && t->code != SEP_EOF;
 }
 
-// The first word of a token list, or null.
+// The first word of a token list, or null. A separator comma or semicolon
+// is no word of the text after it: one that COPY ... REPLACING carried over
+// from its replacement text (T (1, 2) replacing a word of the copybook)
+// stands in the file of the COPY statement, in front of words of the
+// copybook.
 const DovToken* FirstWordOf(const DovTokenList& tokens) {
     for (const DovToken* t : tokens)
-        if (Word(t)) return t;
+        if (Word(t) && t->code != SEP_COMMA && t->code != SEP_SEMI) return t;
     return nullptr;
 }
 
 int FileOf(const DovToken* word) { return word ? static_cast<int>(word->Beg().FileIndex()) : -1; }
 
-// The source file of a node's first word: of a leaf, its own first word; of
-// an operation, the first word of its slots' tokens before its first
-// argument (which answers for itself). -1 when none tells.
-int StartFile(const DovExpr* node) {
-    if (node->NumArgs() == 0) return FileOf(FirstWordOf(node->Tokens()));
+// A node's first word: of a leaf, its own first word; of an operation, the
+// first word of its slots' tokens before its first argument (which answers
+// for itself). Null when none tells.
+const DovToken* StartWord(const DovExpr* node) {
+    if (node->NumArgs() == 0) return FirstWordOf(node->Tokens());
     for (int i = 0; i < node->NumArgs(); ++i) {
         const DovArgSlot* slot = node->ArgSlots(i);
         if (!slot) continue;
-        if (const DovToken* t = FirstWordOf(slot->tokens)) return FileOf(t);
-        if (slot->arg && slot->arg->Oper() != NULL_NODE) return -1;
+        if (const DovToken* t = FirstWordOf(slot->tokens)) return t;
+        if (slot->arg && slot->arg->Oper() != NULL_NODE) return nullptr;
     }
-    return -1;
+    return nullptr;
 }
+
+// The source file of a node's first word, -1 when none tells.
+int StartFile(const DovExpr* node) { return FileOf(StartWord(node)); }
 
 // Printed through the templates, a begin node deeper than the level
 // written: its COPY statement stands in the text of members the parse read
@@ -471,15 +520,17 @@ bool InMemberReadAsText(DovExpr* node, int level) {
     return true;
 }
 
-char OpenCopybook(DovExpr* node, const VString& name, int level) {
-    DovExpr* replacing = DovArgOrNull(node, 1);
-    const bool hasReplacing = replacing && replacing->Oper() != NULL_NODE;
+// Opens the output of the copybook read from `name`, whose COPY statement
+// (begin node `node`, null when the parse read the statement as text) gives
+// the member name `given`, stands in source file `including` at level
+// `level`, and has a REPLACING phrase or not.
+char OpenCopybookOf(DovExpr* node, const VString& name, const VString& given, int level, int including,
+                    bool hasReplacing) {
     const std::vector<int>& before = DovPrinting.filesSinceCopyNode;
     const int file = SourceFileIndex(name);
     const bool templates = !Settings().gen_src;
     DovPrintState& st = DovPrinting;
-    const int including = StartFile(node);
-    if (char rc = OpenCopybookAs(node, name, CopybookOutputName(node, name), file)) return rc;
+    if (char rc = OpenCopybookAs(node, name, CopybookOutputName(given, name), file)) return rc;
     st.copyLevels[st.currentLevel - 1].nodeLevel = level;
     st.writtenFiles.push_back(file);
     if (templates) {
@@ -495,6 +546,70 @@ char OpenCopybook(DovExpr* node, const VString& name, int level) {
         inner.preferSource = inner.sourceFits && hasReplacing;
         inner.unreplaced = hasReplacing;
     }
+    return 0;
+}
+
+char OpenCopybook(DovExpr* node, const VString& name, int level) {
+    DovExpr* replacing = DovArgOrNull(node, 1);
+    const bool hasReplacing = replacing && replacing->Oper() != NULL_NODE;
+    return OpenCopybookOf(node, name, StatementName(node), level, StartFile(node), hasReplacing);
+}
+
+// The words of a COPY statement the parse read as text, from its COPY word
+// to its period, each once: a blank between two of them unless the source
+// has them touch, and a new line for one that does not fit. The member name
+// is spelled as the file read (`file`), under whose name the copybook is
+// written. The statement starts on a line of its own. `given` receives the
+// member name, `hasReplacing` whether a REPLACING phrase follows it.
+void PrintCopyStatementWords(const DovFoldedCopy& copy, VString& given, bool& hasReplacing) {
+    DovPrintState& st = DovPrinting;
+    if (st.g_xpos > 0) PrintChar('\n', 0, 0);
+    const DovToken* before = nullptr;
+    bool inStatement = false;
+    for (const DovToken* t : *copy.words) {
+        if (t == copy.copyWord) inStatement = true;
+        if (!inStatement || DovIsBlankRun(t->code) || t->code == CM_COMMENT || t->code == CM_PERSISTENT) continue;
+        VString text = DovTokenText(*t);
+        if (before == copy.copyWord) {
+            given = t->image;
+            VString spelled;
+            if (t->code == TK_CHAR_STRING && SpelledAsFile(t->image, DovSrcFileName(copy.file), spelled))
+                text = spelled;
+        }
+        if (DovStrCaseCompare(text.CStr(), "REPLACING") == 0) hasReplacing = true;
+        if (before) {
+            const bool glued = before->End().FileIndex() == t->Beg().FileIndex() && before->End() == t->Beg();
+            if (!glued) PrintChar(st.g_xpos + 1 + text.Len() > st.rightMargin ? '\n' : ' ', 0, 0);
+        }
+        PrintStr(text, 0, 0);
+        before = t;
+        if (t->code == SEP_DOT) break;
+    }
+}
+
+// Printed through the templates: `word`, the first word of a member whose
+// COPY statement the parse read as text while the tree holds its end node
+// (at the level written now), prints that statement from its words and
+// opens the member's output, which the end node closes. 0 or a result
+// character.
+char OpenFoldedCopy(const DovToken* word) {
+    DovPrintState& st = DovPrinting;
+    if (st.foldedCopies.empty() || !word) return 0;
+    std::vector<DovFoldedCopy>& folded = st.foldedCopies;
+    auto it = std::find_if(folded.begin(), folded.end(), [&](const DovFoldedCopy& c) { return c.firstWord == word; });
+    if (it == folded.end() || it->level != st.currentLevel) return 0;
+    const DovFoldedCopy copy = *it;
+    folded.erase(it);
+    VString given;
+    bool hasReplacing = false;
+    PrintCopyStatementWords(copy, given, hasReplacing);
+    const VString& name = DovSrcFileName(static_cast<std::uint32_t>(copy.file));
+    if (Trace())
+        std::cout << "\n\n***PrettyCOPY: Open file " << name.CStr() << " of a COPY read as text, stack_level="
+                  << st.currentLevel << " ***\n";
+    const int level = st.currentLevel;
+    if (char rc = OpenCopybookOf(nullptr, name, given, level, FileOf(copy.copyWord), hasReplacing)) return rc;
+    st.filesSinceCopyNode.clear();
     return 0;
 }
 
@@ -517,7 +632,9 @@ char ResumeIncludingFile(int file) {
 char BeforeArgument(DovExpr* holder, int index) {
     const DovArgSlot* slot = holder && index < holder->NumArgs() ? holder->ArgSlots(index) : nullptr;
     const DovToken* word = slot ? FirstWordOf(slot->tokens) : nullptr;
-    return word ? ResumeIncludingFile(FileOf(word)) : 0;
+    if (!word) return 0;
+    if (char rc = OpenFoldedCopy(word)) return rc;
+    return ResumeIncludingFile(FileOf(word));
 }
 
 // What the templates' print of each node tells about the copybooks: the
@@ -529,7 +646,9 @@ char TrackCopybookText(const DovExpr* node) {
     DovPrintState& st = DovPrinting;
     if (st.copyDir.IsEmpty() || Settings().gen_src) return 0;
     const bool copyNode = DovIsCopyBegin(node->Oper()) || DovIsCopyEnd(node->Oper());
-    const int file = StartFile(node);
+    const DovToken* word = StartWord(node);
+    const int file = FileOf(word);
+    if (char rc = OpenFoldedCopy(word)) return rc;
     // The file each node's text starts in (a begin node holds the
     // copybook's first comments, and a node's last tokens, its period say,
     // are printed after its arguments).
@@ -603,6 +722,7 @@ char CloseCopybook(DovExpr* node) {
 namespace {
 
 bool ReadWholeFile(const VString& name, std::string& text) {
+    if (!DovIsRegularFile(name.CStr())) return false;
     std::ifstream in(name.CStr(), std::ios::binary);
     if (!in) return false;
     std::ostringstream bytes;
@@ -707,14 +827,10 @@ char DovOpenCopybookOfText(int file) {
     // the copy.
     if (Written(file)) DovRestartSourceFile(file);
     const VString& name = DovSrcFileName(static_cast<std::uint32_t>(file));
-    const std::string read = name.CStr();
-    const std::size_t slash = read.find_last_of("/\\");
-    const std::string base = slash == std::string::npos ? read : read.substr(slash + 1);
     if (Trace())
         std::cout << "\n\n***PrettyCOPY: Open file " << name.CStr() << " for its text, stack_level=" << st.currentLevel
                   << " ***\n";
-    if (char rc = OpenCopybookAs(nullptr, name, VString(base.c_str(), static_cast<int>(base.size())), file))
-        return rc;
+    if (char rc = OpenCopybookAs(nullptr, name, CopybookOutputName(VString(), name), file)) return rc;
     DovPrintCopyLevel& level = st.copyLevels[st.currentLevel - 1];
     level.srcFile = file;
     level.implicit = true;
@@ -847,7 +963,11 @@ DovExpr* IncMemberName(DovExpr* node) {
 char PrintIncLine(DovExpr* node, DovExpr* name, int lengthPass) {
     DovPrintState& st = DovPrinting;
     VString text("-INC ");
-    text += name->Image();
+    VString spelled;
+    const DovExpr* path = DovArgOrNull(node, 2);
+    const bool asFile = !DovPrinting.copyDir.IsEmpty() && path && path->IsTerminal() &&
+                        SpelledAsFile(name->Image(), path->Image(), spelled);
+    text += asFile ? spelled : name->Image();
     if (lengthPass) {
         PrintStr(text, node->Flag(), 1);
         node->SetPrintedLength(text.Len());
@@ -871,6 +991,11 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
         src = DovUnchangedFromSource(node);
         RecordBeg(node);
         if (char rc = TrackCopybookText(node)) return rc;
+    } else if (DovIsCopyBegin(op) || DovIsCopyEnd(op)) {
+        // The files of the copybook nodes, by the name they give.
+        const DovExpr* file = DovArgOrNull(node, DovIsCopyBegin(op) ? 2 : 0);
+        if (file && file->IsTerminal())
+            (DovIsCopyBegin(op) ? st.copyBeginFiles : st.copyEndFiles).emplace_back(file->Image().CStr());
     }
     const int entryLevel = st.g_xs;
     if (!lengthPass) TraceEnter(node, src);

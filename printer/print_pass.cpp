@@ -8,6 +8,7 @@
 #include "lbase/message.h"
 #include "lbase/stack_room.h"
 #include "lbase/small_stack.h"
+#include "printer/folded_copy.h"
 #include "printer/print_oper.h"
 #include "printer/print_state.h"
 #include "printer/printer_impl.h"
@@ -70,6 +71,9 @@ void CloseCopyLevels() {
 }
 
 void EndPass() {
+    DovPrinting.foldedCopies.clear();
+    DovPrinting.copyBeginFiles.clear();
+    DovPrinting.copyEndFiles.clear();
     DovEndSourceCopy();
     DovForgetReplacedText();
     CloseCopyLevels();
@@ -80,6 +84,8 @@ void EndPass() {
 char LengthPass(DovExpr* root) {
     DovPrintState& st = DovPrinting;
     Prepare(0, 0, 0);
+    st.copyBeginFiles.clear();
+    st.copyEndFiles.clear();
     st.FreeSourceReaders();
     st.copyDir = VString();
     st.currentLevel = 0;
@@ -227,6 +233,8 @@ int DovPrettyPrinterImpl::MainPass(std::ostream& out, DovExpr* root, DovTokenLis
             if (gen_src) {
                 DovMarkReplacedText(root);
                 DovBeginSourceCopy(root);
+            } else if (!st.copyDir.IsEmpty() && DovEndWithoutBegin(st.copyBeginFiles, st.copyEndFiles)) {
+                st.foldedCopies = DovFindFoldedCopies(root);
             }
             rc = DovPrettyPrintNode(root, 0, 0);
             if (rc == 0) rc = DovEndOpenOutputs();

@@ -14,6 +14,7 @@
 #include "lbase/txtposn.h"
 #include "lbase/vstring.h"
 #include "lexer/src_file.h"
+#include "printer/folded_copy.h"
 #include "tree/token.h"
 
 class DovExpr;
@@ -122,6 +123,13 @@ struct DovPrintState {
     std::vector<int> writtenFiles;            // source-file indexes of the copybooks written in this print
     std::vector<int> filesSinceCopyNode;      // files of the tokens printed since the last copybook node
     std::vector<DovWrittenCopybook> writtenCopybooks;  // the copybook files written in this print
+    // The files of the copybook begin nodes and end nodes the length pass
+    // met, and, printed through the templates into copybook files, the COPY
+    // statements
+    // the parse read as text whose member's end node the tree holds, until
+    // their member's first word prints them.
+    std::vector<std::string> copyBeginFiles, copyEndFiles;
+    std::vector<DovFoldedCopy> foldedCopies;
     bool copybookConflict = false;            // a copybook read differently under two COPY statements
     // The lines of copybook sources whose words print as the source has
     // them, by source-file index, read once a print.

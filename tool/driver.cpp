@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -190,13 +189,17 @@ int RunTool(DovTool& tool, int argc, const char* const* argv, DovDials allowedDi
         result = DOV_TOOL_BAD_OPTIONS;
         return endRun();
     }
-    // 12. Every input file can be read before any is processed.
+    // 12. Every input file can be read before any is processed. A folder or
+    // a device is no source (a folder cannot be read, a device may never
+    // end). A pipe is not opened here: it is read once, by the parse, and an
+    // open and close here could spend it or wait for its writer.
     for (const VStringListNode* n = tool.input_files.head; n; n = n->next) {
-        std::ifstream in;
-        int opened = DovOpenInFile(in, n->value.CStr(), DovFileMode::Binary, DovOpenTrace::Off);
-        // A directory opens as a stream but cannot be read as a source.
-        std::error_code ec;
-        if (opened == 0 && std::filesystem::is_directory(n->value.CStr(), ec)) opened = 11;
+        const DovPathKind kind = DovPathKindOf(n->value.CStr());
+        int opened = kind == DovPathKind::Pipe ? 0 : 11;
+        if (kind == DovPathKind::Regular || kind == DovPathKind::Missing) {
+            std::ifstream in;
+            opened = DovOpenInFile(in, n->value.CStr(), DovFileMode::Binary, DovOpenTrace::Off);
+        }
         if (opened != 0) {
             error = DovFormat("Cannot open file '%s' for input", n->value.CStr());
             result = static_cast<unsigned char>(opened);

@@ -8,6 +8,7 @@
 // statement, whatever its first word; any other member is text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -205,6 +206,103 @@ TEST_F(CopyMembers, AMemberOfWholeStatementsIsACopyStatementWhateverItsFirstWord
         expected.insert(expected.end(), {STMT_INLINED_COPY_END, STMT_STOP});
         EXPECT_EQ(ListAround(begin), expected);
         EXPECT_EQ(begin->Parent(), end->Parent());
+        EXPECT_EQ(run.TokenDifference(), "");
+    }
+}
+
+// Many members of whole statements in one sentence, each after a statement:
+// every begin and end is a statement of the sentence, and putting them there
+// moves each statement and token once, not once for every marker in front of
+// it. The work for four times the members is about four times the work.
+TEST_F(CopyMembers, TheMarkersOfOneSentenceTakeTheirPlacesInWorkInProportionToTheirNumber) {
+    auto work = [this](std::size_t count) -> std::uint64_t {
+        std::string body;
+        for (std::size_t i = 0; i < count; ++i) body += "           MOVE 1 TO X\n           COPY MMOVE.\n";
+        body += "           .\n";
+        GrammarRun run;
+        Parse(run, body, {{"MMOVE", "           MOVE 2 TO Y\n"}});
+        EXPECT_EQ(run.SyntaxErrors(), 0) << run.MessageText();
+        const std::vector<DovExpr*> begins = FindAll(run.root(), STMT_INLINED_COPY_BEG);
+        EXPECT_EQ(begins.size(), count);
+        EXPECT_EQ(FindAll(run.root(), STMT_INLINED_COPY_END).size(), count);
+        if (!begins.empty()) {
+            EXPECT_EQ(ListAround(begins[0]).size(), 4 * count);
+        }
+        EXPECT_EQ(run.TokenDifference(), "");
+        return run.parser().markerPlacementMoves;
+    };
+    const std::uint64_t n = work(300), n4 = work(1200);
+    ASSERT_GT(n, 0u);
+    EXPECT_LE(n4, 5 * n) << "N: " << n << ", 4N: " << n4;
+}
+
+// "BEG" or "END", the file and the line of every member begin and end node
+// of the tree, in the order of the tree.
+std::vector<std::string> MarkerNodes(DovExpr* root) {
+    std::vector<std::string> found;
+    std::vector<DovExpr*> nodes = FindAll(root, STMT_INLINED_COPY_BEG);
+    const std::vector<DovExpr*> ends = FindAll(root, STMT_INLINED_COPY_END);
+    nodes.insert(nodes.end(), ends.begin(), ends.end());
+    std::sort(nodes.begin(), nodes.end(), [](DovExpr* a, DovExpr* b) { return a->Serial() < b->Serial(); });
+    for (DovExpr* node : nodes) {
+        const DovTxtPosn at = DovSrcPosnBeg(node);
+        const std::string file = DovSrcFileName(at.FileIndex()).CStr();
+        found.push_back(std::string(DovIsCopyBegin(node->Oper()) ? "BEG " : "END ") +
+                        file.substr(file.rfind('/') + 1) + ":" + std::to_string(at.Line()));
+    }
+    return found;
+}
+
+// The words of every syntax-error node, in the order the node holds them.
+std::vector<std::string> ErrorWords(DovExpr* root) {
+    std::vector<std::string> texts;
+    for (DovExpr* error : FindAll(root, STMT__SYNTAX_ERROR)) {
+        std::string words;
+        for (DovExpr* item : FindAll(error, TOKEN_STRING)) {
+            const std::string text = item->Image().CStr();
+            if (text.empty() || text == " ") continue;
+            words += (words.empty() ? "" : " ") + text;
+        }
+        texts.push_back(words);
+    }
+    return texts;
+}
+
+// A member one end of which goes into the text of a syntax error (as every
+// word of a sentence the grammar could not read does): the other end keeps
+// the place the grammar gave it, at a sentence's start, or takes its own
+// between two statements of a later sentence; the error's words stand in
+// the order they were read, the member's among the program's.
+TEST_F(CopyMembers, AMemberEndInASyntaxErrorsTextLeavesTheOtherEndInItsPlace) {
+    const Members members = {{"PINIT", "           MOVE 1 TO A\n"},
+                             {"PASSERT", "           IF A = 1\n               MOVE 2 TO Y\n           END-IF.\n"},
+                             {"PMORE", "           IF A = 1\n               MOVE 2 TO Y\n           END-IF.\n"
+                                       "           MOVE 3 TO Y\n"}};
+    struct Case {
+        const char* what;
+        std::string body;
+        std::vector<std::string> markers;
+        std::vector<std::string> errors;
+    } const cases[] = {
+        {"the begin at a sentence's start, the end in the next sentence's error; the end of a member copied "
+         "in an error's sentence at the next sentence's start",
+         "           COPY PINIT.\n           MOVE 2 TO Y\n           MOVE TO Y.\n       PB.\n"
+         "           MOVE 3 TO A\n           COPY PINIT.\n           MOVE 4 TO Y.\n       PC.\n"
+         "           MOVE TO A\n           COPY PASSERT.\n       PD.\n           STOP RUN.\n",
+         {"BEG snippet.cbl:22", "BEG snippet.cbl:27", "END PINIT.cpy:1", "END PASSERT.cpy:3"},
+         {"MOVE 1 TO A MOVE 2 TO Y MOVE TO Y .", "MOVE TO A COPY PASSERT . IF A = 1 MOVE 2 TO Y END-IF ."}},
+        {"the end between two statements of the next sentence",
+         "           MOVE TO A\n           COPY PMORE.\n           MOVE 4 TO Y.\n",
+         {"END PMORE.cpy:4"},
+         {"MOVE TO A COPY PMORE . IF A = 1 MOVE 2 TO Y END-IF ."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GrammarRun run;
+        Parse(run, c.body, members, DIAL_VSII);
+        EXPECT_EQ(run.SyntaxErrors(), static_cast<int>(c.errors.size())) << run.MessageText();
+        EXPECT_EQ(MarkerNodes(run.root()), c.markers);
+        EXPECT_EQ(ErrorWords(run.root()), c.errors);
         EXPECT_EQ(run.TokenDifference(), "");
     }
 }

@@ -182,6 +182,11 @@ TEST(EnvShapes, LockModeWithTheLockPhrase) {
          "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_MANUAL,FCX_LOCK_ON_MULT_RECS))"},
         {"EXCLUSIVE WITH LOCK ON MULTIPLE RECORD",
          "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_EXCLUSIVE,FCX_LOCK_ON_MULT_RECS))"},
+        // WITH is optional in every form.
+        {"MANUAL LOCK ON MULTIPLE RECORDS", "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_MANUAL,FCX_LOCK_ON_MULT_RECS))"},
+        {"AUTOMATIC LOCK ON RECORD", "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_AUTOMATIC,FCX_LOCK_ON_RECORD))"},
+        {"MANUAL LOCK ON", "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_MANUAL,FCX_LOCK_ON_RECORD))"},
+        {"EXCLUSIVE LOCK ON MULTIPLE", "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_EXCLUSIVE,FCX_LOCK_ON_MULT_RECS))"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.phrase);
@@ -247,6 +252,34 @@ TEST(EnvTrials, IoControlAndObjectComputer) {
     EXPECT_EQ(Shape(FindOper(p.root, PARA_I_O_CONTROL)),
               "PARA_I_O_CONTROL(STMT_LIST(IOCX_SAME_AREA(IOCX_RECORD,EX_LIST(use:F1,use:F2)),"
               "IOCX_RERUN(IOCX_RERUN_ON(use:F1),IOCX_RECORDS_OF(100,use:F2))))");
+}
+
+// D11: after the lock mode, LOCK starts the lock phrase when ON follows
+// (WITH left out), else the next clause; the phrase without WITH also serves
+// OPEN. The entry's other clauses keep their places.
+TEST(EnvTrials, LockPhraseWithoutWith) {
+    auto p = ParseCobol(Program({"ENVIRONMENT DIVISION.", "FILE-CONTROL.",
+                                 "    SELECT F1 ASSIGN TO \"F1\" ORGANIZATION IS INDEXED",
+                                 "        LOCK MODE IS MANUAL LOCK ON MULTIPLE RECORDS", "        RECORD KEY IS K1.",
+                                 "    SELECT F2 ASSIGN TO \"F2\"", "        LOCK MODE IS AUTOMATIC",
+                                 "        LOCK MODE IS MANUAL.", "DATA DIVISION.", "FILE SECTION.", "FD F1.",
+                                 "01 R1.", "   05 K1 PIC X.", "FD F2.", "01 R2 PIC X.", "PROCEDURE DIVISION.",
+                                 "    OPEN MANUAL LOCK ON RECORDS INPUT F1.", "    STOP RUN."}),
+                        {"-lang=mf"});
+    EXPECT_EQ(p.SyntaxErrors(), 0);
+    // The second LOCK MODE clause is read as one, and refused as a repeat.
+    EXPECT_TRUE(p.Said("Clause Lock Mode is set more than once. Ignoring second instance."));
+    DovExpr* list = FindOper(p.root, DECL_FC_ENTRY_LIST);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->NumArgs(), 2);
+    EXPECT_EQ(Shape(list->Args(0)),
+              "DECL_FC_ENTRY(~,use:F1,FCX_ASSIGN(FCX_DEVICE(~,DEV_DISK_FILE,EX_LIST(\"F1\"))),"
+              "FCX_ORGANIZATION(FCX_ORG_INDEXED),~,~,FCX_RECORD_KEY(use:K1),~,~,"
+              "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_MANUAL,FCX_LOCK_ON_MULT_RECS)))");
+    EXPECT_EQ(Shape(FindOper(list->Args(1), FCX_LOCK_MODE_IS)),
+              "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_AUTOMATIC))");
+    EXPECT_EQ(Shape(FindOper(p.root, EX_OPEN_LOCKING)),
+              "EX_OPEN_LOCKING(FCX_LOCK_MODE_WITH(FCX_MANUAL,FCX_LOCK_ON_RECORD))");
 }
 
 }  // namespace

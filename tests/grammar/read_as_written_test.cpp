@@ -1,8 +1,9 @@
 // Real source read as it is written: a line that starts with DATE outside
 // the IDENTIFICATION DIVISION, a sign after a closing parenthesis inside
 // EXEC SQL, a floating-point literal where separators need no space, a
-// national literal, a COPY inside a data description entry and a copybook
-// named in mixed case. Each reads to the tree its words give, with only the
+// national literal, a COPY inside a data description entry, a copybook
+// named in mixed case, a picture sized by COPY ... REPLACING and names
+// written against a quote. Each reads to the tree its words give, with only the
 // messages its faults call for.
 #include <gtest/gtest.h>
 
@@ -237,6 +238,45 @@ TEST(ReadAsWritten, CopybookNamedAsTheProgramWritesIt) {
         EXPECT_EQ(opened, (std::vector<std::string>{"COPYBOOK1 CopyBook1.cpy", "UPPER2 UPPER2.cpy"}));
         EXPECT_EQ(run.TokenDifference(), "");
     }
+}
+
+// A picture sized by COPY ... REPLACING: X(S) with S replaced by 15 is the
+// picture X(15), as if the member said so.
+TEST(ReadAsWritten, APictureSizedByCopyReplacing) {
+    vemlo_test::TempDir dir;
+    dir.Write("CB1.cpy", L("02 CUSTNAME PIC X(S).") + L("02 CUSTAMT PIC 9(S)V9(T)."));
+    GrammarRun run;
+    UseDialects(run, DIAL_MF);
+    run.parser().copyDirs = VStringArray(1);
+    run.parser().copyDirs.items[run.parser().copyDirs.count++] = dir.Path().c_str();
+    const std::string program = kHead + L("DATA DIVISION.") + L("WORKING-STORAGE SECTION.") + L("01 CUST-REC.") +
+                                L("COPY CB1 REPLACING S BY 15 T BY 2.") + L("PROCEDURE DIVISION.") +
+                                L(" DISPLAY CUSTNAME CUSTAMT.") + L(" STOP RUN.");
+    EXPECT_EQ(run.ParseFile(dir.Write("T.cbl", program)), 0) << run.MessageText();
+    EXPECT_EQ(run.MessageText(), "");
+    std::vector<std::string> pictures;
+    for (DovExpr* pic : FindAll(run.root(), DX_PICTURE)) pictures.push_back(Shape(pic));
+    pictures.resize(2);  // the dialect's own registers follow
+    EXPECT_EQ(pictures, (std::vector<std::string>{"DX_PICTURE(X(15))", "DX_PICTURE(9(15)V9(2))"}));
+    EXPECT_EQ(run.TokenDifference(), "");
+}
+
+// A name written against a quote, as compilers accept it: the name's last
+// letter is no literal's prefix (N"...", X"...").
+TEST(ReadAsWritten, NamesWrittenAgainstAQuote) {
+    GrammarRun run;
+    UseDialects(run, DIAL_MF);
+    const std::string program =
+        kHead + L("DATA DIVISION.") + L("WORKING-STORAGE SECTION.") + L("01 EXT-SSN PIC X(9).") +
+        L("01 EXT-SEX PIC X.") + L("01 OUT-LINE PIC X(80).") + L("PROCEDURE DIVISION.") +
+        L(" STRING \"'\" EXT-SSN\"', '\"  EXT-SEX\"', '\" DELIMITED BY SIZE") + L("     INTO OUT-LINE") +
+        L(" STOP RUN.");
+    EXPECT_EQ(run.ParseText(program), 0) << run.MessageText();
+    EXPECT_EQ(run.MessageText(), "");
+    EXPECT_EQ(run.StatementShape(0),
+              "STMT_STRING(EX_LIST(EX_STR_DELIMITED_BY(EX_LIST(\"'\",EXT-SSN,\"', '\",EXT-SEX,\"', '\"),EX_STR_SIZE)),"
+              "OUT-LINE,null,null,null,null)");
+    EXPECT_EQ(run.TokenDifference(), "");
 }
 
 }  // namespace

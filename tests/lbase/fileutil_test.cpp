@@ -240,6 +240,37 @@ TEST(DovCallExec, RunsAndWaits) {
     EXPECT_EQ(status, 0);
 }
 
+// What a path names, links followed: only a regular file is read again and
+// from any place, a pipe once, and the rest never.
+TEST_F(FileHelpers, PathKinds) {
+    { std::ofstream(Path("plain.cbl")) << "x"; }
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(Path("plain.cbl").c_str(), Path("link").c_str()), 0);
+    ASSERT_EQ(symlink(Path("fifo").c_str(), Path("fifo-link").c_str()), 0);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string pipePath = "/dev/fd/" + std::to_string(ends[0]);
+    const struct {
+        std::string path;
+        DovPathKind want;
+    } cases[] = {
+        {Path("plain.cbl"), DovPathKind::Regular}, {Path("link"), DovPathKind::Regular},
+        {Path("missing"), DovPathKind::Missing},   {Path("plain.cbl/x"), DovPathKind::Missing},
+        {"", DovPathKind::Missing},                {Path("fifo"), DovPathKind::Pipe},
+        {Path("fifo-link"), DovPathKind::Pipe},    {pipePath, DovPathKind::Pipe},
+        {dir_, DovPathKind::Other},                {"/dev/null", DovPathKind::Other},
+        {"/dev/zero", DovPathKind::Other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(DovPathKindOf(c.path.c_str()), c.want);
+        EXPECT_EQ(DovIsRegularFile(c.path.c_str()), c.want == DovPathKind::Regular);
+    }
+    EXPECT_EQ(DovPathKindOf(nullptr), DovPathKind::Missing);
+    close(ends[0]);
+    close(ends[1]);
+}
+
 TEST(DovCallExec, MissingProgram) {
     auto r = RunInChild([] {
         setenv("DOV_DEBUG", "", 1);

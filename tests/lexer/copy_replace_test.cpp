@@ -259,6 +259,55 @@ TEST_F(CopyReplace, TextAroundAReplacedTagJoinsIntoOneWord) {
     }
 }
 
+// In the library text that replacing matches, the parentheses of a picture
+// are words of their own: X(S) is X ( S ), and with S replaced by 15 the
+// picture string is X(15), one token from the X to the closing parenthesis.
+// A picture without a match stays as it is written.
+TEST_F(CopyReplace, APictureIsBuiltAfterReplacing) {
+    struct Case {
+        const char* what;
+        std::string member;     // PIC.cpy
+        std::string statement;  // in the main file
+        V pictures;             // each picture string: image, line and columns in the member
+    };
+    const Case cases[] = {
+        {"a word", Fixed("02 NM PIC X(S)."), "COPY PIC REPLACING S BY 15.", {"X(15) 1:17-21"}},
+        {"two repeaters, two phrases", Fixed("02 AMT PIC 9(S)V9(T)."), "COPY PIC REPLACING S BY 7 T BY 2.",
+         {"9(7)V9(2) 1:18-27"}},
+        {"pseudo-text with blanks inside its delimiters", Fixed("02 AMT PIC 9(S)V9(T)."),
+         "COPY PIC REPLACING ==S== BY == 12 == ==T== BY ==3==.", {"9(12)V9(3) 1:18-27"}},
+        {"the parentheses in the text", Fixed("02 NM PIC X(S)."), "COPY PIC REPLACING ==(S)== BY ==(9)==.",
+         {"X(9) 1:17-21"}},
+        {"a REPLACE statement", Fixed("02 NM PIC X(S)."), "REPLACE ==S== BY ==4==. COPY PIC.", {"X(4) 1:17-21"}},
+        {"split by a continuation line", Fixed("02 NM PIC X(") + "000000-    S).\n" + Fixed("02 NN PIC 9(S") +
+             "000000-    ).\n",
+         "COPY PIC REPLACING S BY 7.", {"X(7) 1:17-2:13", "9(7) 3:17-4:12"}},
+        {"no match", Fixed("02 NM PIC X(S)."), "COPY PIC REPLACING T BY 15.", {"X(S) 1:17-21"}},
+        {"a blank before the replaced word", Fixed("02 NM PIC X (S)."), "COPY PIC REPLACING S BY 15.",
+         {"X 1:17-18"}},
+    };
+    lexer.dials = DovNoDials();
+    DovDialsAdd(lexer.dials, DIAL_ANSI85);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Messages().clear();
+        Member("PIC.cpy", c.member);
+        ASSERT_TRUE(Open(Fixed(c.statement)));
+        V pictures;
+        for (const ItemPtr& item : Items(&DovLexer::GetToken)) {
+            delete lexer.TakeMarkerNode(item->token->code);
+            const DovToken* t = item->token;
+            if (t->code != TK_PIC_CHAR_STRING) continue;
+            std::string at = std::to_string(t->Beg().Line()) + ":" + std::to_string(t->Beg().Column()) + "-";
+            if (t->End().Line() != t->Beg().Line()) at += std::to_string(t->End().Line()) + ":";
+            pictures.push_back(std::string(t->image.CStr()) + " " + at + std::to_string(t->End().Column()));
+        }
+        EXPECT_EQ(pictures, c.pictures);
+        EXPECT_TRUE(Messages().empty()) << MessageTexts()[0];
+        lexer.CloseInput();
+    }
+}
+
 TEST_F(CopyReplace, ManyPhrasesAndLongTexts) {
     // More phrases and longer texts than any fixed table would hold.
     std::string member, copy = Fixed("COPY BIG REPLACING"), want;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "generated/tree/oper_enum.h"
 #include "lexer/keywords.h"
+#include "lexer/src_file.h"
 #include "tests/lexer/lexer_fixture.h"
 #include "tests/support/child_process.h"
 
@@ -355,6 +357,77 @@ TEST_F(LexerTest, SetInputTwiceAndMissingMainFile) {
                                   "970@0:Cannot open main file '" + dir.Path("none.cbl") + "' for input",
                                   "970@0:Cannot open main file '" + dir.Path() + "' for input",
                               }));
+}
+
+// The main source is a regular file or a pipe: a folder cannot be read and
+// a device may never end (/dev/zero), so neither is opened.
+TEST_F(LexerTest, MainSourceIsNoFolderNorDevice) {
+    for (const std::string& path : {dir.Path(), std::string("/dev/zero"), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        Messages().clear();
+        lexer.Reset();
+        EXPECT_EQ(lexer.SetInput(path.c_str()), 11);
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{"970@0:Cannot open main file '" + path + "' for input"});
+        EXPECT_EQ(lexer.inputLevel, 0);
+    }
+}
+
+// A main source from a pipe is read once, as it comes, and its text is kept
+// under the index of the name it was opened as, for the readers by position
+// (a #FILE line in it changes the name of the positions, not that index).
+// A later reading of the name as a regular file drops the kept text.
+TEST_F(LexerTest, MainSourceFromAPipeIsReadOnceAndItsTextKept) {
+    const std::string fifo = dir.Path("pipe.cbl");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string text = "\xEF\xBB\xBF";  // several read chunks, CR LF line ends, no line end at the end
+    for (int i = 1; i <= 2000; ++i) text += "       LINE-" + std::to_string(i) + ".\r\n";
+    text += "#FILE ORIGINAL.CBL\r\n       LAST.";
+    vemlo_test::FifoWriter writer(fifo, text);
+    lexer.Reset();
+    ASSERT_EQ(lexer.SetInput(fifo.c_str()), 0);
+    const std::uint32_t index = lexer.CurrentPosn().FileIndex();
+    const std::vector<vemlo_test::ReadLine> lines = ReadLines();
+    lexer.CloseInput();
+    EXPECT_TRUE(writer.Finish());
+    ASSERT_EQ(lines.size(), 2002u);
+    EXPECT_EQ(lines[0].text, "       LINE-1.");
+    EXPECT_EQ(lines[1999].text, "       LINE-2000.");
+    EXPECT_EQ(lines.back().text, "       LAST.");
+    EXPECT_EQ(lines.back().line, 2002u);
+    EXPECT_TRUE(Messages().empty()) << MessageTexts()[0];
+    const std::shared_ptr<const std::string> kept = DovKeptSourceText(index);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(*kept, text);
+    EXPECT_EQ(DovKeptSourceText(fifo.c_str()), kept);
+
+    ASSERT_EQ(unlink(fifo.c_str()), 0);
+    ASSERT_TRUE(Open("       OTHER.\n", "pipe.cbl"));
+    EXPECT_EQ(lexer.CurrentPosn().FileIndex(), index);
+    EXPECT_EQ(DovKeptSourceText(index), nullptr);
+    lexer.CloseInput();
+    EXPECT_EQ(DovKeptSourceText(index), nullptr);
+}
+
+// A regular file whose reading fails (the memory file of /proc fails every
+// read) ends where the reading failed, with a message: the lexer does not
+// throw, for the main source nor for a member.
+TEST_F(LexerTest, AFileWhoseReadingFailsEndsWithAMessage) {
+    const std::string mem = "/proc/self/mem";
+    if (!DovIsRegularFile(mem.c_str())) GTEST_SKIP() << mem << " is not a regular file here";
+    lexer.Reset();
+    ASSERT_EQ(lexer.SetInput(mem.c_str()), 0);
+    EXPECT_TRUE(ReadLines().empty());
+    lexer.CloseInput();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(MessageTexts()[0].rfind("970@1:Cannot read file '/proc/self/mem': ", 0), 0u) << MessageTexts()[0];
+
+    Messages().clear();
+    ASSERT_TRUE(Open("       BEFORE.\n"));
+    VString path;
+    ASSERT_TRUE(lexer.PushInput(mem.c_str(), STMT_INLINED_COPY_END, path));
+    EXPECT_EQ(lexer.GetLine(), SEP_EOF);
+    EXPECT_EQ(Messages().size(), 1u);
+    lexer.CloseInput();
 }
 
 TEST_F(LexerTest, CloseInputClosesMembersLeftOpen) {

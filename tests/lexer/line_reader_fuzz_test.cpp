@@ -1,7 +1,10 @@
 // Random mutations of a source full of directives through the line reader in
-// every format and many dialect sets: no crash, no hang, lines in order.
+// every format and many dialect sets: no crash, no hang, lines in order (each
+// line numbered one after the line before it, unless it is a #LINE line that
+// renumbers them, so never 0).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -38,16 +41,24 @@ const char kBaseText[] =
 TEST_F(LexerTest, RandomMutationsOfDirectiveLines) {
     std::mt19937 rng(20240611);
     const char specials[] = {'\0', '\t', '\r', '\n', '\x1a', '$', '"', '\'', ' ', '*', '/', 'D', '(', ')', '\f'};
+    int refused = 0;
     for (int round = 0; round < 400; ++round) {
         std::string text(kBaseText, sizeof kBaseText - 1);
         int edits = 1 + static_cast<int>(rng() % 30);
         for (int e = 0; e < edits; ++e) {
             std::size_t at = rng() % (text.size() + 1);
-            switch (rng() % 4) {
+            switch (rng() % 5) {
                 case 0: text.insert(at, 1, specials[rng() % sizeof specials]); break;
                 case 1: if (at < text.size()) text.erase(at, 1 + rng() % 8); break;
                 case 2: text.insert(at, std::string(rng() % 400, static_cast<char>('A' + rng() % 26))); break;
-                default: if (at < text.size()) text[at] = static_cast<char>(rng() % 256); break;
+                case 3: if (at < text.size()) text[at] = static_cast<char>(rng() % 256); break;
+                default: {
+                    // Digits into a #LINE number: numbers near and past the top.
+                    const std::size_t line = text.find("#LINE ");
+                    if (line != std::string::npos)
+                        text.insert(line + 6 + rng() % 5, std::string(1 + rng() % 12, static_cast<char>('0' + rng() % 10)));
+                    break;
+                }
             }
         }
         lexer.lineFormat = 1 + static_cast<int>(rng() % 4);
@@ -56,10 +67,17 @@ TEST_F(LexerTest, RandomMutationsOfDirectiveLines) {
         ASSERT_TRUE(Open(text));
         lexer.debuggingLines = static_cast<int>(rng() % 2);
         int limit = lexer.lineFormat == LINE_FORMAT_FIXED ? kDovFixedLineLimit : kDovLineBufferSize;
+        std::uint32_t before = 0;
         for (int guard = 0;; ++guard) {
             ASSERT_LT(guard, 100000);
             int code = lexer.GetLine();
             if (code == SEP_EOF) break;
+            // A #LINE line stands as the line before the one it numbers.
+            const std::uint32_t line = lexer.current->posn.Line();
+            if (std::strncmp(lexer.current->line, "#LINE ", 6) != 0) {
+                ASSERT_EQ(line, before + 1);
+            }
+            before = line;
             ASSERT_TRUE(code == 0 || code == CM_BLANK_LINE || code == CM_COMMENT || code == CM_LIBR_INC);
             ASSERT_LE(lexer.current->lineLen, limit);
             ASSERT_LE(lexer.ifDepth, kDovMaxIfDepth);
@@ -70,8 +88,10 @@ TEST_F(LexerTest, RandomMutationsOfDirectiveLines) {
             lexer.GetDirectiveOperand(text1, name, defined, isNumber, number, index);
         }
         lexer.CloseInput();
+        for (const auto& m : Messages()) refused += m.text.rfind("Bad line number in #LINE", 0) == 0;
         Messages().clear();
     }
+    EXPECT_GT(refused, 0) << "no #LINE number past the largest taken came up";
 }
 
 }  // namespace

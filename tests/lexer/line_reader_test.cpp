@@ -242,6 +242,51 @@ TEST_F(LexerTest, LineDirectivesRenumberAndRename) {
     EXPECT_TRUE(lexer.current->path == "orig prog.cbl");
 }
 
+// A #LINE number leaves room for the lines after it: up to 2147483647 it is
+// taken, a larger one (also one past what 64 bits hold) is refused with a
+// warning and the numbering goes on as it was. Numbers never start again
+// from 0.
+TEST_F(LexerTest, LineDirectivesLeaveRoomForTheLinesAfterThem) {
+    const auto refused = [](const std::string& digits, int at) {
+        return "969@" + std::to_string(at) + ":Bad line number in #LINE: " + digits + " (at most 2147483647). Ignored.";
+    };
+    const std::string huge = "99999999999999999999999";
+    const struct {
+        std::string source;
+        std::vector<std::uint32_t> lines;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"#LINE 0\nA\nB\n", {0, 1, 2}, {}},  // the #LINE line itself is line n - 1
+        {"#LINE 2147483647\nA\nB\n", {2147483646u, 2147483647u, 2147483648u}, {}},
+        {"A\n#LINE 2147483648\nB\n", {1, 2, 3}, {refused("2147483648", 2)}},
+        {"#LINE 4294967295\nA\nB\nC\n", {1, 2, 3, 4}, {refused("4294967295", 1)}},
+        {"#LINE " + huge + "\nA\n", {1, 2}, {refused(huge, 1)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        Messages().clear();
+        std::vector<std::uint32_t> numbers;
+        for (const auto& line : ReadAll(c.source)) numbers.push_back(line.line);
+        EXPECT_EQ(numbers, c.lines);
+        EXPECT_EQ(MessageTexts(), c.messages);
+        lexer.CloseInput();
+    }
+}
+
+// Past the largest line number the lines keep it, with one warning, and the
+// end of the file stands on the last of them.
+TEST_F(LexerTest, LinesPastTheLargestNumberKeepIt) {
+    ASSERT_TRUE(Open("A\nB\nC\nD\n"));
+    constexpr std::uint32_t kTop = DovTxtPosn::kMaxLine;
+    lexer.current->posn.SetLine(kTop - 2);
+    std::vector<std::uint32_t> numbers;
+    for (const auto& line : ReadLines()) numbers.push_back(line.line);
+    EXPECT_EQ(numbers, (std::vector<std::uint32_t>{kTop - 1, kTop, kTop, kTop}));
+    EXPECT_EQ(lexer.CurrentPosn().Line(), kTop);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"969@4294967295:Line numbers end at 4294967295: this line and "
+                                                       "the lines after it keep that number"});
+}
+
 TEST_F(LexerTest, LineNumbersPastTwoThousand) {
     std::string source;
     for (int i = 1; i <= 5000; ++i) source += "       MOVE A TO B.\n";

@@ -98,6 +98,41 @@ TEST_F(RawWords, LiteralForms) {
     EXPECT_EQ(Raw(Fixed("XY")), V{"TK_CHAR_STRING XY"});
 }
 
+// A literal's prefix letter starts a literal only where a word begins; the
+// last letter of a longer word written against a quote is the word's, and
+// the literal starts at the quote. Words continued on the next line are
+// read the same way.
+TEST_F(RawWords, APrefixLetterAtTheEndOfALongerWordIsTheWords) {
+    struct Case {
+        std::string text;
+        V words;
+    };
+    const Case cases[] = {
+        {Fixed("EXT-SSN\"', '\""), {"TK_CHAR_STRING EXT-SSN", "TK_NONNUM_LIT \"', '\""}},
+        {Fixed("EXT-SEX\"', '\""), {"TK_CHAR_STRING EXT-SEX", "TK_NONNUM_LIT \"', '\""}},
+        {Fixed("WHEN'A' AB'B' A1G\"C\" X-H'D' ab\"e\""),
+         {"TK_CHAR_STRING WHEN", "TK_NONNUM_LIT 'A'", "SEP_SPACE", "TK_CHAR_STRING AB", "TK_NONNUM_LIT 'B'",
+          "SEP_SPACE", "TK_CHAR_STRING A1G", "TK_NONNUM_LIT \"C\"", "SEP_SPACE", "TK_CHAR_STRING X-H",
+          "TK_NONNUM_LIT 'D'", "SEP_SPACE", "TK_CHAR_STRING AB", "TK_NONNUM_LIT \"e\""}},
+        // Where a word begins the letter is a prefix: at the start, after a
+        // parenthesis, after a character that is no name's.
+        {Fixed("X'41' (N\"a\") A=B'1'"),
+         {"TK_NONNUM_LIT X'41'", "SEP_SPACE", "SEP_LEFT_PAR", "TK_NONNUM_LIT N\"a\"", "SEP_RIGHT_PAR", "SEP_SPACE",
+          "TK_CHAR_STRING A=", "TK_NONNUM_LIT B'1'"}},
+        // The word goes on in a continuation line: its letters come one by
+        // one from the layers, not from the line.
+        {Fixed("MOVE EXT-SS") + "000000-    N\"', '\" TO Y\n",
+         {"TK_CHAR_STRING MOVE", "SEP_SPACE", "TK_CHAR_STRING EXT-SSN", "TK_NONNUM_LIT \"', '\"", "SEP_SPACE",
+          "TK_CHAR_STRING TO", "SEP_SPACE", "TK_CHAR_STRING Y"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Messages().clear();
+        EXPECT_EQ(Raw(c.text), c.words);
+        EXPECT_TRUE(Messages().empty()) << MessageTexts()[0];
+    }
+}
+
 TEST_F(RawWords, LiteralLengthLimits) {
     EXPECT_EQ(Raw(Fixed("'" + std::string(60, 'A') + "'")).size(), 1u);
     EXPECT_TRUE(Messages().empty());

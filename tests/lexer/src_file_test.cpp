@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 #include "lexer/src_file.h"
+#include "lbase/fileutil.h"
 #include "lbase/message.h"
 #include "tests/lexer/temp_dir.h"
 #include "tests/support/child_process.h"
@@ -141,6 +144,71 @@ TEST(DovSrcFile, FailuresGiveFiveWithTheirText) {
     // After running into the end the reader still serves earlier lines.
     EXPECT_EQ(LineOf(src, 2, ix), "B");
     EXPECT_EQ(LineOf(src, 3, ix), "");  // the empty line after the last newline
+}
+
+// Only a regular file is read by position. A folder, a device and a pipe
+// whose text nobody kept are unreadable sources, never opened (a device may
+// never end, a FIFO's open waits for a writer); a regular file whose reading
+// fails is one as well. Nothing throws, and the reader serves other files
+// afterwards.
+TEST(DovSrcFile, WhatCannotBeReadByPositionIsAnUnreadableSource) {
+    TempDir dir;
+    const std::string fifo = dir.Path("fifo.cbl");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<std::string> paths = {dir.Path(), "/dev/zero", "/dev/null", fifo};
+    if (DovIsRegularFile("/proc/self/mem")) paths.push_back("/proc/self/mem");
+    const int good = FileIx(dir.Write("good.cbl", "A\nB\n"));
+    DovSrcFile src;
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const int ix = FileIx(path);
+        const std::string unreadable = "!53 SrcPrintText: unreadable source file '" + path + "'";
+        EXPECT_EQ(LineOf(src, 1, ix), unreadable);
+        EXPECT_EQ(LineOf(src, 3, ix), unreadable);
+        VString msg;
+        EXPECT_EQ(src.SetPosn(DovTxtPosn(2, 4, ix), msg), '5');
+        EXPECT_EQ(Str(msg), unreadable.substr(4));
+        EXPECT_EQ(src.Getc(), -1);
+        EXPECT_EQ(LineOf(src, 2, good), "B");
+        const DovSrcLayout layout = DovSrcFileLayout(path.c_str());
+        EXPECT_FALSE(layout.byteOrderMark);
+        EXPECT_STREQ(layout.lineEnd, kDovLf);
+    }
+}
+
+// The kept text of a source read only once (the main source from a pipe) is
+// read in its file's place, as the file would be: the same lines and
+// positions, rewinds included, and the same layout; the FIFO itself is never
+// opened. Once the text is forgotten the source is unreadable.
+TEST(DovSrcFile, AKeptTextIsReadInItsFilesPlace) {
+    TempDir dir;
+    const std::string text = "\xEF\xBB\xBF" "LINE 1\r\nLINE 2\r\n\tTAB\r\n\r\nLAST";
+    const std::string file = dir.Write("file.cbl", text);
+    const std::string fifo = dir.Path("pipe.cbl");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int ixFile = FileIx(file), ixKept = FileIx(fifo);
+    DovKeepSourceText(ixKept, text);
+    DovSrcFile a, b;
+    for (int line : {1, 3, 4, 2, 5, 1}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(LineOf(a, line, ixFile), LineOf(b, line, ixKept));
+        EXPECT_EQ(a.posn, DovTxtPosn(b.posn.Line(), b.posn.Column(), ixFile));
+    }
+    VString msg;
+    ASSERT_EQ(b.SetPosn(DovTxtPosn(3, 8, ixKept), msg), 0);
+    EXPECT_EQ(b.Getc(), 'T');
+    EXPECT_EQ(LineOf(b, 6, ixKept), "!53 EOF encountered while reading source file: " + fifo + ":6:1");
+    const DovSrcLayout fromFile = DovSrcFileLayout(file.c_str()), fromKept = DovSrcFileLayout(fifo.c_str());
+    EXPECT_TRUE(fromKept.byteOrderMark);
+    EXPECT_EQ(fromKept.byteOrderMark, fromFile.byteOrderMark);
+    EXPECT_STREQ(fromKept.lineEnd, fromFile.lineEnd);
+    EXPECT_TRUE(b.is_open());
+    b.close();
+    EXPECT_FALSE(b.is_open());
+
+    DovForgetSourceText(ixKept);
+    EXPECT_EQ(DovKeptSourceText(ixKept), nullptr);
+    EXPECT_EQ(LineOf(b, 1, ixKept), "!53 SrcPrintText: unreadable source file '" + fifo + "'");
 }
 
 TEST(DovSrcFile, SwitchesBetweenManyFiles) {

@@ -522,7 +522,7 @@ TEST_F(CopyCuts, AMemberCutOutOfAnyStatementReadsAsItsTextPastedIn) {
 // from source, comes back byte for byte, the program and every member.
 TEST_F(CopyCuts, AMemberCutOutOfAnyStatementWithASyntaxErrorNearItPrintsBackFromSource) {
     const fs::path in = scratch_.Fresh("in"), out = scratch_.Fresh("out"), copies = scratch_.Fresh("out/copies");
-    int programs = 0, trees = 0, markerWordsAtTheEnd = 0;
+    int programs = 0, trees = 0;
     std::vector<std::string> failures;
     for (const vemlo_test::StatementForm& form : vemlo_test::StatementForms()) {
         const std::vector<Word> words = SentenceWords(form.statements);
@@ -545,25 +545,15 @@ TEST_F(CopyCuts, AMemberCutOutOfAnyStatementWithASyntaxErrorNearItPrintsBackFrom
             if (vemlo_test::Texts(messages).find("syntax error") == std::string::npos)
                 why = "no syntax error: " + vemlo_test::Texts(messages) + "\n";
             why += FromSourceDifference(root, files, out, copies);
-            const bool atTheEnd = vemlo_test::HoldsMarkerWordsAtAListsEnd(root);
             delete root;
             if (why.empty()) continue;
-            // A tree that holds a COPY marker's words at the end of a
-            // sentence list is not the text as it was read (the marker
-            // placement in sentences with syntax errors owns that):
-            // reported, not failed.
-            if (atTheEnd) {
-                ++markerWordsAtTheEnd;
-                continue;
-            }
             std::string text = Describe(form, cut) + ": " + why + "\n--- T.cbl\n" + files.program;
             for (const auto& [name, member] : files.members) text += "--- " + name + "\n" + member;
             failures.push_back(text);
         }
     }
     std::cout << "Programs with a member cut out and a syntax error: " << programs << ", with a tree: " << trees
-              << ", differing: " << failures.size() + markerWordsAtTheEnd << " (" << markerWordsAtTheEnd
-              << " with a COPY marker's words at the end of a sentence list)\n";
+              << ", differing: " << failures.size() << '\n';
     if (const char* dump = std::getenv("COPY_CUTS_DUMP")) {
         std::ofstream o(dump);
         for (const std::string& f : failures) o << "=== " << f << '\n';

@@ -7,12 +7,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "grammar/cobol_grammar.h"
 #include "lbase/message.h"
 #include "printer/printer.h"
 #include "tests/support/child_process.h"
@@ -33,15 +35,19 @@ struct ToolRun {
     std::string out;
 };
 
-ToolRun Generate(const std::vector<std::string>& args, const fs::path& cwd) {
+// Runs the generating driver on `args` in `cwd`: with a search function that
+// hands it a small tree, or, with `parse`, on the trees the parser reads.
+ToolRun Generate(const std::vector<std::string>& args, const fs::path& cwd, bool parse = false) {
     const vemlo_test::ChildResult r = vemlo_test::RunInChild([&] {
         if (chdir(cwd.c_str()) != 0) DovExit(126);
         unsetenv("DOV_TOOL_OPTIONS");
+        if (parse) DovInstallGrammar();
         std::vector<const char*> argv = {"vemlo"};
         for (const std::string& a : args) argv.push_back(a.c_str());
         DovTool tool(VString("%s: Vemlo ver %s."), VString("vemlo"), VString("4-2-0"));
         const int result = RunTool(tool, static_cast<int>(argv.size()), argv.data(), DovAllDials(), DIAL_ANSI85,
-                                   DIAL_NONE, nullptr, MoveTree, ".xxx", nullptr, 0, 1, 1);
+                                   DIAL_NONE, nullptr, parse ? nullptr : MoveTree, ".xxx", nullptr, parse ? 1 : 0, 1,
+                                   1);
         DovExit(result & 0xff);
     });
     ToolRun run;
@@ -130,6 +136,35 @@ TEST_F(GeneratingDriver, ADirectoryThatCannotBeMadeEndsTheRun) {
     EXPECT_NE(run.out.find("ERROR: Cannot create directory for 'plain/x/src/PROG.cbl': Not a directory\n"),
               std::string::npos)
         << run.out;
+}
+
+// A parsed program's copybooks are written each once, under the name of the
+// file read (letter case and extension as found), and the printed COPY
+// statements name them so, printed from source and through the templates.
+TEST_F(GeneratingDriver, CopybooksAreWrittenUnderTheNamesOfTheFilesRead) {
+    std::ofstream(dir_ / "src" / "BOOKS.cbl")
+        << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. BOOKS.\n       DATA DIVISION.\n"
+           "       WORKING-STORAGE SECTION.\n       COPY MixedCaseRec.\n       PROCEDURE DIVISION.\n"
+           "           COPY prog.\n           COPY prog.\n           STOP RUN.\n";
+    std::ofstream(dir_ / "src" / "MixedCaseRec.cpy") << "       01  M PIC X.\n";
+    std::ofstream(dir_ / "src" / "prog.cpy") << "           DISPLAY M.\n";
+    for (const bool fromSource : {false, true}) {
+        SCOPED_TRACE(fromSource ? "printed from source" : "printed through the templates");
+        fs::remove_all(dir_ / "out");
+        std::vector<std::string> args = {"-lang=ansi85", "-copylib-dir=src", "-gen-main-dir=out",
+                                         "-gen-copy-dir=out/copies/", "src/BOOKS.cbl"};
+        if (fromSource) args.insert(args.begin(), "-gen-src");
+        const ToolRun run = Generate(args, dir_, true);
+        EXPECT_EQ(run.status, 0) << run.out;
+        std::vector<std::string> written;
+        for (const auto& e : fs::directory_iterator(dir_ / "out" / "copies"))
+            written.push_back(e.path().filename().string());
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, (std::vector<std::string>{"MixedCaseRec.cpy", "prog.cpy"}));
+        const std::string main = Read(dir_ / "out" / "src" / "BOOKS.cbl");
+        EXPECT_NE(main.find("COPY MixedCaseRec."), std::string::npos) << main;
+        EXPECT_NE(main.find("COPY prog."), main.rfind("COPY prog.")) << main;
+    }
 }
 
 }  // namespace

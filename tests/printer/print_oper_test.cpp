@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "tests/support/files.h"
 #include "tests/printer/printer_fixture.h"
@@ -118,20 +119,28 @@ TEST(CopybookOutput, WithACopyDirectoryTheCopybookGoesIntoItsOwnFile) {
     }
 }
 
-TEST(CopybookOutput, TheFileTakesTheStatementsNameAndTheExtensionOfTheFileRead) {
+// Each copybook is written under the name of the file it was read from, in
+// its letter case and with the extension it was found with; a word naming
+// it in the printed COPY statement is spelled as that file, which the
+// statement then finds first (a word comes in upper case from the lexer).
+TEST(CopybookOutput, TheFileTakesTheNameOfTheFileReadAndTheStatementSpellsIt) {
     struct Case {
         const char* statementName;
         const char* fileRead;
         const char* written;
+        const char* printed;
     } cases[] = {
-        {"BOOK", "/library/copy/book.cpy", "BOOK.cpy"},
-        {"'BOOK'", "/library/copy/BOOK.CPY", "BOOK.CPY"},
-        {"BOOK.cpy", "/library/copy/BOOK.cpy", "BOOK.cpy"},
-        {"BOOK", "/library/copy/BOOK", "BOOK"},
+        {"BOOK", "/library/copy/book.cpy", "book.cpy", "COPY book."},
+        {"MIXEDCASEREC", "./MixedCaseRec.cpy", "MixedCaseRec.cpy", "COPY MixedCaseRec."},
+        {"BOOK", "/library/copy/BOOK.CPY", "BOOK.CPY", "COPY BOOK."},
+        {"'BOOK'", "/library/copy/book.cpy", "book.cpy", "COPY 'BOOK'."},
+        {"BOOK", "/library/copy/BOOK", "BOOK", "COPY BOOK."},
+        {"BOOK", "/library/copy/Book", "Book", "COPY Book."},
         // A name with an extension is looked for as it stands (with a
-        // letter-case retry): no extension is added.
-        {"'hrk.Wrk'", "/library/copy/hrk.wrk", "hrk.Wrk"},
-        {"BOOK.INC", "/library/copy/book.inc", "BOOK.INC"},
+        // letter-case retry).
+        {"'hrk.Wrk'", "/library/copy/hrk.wrk", "hrk.wrk", "COPY 'hrk.Wrk'."},
+        // A name with a folder was opened in that folder.
+        {"'sub/Book'", "sub/book.cpy", "sub/book.cpy", "COPY 'sub/Book'."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statementName);
@@ -147,9 +156,37 @@ TEST(CopybookOutput, TheFileTakesTheStatementsNameAndTheExtensionOfTheFileRead) 
         DovTokenList messages;
         EXPECT_EQ(printer.PrintToString(text, list, &messages), 0);
         EXPECT_TRUE(messages.IsEmpty());
+        EXPECT_EQ(std::string(text.CStr()), std::string("       ") + c.printed + "\n");
         EXPECT_NE(vemlo_test::ReadFileBytes(dir.Path() / c.written).find("MOVE C TO D"), std::string::npos);
+        int files = 0;
+        for (const auto& e : fs::recursive_directory_iterator(dir.Path())) files += e.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(files, 1);
         delete list;
     }
+}
+
+// A copybook copied several times under different spellings of its name is
+// written once, under its file's name.
+TEST(CopybookOutput, ACopybookCopiedUnderTwoSpellingsIsWrittenOnce) {
+    ResetPrintState();
+    TempDir dir;
+    DovPrettyPrinterImpl printer;
+    printer.gen_copy_dir = dir.Path().string().c_str();
+    auto* list = new DovExprOper(STMT_LIST);
+    for (const char* name : {"PROG", "'prog'", "'Prog'"}) {
+        list->AddArg(CopyBeg(name, 1, "./prog.cpy"));
+        list->AddArg(Move("C", "D"));
+        list->AddArg(CopyEnd("./prog.cpy", 1));
+    }
+    VString text;
+    DovTokenList messages;
+    EXPECT_EQ(printer.PrintToString(text, list, &messages), 0);
+    EXPECT_TRUE(messages.IsEmpty());
+    EXPECT_STREQ(text.CStr(), "       COPY prog.\n       COPY 'prog'.\n       COPY 'Prog'.\n");
+    std::vector<std::string> written;
+    for (const auto& e : fs::directory_iterator(dir.Path())) written.push_back(e.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{"prog.cpy"});
+    delete list;
 }
 
 TEST(CopybookOutput, AnEndNodeOfAnotherNameIsInlineAndTheCopybookStaysOpen) {
@@ -212,7 +249,7 @@ TEST(CopybookOutput, ANameThatLeavesTheCopyDirectoryIsRefused) {
     }
 }
 
-TEST(CopybookOutput, TheFileTakesTheNameTheCopyStatementGivesNotThePathThatWasRead) {
+TEST(CopybookOutput, TheFileTakesTheNameOfTheFileReadNotItsPath) {
     ResetPrintState();
     TempDir dir;
     const fs::path copies = dir.Path() / "copies";
@@ -228,8 +265,8 @@ TEST(CopybookOutput, TheFileTakesTheNameTheCopyStatementGivesNotThePathThatWasRe
     DovTokenList messages;
     EXPECT_EQ(printer.PrintToString(text, program, &messages), 0);
     EXPECT_TRUE(messages.IsEmpty());
-    EXPECT_STREQ(text.CStr(), "       MOVE A TO B\n       COPY BOOK.\n       MOVE E TO F\n");
-    EXPECT_NE(vemlo_test::ReadFileBytes(copies / "BOOK.cpy").find("MOVE C TO D"), std::string::npos);
+    EXPECT_STREQ(text.CStr(), "       MOVE A TO B\n       COPY book.\n       MOVE E TO F\n");
+    EXPECT_NE(vemlo_test::ReadFileBytes(copies / "book.cpy").find("MOVE C TO D"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir.Path() / "lib"));
     delete program;
 }

@@ -19,10 +19,13 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "tests/support/files.h"
 #include "grammar/cobol_grammar.h"
 #include "tests/lexer/temp_dir.h"
 #include "tests/printer/printer_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/corpus.h"
 #include "tests/support/corpus_parser.h"
 #include "tests/support/tree_shape.h"
@@ -368,8 +371,9 @@ void ExpectBackFromSource(const vemlo_test::TempDir& scratch, const char* lang, 
 // T.cbl of `in`, with its copybooks there (suffix .cpy, ANSI-85), printed
 // through the templates into `out` and its copybooks into `copies`, then
 // parsed again from there: "" when the print succeeds and the tree is equal,
-// else what went wrong.
-std::string TemplatesRoundTrip(const fs::path& in, const fs::path& out, const fs::path& copies) {
+// else what went wrong. `printerMessages` receives the print's messages.
+std::string TemplatesRoundTrip(const fs::path& in, const fs::path& out, const fs::path& copies,
+                               std::string* printerMessages = nullptr) {
     Suite suite{"fixture", {}, in, {"-lang=ansi85"}, ".cpy"};
     SuiteParser parser(suite, in);
     if (!parser.Ok()) return "bad options";
@@ -381,6 +385,7 @@ std::string TemplatesRoundTrip(const fs::path& in, const fs::path& out, const fs
     DovTokenList messages;
     const int rc = printer.PrintToFile((out / "T.cbl").string().c_str(), root, &messages);
     delete root;
+    if (printerMessages) *printerMessages = vemlo_test::Texts(messages);
     if (rc != 0) return "print result " + std::to_string(rc);
     SuiteParser again(suite, copies);
     DovExpr* second = again.Parse(out / "T.cbl");
@@ -477,6 +482,40 @@ TEST(PrintRoundTrip, PrintedFromSourceEveryLineKeepsItsOwnLineEnd) {
     }
 }
 
+// A program read from a named pipe, which the parse reads once, prints back
+// from source byte for byte (byte-order mark and CR LF line ends included),
+// its copybook in its own file, without opening the pipe again.
+TEST(PrintRoundTrip, AProgramReadFromAPipePrintsBackFromSource) {
+    DovInstallGrammar();
+    const std::string program = "\xEF\xBB\xBF"
+                                "       IDENTIFICATION DIVISION.\r\n       PROGRAM-ID. T.\r\n"
+                                "       DATA DIVISION.\r\n       WORKING-STORAGE SECTION.\r\n"
+                                "       COPY KTEXT.\r\n       PROCEDURE DIVISION.\r\n"
+                                "      * MOVE IT.\r\n           MOVE 1 TO N.\r\n           STOP RUN.\r\n";
+    const std::string copybook = "       01  N PIC 9(4).\r\n";
+    const vemlo_test::TempDir scratch;
+    const fs::path in = scratch.Fresh("in"), copies = scratch.Fresh("copies");
+    std::ofstream(in / "KTEXT.cpy", std::ios::binary) << copybook;
+    const fs::path fifo = in / "T.cbl";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Suite suite{"fixture", {}, in, {"-lang=ansi85"}, ".cpy"};
+    SuiteParser parser(suite, in);
+    ASSERT_TRUE(parser.Ok());
+    vemlo_test::FifoWriter writer(fifo.string(), program);
+    DovExpr* root = parser.Parse(fifo);
+    EXPECT_TRUE(writer.Finish());
+    ASSERT_NE(root, nullptr);
+    DovPrettyPrinterImpl printer;
+    printer.gen_src = 1;
+    printer.gen_copy_dir = copies.string().c_str();
+    VString text;
+    DovTokenList messages;
+    EXPECT_EQ(printer.PrintToString(text, root, &messages), 0) << vemlo_test::Texts(messages);
+    delete root;
+    EXPECT_EQ(std::string(text.CStr(), static_cast<std::size_t>(text.Len())), program);
+    EXPECT_EQ(vemlo_test::ReadFileBytes(copies / "KTEXT.cpy"), copybook);
+}
+
 // A copybook that COPY ... REPLACING changed, with a node in it changed so
 // that it prints through the templates and not as its source: its words
 // print as the source has them (the REPLACING phrase replaces them again
@@ -559,6 +598,66 @@ TEST(PrintRoundTrip, CopybookTextWithoutABeginNodeInFrontOfItComesBackInItsOwnFi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectBackFromSource(scratch, "-lang=ansi85", c.program, c.copybook);
+    }
+}
+
+// A member that opens a division, copied right after PROGRAM-ID, where the
+// tree has no place for a begin node: the parse reads the COPY statement as
+// text and keeps the member's end node. Printed through the templates, the
+// COPY statement is printed, the member's text goes into its own file and
+// the program parses back to an equal tree, with no message; printed from
+// source, the program and the member come back byte for byte.
+TEST(PrintRoundTrip, AMemberThatOpensADivisionIsWrittenToItsOwnFile) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
+    const std::string data = "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 V1 PIC X.\n";
+    struct Case {
+        const char* name;
+        std::string rest;     // of the program, after PROGRAM-ID
+        std::string member;   // KTEXT.cpy
+        const char* header;   // the division header the member holds
+        std::string nested;   // KREC.cpy, copied by the member
+    } cases[] = {
+        {"the data division",
+         "       COPY KTEXT.\n       PROCEDURE DIVISION.\n           DISPLAY V1.\n           STOP RUN.\n", data,
+         "DATA DIVISION", ""},
+        {"the procedure division, ended in the program",
+         "       COPY KTEXT.\n           STOP RUN.\n", "       PROCEDURE DIVISION.\n           DISPLAY \"COPY\"\n",
+         "PROCEDURE DIVISION", ""},
+        {"the environment division",
+         "       COPY KTEXT.\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       SOURCE-COMPUTER. IBM-370.\n",
+         "ENVIRONMENT DIVISION", ""},
+        {"the data division, with REPLACING",
+         "       COPY KTEXT REPLACING ==V1== BY ==V2==.\n       PROCEDURE DIVISION.\n           DISPLAY V2.\n"
+         "           STOP RUN.\n",
+         data, "DATA DIVISION", ""},
+        {"the data division, copying a member of its own",
+         "       COPY KTEXT.\n       PROCEDURE DIVISION.\n           DISPLAY V1.\n           STOP RUN.\n",
+         "      * A COMMENT FIRST\n       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       COPY KREC.\n",
+         "DATA DIVISION", "       01 V1 PIC X.\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string program = head + c.rest;
+        {
+            const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
+            std::ofstream(in / "T.cbl") << program;
+            std::ofstream(in / "KTEXT.cpy") << c.member;
+            if (!c.nested.empty()) std::ofstream(in / "KREC.cpy") << c.nested;
+            std::string messages;
+            EXPECT_EQ(TemplatesRoundTrip(in, out, copies, &messages), "");
+            EXPECT_EQ(messages, "");
+            const std::string main = vemlo_test::ReadFileBytes(out / "T.cbl");
+            EXPECT_NE(main.find("\n       COPY KTEXT"), std::string::npos) << main;
+            EXPECT_EQ(main.find(c.header), std::string::npos) << main;
+            const std::string member = vemlo_test::ReadFileBytes(copies / "KTEXT.cpy");
+            EXPECT_NE(member.find(c.header), std::string::npos) << member;
+            if (!c.nested.empty()) EXPECT_TRUE(fs::exists(copies / "KREC.cpy"));
+        }
+        if (!c.nested.empty()) continue;
+        ExpectBackFromSource(scratch, "-lang=ansi85", program, c.member);
     }
 }
 
@@ -658,6 +757,40 @@ TEST(PrintRoundTrip, MembersReadAsTextComeBackByteForByte) {
         SCOPED_TRACE(c.name);
         ExpectBackFromSource(scratch, c.lang, c.program, c.copybook);
         EXPECT_TRUE(fs::exists(fs::path(scratch.Path("copies")) / "KTEXT.cpy"));
+    }
+}
+
+// A member one end of which the parse read into a syntax error's text while
+// the other stands in the tree (at a sentence's start, or between two
+// statements of a later sentence), printed from source: the program comes
+// back byte for byte, and the copybook in its own file, also when it is
+// copied once more after the error.
+TEST(PrintRoundTrip, AMemberWithOneEndInASyntaxErrorComesBackByteForByte) {
+    DovInstallGrammar();
+    const std::string head =
+        "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+        "       WORKING-STORAGE SECTION.\n       01  N PIC 9(4).\n       PROCEDURE DIVISION.\n";
+    struct Case {
+        const char* name;
+        std::string program;
+        const char* copybook;  // KTEXT.cpy
+    } const cases[] = {
+        {"the begin at a sentence's start, the end in the error",
+         head + "       P1.\n           COPY KTEXT.\n           MOVE 2 TO N\n           MOVE TO N.\n       P2.\n"
+                "           MOVE 3 TO N\n           COPY KTEXT.\n           MOVE 4 TO N.\n           STOP RUN.\n",
+         "           MOVE 1 TO N\n"},
+        {"the begin in the error, the end at the next sentence's start",
+         head + "       P1.\n           MOVE TO N\n           COPY KTEXT.\n       P2.\n           STOP RUN.\n",
+         "           IF N = 1\n               MOVE 2 TO N\n           END-IF.\n"},
+        {"the begin in the error, the end between two statements",
+         head + "       P1.\n           MOVE TO N\n           COPY KTEXT.\n           MOVE 4 TO N.\n"
+                "           STOP RUN.\n",
+         "           IF N = 1\n               MOVE 2 TO N\n           END-IF.\n           MOVE 3 TO N\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectBackFromSource(scratch, "-lang=vsii", c.program, c.copybook);
     }
 }
 
@@ -828,10 +961,10 @@ TEST(PrintRoundTrip, TwoCopybooksNeverEndInOneFileUnnoticed) {
 }
 
 // A copybook whose name has an extension, found by the letter-case retry
-// (COPY "hrk.Wrk" reads hrk.wrk), is written under the name as the
-// statement gives it, which the printed statement finds again: the printed
-// program parses back to an equal tree.
-TEST(PrintRoundTrip, ACopybookNameWithAnExtensionIsWrittenAsTheStatementFindsIt) {
+// (COPY "hrk.Wrk" reads hrk.wrk), is written under the name of the file
+// read, which the printed statement finds again by the same retry: the
+// printed program parses back to an equal tree.
+TEST(PrintRoundTrip, ACopybookNameWithAnExtensionIsWrittenUnderTheFilesName) {
     DovInstallGrammar();
     const vemlo_test::TempDir scratch;
     const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
@@ -840,7 +973,44 @@ TEST(PrintRoundTrip, ACopybookNameWithAnExtensionIsWrittenAsTheStatementFindsIt)
                                    "       PROCEDURE DIVISION.\n           MOVE 1 TO H-A.\n           STOP RUN.\n";
     std::ofstream(in / "hrk.wrk") << "       01  H-A PIC 9.\n";
     EXPECT_EQ(TemplatesRoundTrip(in, out, copies), "");
-    EXPECT_NE(vemlo_test::ReadFileBytes(copies / "hrk.Wrk").find("01  H-A"), std::string::npos);
+    EXPECT_NE(vemlo_test::ReadFileBytes(copies / "hrk.wrk").find("01  H-A"), std::string::npos);
+    EXPECT_FALSE(fs::exists(copies / "hrk.Wrk"));
+}
+
+// A copybook that COPY ... REPLACING (or REPLACE) fills with a replacement
+// text whose words a separator comma or semicolon parts (T (1, 2)): the
+// separators stand in the including file, in front of words that stand for
+// the copybook's text, and leave that text in the copybook. Printed through
+// the templates, the COPY statement comes out once and whole, the copybook
+// goes into its file, and the program parses back to an equal tree.
+TEST(PrintRoundTrip, AReplacementTextWithSeparatorCommasLeavesTheCopybookWhole) {
+    DovInstallGrammar();
+    struct Case {
+        const char* statements;
+        const char* copybook;  // KREP.cpy
+    } cases[] = {
+        {"           COPY KREP REPLACING XX BY T (1, 2).\n", "           DISPLAY XX.\n"},
+        {"           COPY KREP REPLACING ==XX== BY ==T (1; 2)==.\n", "           DISPLAY XX.\n"},
+        {"           COPY KREP REPLACING XX BY T (1, 2) YY BY T (3, 4).\n", "           DISPLAY XX YY.\n"},
+        {"           DISPLAY \"A\"\n           COPY KREP REPLACING XX BY T (1, 2).\n", "           DISPLAY XX.\n"},
+        {"           REPLACE ==XX== BY ==T (1, 2)==.\n           COPY KREP.\n", "           DISPLAY XX.\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statements);
+        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
+        std::ofstream(in / "T.cbl") << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                                       "       WORKING-STORAGE SECTION.\n       01  T PIC X OCCURS 5.\n"
+                                       "       PROCEDURE DIVISION.\n"
+                                    << c.statements << "           STOP RUN.\n";
+        std::ofstream(in / "KREP.cpy") << c.copybook;
+        EXPECT_EQ(TemplatesRoundTrip(in, out, copies), "");
+        const std::string main = vemlo_test::ReadFileBytes(out / "T.cbl");
+        EXPECT_EQ(main.find("COPY"), main.rfind("COPY")) << main;
+        EXPECT_NE(main.find("STOP RUN"), std::string::npos) << main;
+        EXPECT_EQ(main.find("DISPLAY T"), std::string::npos) << main;
+        EXPECT_NE(vemlo_test::ReadFileBytes(copies / "KREP.cpy").find("DISPLAY"), std::string::npos);
+    }
 }
 
 // A copybook copied twice whose text a change made different under the

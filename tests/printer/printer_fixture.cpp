@@ -1,7 +1,5 @@
 #include "tests/printer/printer_fixture.h"
 
-#include "tree/walk.h"
-
 namespace vemlo_test {
 
 void ResetPrintState() {
@@ -77,18 +75,6 @@ OptionParser::OptionParser(const std::vector<std::string>& options) {
     VString error;
     ok_ = SetCLFlag(table, 0, static_cast<int>(argv.size()), argv.data(), files, problems) == 0 &&
           parser_.ResolveDialectDefaults(error) == 0;
-}
-
-bool HoldsMarkerWordsAtAListsEnd(DovExpr* root) {
-    bool found = false;
-    WalkTheTree(root, &found, [](DovExpr* node, void* ctx) -> int {
-        if (!node || node->Oper() == SYMBOL_TABLE_ELT_LIST) return DOV_WALK_SKIP;
-        if (DovOperIsList(node->Oper()) && node->NumArgs() > 0)
-            for (const DovToken* t : node->Tokens())
-                if (t->code == TK_COPY || t->code == SEP_COPY_EOF) *static_cast<bool*>(ctx) = true;
-        return DOV_WALK_DESCEND;
-    });
-    return found;
 }
 
 DovExpr* OptionParser::Parse(const std::filesystem::path& file, DovTokenList& messages) {

@@ -87,14 +87,6 @@ private:
     bool ok_ = false;
 };
 
-// True when a list node of the tree holds the words of a COPY statement or
-// a member's end in its own tokens, after its elements: a COPY marker whose
-// member's other end went into the text of a syntax error went into the
-// text too, where the token after its words was not yet in the tree. Such
-// a tree no longer holds its text in the order it was read, and cannot
-// print back from source.
-bool HoldsMarkerWordsAtAListsEnd(DovExpr* root);
-
 // Position shorthand (file 1).
 inline DovTxtPosn P(int line, int col, int file = 1) {
     return DovTxtPosn(static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(col),

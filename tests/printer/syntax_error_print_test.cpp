@@ -29,12 +29,9 @@ using Members = std::map<std::string, std::string>;  // name -> text (NAME.cpy)
 // T.cbl and its members written into `in` (emptied first), parsed under
 // `lang` and printed from source into `out`, the copybooks into out/copies:
 // "" when the program and every member come back byte for byte, "no tree"
-// when the parse gives none, else what differs. `markerWordsAtTheEnd` (when
-// given) tells whether the tree holds a COPY marker's words at the end of a
-// list (vemlo_test::HoldsMarkerWordsAtAListsEnd).
+// when the parse gives none, else what differs.
 std::string FromSourceDifference(const fs::path& in, const fs::path& out, const std::string& program,
-                                 const Members& members, bool* markerWordsAtTheEnd = nullptr,
-                                 const std::string& lang = "ansi85") {
+                                 const Members& members, const std::string& lang = "ansi85") {
     std::error_code ec;
     fs::remove_all(in, ec);
     fs::remove_all(out, ec);
@@ -48,7 +45,6 @@ std::string FromSourceDifference(const fs::path& in, const fs::path& out, const 
     DovTokenList messages;
     DovExpr* root = parser.Parse(in / "T.cbl", messages);
     if (!root) return "no tree";
-    if (markerWordsAtTheEnd) *markerWordsAtTheEnd = vemlo_test::HoldsMarkerWordsAtAListsEnd(root);
     DovPrettyPrinterImpl printer;
     printer.gen_src = 1;
     printer.gen_copy_dir = copies.string().c_str();
@@ -136,29 +132,18 @@ TEST_F(SyntaxErrorPrint, EveryGeneratedProgramThatParsesComesBackByteForByte) {
     const int programs = 1000;
     int parsed = 0;
     std::vector<std::string> failures;
-    std::vector<int> known;
     for (int n = 0; n < programs; ++n) {
         const vemlo_test::SmallProgram g = generator.Next();
-        bool markerWordsAtTheEnd = false;
-        const std::string why =
-            FromSourceDifference(scratch_.Path("in"), scratch_.Path("out"), g.program, g.members, &markerWordsAtTheEnd);
+        const std::string why = FromSourceDifference(scratch_.Path("in"), scratch_.Path("out"), g.program, g.members);
         if (why == "no tree") continue;
         ++parsed;
         if (why.empty()) continue;
-        // A tree that holds a COPY marker's words at the end of a sentence
-        // list is not the text as it was read (the marker placement in
-        // sentences with syntax errors owns that): reported, not failed.
-        if (markerWordsAtTheEnd) {
-            known.push_back(n);
-            continue;
-        }
         std::string what = "program " + std::to_string(n) + "\n--- T.cbl\n" + g.program;
         for (const auto& [name, text] : g.members) what += "--- " + name + "\n" + text;
         failures.push_back(what + why);
     }
-    std::cout << "Generated programs: " << programs << ", parsed: " << parsed
-              << ", differing: " << failures.size() + known.size() << " (" << known.size()
-              << " with a COPY marker's words at the end of a sentence list)\n";
+    std::cout << "Generated programs: " << programs << ", parsed: " << parsed << ", differing: " << failures.size()
+              << '\n';
     if (const char* dump = std::getenv("GENERATED_PROGRAMS_DUMP")) {
         std::ofstream o(dump);
         for (const std::string& f : failures) o << "=== " << f << '\n';

@@ -5,8 +5,9 @@
 # the lower-case retry, one whose name has an extension and is found by the
 # retry, and a -INC member. Printed from source the program and its
 # copybooks come back byte for byte; printed through the templates they
-# parse again to an equal tree; no copybook is written under a name made of
-# the suffix list.
+# parse again to an equal tree; each copybook is written once, under the
+# name of the file read (never under a name made of the suffix list, nor in
+# the letter case of the COPY statement).
 #   tplround_check.sh TPLROUND
 set -u
 tool=$1
@@ -17,11 +18,14 @@ fail=0
 mkdir -p "$tmp/empty" "$tmp/lib"
 printf '       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n'\
 '       WORKING-STORAGE SECTION.\n       COPY NOEXT.\n       COPY LOWCASE.\n       COPY "hrk.Wrk".\n'\
-'-INC MEMBR\n       PROCEDURE DIVISION.\n           STOP RUN.\n' > "$tmp/T.cbl"
+'-INC MEMBR\n       COPY MixedRec.\n       PROCEDURE DIVISION.\n           COPY para.\n'\
+'           COPY PARA.\n           STOP RUN.\n' > "$tmp/T.cbl"
 printf '      * NO EXTENSION\n       01  A PIC X.\n' > "$tmp/lib/NOEXT"
 printf '      * LOWER CASE\n       01  B PIC X.\n' > "$tmp/lib/lowcase.cbl"
 printf '      * EXTENSION IN THE NAME\n       01  C PIC X.\n' > "$tmp/lib/hrk.wrk"
 printf '      * -INC MEMBER\n       01  D PIC X.\n' > "$tmp/lib/MEMBR.cpy"
+printf '      * MIXED CASE\n       01  E PIC X.\n' > "$tmp/lib/MixedRec.cpy"
+printf '      * COPIED TWICE\n           DISPLAY E.\n' > "$tmp/lib/para.cpy"
 opts=(-lang=ansi85 "-copylib-dir=$tmp/empty,$tmp/lib" "-copylib-sfx=.cpy,,.cbl")
 
 run() {
@@ -34,8 +38,9 @@ run() {
         echo "$out"
         fail=1
     fi
-    if ls "$tmp/out/copies" | grep -q ','; then
-        echo "FAIL: $what: a copybook named after the suffix list: $(ls "$tmp/out/copies")"
+    written=$(cd "$tmp/out/copies" && ls | LC_ALL=C sort | tr '\n' ' ')
+    if [ "$written" != "MEMBR.cpy MixedRec.cpy NOEXT hrk.wrk lowcase.cbl para.cpy " ]; then
+        echo "FAIL: $what: copybooks written: $written"
         fail=1
     fi
 }

@@ -20,4 +20,24 @@ struct ChildResult {
 // Nothing is collected when the child cannot be made.
 ChildResult RunInChild(const std::function<void()>& body);
 
+// The producer at the other end of a named pipe: a forked child opens the
+// FIFO at `path` for writing (which waits for a reader), writes `text` (less
+// than a pipe holds, so that the writes never wait) and closes it. Finish
+// (or the destructor), called when the reader is done, waits for a writer
+// that found its reader and ends one that is still waiting for one; it
+// tells whether the writer wrote everything.
+class FifoWriter {
+public:
+    FifoWriter(const std::string& path, const std::string& text);
+    ~FifoWriter() { Finish(); }
+    FifoWriter(const FifoWriter&) = delete;
+    FifoWriter& operator=(const FifoWriter&) = delete;
+    bool Finish();
+
+private:
+    int pid_ = -1;
+    int opened_ = -1;  // the child writes one byte here once its open is through
+    bool wrote_ = false;
+};
+
 }  // namespace vemlo_test

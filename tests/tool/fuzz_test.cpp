@@ -1,5 +1,6 @@
 // Random command lines and DOV_TOOL_OPTIONS values: vemlo always ends with a
-// status of its own (never a signal, a crash status or a hang).
+// status of its own (never a signal, a crash status or a hang), also over
+// devices and sources whose positions name what cannot be read.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -18,6 +19,8 @@ const std::vector<std::string> kPieces = {
     "-silent", "-progress", "-find-only", "-lang=", "ansi85", "wang", "mf", "-lang2=osvs", "-copylib-dir=",
     "-line-format=", "free", "-lo-pointer-size=", "-exclude-keywords=MOVE,IF", "TWOMOVES.cbl", "CORE.cbl",
     "NOFILE", ".", "-", "--", "=", "\"", "-no-", "-print-src", "-no-print-src", "-set-constants=A'B'",
+    // Input that is no regular file: devices, and positions naming a device and a folder.
+    "/dev/zero", "/dev/null", "UNREAD.cbl",
 };
 
 std::string Mutate(std::mt19937& rng, std::string word) {

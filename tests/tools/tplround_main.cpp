@@ -11,8 +11,8 @@
 //
 // The printed program goes to DIR/<file name> and its copybooks under
 // DIR/copies (DIR defaults to a fresh folder under the temporary directory),
-// as the round-trip test writes them, each under the name its COPY
-// statement gives with the extension of the file read. The printed text is
+// as the round-trip test writes them, each under the name of the file read
+// (its letter case and extension as found). The printed text is
 // parsed with its copybooks taken from DIR/copies alone (the -copylib-dir
 // folders serve the first parse only), under the same options: the suffix
 // list and the letter-case retry find them as they found the originals.

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <ios>
+#include <random>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
+#include "lbase/fileutil.h"
 #include "lexer/src_file.h"
 #include "tests/transform/grep_test_util.h"
 #include "transform/grep/source_lines.h"
@@ -15,6 +18,7 @@
 namespace {
 
 using vemlo_test::ScratchDir;
+using vemlo_test::Str;
 
 struct Answer {
     int rc;
@@ -109,14 +113,84 @@ TEST(GrepSourceLines, SeveralFilesAndUnreadableOnes) {
                                  DovTxtPosn(2, 0, b), DovTxtPosn(1, 0, a), DovTxtPosn(1, 0, unknown),
                                  DovTxtPosn(1, 0, 0)})
         ExpectSame(lines, at);
-    // A folder opens but fails to read, as it does for the reader.
-    EXPECT_THROW(FromReader(DovTxtPosn(1, 0, folder)), std::ios_base::failure);
-    EXPECT_THROW(FromLines(lines, DovTxtPosn(1, 0, folder)), std::ios_base::failure);
+    // A folder is an unreadable source, for the reader and the lines alike.
+    ExpectSame(lines, DovTxtPosn(1, 0, folder));
+    EXPECT_EQ(FromLines(lines, DovTxtPosn(1, 0, folder)).message,
+              "SrcPrintText: unreadable source file '" + dir.Path().string() + "'");
     ExpectSame(lines, DovTxtPosn(2, 0, b));
     EXPECT_FALSE(lines.IsEmpty());
     lines.Clear();
     EXPECT_TRUE(lines.IsEmpty());
     ExpectSame(lines, DovTxtPosn(3, 0, a));
+}
+
+// What is no regular file is never read: a device (which may never end), a
+// FIFO (whose open waits for a writer) and a regular file whose reading fails
+// give the reader's message; a source whose text the lexer kept (one read
+// from a pipe) gives its lines from that text, as the reader does.
+TEST(GrepSourceLines, DevicesPipesAndKeptTexts) {
+    ScratchDir dir;
+    const std::string fifo = (dir.Path() / "PIPE.CBL").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<std::string> unreadable = {"/dev/zero", "/dev/null", fifo};
+    if (DovIsRegularFile("/proc/self/mem")) unreadable.push_back("/proc/self/mem");
+    WyrGrepSourceLines lines;
+    for (const std::string& path : unreadable) {
+        SCOPED_TRACE(path);
+        const std::uint32_t index = IndexOf(path);
+        for (std::uint32_t l : {1u, 2u, 1u}) ExpectSame(lines, DovTxtPosn(l, 0, index));
+        const Answer got = FromLines(lines, DovTxtPosn(1, 0, index));
+        EXPECT_EQ(got.rc, '5');
+        EXPECT_EQ(got.message, "SrcPrintText: unreadable source file '" + path + "'");
+    }
+
+    const std::string text = "\xEF\xBB\xBF" "first\r\n\tsecond\r\n" + std::string(100, 'x') + "\r\nlast";
+    const std::uint32_t file = IndexOf(dir.Write("FILE.CBL", text)), kept = IndexOf(fifo);
+    DovKeepSourceText(kept, text);
+    lines.Clear();
+    for (std::uint32_t l : {0u, 1u, 3u, 2u, 4u, 5u, 1u}) {
+        SCOPED_TRACE(l);
+        ExpectSame(lines, DovTxtPosn(l, 0, kept));
+        const Answer fromFile = FromLines(lines, DovTxtPosn(l, 0, file)), fromKept = FromLines(lines, DovTxtPosn(l, 0, kept));
+        EXPECT_EQ(fromKept.rc, fromFile.rc);
+        EXPECT_EQ(fromKept.line, fromFile.line);
+    }
+    DovForgetSourceText(kept);
+}
+
+// Random texts, kept as the lexer keeps a source read from a pipe: the
+// reader and the grep's lines read each line of the kept text as the reader
+// reads it from a file of that text.
+TEST(GrepSourceLines, RandomKeptTextsReadAsTheirFiles) {
+    std::mt19937 rng(20250307);
+    const char alphabet[] = {'a', 'b', ' ', '\t', '\r', '\n', '\n', '\x1a', '\0', '\xff'};
+    ScratchDir dir;
+    for (int round = 0; round < 60; ++round) {
+        std::string text = rng() % 4 == 0 ? "\xEF\xBB\xBF" : "";
+        const std::size_t size = rng() % (rng() % 3 == 0 ? 200000 : 400);
+        for (std::size_t i = 0; i < size; ++i) text += alphabet[rng() % sizeof alphabet];
+        const std::uint32_t file = IndexOf(dir.Write("R" + std::to_string(round) + ".CBL", text));
+        const std::uint32_t kept = IndexOf((dir.Path() / ("KEPT" + std::to_string(round))).string());
+        DovKeepSourceText(kept, text);
+        WyrGrepSourceLines lines;
+        DovSrcFile fromFile, fromKept;
+        const std::uint32_t count = static_cast<std::uint32_t>(std::count(text.begin(), text.end(), '\n')) + 3;
+        for (int ask = 0; ask < 40; ++ask) {
+            const std::uint32_t l = static_cast<std::uint32_t>(rng() % (count + 1));
+            SCOPED_TRACE(std::to_string(round) + " line " + std::to_string(l));
+            DovTxtPosn a(l, 0, file), b(l, 0, kept);
+            VString lineA, lineB, messageA, messageB;
+            const int rcA = fromFile.GetSrcLine(a, lineA, messageA), rcB = fromKept.GetSrcLine(b, lineB, messageB);
+            EXPECT_EQ(rcB, rcA);
+            EXPECT_EQ(Str(lineB), Str(lineA));
+            EXPECT_EQ(fromKept.posn.Line(), fromFile.posn.Line());
+            EXPECT_EQ(fromKept.posn.Column(), fromFile.posn.Column());
+            const Answer grep = FromLines(lines, b);
+            EXPECT_EQ(grep.rc, rcA);
+            EXPECT_EQ(grep.line, Str(lineA));
+        }
+        DovForgetSourceText(kept);
+    }
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // TransformNode (matching and the match messages) and the stored form.
 #include "transform/grep/grep.h"
 
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <istream>
@@ -12,6 +11,7 @@
 #include <system_error>
 
 #include "lbase/fast_ostream.h"
+#include "lbase/fileutil.h"
 #include "lbase/message.h"
 #include "lbase/tic.h"
 #include "tree/expr.h"
@@ -32,11 +32,10 @@ void Report(DovTokenList* msgs, int code, const DovTxtPosn& posn, const VString&
 
 VString FromString(const std::string& s) { return VString(s.data(), static_cast<int>(s.size())); }
 
-// The query file opened for reading; a directory counts as a file that
-// cannot be opened (it would read as empty).
+// The query file opened for reading; a folder or a device counts as a file
+// that cannot be opened (a folder cannot be read, a device may never end).
 bool OpenQueryFile(const VString& file, std::ifstream& in) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file.CStr(), ec)) return false;
+    if (DovPathKindOf(file.CStr()) == DovPathKind::Other) return false;
     in.open(file.CStr(), std::ios::in | std::ios::binary);
     return in.is_open();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
 
 #include "lbase/message.h"
@@ -15,23 +16,37 @@ constexpr std::size_t kMaxLineLen = kDovMaxSrcLine;
 constexpr std::size_t kWindow = std::size_t{1} << 16;
 
 // Reads up to one window of `buf`, from where its reading stands, into
-// `window`; the count read goes to `len`. A file that opens but cannot be
-// read (a folder) throws, as it does for the source-file reader.
-void ReadWindow(std::filebuf& buf, char* window, std::size_t& len) {
-    const std::streamsize got = buf.sgetn(window, static_cast<std::streamsize>(kWindow));
+// `window`; the count read goes to `len`. A read that fails reads nothing
+// and marks the file failed.
+void ReadWindow(std::streambuf& buf, char* window, std::size_t& len, bool& failed) {
+    std::streamsize got = 0;
+    try {
+        got = buf.sgetn(window, static_cast<std::streamsize>(kWindow));
+    } catch (const std::exception&) {
+        failed = true;
+    }
     len = static_cast<std::size_t>(std::max<std::streamsize>(got, 0));
 }
 
 }  // namespace
 
-WyrGrepSourceLines::File* WyrGrepSourceLines::FileOf(std::uint32_t index) {
+WyrGrepSourceLines::File* WyrGrepSourceLines::FileOf(std::uint32_t index, VString& message) {
     // A program and its copy books: a handful of files, most recent last.
     for (auto it = files_.rbegin(); it != files_.rend(); ++it)
         if ((*it)->index == index) return it->get();
 
     auto file = std::make_unique<File>();
     file->index = index;
-    if (!file->buf.open(DovSrcFileOpenName(index).CStr(), std::ios::in | std::ios::binary)) return nullptr;
+    if (!DovSrcReadable(index, file->kept, message)) return nullptr;
+    if (file->kept) {
+        file->keptBuf.Set(*file->kept);
+        file->src = &file->keptBuf;
+    } else if (file->buf.open(DovSrcFileOpenName(index).CStr(), std::ios::in | std::ios::binary)) {
+        file->src = &file->buf;
+    } else {
+        message = DovSrcOpenFailedMessage(index);
+        return nullptr;
+    }
     // Line starts past what 32 bits hold are not noted: those lines read as
     // past the end.
     constexpr std::uint64_t kMaxStart = std::numeric_limits<std::uint32_t>::max();
@@ -45,7 +60,7 @@ WyrGrepSourceLines::File* WyrGrepSourceLines::FileOf(std::uint32_t index) {
     DovLineEndRule rule = DovLineEndRule::kCarriageReturn;
     bool crLast = false;
     for (;;) {
-        ReadWindow(file->buf, file->window.get(), file->window_len);
+        ReadWindow(*file->src, file->window.get(), file->window_len, file->failed);
         if (file->window_len == 0) break;
         file->window_at = file->size;
         const char* const begin = file->window.get();
@@ -88,10 +103,10 @@ const char* WyrGrepSourceLines::BytesAt(File& file, std::uint64_t at, std::size_
         // order, so the lines after it are the ones asked for next.
         file.window_len = 0;
         file.window_at = at;
-        if (file.buf.pubseekpos(static_cast<std::streamoff>(at), std::ios::in) ==
-            std::streampos(std::streamoff(-1)))
+        if (file.failed || file.src->pubseekpos(static_cast<std::streamoff>(at), std::ios::in) ==
+                               std::streampos(std::streamoff(-1)))
             return got = 0, file.window.get();
-        ReadWindow(file.buf, file.window.get(), file.window_len);
+        ReadWindow(*file.src, file.window.get(), file.window_len, file.failed);
     }
     const std::size_t offset = static_cast<std::size_t>(at - file.window_at);
     got = std::min(want, file.window_len - offset);
@@ -99,11 +114,13 @@ const char* WyrGrepSourceLines::BytesAt(File& file, std::uint64_t at, std::size_
 }
 
 int WyrGrepSourceLines::GetLine(const DovTxtPosn& at, VString& line, VString& message) {
-    File* file = FileOf(at.FileIndex());
-    if (!file) {
-        message = DovSrcOpenFailedMessage(at.FileIndex());
+    File* file = FileOf(at.FileIndex(), message);
+    if (!file) return kReadFailed;
+    auto unreadable = [&] {
+        message = DovSrcUnreadableMessage(at.FileIndex());
         return kReadFailed;
-    }
+    };
+    if (file->failed) return unreadable();
     // Line 0 stands before the first line: it is empty.
     if (at.Line() == 0) {
         line = VString();
@@ -120,6 +137,7 @@ int WyrGrepSourceLines::GetLine(const DovTxtPosn& at, VString& line, VString& me
     // the span): their first 80 characters are the line.
     std::size_t got = 0;
     const char* p = BytesAt(*file, pos, static_cast<std::size_t>(std::min<std::uint64_t>(stop - pos, kMaxLineLen)), got);
+    if (file->failed) return unreadable();
     if (DovSrcSpanKeepsAll(p, got)) {
         line = VString(p, static_cast<int>(got));
         return 0;
@@ -130,6 +148,7 @@ int WyrGrepSourceLines::GetLine(const DovTxtPosn& at, VString& line, VString& me
     std::size_t len = 0;
     while (pos < stop && len < kMaxLineLen) {
         p = BytesAt(*file, pos, static_cast<std::size_t>(std::min<std::uint64_t>(stop - pos, kWindow)), got);
+        if (file->failed) return unreadable();
         if (got == 0) break;
         for (const char* q = p; q != p + got && len < kMaxLineLen; ++q)
             if (DovSrcLineKeeps(static_cast<unsigned char>(*q))) text[len++] = *q;

@@ -9,17 +9,21 @@
 //
 // A line is given as the source-file reader gives it: at most 80
 // characters, without carriage returns, line feeds and Ctrl-Z, and with the
-// reader's messages for a file that cannot be opened and a line past the
-// end of the file.
+// reader's messages for a file that cannot be opened, one that cannot be
+// read (no regular file, or a read that fails) and a line past the end of
+// the file. A source read only once (a pipe) is read from the text the
+// lexer kept of it.
 #pragma once
 
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "lbase/txtposn.h"
 #include "lbase/vstring.h"
+#include "lexer/src_file.h"
 
 class WyrGrepSourceLines {
 public:
@@ -34,15 +38,19 @@ private:
     struct File {
         std::uint32_t index = 0;
         std::filebuf buf;                        // open while the file is held
+        std::shared_ptr<const std::string> kept; // or the kept text of the source
+        DovTextReadBuf keptBuf;
+        std::streambuf* src = nullptr;           // `buf`, or `keptBuf` over `kept`
+        bool failed = false;                     // a read failed: the file is unreadable
         std::uint64_t size = 0;                  // bytes when the starts were noted
         std::vector<std::uint32_t> line_starts;  // line n starts at [n - 1]
         std::unique_ptr<char[]> window;          // window_len bytes from window_at on
         std::size_t window_len = 0;
         std::uint64_t window_at = 0;
     };
-    // The file of that index, read now if it is not yet; null when it
-    // cannot be opened.
-    File* FileOf(std::uint32_t index);
+    // The file of that index, read now if it is not yet; null, with the
+    // reason in `message`, when it cannot be opened or is no regular file.
+    File* FileOf(std::uint32_t index, VString& message);
     // The bytes of `file` from `at` on, at least `want` of them (at most one
     // window) unless the file has fewer now: their count goes to `got`.
     static const char* BytesAt(File& file, std::uint64_t at, std::size_t want, std::size_t& got);

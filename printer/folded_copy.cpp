@@ -1,0 +1,151 @@
+#include "printer/folded_copy.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "lbase/txtposn.h"
+#include "printer/print_state.h"
+#include "tree/expr.h"
+#include "tree/oper.h"
+#include "tree/token.h"
+#include "tree/walk.h"
+
+namespace {
+
+bool Between(int code) { return DovIsBlankRun(code) || code == CM_COMMENT || code == CM_PERSISTENT; }
+
+int FileOf(const DovToken* t) { return static_cast<int>(t->Beg().FileIndex()); }
+
+VString ImageOf(DovExpr* node, int slot) {
+    const DovExpr* arg = DovArgOrNull(node, slot);
+    return arg && arg->IsTerminal() ? arg->Image() : VString();
+}
+
+// The walk over the tree's token lists in the order of the text.
+struct Finder {
+    // The COPY statement being read as words: its list, its COPY word and
+    // file; `complete` once its period is read.
+    DovTokenList* list = nullptr;
+    const DovToken* copyWord = nullptr;
+    int file = -1;
+    bool complete = false;
+    // The members whose text has begun, innermost last: the name of the
+    // file read, and the statement read as words that began it (an index
+    // into `candidates`), or -1 for a begin node.
+    std::vector<std::pair<VString, int>> open;
+    std::vector<DovFoldedCopy> candidates;
+    std::vector<DovFoldedCopy> found;
+
+    void Forget() {
+        list = nullptr;
+        copyWord = nullptr;
+        complete = false;
+    }
+
+    // The member `name` ends: with its end node (`end`, at `level`) or in
+    // the text.
+    void Ends(const VString& name, const DovExpr* end, int level) {
+        for (std::size_t i = open.size(); i-- > 0;) {
+            if (!(open[i].first == name)) continue;
+            const int candidate = open[i].second;
+            open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
+            if (candidate >= 0 && end) {
+                DovFoldedCopy c = candidates[static_cast<std::size_t>(candidate)];
+                c.level = level;
+                found.push_back(c);
+            }
+            return;
+        }
+    }
+
+    void Node(DovExpr* node) {
+        const DovOper op = node->Oper();
+        if (DovIsCopyBegin(op)) {
+            open.emplace_back(ImageOf(node, 2), -1);
+        } else if (DovIsCopyEnd(op)) {
+            const DovExpr* level = DovArgOrNull(node, 1);
+            Ends(ImageOf(node, 0), node, level ? static_cast<int>(level->IntValue()) : 0);
+        }
+    }
+
+    void Tokens(DovTokenList* tokens, DovExpr* holder) {
+        const DovOper op = holder->Oper();
+        // The statement of a COPY node holds its own COPY word, the last in
+        // its first slot (words of statements read as text may stand in
+        // front of it); an end node holds its own end token.
+        const bool copyNode = DovIsCopyBegin(op) || op == STMT_UNINLINED_COPY;
+        const DovToken* ownCopy = nullptr;
+        if (copyNode && holder->NumArgs() > 0 && tokens == &holder->ArgSlots(0)->tokens)
+            for (const DovToken* t : *tokens)
+                if (t->code == TK_COPY) ownCopy = t;
+        const bool endNode = DovIsCopyEnd(op) && tokens == &holder->Tokens();
+        for (const DovToken* t : *tokens) {
+            if (Between(t->code)) continue;
+            if (t->code == SEP_COPY_EOF) {
+                // The end of a member read as text.
+                if (!endNode) Ends(DovSrcFileName(t->Beg().FileIndex()), nullptr, 0);
+                Forget();
+                continue;
+            }
+            if (t->code == TK_COPY) {
+                Forget();
+                if (t == ownCopy) continue;
+                list = tokens;
+                copyWord = t;
+                file = FileOf(t);
+                continue;
+            }
+            if (!copyWord) continue;
+            if (!complete) {
+                // The words run to the period in the one list and file.
+                if (tokens != list || FileOf(t) != file)
+                    Forget();
+                else if (t->code == SEP_DOT)
+                    complete = true;
+                continue;
+            }
+            if (t->code == SEP_COMMA || t->code == SEP_SEMI) continue;
+            // The first word after the statement: of its member when it
+            // comes from another file (a member not found leaves the text
+            // in the file of the statement).
+            if (DovPosnGiven(t->Beg()) && FileOf(t) != file) {
+                DovFoldedCopy c;
+                c.words = list;
+                c.copyWord = copyWord;
+                c.firstWord = t;
+                c.file = FileOf(t);
+                open.emplace_back(DovSrcFileName(t->Beg().FileIndex()), static_cast<int>(candidates.size()));
+                candidates.push_back(c);
+            }
+            Forget();
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<DovFoldedCopy> DovFindFoldedCopies(DovExpr* root) {
+    Finder finder;
+    if (!root) return finder.found;
+    DovNamedWalk(
+        root, &finder, "DovFindFoldedCopies",
+        [](DovExpr* node, DovExpr*, void* c) -> int {
+            if (!node || node->Oper() == SYMBOL_TABLE_ELT_LIST) return DOV_WALK_SKIP;
+            static_cast<Finder*>(c)->Node(node);
+            return DOV_WALK_DESCEND;
+        },
+        nullptr,
+        [](DovTokenList* list, DovExpr* holder, DovExpr*, void* c) -> int {
+            static_cast<Finder*>(c)->Tokens(list, holder);
+            return DOV_WALK_DESCEND;
+        });
+    return finder.found;
+}
+
+bool DovEndWithoutBegin(std::vector<std::string> begins, std::vector<std::string> ends) {
+    if (ends.empty()) return false;
+    std::sort(begins.begin(), begins.end());
+    std::sort(ends.begin(), ends.end());
+    return !std::includes(begins.begin(), begins.end(), ends.begin(), ends.end());
+}

@@ -1,0 +1,127 @@
+// Input that is no regular file, seen from outside: a folder or a device is
+// refused before any file is read; a source from a pipe (a named one, or the
+// pipe of a process substitution) is read once and its matches print their
+// source lines; positions that name what cannot be read give a message in
+// place of the line; line numbers never run out.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/lexer/temp_dir.h"
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+#include "tests/tool/run_vemlo.h"
+
+namespace {
+
+using vemlo_tool_test::FixtureDir;
+using vemlo_tool_test::RunVemlo;
+using vemlo_tool_test::VemloRun;
+
+std::string Fixture(const std::string& name) { return vemlo_test::ReadFileBytes(FixtureDir() + "/" + name); }
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// What the search of TWOMOVES.cbl prints, told about a file named `name`.
+std::string SearchOfTwoMovesAs(const std::string& name) {
+    const VemloRun run = RunVemlo({"-q=STMT_MOVE", "TWOMOVES.cbl"});
+    EXPECT_TRUE(run.exited && run.status == 0) << run.out;
+    return ReplaceAll(run.out, "TWOMOVES.cbl", name);
+}
+
+// TWOMOVES.cbl with `line` put in front of its line `before` (1-based).
+std::string TwoMovesWith(const std::string& line, int before) {
+    const std::string text = Fixture("TWOMOVES.cbl");
+    std::size_t at = 0;
+    for (int n = 1; n < before; ++n) at = text.find('\n', at) + 1;
+    return text.substr(0, at) + line + "\n" + text.substr(at);
+}
+
+// A folder cannot be read and a device may never end (/dev/zero): neither is
+// an input file, and the run stops before any file is read.
+TEST(VemloInput, FoldersAndDevicesAreNoInputFiles) {
+    for (const std::string path : {".", "/dev/zero", "/dev/null"}) {
+        SCOPED_TRACE(path);
+        const VemloRun run = RunVemlo({"-q=STMT_MOVE", "TWOMOVES.cbl", path});
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.status, 11);
+        EXPECT_EQ(run.out, "ERROR: Cannot open file '" + path + "' for input\n");
+    }
+}
+
+// A source from a named pipe is read once, by the parse: the start-up check
+// does not open it (which would spend it, or wait for the writer), and the
+// matches print their lines from what the parse read.
+TEST(VemloInput, ASourceFromANamedPipeIsSearchedAndItsLinesPrinted) {
+    const vemlo_test::TempDir dir;
+    const std::string fifo = dir.Path("PIPE.cbl");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    vemlo_test::FifoWriter writer(fifo, Fixture("TWOMOVES.cbl"));
+    const VemloRun run = RunVemlo({"-q=STMT_MOVE", fifo});
+    EXPECT_TRUE(writer.Finish());
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, SearchOfTwoMovesAs(fifo));
+}
+
+// The pipe of a process substitution (vemlo <(cat TWOMOVES.cbl)): vemlo is
+// given /dev/fd/N of a pipe whose read end it inherits.
+TEST(VemloInput, ASourceFromAProcessSubstitutionIsSearchedAndItsLinesPrinted) {
+    const std::string text = Fixture("TWOMOVES.cbl");
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(ends[1]);
+    const std::string path = "/dev/fd/" + std::to_string(ends[0]);
+    const VemloRun run = RunVemlo({"-q=STMT_MOVE", path});
+    close(ends[0]);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, SearchOfTwoMovesAs(path));
+}
+
+// A #FILE line that names a folder, a device or a FIFO: the matches after it
+// are reported with a message that their source is unreadable, in place of
+// the line, and the run ends normally (nothing reads for ever, nothing
+// waits for a writer).
+TEST(VemloInput, MatchesInAnUnreadableSourceSayItIsUnreadable) {
+    const vemlo_test::TempDir dir;
+    const std::string fifo = dir.Path("FIFO.cbl");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& named : {std::string("."), std::string("/dev/zero"), fifo}) {
+        SCOPED_TRACE(named);
+        dir.Write("T.cbl", TwoMovesWith("#FILE " + named, 8));
+        const VemloRun run = RunVemlo({"-q=STMT_MOVE", "T.cbl"}, dir.Path());
+        ASSERT_TRUE(run.exited) << run.err;
+        EXPECT_EQ(run.status, 0);
+        const std::string unreadable = ": ERROR: SrcPrintText: unreadable source file '" + named + "'\n";
+        EXPECT_EQ(run.out, "*Reading* T.cbl\n" + named + ":10:12" + unreadable + named + ":12:12" + unreadable +
+                               "Errors: 2, Warnings: 0\n");
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// A #LINE number that leaves no room for the lines after it is refused: the
+// lines keep their numbers, and each match prints its own line.
+TEST(VemloInput, ALineNumberThatLeavesNoRoomIsRefused) {
+    const vemlo_test::TempDir dir;
+    dir.Write("T.cbl", TwoMovesWith("#LINE 4294967295", 9));
+    const VemloRun run = RunVemlo({"-q=STMT_MOVE", "T.cbl"}, dir.Path());
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.out,
+              "*Reading* T.cbl\n"
+              "T.cbl:9:1: Warning: Bad line number in #LINE: 4294967295 (at most 2147483647). Ignored.\n"
+              "T.cbl:10:12:            MOVE \"ABCD\" TO WS-A.\n"
+              "T.cbl:12:12:            MOVE WS-A TO WS-B.\n"
+              "Errors: 0, Warnings: 1\n");
+}
+
+}  // namespace
