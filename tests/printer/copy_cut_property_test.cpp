@@ -19,6 +19,10 @@
 // 4. printed from source, the program and every copybook come back byte for
 //    byte; printed through the templates and parsed again, it gives an
 //    equal tree.
+//
+// The same programs, each with a syntax error in front of the COPY
+// statement, in the middle of the member or right after the COPY statement,
+// printed from source, come back byte for byte too.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
