@@ -394,11 +394,14 @@ YYSTYPE DovErrorValue(DovGrammarReduction& r) {
     YYSTYPE node = DovPendingErrorValue(r);
     DovParserImpl* p = WorkingParser;
     if (!p) return node;
-    // What recovery discards from here on (a second error within the silent
-    // window) goes to a fresh pending node, which the next error alternative
-    // takes: never behind tokens that the tree already holds.
+    // What recovery discards from here on goes to a fresh pending node: what
+    // it skips before the next token is shifted goes in front of that token
+    // (DovRecoveryShift), what a second error within the silent window pops
+    // and skips to the next error alternative: never behind tokens that the
+    // tree already holds.
     p->errNode = nullptr;
-    GenErrNode(p);
+    p->errSkipNode = GenErrNode(p);
+    p->errValueNode = DovN(node);
     return node;
 }
 

@@ -60,6 +60,7 @@ void DovInstallGrammar() {
     DovCobolGrammar.services.delete_value = DeleteErrValue;
     DovCobolGrammar.services.delete_posn = DeletePosn;
     DovCobolGrammar.services.recovery_pops = DovRecoveryPops;
+    DovCobolGrammar.services.recovery_shift = DovRecoveryShift;
     DovCobolGrammar.services.lex = yylex;
     DovCobolGrammar.services.reduce_posn = RdcPosn;
     DovCobolGrammar.services.foldable = DovMarkerFoldable;

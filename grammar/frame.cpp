@@ -194,6 +194,11 @@ private:
     void SaveCellsFrom(int first);
     void RestoreStacks(YYParseState* point);
     void RestoreFrom(YYParseState* point);
+    // The lookahead is the first token shifted since a recovery began: the
+    // parser may put what the recovery skipped into its position.
+    void RecoveryShift() {
+        if (!Trial() && svc_.recovery_shift) svc_.recovery_shift(&yyposn);
+    }
     void ReleaseValue(YYSTYPE v, int code) const {
         if (svc_.delete_value) svc_.delete_value(v, code);
     }
@@ -363,6 +368,7 @@ Run::Step Run::Loop() {
     int n = LookupAt(sindex, yychar_);
     if (n >= 0) {
         yychar_ = -1;
+        if (__builtin_expect(yyps->errflag == 3, 0)) RecoveryShift();
         if (yyps->errflag > 0) --yyps->errflag;
         Trace(2, "shift to", t_.table[n]);
         Push(t_.table[n], yylval, yyposn);
@@ -414,6 +420,7 @@ __attribute__((noinline)) Run::Step Run::Conflict(int n) {
     if (ctry == t_.table[n]) {
         if (yychar_ < 0) ++yylexq.read;
         yychar_ = -1;
+        if (yyps->errflag == 3) RecoveryShift();
         if (yyps->errflag > 0) --yyps->errflag;
         Push(t_.ctable[ctry], yylval, yyposn);
         return Step::kLoop;

@@ -83,6 +83,9 @@ struct DovGrammarServices {
     // pops (false), outside trial mode: the cells released with code 1 in
     // between are one run, from the top of the stack down (optional).
     void (*recovery_pops)(bool begin) = nullptr;
+    // The first token shifted after a recovery, outside trial mode: the
+    // address of its position, before it goes onto the stack (optional).
+    void (*recovery_shift)(YYPOSN* posn) = nullptr;
     // Hands the tokens of a reduction to the nodes that hold its values:
     // (result position, first right-hand position, first right-hand value,
     // length, depth of the position stack, lookahead code, address of

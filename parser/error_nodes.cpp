@@ -190,6 +190,39 @@ void DovRecoveryPops(bool begin) {
     if (!parser) return;
     DovSettleErrFront(parser);
     parser->errPopping = begin;
+    // A new recovery: what it skips is its own error alternative's.
+    if (begin) parser->errSkipNode = parser->errValueNode = nullptr;
+}
+
+void DovRecoveryShift(YYPOSN* posn) {
+    DovParserImpl* parser = WorkingParser;
+    if (!parser || !posn) return;
+    DovExpr* node = parser->errSkipNode;
+    DovExpr* taken = parser->errValueNode;
+    parser->errSkipNode = nullptr;
+    parser->errValueNode = nullptr;
+    if (!node || node != parser->errNode || node->Parent()) return;
+    DovSettleErrFront(parser);
+    DovExpr* skipped = DovArgOrNull(node, 0);
+    if (!skipped || skipped->Oper() != EX_EXEC_TOKEN_LIST || skipped->NumArgs() == 0) return;
+    DovExpr* list = taken && taken->Parent() ? DovArgOrNull(taken, 0) : nullptr;
+    if (list && list->Oper() == EX_EXEC_TOKEN_LIST) {
+        if (ErrTrace(parser)) std::cout << "!!DovRecoveryShift: the skipped items go to the error node taken\n";
+        while (skipped->NumArgs() > 0)
+            if (DovExpr* item = skipped->DelArg(0, 1, 0)) list->AddArg(item);
+        return;
+    }
+    DovTokenList tokens;
+    DovGatherTokens(skipped, &tokens);
+    if (ErrTrace(parser)) {
+        std::cout << "!!DovRecoveryShift: in front of the token shifted ";
+        tokens.Print(std::cout);
+        std::cout << '\n';
+    }
+    // The emptied items go; the node stays pending with an empty list.
+    node->SetArg(0, new DovExprOper(EX_EXEC_TOKEN_LIST));
+    if (!*posn) *posn = new DovTokenList;
+    (*posn)->PrependList(tokens);
 }
 
 void DovSettleErrFront(DovParserImpl* parser) {

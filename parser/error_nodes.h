@@ -33,6 +33,13 @@ void AttachErrTokens(DovTokenList* tokens, int type);
 // in front all at once, so that a recovery through N levels of nesting
 // costs N, not N * N.
 void DovRecoveryPops(bool begin);
+// The first token shifted after a recovery: what the recovery skipped after
+// its error alternative was reduced (an alternative without a sync token,
+// the error clause of a data entry), which no alternative takes, goes after
+// the tokens of the node that alternative took; where that node is no
+// longer in the tree (a clause refused), in front of the token, into its
+// position `posn`. The text stays in the order it was read.
+void DovRecoveryShift(YYPOSN* posn);
 // Puts the items waiting aside in front of their node's list.
 void DovSettleErrFront(DovParserImpl* parser);
 

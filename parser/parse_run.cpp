@@ -96,6 +96,8 @@ void DovParserImpl::ResetParseState() {
     for (DovExpr* item : errFront) delete item;
     errFront.clear();
     errFrontNode = nullptr;
+    errValueNode = nullptr;
+    errSkipNode = nullptr;
     pushedBack = nullptr;
     pushedBackBehind.Clear();
     for (DovAheadItem& a : aheadItems) {
@@ -171,6 +173,8 @@ void DovParserImpl::ForgetNodesWithin(const DovExpr* node) {
     forget(dataList);
     forget(parkedMarkers);
     forget(errNode);
+    forget(errValueNode);
+    forget(errSkipNode);
     forget(execList);
     DovClauseHoldersForget(node);
     // A marker the grammar still holds that goes with the node is never placed.

@@ -216,6 +216,12 @@ public:
     bool errPopping = false;
     std::vector<DovExpr*> errFront;
     DovExpr* errFrontNode = nullptr;
+    // The node an error alternative took (DovErrorValue) and the pending node
+    // it left behind: what recovery skips into the latter before the next
+    // token is shifted goes to the former, or, where that is gone, in front
+    // of the token (DovRecoveryShift).
+    DovExpr* errValueNode = nullptr;
+    DovExpr* errSkipNode = nullptr;
 
     // Token adapter.
     DovTokenItem* pushedBack = nullptr; // delivered next without further processing

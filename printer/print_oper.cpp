@@ -694,6 +694,16 @@ void PopCopyLevel(const char* what, const VString& tracedName) {
     st.currentLevel = level - 1;
 }
 
+// The output of the current level ends as its source file does: the rest
+// of its last line copied, a line end where the text stops on a line (none
+// after a last line that has none).
+char EndOutputLine() {
+    bool atEnd = false;
+    if (char rc = DovCopySourceTail(&atEnd)) return rc;
+    if (!atEnd && DovPrinting.g_xpos > 0) PutcLine('\n', 1);
+    return 0;
+}
+
 char CloseCopybook(DovExpr* node) {
     DovPrintState& st = DovPrinting;
     const int level = st.currentLevel;
@@ -702,11 +712,7 @@ char CloseCopybook(DovExpr* node) {
         node->AddPError(MSG_SEVERE, "SourcePrint: empty file stack");
         return '7';
     }
-    // The copybook's file ends as its source does (no line end after a last
-    // line that has none).
-    bool atEnd = false;
-    if (char rc = DovCopySourceTail(&atEnd)) return rc;
-    if (!atEnd && st.g_xpos > 0) PutcLine('\n', 1);
+    if (char rc = EndOutputLine()) return rc;
     PopCopyLevel("Restored envt", st.copyLevels[level - 2].fileName);
     return 0;
 }
@@ -830,6 +836,17 @@ char DovOpenCopybookOfText(int file) {
     level.implicit = true;
     st.writtenFiles.push_back(file);
     return 0;
+}
+
+char DovEndOpenOutputs() {
+    DovPrintState& st = DovPrinting;
+    for (;;) {
+        const int level = st.currentLevel;
+        if (level < 1 || level > kDovPrintCopyLevels) return 0;
+        if (char rc = EndOutputLine()) return rc;
+        if (level == 1 || !Settings().gen_src) return 0;
+        PopCopyLevel("Ended with the print", st.copyLevels[level - 1].fileName);
+    }
 }
 
 char DovCloseCopybookEarly() {

@@ -30,6 +30,15 @@ constexpr char kDovCopybookRefused = '6';
 // first. Its end node then prints nothing. 0 or a result character.
 char DovCloseCopybookEarly();
 
+// At the end of a print, the output being written ends its last line.
+// Printed from source, every output still open ends as its source file
+// does: a copybook whose text the tree holds to the end of the program (no
+// end node after it, as for a member holding a whole program COPYed after
+// END PROGRAM) is closed with its last line end, and so is every output
+// around it, the main one last (its last line end, or none where its
+// source has none). 0 or a result character.
+char DovEndOpenOutputs();
+
 // Printed from source: opens the output of the copybook whose text is
 // source file `file`, one level below the current one, for copybook text
 // the tree holds without a begin node in front of it (a COPY inside a

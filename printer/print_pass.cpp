@@ -237,9 +237,7 @@ int DovPrettyPrinterImpl::MainPass(std::ostream& out, DovExpr* root, DovTokenLis
                 st.foldedCopies = DovFindFoldedCopies(root);
             }
             rc = DovPrettyPrintNode(root, 0, 0);
-            bool atEnd = false;
-            if (rc == 0 && gen_src) rc = DovCopySourceTail(&atEnd);
-            if (rc == 0 && !atEnd && st.g_xpos > 0) PutcLine('\n', 1);
+            if (rc == 0) rc = DovEndOpenOutputs();
         }
     }
     CloseCopyLevels();

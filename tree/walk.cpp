@@ -1,6 +1,8 @@
 #include "tree/walk.h"
 
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "lbase/small_stack.h"
 #include "tree/walk_each.h"
@@ -193,14 +195,82 @@ void DovDropSpaceTokens(DovExpr* node) {
                  });
 }
 
+namespace {
+
+// The order number of a slot: its own, or for a list a clause holder made
+// (it numbers the list's elements as they come) its first element's.
+int ClauseOrder(DovArgSlot* slot) {
+    if (!slot) return -1;
+    if (slot->order >= 0) return slot->order;
+    DovExpr* list = slot->arg;
+    if (!list || !DovOperIsList(list->Oper()) || list->NumArgs() == 0) return -1;
+    const DovArgSlot* first = list->SlotAt(0);
+    return first ? first->order : -1;
+}
+
+struct GatherFrame {
+    DovExpr* node;
+    int next;       // the next entry of the node's slot order
+    int count;      // its slots
+    int orderFrom;  // where its slot order starts in the order pool, or -1 for slot order
+};
+
+}  // namespace
+
 int DovGatherTokens(DovExpr* node, DovTokenList* list) {
     if (!node) return 0;
     DovSettleTree();
-    return node->NamedWalk(node, list, "DovGatherTokensWalker", nullptr, nullptr,
-                           [](DovTokenList* l, DovExpr*, DovExpr*, void* ctx) -> int {
-                               static_cast<DovTokenList*>(ctx)->AppendList(*l);
-                               return DOV_WALK_DESCEND;
-                           });
+    // The slot orders of the nodes on the stack whose clauses are not in
+    // slot order, one after another, and two scratch rows; kept from call to
+    // call, so that a gather allocates nothing once they have grown.
+    static std::vector<int> pool, numbered, sorted;
+    const std::size_t poolFrom = pool.size();
+    DovSmallStack<GatherFrame> frames;
+    auto enter = [&frames](DovExpr* n) {
+        GatherFrame f{n, 0, n->NumArgs(), -1};
+        // The clauses a holder collected in any order take, in the order
+        // they were written, the places of the slots that have an order.
+        bool inOrder = true;
+        for (int i = 0, last = -1; i < f.count && inOrder; ++i) {
+            const int order = ClauseOrder(n->SlotAt(i));
+            if (order < 0) continue;
+            inOrder = order >= last;
+            last = order;
+        }
+        if (!inOrder) {
+            numbered.clear();
+            for (int i = 0; i < f.count; ++i)
+                if (ClauseOrder(n->SlotAt(i)) >= 0) numbered.push_back(i);
+            sorted = numbered;
+            std::stable_sort(sorted.begin(), sorted.end(), [n](int a, int b) {
+                return ClauseOrder(n->SlotAt(a)) < ClauseOrder(n->SlotAt(b));
+            });
+            f.orderFrom = static_cast<int>(pool.size());
+            for (int i = 0; i < f.count; ++i) pool.push_back(i);
+            for (std::size_t k = 0; k < numbered.size(); ++k)
+                pool[static_cast<std::size_t>(f.orderFrom + numbered[k])] = sorted[k];
+        }
+        frames.push_back(f);
+    };
+    enter(node);
+    while (!frames.empty()) {
+        GatherFrame& f = frames.back();
+        if (f.next == f.count) {
+            list->AppendList(f.node->Tokens());
+            if (f.orderFrom >= 0) pool.resize(static_cast<std::size_t>(f.orderFrom));
+            frames.pop_back();
+            continue;
+        }
+        const int i = f.orderFrom < 0 ? f.next : pool[static_cast<std::size_t>(f.orderFrom + f.next)];
+        ++f.next;
+        // `f` is not used past here: entering a child may move the stack.
+        DovArgSlot* slot = f.node->SlotAt(i);
+        if (!slot) continue;
+        list->AppendList(slot->tokens);
+        if (slot->arg) enter(slot->arg);
+    }
+    pool.resize(poolFrom);
+    return DOV_WALK_DESCEND;
 }
 
 void DovGatherComments(DovExpr* node, DovTokenList* list) {

@@ -37,7 +37,11 @@ void DovResetFromSrcWalk(DovExpr* node);
 void DovRaiseComments(DovExpr* node);
 // Deletes every SEP_SPACE token of a subtree.
 void DovDropSpaceTokens(DovExpr* node);
-// Moves every token (every comment) of a subtree to the end of `list`.
+// Moves every token of a subtree to the end of `list`, in the order the
+// text was read: slot by slot, each child's after its slot's tokens, the
+// node's own tokens last; the clauses that a holder collected in any order
+// (their slots carry order numbers) in the order they were written. Returns
+// 1 (0 for no node).
 int DovGatherTokens(DovExpr* node, DovTokenList* list);
 void DovGatherComments(DovExpr* node, DovTokenList* list);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/grammar/grammar_fixture.h"
+#include "tests/lexer/temp_dir.h"
 
 namespace {
 
@@ -140,6 +141,36 @@ TEST(DivisionTokens, SkippedTokensStayInTheEntrysErrorClause) {
     ASSERT_NE(ws, nullptr);
     EXPECT_EQ(vemlo_grammar_test::FindAll(ws, DECL_DD_ENTRY).size(), 2u);
     EXPECT_EQ(run.TokenDifference(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// An entry without its period runs on into a member COPYed after it: the
+// COPY statement is the entry's COPY clause, which holds the slot of its
+// error clause, so that the error clause is refused. What recovery skipped
+// after it (the member's level number and name) stands in front of the next
+// clause the entry reads, in the order it was written, and the tree holds
+// every token in reading order; also with the period in column 73, where
+// it is no program text.
+TEST(DivisionTokens, SkippedTokensAfterARefusedErrorClauseStandBeforeTheNextClause) {
+    for (const char* period : {"", "                                                        ."}) {
+        SCOPED_TRACE(*period ? "period in column 73" : "no period");
+        const vemlo_test::TempDir dir;
+        dir.Write("CK2.cpy", "      * TWO ENTRIES\n       01 B PIC 9.\n");
+        GrammarRun run;
+        run.parser().copyDirs.Append(dir.Path().c_str());
+        run.parser().copySuffixes.Append(".cpy");
+        run.ParseFile(dir.Write("T.cbl", std::string("       IDENTIFICATION DIVISION.\n       PROGRAM-ID. P.\n"
+                                                     "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n"
+                                                     "       01 A PIC 9") +
+                                             period + "\n       COPY CK2.\n       PROCEDURE DIVISION.\n"
+                                                      "           STOP RUN.\n"));
+        ASSERT_NE(run.root(), nullptr);
+        EXPECT_EQ(run.SyntaxErrors(), 1) << run.MessageText();
+        EXPECT_EQ(run.TokenDifference(), "");
+    }
 }
 
 }  // namespace

@@ -339,7 +339,10 @@ std::string GrammarRun::TokenLossOrDuplication() const {
     for (const DovToken* t : gathered)
         if (t) tree.push_back({t->code, std::string(t->image.CStr(), t->image.Len()), t->Beg(), t->End()});
     std::vector<Delivered> sent = delivered;
+    // Positions of different files do not compare: the file comes first.
     const auto before = [](const Delivered& a, const Delivered& b) {
+        if (a.beg.FileIndex() != b.beg.FileIndex()) return a.beg.FileIndex() < b.beg.FileIndex();
+        if (a.end.FileIndex() != b.end.FileIndex()) return a.end.FileIndex() < b.end.FileIndex();
         if (int c = DovTxtPosnCompare(a.beg, b.beg)) return c < 0;
         if (int c = DovTxtPosnCompare(a.end, b.end)) return c < 0;
         return a.code < b.code;

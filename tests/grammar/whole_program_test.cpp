@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 
+#include <fstream>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -15,6 +17,7 @@
 #include "tests/grammar/grammar_fixture.h"
 #include "tests/lexer/temp_dir.h"
 #include "tests/support/corpus.h"
+#include "tests/support/small_programs.h"
 #include "tests/tools/parsedump.h"
 
 namespace {
@@ -300,6 +303,47 @@ TEST(WholeProgram, AParseAfterAnAbortedOneStartsClean) {
     ASSERT_EQ(run.ParseText(kGolden), 0) << run.MessageText();
     EXPECT_TRUE(run.Messages().empty());
     EXPECT_EQ(run.TokenDifference(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Small generated programs with syntax errors and COPY members
+// (tests/support/small_programs.h): the tree holds every token the lexer
+// delivered, once, what recovery skipped after a data entry's error clause
+// included (also where the entry's COPY marker holds the clause's slot).
+TEST(WholeProgram, GeneratedProgramsWithSyntaxErrorsAndMembersKeepEveryToken) {
+    const vemlo_test::TempDir scratch;
+    vemlo_test::SmallPrograms generator(20260514);
+    int trees = 0;
+    std::vector<std::string> failures;
+    for (int n = 0; n < 1000; ++n) {
+        const vemlo_test::SmallProgram g = generator.Next();
+        const std::string dir = scratch.Path("p" + std::to_string(n));
+        scratch.Write("p" + std::to_string(n) + "/T.cbl", g.program);
+        for (const auto& [name, text] : g.members) scratch.Write("p" + std::to_string(n) + "/" + name + ".cpy", text);
+        GrammarRun run;
+        run.parser().copyDirs.Append(dir.c_str());
+        run.parser().copySuffixes.Append(".cpy");
+        run.ParseFile(dir + "/T.cbl");
+        ASSERT_EQ(WorkingParser, nullptr);
+        if (!run.root()) continue;
+        ++trees;
+        const std::string difference = run.TokenLossOrDuplication();
+        if (difference.empty()) continue;
+        std::string what = "program " + std::to_string(n) + ": " + difference + "\n--- T.cbl\n" + g.program;
+        for (const auto& [name, text] : g.members) what += "--- " + name + "\n" + text;
+        failures.push_back(what);
+    }
+    std::cout << "Generated programs: 1000, trees: " << trees << ", with tokens lost or doubled: " << failures.size()
+              << '\n';
+    if (const char* dump = std::getenv("GENERATED_PROGRAMS_DUMP")) {
+        std::ofstream o(dump);
+        for (const std::string& f : failures) o << "=== " << f << '\n';
+    }
+    for (std::size_t i = 0; i < failures.size() && i < 10; ++i) ADD_FAILURE() << failures[i];
+    EXPECT_EQ(failures.size(), 0u);
 }
 
 }  // namespace

@@ -19,6 +19,10 @@
 // 4. printed from source, the program and every copybook come back byte for
 //    byte; printed through the templates and parsed again, it gives an
 //    equal tree.
+//
+// The same programs, each with a syntax error in front of the COPY
+// statement, in the middle of the member or right after the COPY statement,
+// printed from source, come back byte for byte too.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -134,7 +138,16 @@ struct Cut {
     bool commentFirst;    // the member starts with a comment line
     std::size_t nestFrom, nestTo;  // a nested member KN holds these words (none when equal)
     const char* lineEnd;
+    // A syntax error (a word no statement takes) in front of the COPY
+    // statement, in the middle of the member, or right after the COPY
+    // statement; none by default.
+    enum class Error { kNone, kBefore, kInside, kAfter } error = Error::kNone;
 };
+
+// The word of the syntax error: a data description clause, which no
+// statement takes, no keyword pair begins or ends with, and after which the
+// lexer reads on as before.
+const char kErrorWord[] = "REDEFINES";
 
 struct Files {
     std::string program;
@@ -147,10 +160,11 @@ Files Build(const std::vector<Word>& words, const Cut& cut) {
     Files files;
     // The member's words (the nested member's cut out of them).
     auto memberText = [&](std::size_t from, std::size_t to, bool comment, const std::string& nested,
-                          std::size_t nestFrom, std::size_t nestTo, std::string* replaced) {
+                          std::size_t nestFrom, std::size_t nestTo, std::string* replaced, std::size_t errorAt) {
         Writer w;
         if (comment) w.Comment("MEMBER TEXT");
         for (std::size_t i = from; i < to; ++i) {
+            if (i == errorAt) w.Put(kErrorWord, i == from, 0);
             if (!nested.empty() && i == nestFrom) w.Put(nested, true, 0);
             if (!nested.empty() && i >= nestFrom && i < nestTo) continue;
             std::string text = words[i].text;
@@ -160,23 +174,31 @@ Files Build(const std::vector<Word>& words, const Cut& cut) {
             }
             w.Put(text, words[i].startsLine || i == from, words[i].indent);
         }
+        if (errorAt == to) w.Put(kErrorWord, from == to, 0);
         if (!nested.empty() && nestFrom == to) w.Put(nested, true, 0);
         return w.Text();
     };
-    const bool nested = cut.nestFrom != ~std::size_t{0};
-    if (nested) files.members["KN"] = memberText(cut.nestFrom, cut.nestTo, false, "", 0, 0, nullptr);
+    const std::size_t none = ~std::size_t{0};
+    const bool nested = cut.nestFrom != none;
+    if (nested) files.members["KN"] = memberText(cut.nestFrom, cut.nestTo, false, "", 0, 0, nullptr, none);
     std::string replaced;
+    const std::size_t errorAt = cut.error == Cut::Error::kInside ? cut.from + (cut.to - cut.from) / 2 : none;
     files.members["KM"] = memberText(cut.from, cut.to, cut.commentFirst, nested ? "COPY KN." : "", cut.nestFrom,
-                                     cut.nestTo, cut.replacing ? &replaced : nullptr);
-    if (cut.from == cut.to && !cut.commentFirst && !nested) files.members["KM"] = "";
+                                     cut.nestTo, cut.replacing ? &replaced : nullptr, errorAt);
+    if (cut.from == cut.to && !cut.commentFirst && !nested && errorAt == none) files.members["KM"] = "";
     const std::string copy =
         replaced.empty() ? "COPY KM." : "COPY KM REPLACING ==RX== BY ==" + replaced + "==.";
     Writer w;
     bool afterCopy = false;
     for (std::size_t i = 0; i <= words.size(); ++i) {
         if (i == cut.from) {
+            if (cut.error == Cut::Error::kBefore) w.Put(kErrorWord, false, 0);
             w.Put(copy, cut.ownLine, 0);
             afterCopy = true;
+        }
+        if (i == cut.to && cut.error == Cut::Error::kAfter) {
+            w.Put(kErrorWord, cut.ownLine, 0);
+            afterCopy = false;
         }
         if (i >= cut.from && i < cut.to) continue;
         if (i == words.size()) break;
@@ -262,6 +284,86 @@ std::vector<std::string> Errors(const DovTokenList& messages) {
     return texts;
 }
 
+// The cuts of a form's words: from every word to a few places after it,
+// each with the variations of its number k among all the programs, which
+// `programs` counts on.
+std::vector<Cut> Cuts(const std::vector<Word>& words, int& programs) {
+    static const char* const lineEnds[] = {"\n", "\r\n", "\r"};
+    const std::size_t n = words.size();
+    std::vector<Cut> cuts;
+    for (std::size_t from = 0; from <= n; ++from) {
+        const std::size_t ends[] = {from, from + 1, from + 2, (from + n + 1) / 2, n};
+        for (std::size_t e = 0; e < std::size(ends); ++e) {
+            const std::size_t to = ends[e];
+            if (to > n || (e > 0 && to == ends[e - 1])) continue;
+            // A line that starts with DATE is an identification division
+            // paragraph's comment line wherever it stands.
+            auto startsLineWithDate = [&](std::size_t i) { return i < n && words[i].text == "DATE"; };
+            if (startsLineWithDate(from) || startsLineWithDate(to)) continue;
+            const std::size_t k = static_cast<std::size_t>(programs++);
+            Cut cut{from, to, k % 2 == 0, k % 5 == 1, k % 7 == 3, ~std::size_t{0}, ~std::size_t{0},
+                    lineEnds[k % 3]};
+            if (k % 4 == 2) {
+                // A member nested at the start of the member, at its end,
+                // inside it, or empty.
+                const std::size_t middle = from + (to - from) / 2;
+                const std::size_t places[][2] = {{from, middle}, {middle, to}, {from + 1, middle}, {middle, middle}};
+                const auto& place = places[(k / 4) % 4];
+                if (place[0] <= place[1] && place[1] <= to && !startsLineWithDate(place[0]) &&
+                    !startsLineWithDate(place[1])) {
+                    cut.nestFrom = place[0];
+                    cut.nestTo = place[1];
+                }
+            }
+            cuts.push_back(cut);
+        }
+    }
+    return cuts;
+}
+
+// What a program of the test is, for its failure message.
+std::string Describe(const vemlo_test::StatementForm& form, const Cut& cut) {
+    static const char* const errors[] = {"", " error before", " error inside", " error after"};
+    return std::string(form.name) + " [" + std::to_string(cut.from) + "," + std::to_string(cut.to) + ")" +
+           (cut.ownLine ? " own line" : " inline") + (cut.replacing ? " replacing" : "") +
+           (cut.commentFirst ? " comment" : "") + (cut.nestFrom != ~std::size_t{0} ? " nested" : "") +
+           (cut.lineEnd[0] == '\n' ? "" : cut.lineEnd[1] ? " CRLF" : " CR") + errors[static_cast<int>(cut.error)];
+}
+
+// Writes the program and members of `files` into `in` (the members of
+// earlier programs gone).
+void WriteFiles(const fs::path& in, const Files& files) {
+    std::ofstream(in / "T.cbl", std::ios::binary) << files.program;
+    std::error_code ec;
+    fs::remove(in / "KN.cpy", ec);
+    for (const auto& [name, text] : files.members) std::ofstream(in / (name + ".cpy"), std::ios::binary) << text;
+}
+
+// Printed from source with the copybooks into `copies` (emptied first):
+// "" when the program and every member come back byte for byte, else what
+// differs.
+std::string FromSourceDifference(DovExpr* root, const Files& files, const fs::path& out, const fs::path& copies) {
+    std::error_code ec;
+    for (const char* name : {"KM.cpy", "KN.cpy"}) fs::remove(copies / name, ec);
+    DovPrettyPrinterImpl printer;
+    printer.gen_src = 1;
+    printer.gen_copy_dir = copies.string().c_str();
+    DovTokenList printMessages;
+    const int rc = printer.PrintToFile((out / "T.cbl").string().c_str(), root, &printMessages);
+    std::string why;
+    if (rc != 0 || !printMessages.IsEmpty())
+        why += "printed from source: result " + std::to_string(rc) + " " + vemlo_test::Texts(printMessages) + "\n";
+    if (vemlo_test::ReadFileBytes(out / "T.cbl") != files.program)
+        why += "printed from source:\n" + vemlo_test::ReadFileBytes(out / "T.cbl");
+    for (const auto& [name, text] : files.members) {
+        const fs::path written = copies / (name + ".cpy");
+        if (!fs::exists(written) || vemlo_test::ReadFileBytes(written) != text)
+            why += "copybook " + name + " printed from source:\n" +
+                   (fs::exists(written) ? vemlo_test::ReadFileBytes(written) : "(not written)");
+    }
+    return why;
+}
+
 class CopyCuts : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { DovInstallGrammar(); }
@@ -269,7 +371,6 @@ protected:
 };
 
 TEST_F(CopyCuts, AMemberCutOutOfAnyStatementReadsAsItsTextPastedIn) {
-    const char* const lineEnds[] = {"\n", "\r\n", "\r"};
     // The folders of each program, used again and again: the program and its
     // members, and the two prints with their copybook folders.
     struct Dirs {
@@ -321,46 +422,18 @@ TEST_F(CopyCuts, AMemberCutOutOfAnyStatementReadsAsItsTextPastedIn) {
         delete pastedRoot;
 
         // The cuts: from every word, to a few places after it.
-        for (std::size_t from = 0; from <= n; ++from) {
-            const std::size_t ends[] = {from, from + 1, from + 2, (from + n + 1) / 2, n};
-            for (std::size_t e = 0; e < std::size(ends); ++e) {
-                const std::size_t to = ends[e];
-                if (to > n || (e > 0 && to == ends[e - 1])) continue;
-                // A line that starts with DATE is an identification division
-                // paragraph's comment line wherever it stands.
-                auto startsLineWithDate = [&](std::size_t i) { return i < n && words[i].text == "DATE"; };
-                if (startsLineWithDate(from) || startsLineWithDate(to)) continue;
-                const std::size_t k = programs++;
-                Cut cut{from, to, k % 2 == 0, k % 5 == 1, k % 7 == 3, ~std::size_t{0}, ~std::size_t{0},
-                        lineEnds[k % 3]};
-                if (k % 4 == 2) {
-                    // A member nested at the start of the member, at its
-                    // end, inside it, or empty.
-                    const std::size_t middle = from + (to - from) / 2;
-                    const std::size_t places[][2] = {{from, middle}, {middle, to}, {from + 1, middle}, {middle, middle}};
-                    const auto& place = places[(k / 4) % 4];
-                    if (place[0] <= place[1] && place[1] <= to && !startsLineWithDate(place[0]) &&
-                        !startsLineWithDate(place[1])) {
-                        cut.nestFrom = place[0];
-                        cut.nestTo = place[1];
-                    }
-                }
+        for (const Cut& cut : Cuts(words, programs)) {
+            {
+                const std::size_t from = cut.from, to = cut.to;
                 const Files files = Build(words, cut);
-                std::string what = std::string(form.name) + " [" + std::to_string(from) + "," + std::to_string(to) +
-                                   ")" + (cut.ownLine ? " own line" : " inline") +
-                                   (cut.replacing ? " replacing" : "") + (cut.commentFirst ? " comment" : "") +
-                                   (cut.nestFrom != ~std::size_t{0} ? " nested" : "") +
-                                   (cut.lineEnd[0] == '\n' ? "" : cut.lineEnd[1] ? " CRLF" : " CR");
+                const std::string what = Describe(form, cut);
                 auto fail = [&](const std::string& why) {
                     failures.push_back(what + ": " + why + "\n--- T.cbl\n" + files.program + "--- KM\n" +
                                        files.members.at("KM"));
                 };
                 g_lines.clear();
                 const fs::path in = dirs.in;
-                std::ofstream(in / "T.cbl", std::ios::binary) << files.program;
-                std::error_code ec;
-                fs::remove(in / "KN.cpy", ec);
-                for (const auto& [name, text] : files.members) std::ofstream(in / (name + ".cpy"), std::ios::binary) << text;
+                WriteFiles(in, files);
                 std::vector<std::string> withCopies = options;
                 withCopies.push_back("-copylib-dir=" + in.string());
                 withCopies.push_back("-copylib-sfx=.cpy");
@@ -406,26 +479,8 @@ TEST_F(CopyCuts, AMemberCutOutOfAnyStatementReadsAsItsTextPastedIn) {
                     }
 
                 // 4a. From source, byte for byte.
-                {
-                    const fs::path out = dirs.src, copies = dirs.srcCopies;
-                    dirs.Empty(copies);
-                    DovPrettyPrinterImpl printer;
-                    printer.gen_src = 1;
-                    printer.gen_copy_dir = copies.string().c_str();
-                    DovTokenList printMessages;
-                    const int rc = printer.PrintToFile((out / "T.cbl").string().c_str(), root, &printMessages);
-                    if (rc != 0 || !printMessages.IsEmpty())
-                        fail("printed from source: result " + std::to_string(rc) + " " +
-                             vemlo_test::Texts(printMessages));
-                    if (vemlo_test::ReadFileBytes(out / "T.cbl") != files.program)
-                        fail("printed from source:\n" + vemlo_test::ReadFileBytes(out / "T.cbl"));
-                    for (const auto& [name, text] : files.members) {
-                        const fs::path written = copies / (name + ".cpy");
-                        if (!fs::exists(written) || vemlo_test::ReadFileBytes(written) != text)
-                            fail("copybook " + name + " printed from source:\n" +
-                                 (fs::exists(written) ? vemlo_test::ReadFileBytes(written) : "(not written)"));
-                    }
-                }
+                if (const std::string d = FromSourceDifference(root, files, dirs.src, dirs.srcCopies); !d.empty())
+                    fail(d);
                 // 4b. Through the templates, an equal tree.
                 {
                     const std::vector<std::string> before = vemlo_test::TreeShape(root);
@@ -460,6 +515,52 @@ TEST_F(CopyCuts, AMemberCutOutOfAnyStatementReadsAsItsTextPastedIn) {
     if (const char* dump = std::getenv("COPY_CUTS_DUMP")) {
         std::ofstream out(dump);
         for (const std::string& f : failures) out << "=== " << f << '\n';
+    }
+    for (std::size_t i = 0; i < failures.size() && i < 10; ++i) ADD_FAILURE() << failures[i];
+    EXPECT_EQ(failures.size(), 0u);
+}
+
+// The same programs with a syntax error (a word no statement takes) in
+// front of the COPY statement, in the middle of the member or right after
+// the COPY statement, by turns: every one that parses into a tree, printed
+// from source, comes back byte for byte, the program and every member.
+TEST_F(CopyCuts, AMemberCutOutOfAnyStatementWithASyntaxErrorNearItPrintsBackFromSource) {
+    const fs::path in = scratch_.Fresh("in"), out = scratch_.Fresh("out"), copies = scratch_.Fresh("out/copies");
+    int programs = 0, trees = 0;
+    std::vector<std::string> failures;
+    for (const vemlo_test::StatementForm& form : vemlo_test::StatementForms()) {
+        const std::vector<Word> words = SentenceWords(form.statements);
+        std::vector<std::string> options = {std::string("-lang=") + form.lang};
+        options.push_back("-copylib-dir=" + in.string());
+        options.push_back("-copylib-sfx=.cpy");
+        vemlo_test::OptionParser parser(options);
+        ASSERT_TRUE(parser.Ok());
+        int k = programs;
+        for (Cut cut : Cuts(words, programs)) {
+            ++k;
+            cut.error = static_cast<Cut::Error>(1 + k % 3);
+            const Files files = Build(words, cut);
+            WriteFiles(in, files);
+            DovTokenList messages;
+            DovExpr* root = parser.Parse(in / "T.cbl", messages);
+            if (!root) continue;
+            ++trees;
+            std::string why;
+            if (vemlo_test::Texts(messages).find("syntax error") == std::string::npos)
+                why = "no syntax error: " + vemlo_test::Texts(messages) + "\n";
+            why += FromSourceDifference(root, files, out, copies);
+            delete root;
+            if (why.empty()) continue;
+            std::string text = Describe(form, cut) + ": " + why + "\n--- T.cbl\n" + files.program;
+            for (const auto& [name, member] : files.members) text += "--- " + name + "\n" + member;
+            failures.push_back(text);
+        }
+    }
+    std::cout << "Programs with a member cut out and a syntax error: " << programs << ", with a tree: " << trees
+              << ", differing: " << failures.size() << '\n';
+    if (const char* dump = std::getenv("COPY_CUTS_DUMP")) {
+        std::ofstream o(dump);
+        for (const std::string& f : failures) o << "=== " << f << '\n';
     }
     for (std::size_t i = 0; i < failures.size() && i < 10; ++i) ADD_FAILURE() << failures[i];
     EXPECT_EQ(failures.size(), 0u);

@@ -310,3 +310,32 @@ TEST(DovExprPath, TooDeepAChain) {
 }
 
 }  // namespace
+
+// Gathered, the clauses a holder collected in any order (their slots carry
+// order numbers, a list's on its elements) come in the order they were
+// written: here the third slot's clause was read first, then the list's
+// elements, then the second slot's; a slot without a number keeps its place.
+TEST(TokenWalks, GatherTakesTheClausesInTheOrderTheyWereWritten) {
+    auto* list = new DovExprOper(EX_EXEC_TOKEN_LIST);
+    list->AddArg(new DovCharString("L1"));
+    list->AddArg(new DovCharString("L2"));
+    auto* node = new DovExprOper(STMT_MOVE, new DovCharString("B"), list);
+    auto* holder = new DovExprOper(STMT_LIST, new DovCharString("K"), node, new DovCharString("A"));
+    holder->ArgSlots(0)->tokens.AddNewToken(TK_USER_DEFD_WORD, DovNullPosn, "K");
+    node->ArgSlots(0)->tokens.AddNewToken(TK_USER_DEFD_WORD, DovNullPosn, "B");
+    list->ArgSlots(0)->tokens.AddNewToken(TK_USER_DEFD_WORD, DovNullPosn, "L1");
+    list->ArgSlots(1)->tokens.AddNewToken(TK_USER_DEFD_WORD, DovNullPosn, "L2");
+    holder->ArgSlots(2)->tokens.AddNewToken(TK_USER_DEFD_WORD, DovNullPosn, "A");
+    holder->Tokens().AddNewToken(SEP_DOT, DovNullPosn, ".");
+    // In the node: the list (elements 1 and 2) before B (3).
+    node->ArgSlots(0)->order = 3;
+    list->ArgSlots(0)->order = 1;
+    list->ArgSlots(1)->order = 2;
+    // In the holder: A (0) before the node (1); K has no number.
+    holder->ArgSlots(1)->order = 1;
+    holder->ArgSlots(2)->order = 0;
+    DovTokenList all;
+    EXPECT_EQ(DovGatherTokens(holder, &all), 1);
+    EXPECT_EQ(Images(all), "KAL1L2B.");
+    delete holder;
+}

@@ -1,0 +1,155 @@
+// Programs with syntax errors around COPY members, printed from source: the
+// program and every copybook come back byte for byte. A table of the ways
+// they went wrong (a member's word written into the program, the line after
+// a COPY statement joined onto it, a member's first lines lost, the last
+// line end lost after a member holding a whole program), and small
+// generated programs (tests/support/small_programs.h).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "grammar/cobol_grammar.h"
+#include "printer/printer.h"
+#include "tests/lexer/temp_dir.h"
+#include "tests/printer/printer_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/small_programs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Members = std::map<std::string, std::string>;  // name -> text (NAME.cpy)
+
+// T.cbl and its members written into `in` (emptied first), parsed under
+// `lang` and printed from source into `out`, the copybooks into out/copies:
+// "" when the program and every member come back byte for byte, "no tree"
+// when the parse gives none, else what differs.
+std::string FromSourceDifference(const fs::path& in, const fs::path& out, const std::string& program,
+                                 const Members& members, const std::string& lang = "ansi85") {
+    std::error_code ec;
+    fs::remove_all(in, ec);
+    fs::remove_all(out, ec);
+    const fs::path copies = out / "copies";
+    fs::create_directories(in);
+    fs::create_directories(copies);
+    std::ofstream(in / "T.cbl", std::ios::binary) << program;
+    for (const auto& [name, text] : members) std::ofstream(in / (name + ".cpy"), std::ios::binary) << text;
+    vemlo_test::OptionParser parser({"-lang=" + lang, "-copylib-dir=" + in.string(), "-copylib-sfx=.cpy"});
+    if (!parser.Ok()) return "bad options";
+    DovTokenList messages;
+    DovExpr* root = parser.Parse(in / "T.cbl", messages);
+    if (!root) return "no tree";
+    DovPrettyPrinterImpl printer;
+    printer.gen_src = 1;
+    printer.gen_copy_dir = copies.string().c_str();
+    DovTokenList printMessages;
+    const int rc = printer.PrintToFile((out / "T.cbl").string().c_str(), root, &printMessages);
+    delete root;
+    std::string why;
+    if (rc != 0 || !printMessages.IsEmpty())
+        why += "print result " + std::to_string(rc) + " " + vemlo_test::Texts(printMessages) + "\n";
+    const std::string printed = vemlo_test::ReadFileBytes(out / "T.cbl");
+    if (printed != program) why += "--- printed T.cbl\n" + printed;
+    for (const auto& [name, text] : members) {
+        const fs::path written = copies / (name + ".cpy");
+        if (!fs::exists(written))
+            why += "--- " + name + " not written\n";
+        else if (vemlo_test::ReadFileBytes(written) != text)
+            why += "--- printed " + name + "\n" + vemlo_test::ReadFileBytes(written);
+    }
+    return why;
+}
+
+class SyntaxErrorPrint : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { DovInstallGrammar(); }
+    vemlo_test::TempDir scratch_;
+};
+
+const char kHead[] =
+    "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+    "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n       01 B PIC 9.\n";
+const char kProcedure[] = "       PROCEDURE DIVISION.\n       P1.\n";
+
+TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteForByte) {
+    const std::string columns73(56, ' ');  // after "       01 A PIC 9": the period in column 73
+    struct Case {
+        const char* what;
+        std::string program;
+        Members members;
+    } const cases[] = {
+        // The member's words and the program's, skipped by recovery, stood
+        // in the error node in another order than they were read.
+        {"the member's word is not written into the program's line",
+         kHead + std::string(kProcedure) + "           IF ( A ) = 1\n           COPY CI.\n           MOVE A TO .\n"
+                                           "           STOP RUN.\n",
+         {{"CI", "           IF ( B ) = 1\n"}}},
+        {"the line after the COPY statement is not joined onto it",
+         kHead + std::string(kProcedure) + "            MOVE A TO B\n           COPY C2.\n             WHEN 1\n"
+                                           "           STOP RUN.\n",
+         {{"C2", "            MOVE A TO\n            MOVE A TO\n"}}},
+        // An entry without its period runs on into the member: the COPY
+        // statement is its COPY clause, its error clause is refused, and
+        // what recovery skipped after it (the member's level and name) was
+        // lost or came after the member's next clause.
+        {"a member's first entry after an entry whose period stands in column 73",
+         kHead + std::string("       01 C PIC 9") + columns73 + ".\n       COPY CK2.\n" + kProcedure +
+             "           STOP RUN.\n",
+         {{"CK2", "      * TWO ENTRIES\n       01 D PIC 9.\n"}}},
+        {"a member's first entry after an entry without its period",
+         kHead + std::string("           05 C PIC 9\n       COPY CK2.\n") + kProcedure + "           STOP RUN.\n",
+         {{"CK2", "           05 D PIC 9\n"}}},
+        // A member that holds a whole program, COPYed after END PROGRAM:
+        // no end node follows its text, and the program's last line end
+        // was lost.
+        {"a whole program COPYed after END PROGRAM",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n"
+         "           STOP RUN.\n       END PROGRAM T.\n       COPY SUBP.\n",
+         {{"SUBP", "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. SUBP.\n       PROCEDURE DIVISION.\n"
+                   "           EXIT PROGRAM.\n       END PROGRAM SUBP.\n"}}},
+        {"a whole program COPYed with REPLACING twice inside the program and twice after its END PROGRAM",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. MAINP.\n       PROCEDURE DIVISION.\n"
+         "           CALL \"P1\".\n           STOP RUN.\n       COPY PROG REPLACING ==NAME== BY ==P1==.\n"
+         "       COPY PROG REPLACING ==NAME== BY ==P2==.\n       END PROGRAM MAINP.\n"
+         "       COPY PROG REPLACING ==NAME== BY ==P3==.\n       COPY PROG REPLACING ==NAME== BY ==P4==.\n",
+         {{"PROG", "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. NAME.\n       PROCEDURE DIVISION.\n"
+                   "           EXIT PROGRAM.\n       END PROGRAM NAME.\n"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FromSourceDifference(scratch_.Path("in"), scratch_.Path("out"), c.program, c.members), "");
+    }
+}
+
+TEST_F(SyntaxErrorPrint, EveryGeneratedProgramThatParsesComesBackByteForByte) {
+    vemlo_test::SmallPrograms generator(20260514);
+    const int programs = 1000;
+    int parsed = 0;
+    std::vector<std::string> failures;
+    for (int n = 0; n < programs; ++n) {
+        const vemlo_test::SmallProgram g = generator.Next();
+        const std::string why = FromSourceDifference(scratch_.Path("in"), scratch_.Path("out"), g.program, g.members);
+        if (why == "no tree") continue;
+        ++parsed;
+        if (why.empty()) continue;
+        std::string what = "program " + std::to_string(n) + "\n--- T.cbl\n" + g.program;
+        for (const auto& [name, text] : g.members) what += "--- " + name + "\n" + text;
+        failures.push_back(what + why);
+    }
+    std::cout << "Generated programs: " << programs << ", parsed: " << parsed << ", differing: " << failures.size()
+              << '\n';
+    if (const char* dump = std::getenv("GENERATED_PROGRAMS_DUMP")) {
+        std::ofstream o(dump);
+        for (const std::string& f : failures) o << "=== " << f << '\n';
+    }
+    for (std::size_t i = 0; i < failures.size() && i < 10; ++i) ADD_FAILURE() << failures[i];
+    EXPECT_EQ(failures.size(), 0u);
+}
+
+}  // namespace
