@@ -3,7 +3,10 @@
 // trial-parsing cases. Every case also checks token conservation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "tests/grammar/grammar_fixture.h"
 
@@ -219,6 +222,119 @@ TEST(OperandTrials, EachIdentifierIsBuiltOnceWithoutMessages) {
         EXPECT_EQ(run.Reductions(kRefMod), c.refmods);
         EXPECT_EQ(run.TokenDifference(), "");
     }
+}
+
+// Function references whose arguments are subscripted or reference-modified
+// identifiers, expressions, literals and other function references, in the
+// operand positions of statements, expressions and conditions (a function on
+// either side of an operator). Each argument stands as written: a
+// parenthesis after a name opens its subscripts or reference modification
+// where it can be read so, and else begins the next argument. Every line
+// stays within column 72.
+TEST(OperandTrials, FunctionArgumentsInEveryOperandPosition) {
+    struct Call {
+        const char* source;
+        const char* shape;
+    } const calls[] = {
+        {"FUNCTION SUM(EK(1) N)", "INTR_FUNCTION(SUM,OP_PARENS(FUNC_ARG_LIST(TABLE_ELT(EK,SUBSCRIPT_LIST(1)),N)))"},
+        {"FUNCTION MAX(N EK(1))", "INTR_FUNCTION(MAX,OP_PARENS(FUNC_ARG_LIST(N,TABLE_ELT(EK,SUBSCRIPT_LIST(1)))))"},
+        {"FUNCTION SUM(EK(I + 1) EK(2))",
+         "INTR_FUNCTION(SUM,OP_PARENS(FUNC_ARG_LIST(TABLE_ELT(EK,SUBSCRIPT_LIST(OP_ADD_IX(I,1))),"
+         "TABLE_ELT(EK,SUBSCRIPT_LIST(2)))))"},
+        {"FUNCTION SUM(EK(ALL))",
+         "INTR_FUNCTION(SUM,OP_PARENS(FUNC_ARG_LIST(TABLE_ELT(EK,SUBSCRIPT_LIST(EX_INDEX_ALL)))))"},
+        {"FUNCTION SUM(EN(1, I - 2) N 3)",
+         "INTR_FUNCTION(SUM,OP_PARENS(FUNC_ARG_LIST(TABLE_ELT(EN,SUBSCRIPT_LIST(1,OP_SUB_IX(I,2))),N,3)))"},
+        {"FUNCTION ORD-MAX(A(1:2) B)", "INTR_FUNCTION(ORD-MAX,OP_PARENS(FUNC_ARG_LIST(REFERENCE_MOD(A,1,2),B)))"},
+        {"FUNCTION MAX(EK(1) (2))",
+         "INTR_FUNCTION(MAX,OP_PARENS(FUNC_ARG_LIST(TABLE_ELT(EK,SUBSCRIPT_LIST(1)),OP_PARENS(2))))"},
+        {"FUNCTION MAX(EK(1) - 1 N)",
+         "INTR_FUNCTION(MAX,OP_PARENS(FUNC_ARG_LIST(AR_SUB(TABLE_ELT(EK,SUBSCRIPT_LIST(1)),1),N)))"},
+        {"FUNCTION MAX((N + 1) EK(2) * 2)",
+         "INTR_FUNCTION(MAX,OP_PARENS(FUNC_ARG_LIST(OP_PARENS(AR_ADD(N,1)),"
+         "AR_MUL(TABLE_ELT(EK,SUBSCRIPT_LIST(2)),2))))"},
+        {"FUNCTION MAX(\"A\" A(1:1))", "INTR_FUNCTION(MAX,OP_PARENS(FUNC_ARG_LIST(\"A\",REFERENCE_MOD(A,1,1))))"},
+        {"FUNCTION MAX(FUNCTION LENGTH(A) EK(1) N)",
+         "INTR_FUNCTION(MAX,OP_PARENS(FUNC_ARG_LIST(INTR_FUNCTION(LENGTH,OP_PARENS(FUNC_ARG_LIST(A))),"
+         "TABLE_ELT(EK,SUBSCRIPT_LIST(1)),N)))"},
+        {"FUNCTION MAX(FUNCTION CURRENT-DATE(1:4) EK(1))",
+         "INTR_FUNCTION(MAX,OP_PARENS(FUNC_ARG_LIST(REFERENCE_MOD(INTR_FUNCTION(CURRENT-DATE,-),1,4),"
+         "TABLE_ELT(EK,SUBSCRIPT_LIST(1)))))"},
+        {"FUNCTION UPPER-CASE(A(I:1))(1:2)",
+         "REFERENCE_MOD(INTR_FUNCTION(UPPER-CASE,OP_PARENS(FUNC_ARG_LIST(REFERENCE_MOD(A,I,1)))),1,2)"},
+    };
+    // `@` stands for the call; `|` starts a new line.
+    const std::string length = "INTR_FUNCTION(LENGTH,OP_PARENS(FUNC_ARG_LIST(A)))";
+    const std::string date = "INTR_FUNCTION(CURRENT-DATE,-)";
+    const std::pair<std::string, std::string> positions[] = {
+        {"COMPUTE N = FUNCTION LENGTH(A)|+ @.",
+         "STMT_COMPUTE(EX_LIST(N),AR_ADD(" + length + ",@),null,null,null)"},
+        {"COMPUTE N = FUNCTION CURRENT-DATE|* @.",
+         "STMT_COMPUTE(EX_LIST(N),AR_MUL(" + date + ",@),null,null,null)"},
+        {"COMPUTE N = @|- FUNCTION LENGTH(A).",
+         "STMT_COMPUTE(EX_LIST(N),AR_SUB(@," + length + "),null,null,null)"},
+        {"COMPUTE N = (@|+ 1) * FUNCTION LENGTH(A).",
+         "STMT_COMPUTE(EX_LIST(N),AR_MUL(OP_PARENS(AR_ADD(@,1))," + length + "),null,null,null)"},
+        {"IF FUNCTION LENGTH(A)|< @|CONTINUE END-IF.",
+         "STMT_IF(CMP_LT(" + length + ",@),STMT_LIST(STMT_CONTINUE),null,EX_END_IF)"},
+        {"IF (@|> N) AND|(FUNCTION LENGTH(A) = 1)|CONTINUE END-IF.",
+         "STMT_IF(LOG_AND(OP_PARENS(CMP_GT(@,N)),OP_PARENS(CMP_EQ(" + length +
+             ",1))),STMT_LIST(STMT_CONTINUE),null,EX_END_IF)"},
+        {"IF N = 1 OR|@|CONTINUE END-IF.",
+         "STMT_IF(LOG_OR(CMP_EQ(N,1),@),STMT_LIST(STMT_CONTINUE),null,EX_END_IF)"},
+        {"MOVE @|TO N.", "STMT_MOVE(@,EX_LIST(N))"},
+        {"DISPLAY FUNCTION LENGTH(A)|@.",
+         "STMT_DISPLAY(DISPLAY_ITEM_LIST(DISPLAY_ANSI_ITEM(" + length +
+             ",-,-,-),DISPLAY_ANSI_ITEM(@,-,-,-)),null,null,null)"},
+    };
+    for (const auto& [where, statement] : positions) {
+        for (const Call& call : calls) {
+            std::string source = where, shape = statement;
+            source.replace(source.find('@'), 1, call.source);
+            shape.replace(shape.find('@'), 1, call.shape);
+            std::replace(source.begin(), source.end(), '|', '\n');
+            SCOPED_TRACE(source);
+            std::istringstream lines(source);
+            for (std::string line; std::getline(lines, line);) ASSERT_LE(line.size(), 61u) << line;
+            GrammarRun run;
+            EXPECT_EQ(run.ParseStatements(source), 0) << run.MessageText();
+            EXPECT_EQ(run.StatementShape(0), shape);
+            EXPECT_TRUE(run.Messages().empty()) << run.MessageText();
+            EXPECT_EQ(run.TokenDifference(), "");
+        }
+    }
+}
+
+// In the fixed format what stands past column 72 is not read: a statement
+// written on into column 73 loses its last parenthesis and is a syntax error
+// at the next word, and the sentence is lost up to its period; the next
+// sentence is read. Written in a format without that margin, it is read.
+TEST(OperandTrials, AFunctionCallRunningPastColumn72LosesItsLastParenthesis) {
+    const std::string source =
+        "       IDENTIFICATION DIVISION.\n"
+        "       PROGRAM-ID. T.\n"
+        "       PROCEDURE DIVISION.\n"
+        "           COMPUTE N = FUNCTION LENGTH ( A ) + FUNCTION SUM ( EK ( 1 ) N )\n"
+        "           DISPLAY N.\n"
+        "           COMPUTE N = 1.\n";
+    const char* const kShape =
+        "STMT_COMPUTE(EX_LIST(N),AR_ADD(INTR_FUNCTION(LENGTH,OP_PARENS(FUNC_ARG_LIST(A))),"
+        "INTR_FUNCTION(SUM,OP_PARENS(FUNC_ARG_LIST(TABLE_ELT(EK,SUBSCRIPT_LIST(1)),N)))),null,null,null)";
+    {
+        GrammarRun run;
+        run.ParseText(source);
+        EXPECT_EQ(run.SyntaxErrors(), 1) << run.MessageText();
+        EXPECT_EQ(run.FirstMessagePosition().Line(), 5u);
+        ASSERT_EQ(run.Statements().size(), 1u);
+        EXPECT_EQ(run.StatementShape(0), "STMT_COMPUTE(EX_LIST(N),1,null,null,null)");
+    }
+    GrammarRun run;
+    run.parser().lineFormat = DOV_LF_VAR;
+    EXPECT_EQ(run.ParseText(source), 0) << run.MessageText();
+    ASSERT_EQ(run.Statements().size(), 3u);
+    EXPECT_EQ(run.StatementShape(0), kShape);
+    EXPECT_EQ(run.StatementShape(2), "STMT_COMPUTE(EX_LIST(N),1,null,null,null)");
+    EXPECT_EQ(run.TokenDifference(), "");
 }
 
 // The name of WITH ... LINKAGE and a function name are read as plain words
