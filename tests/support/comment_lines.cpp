@@ -42,6 +42,7 @@ std::string EnteredName(const std::string& comment) {
     std::string name = comment.substr(sizeof kEnter - 1);
     const std::size_t close = name.rfind(" ===");
     if (close != std::string::npos) name.erase(close);
+    while (!name.empty() && (name.back() == '=' || name.back() == ' ')) name.pop_back();
     return name;
 }
 
