@@ -27,7 +27,9 @@ constexpr char kDovCopybookRefused = '6';
 // when the text of the including file goes on before the end node (a
 // copybook that ends inside a statement): the rest of the copybook's source
 // (its last line end, comments after its last word) is copied into it
-// first. Its end node then prints nothing. 0 or a result character.
+// first, or, printed through the templates, the comments its end node holds
+// are printed into it. Its end node then prints nothing. 0 or a result
+// character.
 char DovCloseCopybookEarly();
 
 // Printed through the templates with the copybooks in line: text of
