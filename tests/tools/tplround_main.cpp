@@ -9,15 +9,16 @@
 // printed main file and copybooks are compared with their sources byte for
 // byte (exit status 0: the same bytes).
 //
-// With -inline (not with -src) the copybooks are printed in the main output, between the
-// printer's enter and exit comment lines, as the printer does without a copy
-// directory; the trees are then compared as if each COPY member's text stood
-// in place of its COPY statement.
+// With -inline (not with -src) the copybooks are printed in the main
+// output, between the printer's enter and exit comment lines, as the
+// printer does without a copy directory; the trees are then compared as if
+// each COPY member's text stood in place of its COPY statement.
 //
-// With -comments the comment lines of each printed file are compared with
-// those of its source (the main file, each copybook's file, or each
-// copybook's text between its enter and exit lines): every comment line of a
-// source must come out once, in its order, in the output of its own file.
+// With -comments the comment lines (fixed format) of each printed file are
+// compared with those of its source (the main file, each copybook's file,
+// or each copybook's text between its enter and exit lines): every comment
+// line of a source must come out once, in its order, in the output of its
+// own file.
 // Each comment lost or added is shown, then a count line "comments: N lost,
 // M added"; any such comment makes the exit status 1.
 //
