@@ -312,7 +312,7 @@ bool SingleValueRow(DovExpr* node) {
 }
 
 // The copybook name and level a copybook node carries.
-void CopyNameAndLevel(DovExpr* node, VString& name, int& level) {
+void CopyNameAndLevel(const DovExpr* node, VString& name, int& level) {
     const int nameSlot = DovIsCopyBegin(node->Oper()) ? 2 : 0;
     DovExpr* n = DovArgOrNull(node, nameSlot);
     DovExpr* l = DovArgOrNull(node, nameSlot + 1);
@@ -464,6 +464,12 @@ char OpenCopybookAs(DovExpr* node, const VString& name, const VString& outName, 
     st.g_xpos = 0;
     st.line_no = 1;
     st.currentLevel = level + 1;
+    // Printed through the templates, the line end that follows the COPY
+    // statement ends the statement's line in the including file (written
+    // there after the copybook closes), and a blank that follows it parts
+    // it from what comes next there: neither opens the copybook's text.
+    inner.leadingLayoutDropped = !Settings().gen_src;
+    inner.openedAt = st.charCount;
     st.closedEarly = VString();
     st.closedEarlyFile = -1;
     return 0;
@@ -497,6 +503,18 @@ const DovToken* StartWord(const DovExpr* node) {
         const DovArgSlot* slot = node->ArgSlots(i);
         if (!slot) continue;
         if (const DovToken* t = FirstWordOf(slot->tokens)) return t;
+        if (slot->arg && slot->arg->Oper() != NULL_NODE) return nullptr;
+    }
+    return nullptr;
+}
+
+// The token list that holds a node's first word (StartWord), or null.
+const DovTokenList* StartList(const DovExpr* node) {
+    if (node->NumArgs() == 0) return FirstWordOf(node->Tokens()) ? &node->Tokens() : nullptr;
+    for (int i = 0; i < node->NumArgs(); ++i) {
+        const DovArgSlot* slot = node->ArgSlots(i);
+        if (!slot) continue;
+        if (FirstWordOf(slot->tokens)) return &slot->tokens;
         if (slot->arg && slot->arg->Oper() != NULL_NODE) return nullptr;
     }
     return nullptr;
@@ -613,15 +631,22 @@ char OpenFoldedCopy(const DovToken* word) {
     return 0;
 }
 
+// Printed through the templates: whether text that starts in source file
+// `file` goes on in the file that includes the copybook being written.
+bool ResumesIncludingFile(int file) {
+    const DovPrintState& st = DovPrinting;
+    if (st.copyDir.IsEmpty() || Settings().gen_src || st.currentLevel < 2 || st.currentLevel > kDovPrintCopyLevels)
+        return false;
+    const int outer = st.copyLevels[st.currentLevel - 2].srcFile;
+    return file >= 0 && file == outer && file != st.copyLevels[st.currentLevel - 1].srcFile;
+}
+
 // Printed through the templates: text that starts in the file that
 // includes the copybook being written closes the copybook (its end node
 // follows later in the tree, after the statement the copybook ends in).
 char ResumeIncludingFile(int file) {
     DovPrintState& st = DovPrinting;
-    if (st.copyDir.IsEmpty() || Settings().gen_src || st.currentLevel < 2 || st.currentLevel > kDovPrintCopyLevels)
-        return 0;
-    const int outer = st.copyLevels[st.currentLevel - 2].srcFile;
-    if (file < 0 || file != outer || file == st.copyLevels[st.currentLevel - 1].srcFile) return 0;
+    if (!ResumesIncludingFile(file)) return 0;
     if (char rc = DovCloseCopybookEarly()) return rc;
     // What follows is kept apart from the COPY statement's period.
     if (st.g_xpos > 0) DovResumeAfterCopybook = st.charCount;
@@ -634,6 +659,7 @@ char BeforeArgument(DovExpr* holder, int index) {
     const DovToken* word = slot ? FirstWordOf(slot->tokens) : nullptr;
     if (!word) return 0;
     if (char rc = OpenFoldedCopy(word)) return rc;
+    DovLeaveInlineMembers(FileOf(word), nullptr, nullptr);
     return ResumeIncludingFile(FileOf(word));
 }
 
@@ -644,8 +670,14 @@ char BeforeArgument(DovExpr* holder, int index) {
 // copybook's source no longer reads back to the text printed.
 char TrackCopybookText(const DovExpr* node) {
     DovPrintState& st = DovPrinting;
-    if (st.copyDir.IsEmpty() || Settings().gen_src) return 0;
+    if (Settings().gen_src) return 0;
     const bool copyNode = DovIsCopyBegin(node->Oper()) || DovIsCopyEnd(node->Oper());
+    if (st.copyDir.IsEmpty()) {
+        // Printed in line: the members whose text ends in front of the node.
+        if (!copyNode && !st.inlineMembers.empty())
+            if (const DovToken* word = StartWord(node)) DovLeaveInlineMembers(FileOf(word), StartList(node), word);
+        return 0;
+    }
     const DovToken* word = StartWord(node);
     const int file = FileOf(word);
     if (char rc = OpenFoldedCopy(word)) return rc;
@@ -660,6 +692,11 @@ char TrackCopybookText(const DovExpr* node) {
     // A copybook that ends inside a statement: the first node whose text
     // starts in the including file goes on there.
     if (!copyNode) {
+        // The copybook's last comments, which stand in front of the word
+        // (with the member's end), are the copybook's.
+        if (ResumesIncludingFile(file))
+            if (const DovTokenList* list = StartList(node))
+                DovPrintCommentsAhead(*list, word, st.copyLevels[st.currentLevel - 1].srcFile);
         if (char rc = ResumeIncludingFile(file)) return rc;
         if (st.currentLevel < 2) return 0;
     }
@@ -853,6 +890,17 @@ char DovCloseCopybookEarly() {
     DovPrintState& st = DovPrinting;
     const int level = st.currentLevel;
     if (level < 2 || level > kDovPrintCopyLevels) return 0;
+    // Printed through the templates, the member's last comments, which its
+    // end node holds, are printed before its output closes: the end node
+    // that comes later prints nothing.
+    if (!Settings().gen_src) {
+        const DovPrintCopyLevel& inner = st.copyLevels[level - 1];
+        for (const auto& pair : st.memberEnds)
+            if (inner.beginNode && pair.first == inner.beginNode) {
+                DovPrintCommentsAhead(pair.second->Tokens(), nullptr, inner.srcFile);
+                break;
+            }
+    }
     bool atEnd = false;
     if (char rc = DovCopySourceTail(&atEnd)) return rc;
     if (!atEnd && st.g_xpos > 0) PutcLine('\n', 1);
@@ -869,6 +917,30 @@ char DovCloseCopybookEarly() {
 
 namespace {
 
+// The length pass: a begin node waits for the end node of its member's
+// text, the next end node of the same name and level.
+void PairMemberEnd(const DovExpr* node) {
+    DovPrintState& st = DovPrinting;
+    VString name;
+    int level = 0;
+    CopyNameAndLevel(node, name, level);
+    std::vector<const DovExpr*>& open = st.openMembers;
+    if (DovIsCopyBegin(node->Oper())) {
+        open.push_back(node);
+        return;
+    }
+    for (std::size_t i = open.size(); i-- > 0;) {
+        VString beginName;
+        int beginLevel = 0;
+        CopyNameAndLevel(open[i], beginName, beginLevel);
+        if (beginName == name && beginLevel == level) {
+            st.memberEnds.emplace_back(open[i], node);
+            open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
 // A copybook node printed in the including output: its tokens (comments
 // and the like), the enter or exit comment line, and no line end after it.
 char InlineCopybook(DovExpr* node, const VString& name) {
@@ -883,7 +955,55 @@ char InlineCopybook(DovExpr* node, const VString& name) {
     if (Settings().gen_enter_exit_copy_comments)
         PrintComment(DovFormat(begin ? "* === Enter copylib %s ===" : "* === Exit copylib %s ===", name.CStr()), 0);
     DovPrinting.skipNewline = 1;
+    if (!Settings().gen_src) {
+        // Printed through the templates, the member's text ends where text
+        // of the including file goes on, or at its end node or end token.
+        std::vector<DovInlineMember>& open = DovPrinting.inlineMembers;
+        if (begin) {
+            DovInlineMember m;
+            m.file = SourceFileIndex(name);
+            m.including = StartFile(node);
+            m.name = name;
+            for (const auto& pair : DovPrinting.memberEnds)
+                if (pair.first == node) m.endNode = pair.second;
+            open.push_back(m);
+        } else {
+            for (std::size_t i = open.size(); i-- > 0;)
+                if (open[i].endNode == node) {
+                    open.erase(open.begin() + static_cast<std::ptrdiff_t>(i), open.end());
+                    break;
+                }
+        }
+    }
     return 0;
+}
+
+// An end node whose member's exit line was printed before it (forgotten
+// once asked about).
+bool ExitLinePrinted(const DovExpr* node) {
+    std::vector<const DovExpr*>& exited = DovPrinting.inlineEndsPrinted;
+    const auto it = std::find(exited.begin(), exited.end(), node);
+    if (it == exited.end()) return false;
+    exited.erase(it);
+    return true;
+}
+
+// The innermost members printed in line, from the top down to `at`: each
+// gets its last comments and its exit line.
+void ExitInlineMembers(std::size_t at, const DovTokenList* lead, const DovToken* upTo) {
+    DovPrintState& st = DovPrinting;
+    std::vector<DovInlineMember>& open = st.inlineMembers;
+    while (open.size() > at) {
+        const DovInlineMember m = open.back();
+        open.pop_back();
+        if (lead) DovPrintCommentsAhead(*lead, upTo, m.file);
+        if (m.endNode) {
+            DovPrintCommentsAhead(m.endNode->Tokens(), nullptr, m.file);
+            st.inlineEndsPrinted.push_back(m.endNode);
+        }
+        if (Settings().gen_enter_exit_copy_comments)
+            PrintComment(DovFormat("* === Exit copylib %s ===", m.name.CStr()), 0);
+    }
 }
 
 // The last word token of a leaf, or null.
@@ -982,6 +1102,34 @@ char PrintIncLine(DovExpr* node, DovExpr* name, int lengthPass) {
     return 0;
 }
 
+}  // namespace
+
+void DovLeaveInlineMembers(int file, const DovTokenList* lead, const DovToken* upTo) {
+    const DovPrintState& st = DovPrinting;
+    if (file < 0 || st.inlineMembers.empty() || !st.copyDir.IsEmpty() || Settings().gen_src) return;
+    const std::vector<DovInlineMember>& open = st.inlineMembers;
+    for (std::size_t i = open.size(); i-- > 0;) {
+        if (open[i].file == file) return;  // text of a member still open
+        if (open[i].including == file) {
+            ExitInlineMembers(i, lead, upTo);
+            return;
+        }
+    }
+}
+
+bool DovEndInlineMemberAt(int file) {
+    const std::vector<DovInlineMember>& open = DovPrinting.inlineMembers;
+    for (std::size_t i = open.size(); i-- > 0;)
+        if (open[i].file == file) {
+            if (open[i].endNode) return false;
+            ExitInlineMembers(i, nullptr, nullptr);
+            return true;
+        }
+    return false;
+}
+
+namespace {
+
 char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
     const DovOper op = node->Oper();
     if (op == SYMBOL_TABLE_ELT_LIST || op == SYMBOL_TABLE_ELT) return 0;
@@ -996,6 +1144,7 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
         const DovExpr* file = DovArgOrNull(node, DovIsCopyBegin(op) ? 2 : 0);
         if (file && file->IsTerminal())
             (DovIsCopyBegin(op) ? st.copyBeginFiles : st.copyEndFiles).emplace_back(file->Image().CStr());
+        PairMemberEnd(node);
     }
     const int entryLevel = st.g_xs;
     if (!lengthPass) TraceEnter(node, src);
@@ -1069,7 +1218,10 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
     // same copybook included earlier) is no longer behind the copy.
     if (DovIsCopyBegin(op) && (action == kOpen || action == kInline) && Settings().gen_src)
         DovRestartSourceFile(SourceFileIndex(name));
-    if (action == kInline) {
+    if (action == kInline && ExitLinePrinted(node)) {
+        // Its member's exit line stands where the including file's text
+        // went on.
+    } else if (action == kInline) {
         rc = InlineCopybook(node, name);
     } else if (action != kNone) {
         if (src) {
@@ -1086,6 +1238,19 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
         if (rc == 0 && action == kOpen) {
             rc = OpenCopybook(node, name, level);
             st.filesSinceCopyNode.clear();
+        }
+        // Printed through the templates, the comments of the member's last
+        // lines, which its end node holds, end the member's file.
+        if (rc == 0 && action == kClose && !src) {
+            const int open = st.currentLevel;
+            rc = SrcPrintText(node->Tokens(), 0);
+            // A comment of the including file among them closed the
+            // copybook already.
+            if (rc == 0 && st.currentLevel != open) {
+                st.closedEarly = VString();
+                st.closedEarlyFile = -1;
+                action = kPlain;
+            }
         }
         if (rc == 0 && action == kClose) {
             rc = CloseCopybook(node);

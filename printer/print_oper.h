@@ -27,7 +27,9 @@ constexpr char kDovCopybookRefused = '6';
 // when the text of the including file goes on before the end node (a
 // copybook that ends inside a statement): the rest of the copybook's source
 // (its last line end, comments after its last word) is copied into it
-// first. Its end node then prints nothing. 0 or a result character.
+// first, or, printed through the templates, the comments its end node holds
+// are printed into it. Its end node then prints nothing. 0 or a result
+// character.
 char DovCloseCopybookEarly();
 
 // At the end of a print, the output being written ends its last line.
@@ -38,6 +40,21 @@ char DovCloseCopybookEarly();
 // around it, the main one last (its last line end, or none where its
 // source has none). 0 or a result character.
 char DovEndOpenOutputs();
+
+// Printed through the templates with the copybooks in line: text of
+// source file `file` ends the members printed in line whose text stands in
+// that file's text, innermost first: each gets its exit line, after its last
+// comments (those its end node holds, and those of `lead` in front of
+// `upTo` from its file), and its end node, when it comes, prints nothing.
+class DovToken;
+class DovTokenList;
+void DovLeaveInlineMembers(int file, const DovTokenList* lead, const DovToken* upTo);
+
+// Printed through the templates with the copybooks in line: the end token
+// of a member's text in source file `file`, for a member whose text has no
+// end node, prints the member's exit line (ending the members printed in
+// line inside it). True when it ended one.
+bool DovEndInlineMemberAt(int file);
 
 // Printed from source: opens the output of the copybook whose text is
 // source file `file`, one level below the current one, for copybook text

@@ -74,6 +74,10 @@ void EndPass() {
     DovPrinting.foldedCopies.clear();
     DovPrinting.copyBeginFiles.clear();
     DovPrinting.copyEndFiles.clear();
+    DovPrinting.openMembers.clear();
+    DovPrinting.memberEnds.clear();
+    DovPrinting.inlineMembers.clear();
+    DovPrinting.inlineEndsPrinted.clear();
     DovEndSourceCopy();
     DovForgetReplacedText();
     CloseCopyLevels();
@@ -86,6 +90,10 @@ char LengthPass(DovExpr* root) {
     Prepare(0, 0, 0);
     st.copyBeginFiles.clear();
     st.copyEndFiles.clear();
+    st.openMembers.clear();
+    st.memberEnds.clear();
+    st.inlineMembers.clear();
+    st.inlineEndsPrinted.clear();
     st.FreeSourceReaders();
     st.copyDir = VString();
     st.currentLevel = 0;

@@ -28,6 +28,15 @@ void Bump(int& counter) {
     if (counter < INT_MAX) ++counter;
 }
 
+// Nothing is written yet into a copybook level that leaves out the blanks
+// and line ends in front of its first text.
+bool BeforeCopybookText() {
+    const DovPrintState& st = DovPrinting;
+    if (st.currentLevel < 2 || st.currentLevel > kDovPrintCopyLevels) return false;
+    const DovPrintCopyLevel& level = st.copyLevels[st.currentLevel - 1];
+    return level.leadingLayoutDropped && st.charCount == level.openedAt;
+}
+
 }  // namespace
 
 bool DovPrintDebug(int bit) {
@@ -123,6 +132,7 @@ void PrintStr(const VString& text, int mark, int counting) {
 
 void PrintChar(char ch, int mark, int counting) {
     DovPrintState& st = DovPrinting;
+    if (!counting && st.g_xpos == 0 && (ch == '\n' || ch == ' ') && BeforeCopybookText()) return;
     if (!counting && st.g_xpos == 0 && ch != '\n') {
         const int blanks = IndentPos(st.g_xs);
         for (int i = 0; i < blanks; ++i) PutcMargin(' ', 0);

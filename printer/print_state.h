@@ -71,12 +71,28 @@ struct DovPrintCopyLevel {
     // (`markDue` until that is written).
     DovSrcLayout layout;
     bool markDue = false;
+    // Blanks and line ends in front of the level's first text are left out
+    // (`leadingLayoutDropped`) while nothing is written into the level since
+    // it was opened at character count `openedAt`.
+    bool leadingLayoutDropped = false;
+    std::int64_t openedAt = 0;
 };
 
 // Gives `level` the layout of the source file at `path`; the byte-order mark,
 // when the source has one, only with `withMark` (a whole file, not a
 // fragment of one).
 void DovTakeSourceLayout(DovPrintCopyLevel& level, const VString& path, bool withMark);
+
+// A copybook printed in line through the templates, between its enter and
+// exit lines: the source-file indexes of its text and of the file that
+// includes it (-1 when not known), its name, and the end node of its text
+// (null when the member's end is a token among the including file's text).
+struct DovInlineMember {
+    int file = -1;
+    int including = -1;
+    VString name;
+    const DovExpr* endNode = nullptr;
+};
 
 // A copybook file written in this print: the text it holds, and the texts
 // that read back right under every COPY statement of it printed so far (the
@@ -117,8 +133,11 @@ struct DovPrintState {
     int currentLevel = 0;                     // 1 = main output; 0 = measuring only
     VString closedEarly;                      // a copybook closed before its end node, by name
     int closedEarlyFile = -1;                 // and the source-file index of its text, copied to its end
-    // Tokens a copybook begin node holds in front of its own words that were
-    // printed before the node (DovPrintCopyNodeLead): its print passes over them.
+    // Tokens printed ahead of the list that holds them, which its print
+    // passes over: those a copybook begin node holds in front of its own
+    // words, printed before the node (DovPrintCopyNodeLead), and, printed
+    // through the templates, a copybook's last comments in front of the
+    // first word of the including file (DovPrintCommentsAhead).
     std::vector<const DovToken*> printedAhead;
     std::vector<int> writtenFiles;            // source-file indexes of the copybooks written in this print
     std::vector<int> filesSinceCopyNode;      // files of the tokens printed since the last copybook node
@@ -129,6 +148,16 @@ struct DovPrintState {
     // the parse read as text whose member's end node the tree holds, until
     // their member's first word prints them.
     std::vector<std::string> copyBeginFiles, copyEndFiles;
+    // The begin nodes the length pass met whose end node it has not met
+    // yet, innermost last, and each begin node with the end node of its
+    // member's text.
+    std::vector<const DovExpr*> openMembers;
+    std::vector<std::pair<const DovExpr*, const DovExpr*>> memberEnds;
+    // Printed through the templates with the copybooks in line: the members
+    // whose enter line is printed and whose exit line is not, innermost
+    // last, and the end nodes whose exit line was printed before them.
+    std::vector<DovInlineMember> inlineMembers;
+    std::vector<const DovExpr*> inlineEndsPrinted;
     std::vector<DovFoldedCopy> foldedCopies;
     bool copybookConflict = false;            // a copybook read differently under two COPY statements
     // The lines of copybook sources whose words print as the source has

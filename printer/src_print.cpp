@@ -111,6 +111,32 @@ bool ForeignBlank(DovTokenList::Iterator from, const DovToken& t) {
     return false;
 }
 
+// True for a token printed ahead of its list (DovPrintState::printedAhead),
+// which is then forgotten: the list's print passes over it once.
+bool TakePrintedAhead(const DovToken& t) {
+    std::vector<const DovToken*>& ahead = DovPrinting.printedAhead;
+    if (ahead.empty()) return false;
+    const auto it = std::find(ahead.begin(), ahead.end(), &t);
+    if (it == ahead.end()) return false;
+    ahead.erase(it);
+    return true;
+}
+
+// Printed through the templates: a comment printed already, ahead of the
+// list that holds it (DovPrintCommentsAhead), is passed over; a comment of
+// the file that includes the copybook being written ends the copybook's
+// text, as a word of it does. 0 or a result character; `skip` set for a
+// comment printed already.
+char FollowCommentThroughTemplates(const DovToken& t, bool& skip) {
+    if (TakePrintedAhead(t)) {
+        skip = true;
+        return 0;
+    }
+    if (char rc = FollowCopybookOf(t)) return rc;
+    if (DovPosnGiven(t.Beg())) DovLeaveInlineMembers(static_cast<int>(t.Beg().FileIndex()), nullptr, nullptr);
+    return 0;
+}
+
 // A comment without source positions (or any comment when the printer does
 // not print from source), or a persistent one: a comment line of its own.
 // True when the token is such a comment (printed or, without comment
@@ -134,14 +160,7 @@ bool CommentLine(const DovToken& t, int& ended) {
 char CopyToken(const DovToken& t, int& ended, bool& stop) {
     // The words in front of a copybook's begin node, printed before its
     // level was compared, stand where they were written.
-    std::vector<const DovToken*>& ahead = DovPrinting.printedAhead;
-    if (!ahead.empty()) {
-        const auto it = std::find(ahead.begin(), ahead.end(), &t);
-        if (it != ahead.end()) {
-            ahead.erase(it);
-            return 0;
-        }
-    }
+    if (TakePrintedAhead(t)) return 0;
     if (char rc = FollowCopybookOf(t)) {
         stop = true;
         return rc;
@@ -229,6 +248,17 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
         if (settings.gen_src && DovInsideReplacedText(t)) continue;
         if (settings.gen_src && Separating(t->code) && InsideLaterToken(next, *t)) continue;
         if (copy && ForeignBlank(next, *t)) continue;
+        if (!settings.gen_src && (t->code == CM_COMMENT || t->code == CM_PERSISTENT)) {
+            bool skip = false;
+            rc = FollowCommentThroughTemplates(*t, skip);
+            if (rc) break;
+            if (skip) continue;
+        }
+        if (!settings.gen_src && t->code == SEP_COPY_EOF && DovPosnGiven(t->Beg()) &&
+            DovEndInlineMemberAt(static_cast<int>(t->Beg().FileIndex()))) {
+            ended = 1;
+            continue;
+        }
         if (CommentLine(*t, ended)) continue;
         if (t->code == CM_COMMENT && DovPosnGiven(t->Beg()) != DovPosnGiven(t->End())) {
             DovExpr::AddError(MSG_WARN, "SrcPrintText: token bad beg or end position. Ignored.");
@@ -267,6 +297,17 @@ char DovPrintCopyNodeLead(DovExpr* node) {
     tokens.PrependList(lead);
     if (rc == 0 && first) rc = FollowCopybookOf(*first);
     return rc;
+}
+
+void DovPrintCommentsAhead(const DovTokenList& tokens, const DovToken* upTo, int file) {
+    int ended = 0;
+    for (const DovToken* t : tokens) {
+        if (t == upTo) break;
+        if ((t->code != CM_COMMENT && t->code != CM_PERSISTENT) || !DovPosnGiven(t->Beg()) ||
+            static_cast<int>(t->Beg().FileIndex()) != file)
+            continue;
+        if (CommentLine(*t, ended)) DovPrinting.printedAhead.push_back(t);
+    }
 }
 
 char SrcPrintKeptWords(DovTokenList& tokens) {

@@ -45,6 +45,14 @@ char SrcPrintKeptWords(DovTokenList& tokens);
 // pass starts with it.
 void DovForgetSourceLines();
 
+// Printed through the templates: the comments of `tokens` in front of
+// `upTo` (all of them when it is not in the list) that stand in source file
+// `file`, printed now, each as a comment line, ahead of the rest of the
+// list; the list's print passes over them. A copybook that ends in front of
+// a node's first word thus keeps its last comments before its output
+// closes.
+void DovPrintCommentsAhead(const DovTokenList& tokens, const DovToken* upTo, int file);
+
 // The print pass of an unchanged operator node: its slots in source order,
 // each slot's tokens from the source, each child from its source or, when
 // changed, through the slot's excerpt of the holder's template; then the

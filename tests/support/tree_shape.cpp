@@ -17,6 +17,15 @@ std::string Indent(std::size_t depth) {
 
 bool IsCopyMarker(const DovExpr* node) { return node && DovIsCopyMarker(node->Oper()); }
 
+// A list that holds COPY markers and nothing else: with the members' text
+// pasted in, there is no list there.
+bool MarkersOnly(const DovExpr* node) {
+    if (!DovOperIsList(node->Oper()) || node->NumArgs() == 0) return false;
+    for (int i = 0; i < node->NumArgs(); ++i)
+        if (!IsCopyMarker(node->Args(i))) return false;
+    return true;
+}
+
 // Depth first, children in slot order, on a stack of its own: trees nest as
 // deep as the grammar reads them. `pasted`: the COPY markers left out.
 void ShapeTo(const DovExpr* root, std::vector<std::string>& out, bool pasted = false) {
@@ -39,7 +48,7 @@ void ShapeTo(const DovExpr* root, std::vector<std::string>& out, bool pasted = f
             continue;
         }
         const DovExpr* node = at.node;
-        if (pasted && IsCopyMarker(node)) {
+        if (pasted && (IsCopyMarker(node) || MarkersOnly(node))) {
             out.push_back(line + "NULL_NODE");
             continue;
         }

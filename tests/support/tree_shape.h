@@ -22,7 +22,8 @@ std::vector<std::string> TreeShape(const DovExpr* node);
 // of its COPY statement: the marker nodes of COPY, EXEC SQL INCLUDE and
 // REPLACE statements and of member ends are left out of the lists that hold
 // them (statement lists, a paragraph's sentences), and one in a slot of its
-// own shows as the null node there.
+// own shows as the null node there, as does a list that holds nothing but
+// markers.
 std::vector<std::string> PastedTreeShape(const DovExpr* node);
 
 // The index of the first line where `a` and `b` differ (the shorter one's

@@ -3,11 +3,24 @@
 // trees by shape (operation names, argument slots, leaf images; no positions,
 // tokens or comments), for developers chasing round-trip differences.
 //
-//   tplround [parser options] [-out=DIR] [-src] FILE
+//   tplround [parser options] [-out=DIR] [-src] [-inline] [-comments] FILE
 //
 // With -src the file is printed from source (gen-src) instead, and the
 // printed main file and copybooks are compared with their sources byte for
 // byte (exit status 0: the same bytes).
+//
+// With -inline (not with -src) the copybooks are printed in the main
+// output, between the printer's enter and exit comment lines, as the
+// printer does without a copy directory; the trees are then compared as if
+// each COPY member's text stood in place of its COPY statement.
+//
+// With -comments the comment lines (fixed format) of each printed file are
+// compared with those of its source (the main file, each copybook's file,
+// or each copybook's text between its enter and exit lines): every comment
+// line of a source must come out once, in its order, in the output of its
+// own file.
+// Each comment lost or added is shown, then a count line "comments: N lost,
+// M added"; any such comment makes the exit status 1.
 //
 // The printed program goes to DIR/<file name> and its copybooks under
 // DIR/copies (DIR defaults to a fresh folder under the temporary directory),
@@ -34,6 +47,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/comment_lines.h"
 #include "tests/support/files.h"
 #include "grammar/cobol_grammar.h"
 #include "lbase/cmdline.h"
@@ -49,7 +63,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kUsage[] = "usage: tplround [parser options] [-out=DIR] [-src] FILE\n";
+const char kUsage[] = "usage: tplround [parser options] [-out=DIR] [-src] [-inline] [-comments] FILE\n";
 
 void Write(const fs::path& p, const std::vector<std::string>& lines) {
     std::ofstream o(p);
@@ -158,19 +172,74 @@ bool SameAsSource(const fs::path& source, const fs::path& printed, const fs::pat
     return same;
 }
 
+// The file read that an enter line names (the name may be cut at the
+// right margin), or an empty path.
+fs::path ReadFileNamed(const std::string& name, const fs::path& main, const std::vector<fs::path>& read) {
+    for (const fs::path& f : read)
+        if (f.string() == name) return f;
+    if (main.string() == name) return main;
+    for (const fs::path& f : read)
+        if (!name.empty() && f.string().rfind(name, 0) == 0) return f;
+    return {};
+}
+
+// The comment lines of each printed file against those of its source: the
+// main file, and each copybook's file under `copies` or, printed in line,
+// each copybook's text between its enter and exit lines. Shows each comment
+// lost or added and the counts; true when none is.
+bool SameComments(const fs::path& source, const fs::path& printed, const fs::path& copies,
+                  const std::vector<fs::path>& read, bool inlined) {
+    std::size_t lost = 0, added = 0;
+    auto compare = [&](const fs::path& want, const std::string& got, const std::string& where) {
+        const vemlo_test::CommentDifference d = vemlo_test::CompareCommentLines(
+            vemlo_test::CommentLines(vemlo_test::ReadFileBytes(want)), vemlo_test::CommentLines(got));
+        for (const std::string& c : d.lost) std::cout << "comment lost from " << where << ": " << c << '\n';
+        for (const std::string& c : d.added) std::cout << "comment added to " << where << ": " << c << '\n';
+        lost += d.lost.size();
+        added += d.added.size();
+    };
+    const std::string text = vemlo_test::ReadFileBytes(printed);
+    if (inlined) {
+        for (const vemlo_test::PrintedPart& part : vemlo_test::SplitInlineCopybooks(text)) {
+            if (part.file.empty()) {
+                compare(source, part.text, printed.string());
+                continue;
+            }
+            const fs::path original = ReadFileNamed(part.file, source, read);
+            if (original.empty())
+                std::cout << printed.string() << ": copybook '" << part.file << "' is none of the files read\n";
+            else
+                compare(original, part.text, printed.string() + " (copybook " + original.string() + ")");
+        }
+    } else {
+        compare(source, text, printed.string());
+        for (const auto& e : fs::recursive_directory_iterator(copies)) {
+            if (!e.is_regular_file()) continue;
+            const fs::path original = SourceOf(fs::relative(e.path(), copies), read);
+            if (!original.empty()) compare(original, vemlo_test::ReadFileBytes(e.path()), e.path().string());
+        }
+    }
+    std::cout << "comments: " << lost << " lost, " << added << " added\n";
+    return lost == 0 && added == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     DovInstallGrammar();
     Setup setup;
     std::string outDir, file;
-    bool fromSource = false;
+    bool fromSource = false, inlined = false, comments = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("-out=", 0) == 0) {
             outDir = a.substr(5);
         } else if (a == "-src") {
             fromSource = true;
+        } else if (a == "-inline") {
+            inlined = true;
+        } else if (a == "-comments") {
+            comments = true;
         } else if (!a.empty() && a[0] == '-') {
             if (a == "-line-format=free") setup.lineFormat = DOV_GEN_LF_FREE;
             if (a == "-line-format=var") setup.lineFormat = DOV_GEN_LF_VAR;
@@ -182,7 +251,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (file.empty()) {
+    if (file.empty() || (fromSource && inlined)) {
         std::cerr << kUsage;
         return 2;
     }
@@ -198,12 +267,14 @@ int main(int argc, char** argv) {
         std::cerr << "tplround: " << file << " does not parse\n";
         return 2;
     }
-    const std::vector<std::string> before = vemlo_test::TreeShape(root);
+    // Printed in line, the COPY statements are gone and their members' text
+    // stands in their place.
+    const std::vector<std::string> before = inlined ? vemlo_test::PastedTreeShape(root) : vemlo_test::TreeShape(root);
     const std::vector<fs::path> read = FilesRead(file);
     const fs::path printed = out / fs::path(file).filename();
     {
         DovPrettyPrinterImpl printer;
-        printer.gen_copy_dir = copies.string().c_str();
+        if (!inlined) printer.gen_copy_dir = copies.string().c_str();
         printer.gen_line_format = setup.lineFormat;
         printer.gen_src = fromSource ? 1 : 0;
         DovTokenList messages;
@@ -216,19 +287,21 @@ int main(int argc, char** argv) {
         }
     }
     std::cout << "printed: " << printed.string() << '\n';
-    if (fromSource) return SameAsSource(file, printed, copies, read) ? 0 : 1;
+    const bool sameComments = !comments || SameComments(file, printed, copies, read, inlined);
+    if (fromSource) return SameAsSource(file, printed, copies, read) && sameComments ? 0 : 1;
     DovExpr* second = Parse(setup, copies.string(), printed.string(), true);
     Write(out / "before.shape", before);
     if (!second) {
         std::cout << "the printed text does not parse\n";
         return 1;
     }
-    const std::vector<std::string> after = vemlo_test::TreeShape(second);
+    const std::vector<std::string> after =
+        inlined ? vemlo_test::PastedTreeShape(second) : vemlo_test::TreeShape(second);
     delete second;
     Write(out / "after.shape", after);
     if (before == after) {
         std::cout << "equal trees\n";
-        return 0;
+        return sameComments ? 0 : 1;
     }
     std::cout << "trees differ (" << (out / "before.shape").string() << ", " << (out / "after.shape").string()
               << "): " << vemlo_test::ShapeDifference(before, after);
