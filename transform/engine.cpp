@@ -126,13 +126,13 @@ char DovTransform::SearchTransform(DovTransform* t, DovExpr* node, int apply, Do
     bool context = DovTransformDebugLevel != 0 && DovDebugContextStackPtr > 0;
     if (context) DovEnterDebugContext(new DovStringDebugContext(t->name.CStr()));
 
-    // WillTransform reads the application being run; a nested one gives the
-    // record back when it ends.
     // A change may edit a slot's tokens, order or text directly, before any
     // slot operation would settle the tree: the work waiting on a parsed
     // tree (its slot positions) is done first, on the tree as parsed. A
     // transformation that only reads leaves it waiting.
     if (apply && DovPendingTreeRoot && t->ModifiesTree()) DovSettleTreeNow();
+    // WillTransform reads the application being run; a nested one gives the
+    // record back when it ends.
     DovTransApplication outer = DovTransCurrent;
     DovTransCurrent = DovTransApplication{node, msgs, apply};
     char rc = t->TransformNode(node, apply, msgs, after);

@@ -175,7 +175,7 @@ void DovExpr::ForgetParentOnDelete() {
     // The parent must not keep a pointer to freed memory. The slot lets go
     // of this node before the parent hears of the change: that may run the
     // work waiting on the tree, which must not walk into a node that is
-    // being destroyed (its derived parts are gone already).
+    // being destroyed (the parts of a derived class are gone already).
     DovExpr* parent = parent_;
     parent_ = nullptr;
     if (int i = parent->FindArg(this); i >= 0) parent->ArgSlots(i)->arg = nullptr;
