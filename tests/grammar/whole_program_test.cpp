@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 
-#include <fstream>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -17,6 +16,7 @@
 #include "tests/grammar/grammar_fixture.h"
 #include "tests/lexer/temp_dir.h"
 #include "tests/support/corpus.h"
+#include "tests/support/failure_report.h"
 #include "tests/support/small_programs.h"
 #include "tests/tools/parsedump.h"
 
@@ -332,18 +332,12 @@ TEST(WholeProgram, GeneratedProgramsWithSyntaxErrorsAndMembersKeepEveryToken) {
         ++trees;
         const std::string difference = run.TokenLossOrDuplication();
         if (difference.empty()) continue;
-        std::string what = "program " + std::to_string(n) + ": " + difference + "\n--- T.cbl\n" + g.program;
-        for (const auto& [name, text] : g.members) what += "--- " + name + "\n" + text;
-        failures.push_back(what);
+        failures.push_back("program " + std::to_string(n) + ": " + difference + "\n" +
+                           vemlo_test::ProgramWithMembers(g.program, g.members));
     }
     std::cout << "Generated programs: 1000, trees: " << trees << ", with tokens lost or doubled: " << failures.size()
               << '\n';
-    if (const char* dump = std::getenv("GENERATED_PROGRAMS_DUMP")) {
-        std::ofstream o(dump);
-        for (const std::string& f : failures) o << "=== " << f << '\n';
-    }
-    for (std::size_t i = 0; i < failures.size() && i < 10; ++i) ADD_FAILURE() << failures[i];
-    EXPECT_EQ(failures.size(), 0u);
+    vemlo_test::ReportFailures(failures, "GENERATED_PROGRAMS_DUMP");
 }
 
 }  // namespace

@@ -25,7 +25,6 @@
 // printed from source, come back byte for byte too.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -38,6 +37,7 @@
 #include "tests/lexer/temp_dir.h"
 #include "tests/printer/printer_fixture.h"
 #include "tests/printer/statement_forms.h"
+#include "tests/support/failure_report.h"
 #include "tests/support/files.h"
 #include "tests/support/tree_shape.h"
 #include "tree/walk.h"
@@ -428,8 +428,8 @@ TEST_F(CopyCuts, AMemberCutOutOfAnyStatementReadsAsItsTextPastedIn) {
                 const Files files = Build(words, cut);
                 const std::string what = Describe(form, cut);
                 auto fail = [&](const std::string& why) {
-                    failures.push_back(what + ": " + why + "\n--- T.cbl\n" + files.program + "--- KM\n" +
-                                       files.members.at("KM"));
+                    failures.push_back(what + ": " + why + "\n" +
+                                       vemlo_test::ProgramWithMembers(files.program, files.members));
                 };
                 g_lines.clear();
                 const fs::path in = dirs.in;
@@ -512,12 +512,7 @@ TEST_F(CopyCuts, AMemberCutOutOfAnyStatementReadsAsItsTextPastedIn) {
         }
     }
     std::cout << "Programs with a member cut out: " << programs << '\n';
-    if (const char* dump = std::getenv("COPY_CUTS_DUMP")) {
-        std::ofstream out(dump);
-        for (const std::string& f : failures) out << "=== " << f << '\n';
-    }
-    for (std::size_t i = 0; i < failures.size() && i < 10; ++i) ADD_FAILURE() << failures[i];
-    EXPECT_EQ(failures.size(), 0u);
+    vemlo_test::ReportFailures(failures, "COPY_CUTS_DUMP");
 }
 
 // The same programs with a syntax error (a word no statement takes) in
@@ -551,19 +546,13 @@ TEST_F(CopyCuts, AMemberCutOutOfAnyStatementWithASyntaxErrorNearItPrintsBackFrom
             why += FromSourceDifference(root, files, out, copies);
             delete root;
             if (why.empty()) continue;
-            std::string text = Describe(form, cut) + ": " + why + "\n--- T.cbl\n" + files.program;
-            for (const auto& [name, member] : files.members) text += "--- " + name + "\n" + member;
-            failures.push_back(text);
+            failures.push_back(Describe(form, cut) + ": " + why + "\n" +
+                               vemlo_test::ProgramWithMembers(files.program, files.members));
         }
     }
     std::cout << "Programs with a member cut out and a syntax error: " << programs << ", with a tree: " << trees
               << ", differing: " << failures.size() << '\n';
-    if (const char* dump = std::getenv("COPY_CUTS_DUMP")) {
-        std::ofstream o(dump);
-        for (const std::string& f : failures) o << "=== " << f << '\n';
-    }
-    for (std::size_t i = 0; i < failures.size() && i < 10; ++i) ADD_FAILURE() << failures[i];
-    EXPECT_EQ(failures.size(), 0u);
+    vemlo_test::ReportFailures(failures, "COPY_CUTS_DUMP");
 }
 
 }  // namespace

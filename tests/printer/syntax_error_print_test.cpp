@@ -17,6 +17,7 @@
 #include "printer/printer.h"
 #include "tests/lexer/temp_dir.h"
 #include "tests/printer/printer_fixture.h"
+#include "tests/support/failure_report.h"
 #include "tests/support/files.h"
 #include "tests/support/small_programs.h"
 
@@ -138,18 +139,12 @@ TEST_F(SyntaxErrorPrint, EveryGeneratedProgramThatParsesComesBackByteForByte) {
         if (why == "no tree") continue;
         ++parsed;
         if (why.empty()) continue;
-        std::string what = "program " + std::to_string(n) + "\n--- T.cbl\n" + g.program;
-        for (const auto& [name, text] : g.members) what += "--- " + name + "\n" + text;
-        failures.push_back(what + why);
+        failures.push_back("program " + std::to_string(n) + "\n" + vemlo_test::ProgramWithMembers(g.program, g.members) +
+                           why);
     }
     std::cout << "Generated programs: " << programs << ", parsed: " << parsed << ", differing: " << failures.size()
               << '\n';
-    if (const char* dump = std::getenv("GENERATED_PROGRAMS_DUMP")) {
-        std::ofstream o(dump);
-        for (const std::string& f : failures) o << "=== " << f << '\n';
-    }
-    for (std::size_t i = 0; i < failures.size() && i < 10; ++i) ADD_FAILURE() << failures[i];
-    EXPECT_EQ(failures.size(), 0u);
+    vemlo_test::ReportFailures(failures, "GENERATED_PROGRAMS_DUMP");
 }
 
 }  // namespace
