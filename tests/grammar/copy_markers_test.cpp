@@ -65,13 +65,7 @@ protected:
     // Parses `body` (the sentences of P1) with `members` under `dialect`.
     int Parse(GrammarRun& run, const std::string& body, const Members& members, int dialect = DIAL_ANSI85,
               int secondary = 0) {
-        if (dialect != DIAL_ANSI85 || secondary) {
-            run.parser().primaryDialect = dialect;
-            run.parser().secondaryDialect = secondary;
-            run.parser().dials = DovNoDials();
-            VString error;
-            run.parser().ResolveDialectDefaults(error);
-        }
+        if (dialect != DIAL_ANSI85 || secondary) run.UseDialects(dialect, secondary);
         for (const auto& [name, text] : members) dir_.Write(name + ".cpy", text);
         run.parser().copyDirs.Append(dir_.Path().c_str());
         run.parser().copySuffixes.Append(".cpy");

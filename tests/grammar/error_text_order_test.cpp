@@ -47,12 +47,7 @@ TEST(ErrorTextOrder, WordsAroundAMemberStayInReadingOrder) {
             from = end + 1;
         }
         GrammarRun run;
-        if (c.dialect != DIAL_ANSI85) {
-            run.parser().primaryDialect = c.dialect;
-            run.parser().dials = DovNoDials();
-            VString error;
-            run.parser().ResolveDialectDefaults(error);
-        }
+        if (c.dialect != DIAL_ANSI85) run.UseDialects(c.dialect);
         run.parser().copyDirs.Append(dir.Path().c_str());
         run.parser().copySuffixes.Append(".cpy");
         run.ParseFile(dir.Write("T.cbl", source));

@@ -1,5 +1,7 @@
 #include "tests/grammar/grammar_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <sstream>
 
@@ -156,6 +158,13 @@ GrammarRun::GrammarRun() {
 }
 
 GrammarRun::~GrammarRun() { delete root_; }
+
+void GrammarRun::UseDialects(int primary, int secondary) {
+    parser_.primaryDialect = primary;
+    parser_.secondaryDialect = secondary;
+    VString error;
+    EXPECT_EQ(parser_.ResolveDialectDefaults(error), 0) << error.CStr();
+}
 
 int GrammarRun::ParseText(const std::string& source) { return ParseFile(dir_.Write("snippet.cbl", source)); }
 

@@ -48,6 +48,8 @@ public:
     // no data division; set parser().resolveNames = 1 to resolve; empty
     // slots stay empty, as the grammar leaves them: fillNullArgs is 0).
     DovParserImpl& parser() { return parser_; }
+    // Reads under `primary` (and `secondary`) with their dialects' defaults.
+    void UseDialects(int primary, int secondary = DIAL_NONE);
 
     // Parses `source` as a whole file; the Parse status.
     int ParseText(const std::string& source);

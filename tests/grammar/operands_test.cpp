@@ -23,12 +23,7 @@ struct Case {
 void Check(const Case& c) {
     SCOPED_TRACE(c.source);
     GrammarRun run;
-    if (c.dialect != DIAL_ANSI85) {
-        run.parser().primaryDialect = c.dialect;
-        run.parser().dials = DovNoDials();
-        VString error;
-        run.parser().ResolveDialectDefaults(error);
-    }
+    if (c.dialect != DIAL_ANSI85) run.UseDialects(c.dialect);
     EXPECT_EQ(run.ParseStatements(c.source), 0) << run.MessageText();
     EXPECT_EQ(run.StatementShape(0), c.shape);
     EXPECT_EQ(run.Messages().size(), 0u) << run.MessageText();

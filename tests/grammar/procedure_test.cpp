@@ -17,13 +17,6 @@ using vemlo_grammar_test::FindFirst;
 using vemlo_grammar_test::GrammarRun;
 using vemlo_grammar_test::Shape;
 
-void UseDialect(GrammarRun& run, int dialect) {
-    run.parser().primaryDialect = dialect;
-    run.parser().dials = DovNoDials();
-    VString error;
-    run.parser().ResolveDialectDefaults(error);
-}
-
 std::string Program(const std::string& header, const std::string& body) {
     return "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION" + header + ".\n" + body;
 }
@@ -74,7 +67,7 @@ TEST(ProcedureHeader, UsingChainingReturningAndLinkage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header);
         GrammarRun run;
-        UseDialect(run, DIAL_MF);
+        run.UseDialects(DIAL_MF);
         EXPECT_EQ(run.ParseText(Program(c.header, "           STOP RUN.\n")), 0) << run.MessageText();
         EXPECT_EQ(Header(run), c.phrases);
         EXPECT_EQ(run.TokenDifference(), "");
@@ -125,7 +118,7 @@ TEST(ProcedureBody, SectionsParagraphsSentencesAndReferences) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
         GrammarRun run;
-        UseDialect(run, c.dialect);
+        run.UseDialects(c.dialect);
         std::string body;
         for (std::size_t at = 0; at < std::string(c.body).size();) {
             const std::string all = c.body;
@@ -155,7 +148,7 @@ TEST(ProcedureBody, DigitParagraphNamesAreElementsOfTheirText) {
 
 TEST(ProcedureBody, Declaratives) {
     GrammarRun run;
-    UseDialect(run, DIAL_MF);
+    run.UseDialects(DIAL_MF);
     ASSERT_EQ(run.ParseText(Program("", "       DECLARATIVES.\n       D1 SECTION.\n       D-P.\n           EXIT.\n"
                                         "       END DECLARATIVES.\n       M SECTION.\n           STOP RUN.\n")),
               0)
@@ -178,7 +171,7 @@ void RecordHook(void* cell) {
 
 TEST(ProcedureBody, TheGrammarHookSeesEveryDivisionElementAndEndProgram) {
     GrammarRun run;
-    UseDialect(run, DIAL_MF);
+    run.UseDialects(DIAL_MF);
     run.parser().grammarHook = RecordHook;
     hooked.clear();
     ASSERT_EQ(run.ParseText(Program("", "       DECLARATIVES.\n       D1 SECTION.\n           EXIT.\n"
@@ -238,7 +231,7 @@ TEST(Programs, TheFirstProgramMayLackItsHeaders) {
         EXPECT_EQ(run.TokenDifference(), "");
         // Not for the mf dialect.
         GrammarRun mf;
-        UseDialect(mf, DIAL_MF);
+        mf.UseDialects(DIAL_MF);
         EXPECT_EQ(mf.ParseText(c.source), 0) << mf.MessageText();
     }
 }
@@ -285,7 +278,7 @@ TEST(ProcedureBody, CopyMarkersAfterTheHeaderAndAmongSentences) {
 // with status 20 before the grammar runs, and gives no tree.
 TEST(Programs, WangSourcesAreRefused) {
     GrammarRun run;
-    UseDialect(run, DIAL_WANG);
+    run.UseDialects(DIAL_WANG);
     EXPECT_EQ(run.ParseText("       IDENTIFICATION DIVISION.\n       PROGRAM-ID. W.\n       PROCEDURE DIVISION.\n"
                             "           STOP RUN.\n"),
               20);
@@ -394,7 +387,7 @@ TEST(CopyMarkers, InsideASentenceTheyAreStatementsOfTheirOwn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GrammarRun run;
-        UseDialect(run, DIAL_VSII);
+        run.UseDialects(DIAL_VSII);
         run.parser().copyDirs.Append(members.Path().c_str());
         run.parser().copySuffixes.Append(".cpy");
         run.ParseText(head + c.body);

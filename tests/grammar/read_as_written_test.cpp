@@ -28,13 +28,6 @@ std::string L(const std::string& text) {
 
 const std::string kHead = L("IDENTIFICATION DIVISION.") + L("PROGRAM-ID. T.");
 
-void UseDialects(GrammarRun& run, int primary, int secondary = DIAL_NONE) {
-    run.parser().primaryDialect = primary;
-    run.parser().secondaryDialect = secondary;
-    VString error;
-    ASSERT_EQ(run.parser().ResolveDialectDefaults(error), 0) << error;
-}
-
 std::vector<std::string> StatementShapes(const GrammarRun& run) {
     std::vector<std::string> out;
     for (DovExpr* s : run.Statements()) out.push_back(Shape(s));
@@ -75,7 +68,7 @@ TEST(ReadAsWritten, DateFirstOnALineOutsideTheIdentificationDivision) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GrammarRun run;
-        UseDialects(run, DIAL_VSII, DIAL_MF);
+        run.UseDialects(DIAL_VSII, DIAL_MF);
         EXPECT_EQ(run.ParseText(c.program), 0) << run.MessageText();
         EXPECT_EQ(run.MessageText(), "");
         EXPECT_EQ(StatementShapes(run), c.statements);
@@ -88,7 +81,7 @@ TEST(ReadAsWritten, DateFirstOnALineOutsideTheIdentificationDivision) {
     // Inside the IDENTIFICATION DIVISION the paragraphs stay comment
     // entries, also in a second program after the first one's code.
     GrammarRun run;
-    UseDialects(run, DIAL_VSII, DIAL_MF);
+    run.UseDialects(DIAL_VSII, DIAL_MF);
     const std::string first = kHead + L("DATE-WRITTEN. MONDAY") + L(" MOVE X TO Y.") + data + L("PROCEDURE DIVISION.") +
                               L(" GOBACK.") + L("END PROGRAM T.");
     const std::string second = L("IDENTIFICATION DIVISION.") + L("PROGRAM-ID. U.") + L("AUTHOR. ME") +
@@ -115,7 +108,7 @@ TEST(ReadAsWritten, SqlSignAfterAnOperandIsAnOperator) {
     for (const char* select : selects) {
         SCOPED_TRACE(select);
         GrammarRun run;
-        UseDialects(run, DIAL_VSII);
+        run.UseDialects(DIAL_VSII);
         EXPECT_EQ(run.ParseText(kHead + data + L("PROCEDURE DIVISION.") + L(select) + L(" GOBACK.")), 0);
         EXPECT_EQ(run.MessageText(), "");
         ASSERT_EQ(FindAll(run.root(), SQL_OP_ADD).size() + FindAll(run.root(), SQL_OP_SUB).size(), 1u);
@@ -124,7 +117,7 @@ TEST(ReadAsWritten, SqlSignAfterAnOperandIsAnOperator) {
     }
     // Signed numbers where an operand is due.
     GrammarRun run;
-    UseDialects(run, DIAL_VSII);
+    run.UseDialects(DIAL_VSII);
     EXPECT_EQ(run.ParseText(kHead + data + L("PROCEDURE DIVISION.") + L(" EXEC SQL SELECT N INTO :N FROM T") +
                             L("     WHERE N = -1 OR N IN (-2, +3)") + L("     END-EXEC.") + L(" GOBACK.")),
               0);
@@ -142,7 +135,7 @@ TEST(ReadAsWritten, FloatingPointLiteralWhereSeparatorsNeedNoSpace) {
     for (int dialect : {DIAL_MF, DIAL_VSII}) {
         SCOPED_TRACE(dialect);
         GrammarRun run;
-        UseDialects(run, dialect);
+        run.UseDialects(dialect);
         const std::string program = kHead + L("DATA DIVISION.") + L("WORKING-STORAGE SECTION.") +
                                     L("01  X COMP-2.") + L("01  Y PIC 9(4).") + L("PROCEDURE DIVISION.") +
                                     L(" MOVE 1.5E+3 TO X") + L(" MOVE -1.5E-3 TO X") + L(" GOBACK.");
@@ -153,7 +146,7 @@ TEST(ReadAsWritten, FloatingPointLiteralWhereSeparatorsNeedNoSpace) {
                                                                   "STMT_GOBACK(null)"}));
     }
     GrammarRun run;
-    UseDialects(run, DIAL_MF);
+    run.UseDialects(DIAL_MF);
     EXPECT_EQ(run.ParseText(kHead + L("DATA DIVISION.") + L("WORKING-STORAGE SECTION.") + L("01  X COMP-2.") +
                             L("01  Y PIC 9(4).") + L("PROCEDURE DIVISION.") + L(" COMPUTE X = Y+1.5E+3") +
                             L(" GOBACK.")),
@@ -166,7 +159,7 @@ TEST(ReadAsWritten, FloatingPointLiteralWhereSeparatorsNeedNoSpace) {
 // digit that is not one is reported at its place and keeps its text too.
 TEST(ReadAsWritten, NationalLiteralsAndABadHexadecimalLiteral) {
     GrammarRun run;
-    UseDialects(run, DIAL_MF);
+    run.UseDialects(DIAL_MF);
     const std::string program = kHead + L("DATA DIVISION.") + L("WORKING-STORAGE SECTION.") +
                                 L("01  A PIC N(3) VALUE N\"abc\".") + L("01  B PIC X(4).") +
                                 L("PROCEDURE DIVISION.") + L(" MOVE G\"ab\" TO A") + L(" MOVE n'x''y' TO A") +
@@ -190,7 +183,7 @@ TEST(ReadAsWritten, CopyInsideADataEntryIsNoRepeatedClause) {
     vemlo_test::TempDir dir;
     dir.Write("VAL.cpy", L(" VALUE 1"));
     GrammarRun run;
-    UseDialects(run, DIAL_ANSI85);
+    run.UseDialects(DIAL_ANSI85);
     run.parser().copyDirs = VStringArray(1);
     run.parser().copyDirs.items[run.parser().copyDirs.count++] = dir.Path().c_str();
     const std::string program = kHead + L("DATA DIVISION.") + L("WORKING-STORAGE SECTION.") +
@@ -201,7 +194,7 @@ TEST(ReadAsWritten, CopyInsideADataEntryIsNoRepeatedClause) {
     EXPECT_EQ(FindAll(run.root(), DX_VALUE).size(), 2u);
     // A clause the program does write twice is still reported.
     GrammarRun twice;
-    UseDialects(twice, DIAL_ANSI85);
+    twice.UseDialects(DIAL_ANSI85);
     twice.parser().copyDirs = run.parser().copyDirs;
     twice.ParseFile(dir.Write("U.cbl", kHead + L("DATA DIVISION.") + L("WORKING-STORAGE SECTION.") +
                                            L("01  A PIC 9 VALUE 2 COPY VAL.") + L(" .") +
@@ -219,7 +212,7 @@ TEST(ReadAsWritten, CopybookNamedAsTheProgramWritesIt) {
     for (int nameCase : {0, 1, 2}) {
         SCOPED_TRACE(nameCase);
         GrammarRun run;
-        UseDialects(run, DIAL_ANSI85);
+        run.UseDialects(DIAL_ANSI85);
         run.parser().resolveNames = 1;
         run.parser().copyNameCase = nameCase;
         run.parser().copyDirs = VStringArray(1);
@@ -246,7 +239,7 @@ TEST(ReadAsWritten, APictureSizedByCopyReplacing) {
     vemlo_test::TempDir dir;
     dir.Write("CB1.cpy", L("02 CUSTNAME PIC X(S).") + L("02 CUSTAMT PIC 9(S)V9(T)."));
     GrammarRun run;
-    UseDialects(run, DIAL_MF);
+    run.UseDialects(DIAL_MF);
     run.parser().copyDirs = VStringArray(1);
     run.parser().copyDirs.items[run.parser().copyDirs.count++] = dir.Path().c_str();
     const std::string program = kHead + L("DATA DIVISION.") + L("WORKING-STORAGE SECTION.") + L("01 CUST-REC.") +
@@ -265,7 +258,7 @@ TEST(ReadAsWritten, APictureSizedByCopyReplacing) {
 // letter is no literal's prefix (N"...", X"...").
 TEST(ReadAsWritten, NamesWrittenAgainstAQuote) {
     GrammarRun run;
-    UseDialects(run, DIAL_MF);
+    run.UseDialects(DIAL_MF);
     const std::string program =
         kHead + L("DATA DIVISION.") + L("WORKING-STORAGE SECTION.") + L("01 EXT-SSN PIC X(9).") +
         L("01 EXT-SEX PIC X.") + L("01 OUT-LINE PIC X(80).") + L("PROCEDURE DIVISION.") +

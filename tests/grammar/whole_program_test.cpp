@@ -226,10 +226,7 @@ TEST(WholeProgram, CorpusProgramsParseWithoutLosingTokens) {
         for (const auto& path : vemlo_test::CorpusFiles(folder.name)) {
             SCOPED_TRACE(path.string());
             GrammarRun run;
-            run.parser().primaryDialect = folder.dialect;
-            run.parser().dials = DovNoDials();
-            VString error;
-            run.parser().ResolveDialectDefaults(error);
+            run.UseDialects(folder.dialect);
             run.parser().copyDirs.Append((*vemlo_test::CorpusDir() / folder.copybooks).string().c_str());
             if (folder.suffix) run.parser().copySuffixes.Append(folder.suffix);
             const int status = run.ParseFile(path.string());
