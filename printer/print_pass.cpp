@@ -72,12 +72,7 @@ void CloseCopyLevels() {
 
 void EndPass() {
     DovPrinting.foldedCopies.clear();
-    DovPrinting.copyBeginFiles.clear();
-    DovPrinting.copyEndFiles.clear();
-    DovPrinting.openMembers.clear();
-    DovPrinting.memberEnds.clear();
-    DovPrinting.inlineMembers.clear();
-    DovPrinting.inlineEndsPrinted.clear();
+    DovPrinting.ForgetMembers();
     DovEndSourceCopy();
     DovForgetReplacedText();
     CloseCopyLevels();
@@ -88,12 +83,7 @@ void EndPass() {
 char LengthPass(DovExpr* root) {
     DovPrintState& st = DovPrinting;
     Prepare(0, 0, 0);
-    st.copyBeginFiles.clear();
-    st.copyEndFiles.clear();
-    st.openMembers.clear();
-    st.memberEnds.clear();
-    st.inlineMembers.clear();
-    st.inlineEndsPrinted.clear();
+    st.ForgetMembers();
     st.FreeSourceReaders();
     st.copyDir = VString();
     st.currentLevel = 0;

@@ -86,6 +86,15 @@ void DovPrintState::CreateSourceReaders() {
     currentReader = nullptr;
 }
 
+void DovPrintState::ForgetMembers() {
+    copyBeginFiles.clear();
+    copyEndFiles.clear();
+    openMembers.clear();
+    memberEnds.clear();
+    inlineMembers.clear();
+    inlineEndsPrinted.clear();
+}
+
 void DovPrintState::FreeSourceReaders() {
     // What the copy knows belongs to the readers.
     DovEndSourceCopy();

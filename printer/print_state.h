@@ -172,6 +172,9 @@ struct DovPrintState {
     // the null position; frees them again. No current reader after either.
     void CreateSourceReaders();
     void FreeSourceReaders();
+    // Forgets the copybook files, begin and end nodes the length pass met
+    // and the members printed in line.
+    void ForgetMembers();
 };
 
 // The print state of the process.
