@@ -16,6 +16,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <limits>
 
 #include "grammar/parse_state.h"
 #include "parser/grammar_types.h"
@@ -64,6 +66,24 @@ struct DovGrammarTables {
     const int* copy_rules;
     DovGrammarActionFn action;
 };
+
+// True when every value fits the 16-bit cells of `table` and `check`. The
+// generated unit asserts it of both arrays at compile time, so that no
+// compiler flag lets a value wrap into a negative state or symbol (the
+// pipeline refuses such tables before; this is the second guard). Read in
+// runs of 4,096, within the compiler's limit on the steps of one loop.
+constexpr bool DovTableCellsFit(const int* begin, const int* end) {
+    while (begin != end) {
+        const int* stop = end - begin > 4096 ? begin + 4096 : end;
+        for (; begin != stop; ++begin)
+            if (*begin < std::numeric_limits<std::int16_t>::min() || *begin > std::numeric_limits<std::int16_t>::max())
+                return false;
+    }
+    return true;
+}
+constexpr bool DovTableCellsFit(std::initializer_list<int> values) {
+    return DovTableCellsFit(values.begin(), values.end());
+}
 
 // The services a grammar hands the frame. Every one may be null: no report,
 // no release, and for the position reduction the frame's own default, which

@@ -5,6 +5,12 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#ifdef VEMLO_SMALL_BLOCKS_POISON
+#include <sanitizer/common_interface_defs.h>
+
+#include <cstdio>
+#include <cstdlib>
+#endif
 
 namespace {
 
@@ -21,6 +27,45 @@ constexpr std::size_t kHugeAfter = 16 * 1024 * 1024;
 // Chunks not yet handed out of the last region taken from the heap.
 char* g_region_next = nullptr;
 char* g_region_end = nullptr;
+
+#ifdef VEMLO_SMALL_BLOCKS_POISON
+// The regions taken, for the leak check at exit: the heap block and the
+// chunks carved from it. A plain array from malloc, which no destructor
+// takes away before the check.
+struct Region {
+    void* raw;
+    char* begin;
+    char* end;
+    bool used;
+};
+Region* g_regions = nullptr;
+std::size_t g_region_count = 0;
+std::size_t g_region_room = 0;
+
+void NoteRegion(void* raw, char* begin, char* end) {
+    if (g_region_count == g_region_room) {
+        const std::size_t room = g_region_room ? 2 * g_region_room : 64;
+        auto* grown = static_cast<Region*>(std::realloc(g_regions, room * sizeof(Region)));
+        if (!grown) throw std::bad_alloc();
+        g_regions = grown;
+        g_region_room = room;
+    }
+    g_regions[g_region_count++] = Region{raw, begin, end, false};
+}
+
+Region* RegionOf(const void* chunk) {
+    for (std::size_t i = 0; i < g_region_count; ++i)
+        if (chunk >= g_regions[i].begin && chunk < g_regions[i].end) return &g_regions[i];
+    return nullptr;
+}
+
+// Registered before any static object is made, so that it runs after their
+// destructors (which may still give blocks back) and before the leak check,
+// which the sanitizer registered before it.
+[[gnu::constructor(101)]] void ReleaseAtExit() {
+    std::atexit([] { DovSmallBlocks::ReleaseForLeakCheck(); });
+}
+#endif
 
 }  // namespace
 
@@ -46,10 +91,16 @@ void* DovSmallBlocks::NewChunk() {
         // region is ordinary memory.
         if (align == kHugePage) madvise(g_region_next, n * kChunk, MADV_HUGEPAGE);
 #endif
+#ifdef VEMLO_SMALL_BLOCKS_POISON
+        NoteRegion(raw, g_region_next, g_region_end);
+        // No block of it is in use yet; a chunk's header opens with the chunk.
+        VEMLO_SMALL_BLOCKS_HIDE(g_region_next, n * kChunk);
+#endif
     }
     void* c = g_region_next;
     g_region_next += kChunk;
     ++chunks_taken_;
+    VEMLO_SMALL_BLOCKS_SHOW(c, kHeader);
     return c;
 }
 
@@ -90,7 +141,7 @@ void* DovSmallBlocks::TakeSlow(std::size_t k) {
     s.bump = c->bump;
     s.end = c->end;
     s.live = c->live;
-    return Take(k * kStep);
+    return TakeOfClass(k);
 }
 
 void DovSmallBlocks::GiveSlow(Chunk* c) noexcept {
@@ -131,6 +182,50 @@ std::size_t DovSmallBlocks::BlocksInUse(std::size_t k) {
     }
     return n;
 }
+
+#ifdef VEMLO_SMALL_BLOCKS_POISON
+void DovSmallBlocks::NotInUse(void* p, std::size_t size) noexcept {
+    std::fprintf(stderr, "DovSmallBlocks: a block of %zu bytes at %p is given back while not in use\n", size, p);
+    __asan_describe_address(p);
+    __sanitizer_print_stack_trace();
+    std::abort();
+}
+
+void DovSmallBlocks::ReleaseForLeakCheck() noexcept {
+    // The current chunks keep their working fields in their headers again.
+    for (Current& s : current_) {
+        if (Chunk* c = s.chunk) {
+            c->free = s.free;
+            c->bump = s.bump;
+            c->live = static_cast<std::uint32_t>(s.live);
+            c->state = s.live ? kFull : kEmpty;
+        }
+    }
+    for (Chunk* c = all_; c; c = c->all)
+        if (c->state != kEmpty && c->live != 0)
+            if (Region* r = RegionOf(c)) r->used = true;
+    // A chunk that stays is in no list and names no other chunk, so a
+    // record left over in it keeps only its own region; a block given back
+    // to it later takes it into the lists again (GiveSlow).
+    for (Chunk* c = all_; c;) {
+        Chunk* next = c->all;
+        if (const Region* r = RegionOf(c); r && r->used) {
+            c->prev = c->next = c->all = nullptr;
+            c->state = kFull;
+        }
+        c = next;
+    }
+    for (std::size_t i = 0; i < g_region_count; ++i)
+        if (!g_regions[i].used) ::operator delete(g_regions[i].raw);
+    std::free(g_regions);
+    g_regions = nullptr;
+    g_region_count = g_region_room = 0;
+    g_region_next = g_region_end = nullptr;
+    for (Current& s : current_) s = Current{};
+    for (Chunk*& a : avail_) a = nullptr;
+    empty_ = all_ = nullptr;
+}
+#endif
 
 #else
 

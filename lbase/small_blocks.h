@@ -16,10 +16,22 @@
 // pages), and a run of many files stays at the level of its largest file.
 // Chunks are kept for reuse, never given back.
 //
-// Larger sizes go to the global heap. Under AddressSanitizer every block
-// comes from the global heap, so that stale pointers and leaks are still
-// found. In debug builds a freed block is filled with 0xAA behind its
-// free-list link.
+// Larger sizes go to the global heap. In debug builds a freed block is
+// filled with 0xAA behind its free-list link.
+//
+// Under AddressSanitizer the chunks work as in any other build, and every
+// byte of a chunk that no block in use covers is poisoned: a block is
+// poisoned when it is given back and made addressable, to the size asked
+// for, when it is taken, so a read or write through a stale pointer into a
+// free block, or past the end of a block, is reported. (A freed block is
+// handed out again at once, not held back as the sanitizer's own heap holds
+// freed memory: a stale pointer into a block already taken again is not
+// found.) For the leak check, at exit the regions whose chunks hold no
+// block in use are given back and the pool forgets the others, so that a
+// region is reported when nothing the program still reaches points into it:
+// a record left over keeps its region, and the report names the region's
+// allocation. Defining VEMLO_SMALL_BLOCKS_OFF makes every block a heap block
+// of its own, for a leak report per record.
 //
 // The program uses the library from a single thread.
 #pragma once
@@ -30,11 +42,20 @@
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
-#define VEMLO_SMALL_BLOCKS_OFF 1
+#define VEMLO_SMALL_BLOCKS_POISON 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define VEMLO_SMALL_BLOCKS_OFF 1
+#define VEMLO_SMALL_BLOCKS_POISON 1
 #endif
+#endif
+#if defined(VEMLO_SMALL_BLOCKS_POISON) && !defined(VEMLO_SMALL_BLOCKS_OFF)
+#include <sanitizer/asan_interface.h>
+#define VEMLO_SMALL_BLOCKS_HIDE(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define VEMLO_SMALL_BLOCKS_SHOW(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#undef VEMLO_SMALL_BLOCKS_POISON
+#define VEMLO_SMALL_BLOCKS_HIDE(p, n) ((void)(p), (void)(n))
+#define VEMLO_SMALL_BLOCKS_SHOW(p, n) ((void)(p), (void)(n))
 #endif
 
 class DovSmallBlocks {
@@ -52,23 +73,10 @@ public:
 #else
         const std::size_t k = (size + kStep - 1) / kStep;
         if (k == 0 || k >= kClasses) return ::operator new(size);
-        Current& s = current_[k];
-        if (FreeBlock* block = s.free) {
-            FreeBlock* next = block->next;
-            s.free = next;
-            // The next take of the class reads that block's link: fetch it
-            // now rather than wait for it then.
-            __builtin_prefetch(next, 1);
-            ++s.live;
-            return block;
-        }
-        if (s.bump != s.end) {
-            char* p = s.bump;
-            s.bump = p + k * kStep;
-            ++s.live;
-            return p;
-        }
-        return TakeSlow(k);
+        void* p = TakeOfClass(k);
+        // The block is poisoned; its first `size` bytes are the caller's.
+        VEMLO_SMALL_BLOCKS_SHOW(p, size);
+        return p;
 #endif
     }
 
@@ -84,7 +92,14 @@ public:
             ::operator delete(p);
             return;
         }
-#ifndef NDEBUG
+#ifdef VEMLO_SMALL_BLOCKS_POISON
+        // A block in use is addressable to its size: one that is not was
+        // given back before (or never taken).
+        if (__asan_region_is_poisoned(p, size)) NotInUse(p, size);
+#endif
+#if !defined(NDEBUG) || defined(VEMLO_SMALL_BLOCKS_POISON)
+        // The caller may have had fewer bytes than the class's size.
+        VEMLO_SMALL_BLOCKS_SHOW(p, k * kStep);
         std::memset(p, 0xAA, k * kStep);
 #endif
         Chunk* c = ChunkOf(p);
@@ -92,6 +107,7 @@ public:
         Current& s = current_[k];
         if (c == s.chunk) {
             block->next = s.free;
+            VEMLO_SMALL_BLOCKS_HIDE(block, k * kStep);
             s.free = block;
             if (--s.live == 0) {
                 // Start the chunk again from its first block.
@@ -101,6 +117,7 @@ public:
             return;
         }
         block->next = c->free;
+        VEMLO_SMALL_BLOCKS_HIDE(block, k * kStep);
         c->free = block;
         if (--c->live == 0 || c->state == kFull) GiveSlow(c);
 #endif
@@ -111,6 +128,15 @@ public:
     static std::size_t ChunksTaken() { return chunks_taken_; }
     static std::size_t EmptyChunks();
     static std::size_t BlocksInUse(std::size_t k);
+
+#ifdef VEMLO_SMALL_BLOCKS_POISON
+    // Reports a block given back while not in use, and aborts.
+    [[noreturn, gnu::cold]] static void NotInUse(void* p, std::size_t size) noexcept;
+    // At exit, before the leak check: gives back the regions whose chunks
+    // hold no block in use and forgets the others (see the head of this
+    // file). Blocks taken later come from new regions.
+    static void ReleaseForLeakCheck() noexcept;
+#endif
 
 private:
     struct FreeBlock {
@@ -132,6 +158,30 @@ private:
         State state;
     };
     static_assert(sizeof(Chunk) <= kHeader);
+
+    // A block of class k (0 < k < kClasses), still poisoned under
+    // AddressSanitizer.
+    static void* TakeOfClass(std::size_t k) {
+        Current& s = current_[k];
+        if (FreeBlock* block = s.free) {
+            VEMLO_SMALL_BLOCKS_SHOW(block, sizeof(FreeBlock));
+            FreeBlock* next = block->next;
+            VEMLO_SMALL_BLOCKS_HIDE(block, sizeof(FreeBlock));
+            s.free = next;
+            // The next take of the class reads that block's link: fetch it
+            // now rather than wait for it then.
+            __builtin_prefetch(next, 1);
+            ++s.live;
+            return block;
+        }
+        if (s.bump != s.end) {
+            char* p = s.bump;
+            s.bump = p + k * kStep;
+            ++s.live;
+            return p;
+        }
+        return TakeSlow(k);
+    }
 
     static Chunk* ChunkOf(void* p) {
         return reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t{kChunk} - 1));

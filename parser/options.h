@@ -66,7 +66,9 @@ public:
     virtual ~DovParser();
 
     // Parses one file: the root of its tree goes to `root`, its messages to
-    // `messages`. The status is described with DovParserImpl::Parse.
+    // `messages`. The status, and which messages it counts (not those of the
+    // slot-position pass, which runs later), are described with
+    // DovParserImpl::Parse.
     virtual int Parse(const char* fileName, DovExpr*& root, DovTokenList* messages) = 0;
 
     // Builds the option records of the five groups, keeps those whose mask

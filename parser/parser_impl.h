@@ -91,6 +91,15 @@ public:
     // holds an error; 3 the grammar failed, no tree; 20 the grammar cannot
     // parse this mix of dialects; 23 another DovParserImpl is working;
     // otherwise the lexer's result for opening the input.
+    // The status counts what the parse itself reports. The slot positions
+    // (DovSlotPosnHook) are left until the tree is first needed in full,
+    // after Parse has returned, so the warnings of that pass ("SourcePrint:
+    // bad order of fixed clauses ...") are neither in `messages` nor in the
+    // status: they go to the message list of the print that first needs the
+    // tree, or else through DovMessageHook when anything else needs it first
+    // (a dump, a copy, a change, a token walk; tree/expr.h, DovSettleTree).
+    // Only a parse whose tokens are traced runs the pass inside Parse; its
+    // warnings are then the parse's, in the list and the status.
     int Parse(const char* fileName, DovExpr*& root, DovTokenList* messages) override;
 
     // --- Messages and error nodes (error_nodes.cpp) ----------------------

@@ -126,6 +126,11 @@ char DovTransform::SearchTransform(DovTransform* t, DovExpr* node, int apply, Do
     bool context = DovTransformDebugLevel != 0 && DovDebugContextStackPtr > 0;
     if (context) DovEnterDebugContext(new DovStringDebugContext(t->name.CStr()));
 
+    // A change may edit a slot's tokens, order or text directly, before any
+    // slot operation would settle the tree: the work waiting on a parsed
+    // tree (its slot positions) is done first, on the tree as parsed. A
+    // transformation that only reads leaves it waiting.
+    if (apply && DovPendingTreeRoot && t->ModifiesTree()) DovSettleTreeNow();
     // WillTransform reads the application being run; a nested one gives the
     // record back when it ends.
     DovTransApplication outer = DovTransCurrent;
@@ -187,6 +192,9 @@ char DovTransform::ApplyAll(DovExpr* node, int apply, DovTokenList* msgs, DovExp
         DovTransTraceEnter("=>ApplyAll", this, node_text, apply, after != nullptr);
     }
 
+    // As in SearchTransform, for a walker function that changes the tree
+    // itself.
+    if (apply && DovPendingTreeRoot && ModifiesTree()) DovSettleTreeNow();
     DovTransWalkRecord record{this, apply, node, msgs};
     if (DovTransformDebugLevel == 0 && !ModifiesTree()) record.only_at = ApplicableOperations();
     if (node && path.top < DovExprPath::kCapacity)

@@ -172,11 +172,14 @@ int DovExpr::PrintedLengthFromTable() const { return PrinterTable().find(this)->
 
 void DovExpr::ForgetParentOnDelete() {
     DovExprReport(this, MSG_SEVERE, "DovExpr::~DovExpr", "deleting node that is being pointed to");
-    // The parent must not keep a pointer to freed memory.
-    int i = parent_->FindArg(this);
-    parent_->SlotsChanging();
-    if (i >= 0) parent_->ArgSlots(i)->arg = nullptr;
+    // The parent must not keep a pointer to freed memory. The slot lets go
+    // of this node before the parent hears of the change: that may run the
+    // work waiting on the tree, which must not walk into a node that is
+    // being destroyed (the parts of a derived class are gone already).
+    DovExpr* parent = parent_;
     parent_ = nullptr;
+    if (int i = parent->FindArg(this); i >= 0) parent->ArgSlots(i)->arg = nullptr;
+    parent->SlotsChanging();
 }
 
 void* DovExpr::operator new(std::size_t size) { return DovSmallBlocks::Take(size); }

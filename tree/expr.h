@@ -198,9 +198,20 @@ public:
     virtual void SetValue(const VString& value);
     virtual void SetValue(long long value);
     virtual DovExpr* Args(int i) const;
+    // Slot records live inside the node's slot array (DovSlotArray), side
+    // by side. The address ArgSlots gives (as those of SlotAt, FindMySlot
+    // and SetSlotOrder, and of a record's token list) holds only until a
+    // slot of the node is inserted or removed (InsArg, AddArg, InsSib*, a
+    // removing DelArg or DelArgSlot, SetOper shrinking the node, a list
+    // join that extends it): the array may then move and the records shift.
+    // Take it again after such a change; never keep it across one.
     virtual DovArgSlot* ArgSlots(int i) const;
     virtual void SetArg(int i, DovExpr* node, int order = -1, int code = 0);
     virtual void SetArgNoDel(int i, DovExpr* node);
+    // Moves the contents of `slot` (tokens, child, code, order) into slot i
+    // and deletes `slot`: the record must be one of its own (from new or
+    // DelArgSlot), never a record of a slot array, and the caller's pointer
+    // to it is stale once the call returns.
     virtual void SetArg(int i, DovArgSlot* slot);
     virtual void SetArgToList(int i, DovOper list_op, DovExpr* node);
     virtual void AddArg(DovExpr* node);
@@ -208,6 +219,9 @@ public:
     virtual void InsSibBefore(DovExpr* node);
     virtual void InsSibAfter(DovExpr* node);
     virtual DovExpr* DelArg(int i, int remove, int fill);
+    // Hands slot i's contents to the caller in a new record of its own (the
+    // caller deletes it, or gives it to SetArg); the node's own record is
+    // not handed out: it is emptied, or removed when `remove` says so.
     virtual DovArgSlot* DelArgSlot(int i, int remove, int fill);
     virtual int FindArg(const DovExpr* node) const;
     virtual int NumLinks() const { return 0; }

@@ -200,10 +200,25 @@ foreach(t yylhs yylen yydefred yydgoto yysindex yyrindex yycindex yygindex yytab
     string(SUBSTRING "${body}" 0 ${cut} body)
   endif()
   # The two large arrays, read at every step of the automaton, take 16 bits
-  # a value, half the cache lines (a value outside 16 bits is a narrowing
-  # error of the compiler).
+  # a value, half the cache lines. A value outside 16 bits stops the build
+  # here: the compiler's narrowing error alone is no guard, since flags such
+  # as -Wno-narrowing let the value wrap. The unit checks the values again
+  # against the cells' type (DovTableCellsFit, grammar/frame.h).
   if(t STREQUAL "yytable" OR t STREQUAL "yycheck")
-    string(APPEND tables "const std::int16_t ${t}[] = {${body}\n};\n")
+    # Only a number of five digits or more can lie outside 16 bits.
+    string(REGEX MATCHALL "-?[0-9][0-9][0-9][0-9][0-9]+" wide "${body}")
+    foreach(v IN LISTS wide)
+      if(v GREATER 32767 OR v LESS -32768)
+        fail("the table ${t} of ${main_name} holds the value ${v}, which does not fit its 16-bit cells "
+             "(-32768..32767)")
+      endif()
+    endforeach()
+    string(REPLACE "\n" " \\\n" cells "${body}")
+    string(APPEND tables "#define DOV_CELLS_${t}${cells}\n"
+           "static_assert(DovTableCellsFit({DOV_CELLS_${t}}), \"grammar ${NAME}: a value of ${t} does not fit \"\n"
+           "              \"its 16-bit cells\");\n"
+           "const std::int16_t ${t}[] = {DOV_CELLS_${t}};\n"
+           "#undef DOV_CELLS_${t}\n")
   else()
     string(APPEND tables "const int ${t}[] = {${body}\n};\n")
   endif()

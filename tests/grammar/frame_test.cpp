@@ -404,3 +404,20 @@ TEST_F(Frame, TraceShowsTrialsAndErrorsOnStandardOutput) {
         << trace;
     EXPECT_NE(trace.find("syntax error (lookahead T_C)"), std::string::npos) << trace;
 }
+
+// The generated units assert that every table value fits the 16-bit cells;
+// the check reads its values in runs, and a value late in a long table
+// counts as much as the first.
+static_assert(DovTableCellsFit({0, -1, 4064, 32767, -32768}));
+static_assert(!DovTableCellsFit({3, 40000}));
+static_assert(!DovTableCellsFit({-32769}));
+
+TEST(TableCells, AValueBeyondSixteenBitsIsFoundAnywhereInALongTable) {
+    std::vector<int> values(3 * 4096 + 17, 7);
+    EXPECT_TRUE(DovTableCellsFit(values.data(), values.data() + values.size()));
+    for (std::size_t at : {std::size_t{0}, std::size_t{4095}, std::size_t{4096}, values.size() - 1}) {
+        values[at] = 40000;
+        EXPECT_FALSE(DovTableCellsFit(values.data(), values.data() + values.size())) << at;
+        values[at] = 7;
+    }
+}

@@ -52,6 +52,11 @@ run(stale_register stale_register.y 1 MESSAGE "conflict register .* states 0 shi
 run(reduce_reduce reduce_reduce.y 0 MESSAGE "1 reduce/reduce conflict")
 run(broken broken.y 0 MESSAGE "byacc failed")
 run(dollar_zero dollar_zero.y 0 MESSAGE "uses [$]0; the cell left of a rule is YYVALARG\\(0\\)")
+# The automaton's table and check arrays have 16-bit cells: a value beyond
+# them stops the build, naming the grammar and the value.
+run(cells_fit widest_token.y 0)
+run(cells_overflow wide_token.y 0
+    MESSAGE "grammar check: the table yycheck of wide_token.y holds the value 40000, which does not fit its 16-bit cells")
 # The rule files are put in place of their %include lines.
 run(included included.y 1 INCLUDES included_rules.y)
 run(include_missing included.y 1 MESSAGE "included.y includes included_rules.y, which is not among the grammar's files")

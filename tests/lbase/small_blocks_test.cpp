@@ -170,6 +170,33 @@ TEST(SmallBlocks, ChunksOfALongRunStayAlignedAndApart) {
     for (unsigned char* p : blocks) SB::Give(p, size);
 }
 
+#ifdef VEMLO_SMALL_BLOCKS_POISON
+// Under AddressSanitizer the pool keeps every byte that no block in use
+// covers poisoned: a stale pointer into a block given back, a write past the
+// size asked for and a block given back twice are each reported.
+TEST(SmallBlocksDeathTest, AUseOfABlockGivenBackIsReported) {
+    auto* p = static_cast<volatile char*>(SB::Take(48));
+    p[8] = 1;
+    SB::Give(const_cast<char*>(p), 48);
+    EXPECT_DEATH(p[8] = 2, "use-after-poison");
+    EXPECT_DEATH((void)p[40], "use-after-poison");
+}
+
+TEST(SmallBlocksDeathTest, AWritePastTheSizeAskedForIsReported) {
+    // A 56-byte block of which 52 bytes were asked for.
+    auto* p = static_cast<volatile char*>(SB::Take(52));
+    p[51] = 1;
+    EXPECT_DEATH(p[52] = 1, "AddressSanitizer");
+    SB::Give(const_cast<char*>(p), 52);
+}
+
+TEST(SmallBlocksDeathTest, ABlockGivenBackTwiceIsReported) {
+    void* p = SB::Take(40);
+    SB::Give(p, 40);
+    EXPECT_DEATH(SB::Give(p, 40), "a block of 40 bytes at .* is given back while not in use");
+}
+#endif
+
 TEST(SmallBlocks, LargeSizesGoToTheHeap) {
     void* p = SB::Take(SB::kStep * SB::kClasses);
     ASSERT_NE(p, nullptr);

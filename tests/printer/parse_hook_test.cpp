@@ -1,8 +1,9 @@
 // The slot-position pass of a parsed tree: Parse calls the parser's hook,
 // which notes the tree; the pass runs when the tree is first needed in full
-// (printed, dumped, written as TIC text, copied, changed, or offered its
-// token lists), and its warnings go where that happens. A stand-in grammar
-// hands Parse a small tree built by hand.
+// (printed, dumped, written as TIC text, copied, changed, offered its token
+// lists, or given to a transformation that changes trees), and its warnings
+// go where that happens. A stand-in grammar hands Parse a small tree built
+// by hand.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,6 +17,7 @@
 
 #include "parser/hooks.h"
 #include "tests/printer/printer_fixture.h"
+#include "transform/base.h"
 
 namespace {
 
@@ -75,9 +77,32 @@ const char kOrderWarning[] =
     "SourcePrint: bad order of fixed clauses in DECL_DD_ENTRY: clause 'Copy before name' has index 2 instead of 1";
 
 std::vector<std::string> g_hooked;
+std::vector<std::string> g_severe;
 void CatchHook(int level, const DovTxtPosn&, const VString& text) {
     if (level == MSG_WARN) g_hooked.emplace_back(text.CStr());
+    if (level == MSG_SEVERE) g_severe.emplace_back(text.CStr());
 }
+
+// A transformation that takes the word NAME-X out of the entry's slot 2,
+// straight from the slot's tokens (no slot operation); one that does not
+// change trees only looks. Both note whether the tree still waited for its
+// pass when they reached the entry.
+class TakeNameWord : public DovTransform {
+public:
+    explicit TakeNameWord(bool changes) : DovTransform("TakeNameWord", "takes a word out"), changes_(changes) {}
+    DovTransform* Clone() const override { return new TakeNameWord(*this); }
+    bool ModifiesTree() const override { return changes_; }
+    char TransformNode(DovExpr* node, int apply, DovTokenList*, DovExpr**) override {
+        if (node != g_entry) return DOV_TR_NOT_APPLICABLE;
+        waited = DovPendingTreeRoot != nullptr;
+        if (apply && changes_) delete node->ArgSlots(2)->tokens.PopFront();
+        return 0;
+    }
+    bool waited = false;
+
+private:
+    bool changes_;
+};
 
 TEST_F(ParseHook, APassRunInsideTheParseWarnsAsTheParse) {
     DovSlotPosnHook = DovSetSlotPosn;
@@ -139,6 +164,20 @@ TEST_F(ParseHook, EveryUseThatNeedsTheWholeTreeRunsThePassFirst) {
         {"raising comments", [](DovExpr* root) { DovRaiseComments(root); }},
         {"gathering comments", [](DovExpr* root) { DovTokenList l; DovGatherComments(root, &l); }},
         {"gathering tokens", [](DovExpr*) { DovTokenList l; DovGatherTokens(g_entry->Args(0), &l); }},
+        // The pass sees the word the transformation takes out: its gap
+        // token starts where the word ends.
+        {"changing transformation over the tree", [](DovExpr* root) {
+             TakeNameWord take(true);
+             DovTokenList m;
+             EXPECT_EQ(take.ApplyAll(root, 1, &m, nullptr), 0);
+             EXPECT_FALSE(take.waited);
+         }},
+        {"changing transformation at one node", [](DovExpr*) {
+             TakeNameWord take(true);
+             DovTokenList m;
+             EXPECT_EQ(DovTransform::SearchTransform(&take, g_entry, 1, &m, nullptr), 0);
+             EXPECT_FALSE(take.waited);
+         }},
         {"another parse", [this](DovExpr*) {
              DovExpr* other = nullptr;
              DovTokenList m;
@@ -167,6 +206,52 @@ TEST_F(ParseHook, EveryUseThatNeedsTheWholeTreeRunsThePassFirst) {
         EXPECT_EQ(g_hooked, std::vector<std::string>{kOrderWarning});
         delete root;
     }
+}
+
+// A search pays nothing for the pass: a transformation that does not change
+// trees, or one run in search mode, leaves the tree waiting.
+TEST_F(ParseHook, ATransformationThatOnlyLooksLeavesThePassWaiting) {
+    DovInstallPrinterHooks();
+    DovExpr* root = nullptr;
+    DovTokenList messages;
+    ASSERT_EQ(parser_.Parse(path_.string().c_str(), root, &messages), 0);
+    TakeNameWord look(false);
+    EXPECT_EQ(look.ApplyAll(root, 1, &messages, nullptr), 0);
+    EXPECT_TRUE(look.waited);
+    TakeNameWord take(true);
+    int found = 0;
+    EXPECT_EQ(DovTransform::MatchesAt(&take, g_entry, found, &messages), 0);
+    EXPECT_EQ(found, 1);
+    EXPECT_TRUE(take.waited);
+    EXPECT_EQ(DovPendingTreeRoot, root);
+    EXPECT_FALSE(HasGap(g_entry));
+    delete root;
+}
+
+// Deleting a node that its parent still holds is a misuse, reported; the
+// parent's slot lets go of the node before the pass runs, so the pass never
+// reads the node being destroyed (it would add a gap token in front of it).
+TEST_F(ParseHook, DeletingANodeStillInItsSlotRunsThePassWithoutTheNode) {
+    DovInstallPrinterHooks();
+    DovExpr* root = nullptr;
+    DovTokenList messages;
+    ASSERT_EQ(parser_.Parse(path_.string().c_str(), root, &messages), 0);
+    DovExpr* level = g_entry->Args(0);
+    ASSERT_NE(level, nullptr);
+    const DovMessageCallback savedHook = DovMessageHook;
+    g_hooked.clear();
+    g_severe.clear();
+    DovMessageHook = CatchHook;
+    delete level;
+    DovMessageHook = savedHook;
+    ASSERT_EQ(g_severe.size(), 1u);
+    EXPECT_NE(g_severe[0].find("deleting node that is being pointed to"), std::string::npos) << g_severe[0];
+    EXPECT_EQ(g_entry->Args(0), nullptr);
+    EXPECT_EQ(DovPendingTreeRoot, nullptr);
+    EXPECT_TRUE(HasGap(g_entry));
+    for (const DovToken* t : g_entry->ArgSlots(0)->tokens) EXPECT_NE(t->code, SEP_SPACE);
+    EXPECT_EQ(g_hooked, std::vector<std::string>{kOrderWarning});
+    delete root;
 }
 
 TEST_F(ParseHook, ATracedParseRunsThePassAtOnceWithItsTrace) {

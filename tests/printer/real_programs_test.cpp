@@ -25,6 +25,7 @@
 #include "tests/printer/printer_fixture.h"
 #include "tests/support/corpus.h"
 #include "tests/support/tree_shape.h"
+#include "transform/base.h"
 #include "tree/walk.h"
 
 namespace {
@@ -409,6 +410,56 @@ TEST_F(RealPrograms, ARemovedStatementLeavesNoText) {
     delete adds[0]->DelThis();
     EXPECT_EQ(PrintFromSource(root),
               head + "           MOVE 1 TO A\n      * NOTE\n           ADD 3 TO A\n           GOBACK.\n");
+}
+
+// Takes the TO of a MOVE out of the statement's words, straight from the
+// slot's token list: the word and the blank in front of it.
+void DropToWord(DovExpr* move) {
+    move->ArgSlots(1)->tokens.RemoveIf([](DovToken* t) -> int { return t->code == RW_TO || t->code == SEP_SPACE; });
+}
+
+// A transformation whose change is DropToWord at every MOVE.
+class DropTo : public DovTransform {
+public:
+    DropTo() : DovTransform("DropTo", "drops the TO of a MOVE") {}
+    DovTransform* Clone() const override { return new DropTo(*this); }
+    char TransformNode(DovExpr* node, int apply, DovTokenList*, DovExpr**) override {
+        if (node->Oper() != STMT_MOVE) return DOV_TR_NOT_APPLICABLE;
+        if (apply) DropToWord(node);
+        return 0;
+    }
+};
+
+// A transformation that edits a slot's words before any slot operation
+// finds the tree as parsed: its print from source is that of the tree whose
+// slot positions were set before the edit. (Set after it, they would span
+// the gap the word left and copy the word back from the source.)
+TEST_F(RealPrograms, ATransformationThatEditsASlotsWordsSeesTheSlotPositionsOfTheParsedTree) {
+    const fs::path in = Fresh("in");
+    std::ofstream(in / "T.cbl") << kHead
+                                << "       01  A PIC X.\n"
+                                   "       01  B PIC X.\n"
+                                   "       PROCEDURE DIVISION.\n"
+                                   "       P1.\n"
+                                   "           MOVE A\n"
+                                   "                TO B.\n"
+                                   "           STOP RUN.\n";
+    // The positions first, then the edit.
+    DovExpr* root = Parse(in / "T.cbl", in);
+    ASSERT_NE(root, nullptr);
+    DovSettleTree();
+    const std::vector<DovExpr*> moves = NodesOf(root, STMT_MOVE);
+    ASSERT_EQ(moves.size(), 1u);
+    DropToWord(moves[0]);
+    const std::string expected = PrintFromSource(root);
+    EXPECT_EQ(expected.find(" TO "), std::string::npos) << expected;
+
+    root = Parse(in / "T.cbl", in);
+    ASSERT_NE(root, nullptr);
+    DropTo drop;
+    DovTokenList messages;
+    EXPECT_EQ(drop.ApplyAll(root, 1, &messages, nullptr), 0);
+    EXPECT_EQ(PrintFromSource(root), expected);
 }
 
 TEST_F(DamagedCorpus, EveryProgramWithASyntaxErrorPrintedFromSourceComesBackByteForByte) {
