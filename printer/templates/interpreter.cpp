@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,10 +115,7 @@ public:
 
     ~TemplateRun() {
         for (LeftOver& l : leftOver_)
-            if (l.from) {
-                l.from->PrependList(*l.tokens);
-                delete l.tokens;
-            }
+            if (l.from) l.from->PrependList(*l.taken);
     }
     TemplateRun(const TemplateRun&) = delete;
     TemplateRun& operator=(const TemplateRun&) = delete;
@@ -216,11 +214,12 @@ private:
     // the source has behind them (PlanLeftOver): a token list with the place
     // of its first comment and the argument after whose part it is printed
     // (-1: in front of the node's text). `from` is the list that the
-    // comments in front of its first word were taken from for the run (they
-    // go back when it ends); null for a list printed whole.
+    // comments in front of its first word were taken from into `taken` for
+    // the run (they go back when it ends); null for a list printed whole.
     struct LeftOver {
         DovTokenList* tokens;
         DovTokenList* from;
+        std::unique_ptr<DovTokenList> taken;
         DovTxtPosn at;
         int after;
         bool printed;
@@ -405,19 +404,20 @@ void TemplateRun::PlanLeftOver(const char* tmpl, DovTokenList* atStart) {
                 otherFile = otherFile || (!start.IsNull() && start.FileIndex() != first->Beg().FileIndex());
             }
             if (otherFile) after = printed.back();
-            leftOver_.push_back({&tokens, nullptr, first->Beg(), after, false});
+            leftOver_.push_back({&tokens, nullptr, nullptr, first->Beg(), after, false});
             return;
         }
         // The comments (and blanks) the list begins with, when they stand
         // in front of the node's first word.
         if (!Before(first->Beg(), FirstWordPosn(tokens)) || !InFront(first->Beg(), &tokens)) return;
-        auto* lead = new DovTokenList;
+        auto lead = std::make_unique<DovTokenList>();
         while (DovToken* t = tokens.First()) {
             if (!IsComment(t->code) && t->code != SEP_SPACE) break;
             t = tokens.PopFront();
             lead->AppendToken(t);
         }
-        leftOver_.push_back({lead, &tokens, first->Beg(), -1, false});
+        DovTokenList* leadList = lead.get();
+        leftOver_.push_back({leadList, &tokens, std::move(lead), first->Beg(), -1, false});
     };
     for (int i = 0; i < n; ++i) plan(Slot(i)->tokens, slotPrinted[static_cast<std::size_t>(i)] != 0);
     plan(node_->Tokens(), ownPrinted);

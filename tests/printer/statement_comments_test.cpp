@@ -4,15 +4,14 @@
 // of every line of the program around it, entries and headers included.
 // Each comment line comes out once, in its order, and at its place: the
 // word that follows it in the printed text is the word that follows it in
-// the source. Comments in front of keywords that the grammar hands to a
-// slot the template leaves out (STOP RUN without RETURNING) or to the
-// statement itself (END-PERFORM, EXIT PERFORM CYCLE) were once lost, and
-// those in front of a statement's first keyword held by a slot printed
-// after it (STOP "X", STOP RUN RETURNING, CHARACTERS BY of INSPECT) came
-// out behind that keyword.
+// the source. The hard cases are comments in front of keywords that the
+// grammar hands to a slot the template leaves out (STOP RUN without
+// RETURNING) or to the statement itself (END-PERFORM, EXIT PERFORM CYCLE),
+// and those in front of a statement's first keyword held by a slot printed
+// after it (STOP "X", STOP RUN RETURNING, CHARACTERS BY of INSPECT).
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
