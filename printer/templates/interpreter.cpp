@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "printer/templates/comment.h"
 #include "printer/templates/print_templates.h"
 #include "tree/expr.h"
+#include "tree/oper.h"
 #include "tree/token.h"
+#include "tree/walk.h"
 
 DovPrintNodeFn DovPrintArgument = DovTemplatePrintNode;
 DovBeforeArgumentFn DovBeforePrintArgument = nullptr;
@@ -73,6 +76,30 @@ bool Present(const DovExpr* e) { return e && e->Oper() != NULL_NODE; }
 
 bool Printable(unsigned char c) { return c >= 0x20 && c < 0x7f; }
 
+bool IsComment(int code) { return code == CM_COMMENT || code == CM_PERSISTENT; }
+
+// The first comment of a token list, or null.
+const DovToken* FirstComment(const DovTokenList& tokens) {
+    for (const DovToken* t : tokens)
+        if (IsComment(t->code)) return t;
+    return nullptr;
+}
+
+// The place of the first word of a token list (no blank, separator or
+// comment), or the null position.
+DovTxtPosn FirstWordPosn(const DovTokenList& tokens) {
+    for (const DovToken* t : tokens)
+        if (!IsComment(t->code) && t->code != SEP_SPACE && t->code != PRESERVED_SPACE && t->code != SEP_COMMA &&
+            t->code != SEP_SEMI && !t->Beg().IsNull())
+            return t->Beg();
+    return DovNullPosn;
+}
+
+// True when `a` stands before `b` in the same source file.
+bool Before(const DovTxtPosn& a, const DovTxtPosn& b) {
+    return !a.IsNull() && !b.IsNull() && DovTxtPosnCompare(a, b) == -1;
+}
+
 // One run of the interpreter over one node: the state of the template read.
 class TemplateRun {
 public:
@@ -85,6 +112,13 @@ public:
           entryCol_(DovPrinting.g_xpos),
           entryLevel_(DovPrinting.g_xs),
           subStart_(DovPrinting.g_xpos) {}
+
+    ~TemplateRun() {
+        for (LeftOver& l : leftOver_)
+            if (l.from) l.from->PrependList(*l.taken);
+    }
+    TemplateRun(const TemplateRun&) = delete;
+    TemplateRun& operator=(const TemplateRun&) = delete;
 
     char Run(const char* tmpl);
 
@@ -125,7 +159,8 @@ private:
         if (!arg) return 0;
         if (!length_ && DovBeforePrintArgument)
             if (char rc = DovBeforePrintArgument(node_, index)) return rc;
-        return DovPrintArgument(arg, length_ ? 1 : 0, index == 0 && askBelow_ ? 1 : 0);
+        if (char rc = DovPrintArgument(arg, length_ ? 1 : 0, index == 0 && askBelow_ ? 1 : 0)) return rc;
+        return leftOver_.empty() ? 0 : PrintLeftOver(index, nullptr);
     }
     // Width of subdivision `i` as the last length pass measured it.
     int Width(int i) const {
@@ -138,6 +173,13 @@ private:
     void LineEnd();
     char BreakPoint(char c);
     char KeptWords();
+    void PlanLeftOver(const char* tmpl, DovTokenList* atStart);
+    char PrintLeftOver(int after, DovTokenList* atStart);
+    DovTxtPosn ArgStart(int i) const {
+        const DovTxtPosn word = FirstWordPosn(Slot(i)->tokens);
+        return word.IsNull() ? DovSrcPosnBeg(Arg(i)) : word;
+    }
+    bool InFront(const DovTxtPosn& at, const DovTokenList* except) const;
     // Skips from `p` (inside a conditional) to the next ':' or '}' (or only
     // to '}' when `toClose`), honouring '\' escapes; null at the end.
     const char* SkipPart(const char* p, bool toClose) const {
@@ -168,6 +210,23 @@ private:
     int subIndex_ = 0;
     int subStart_;
     std::vector<int> widths_;
+    // Comments that the template would leave out or print after text that
+    // the source has behind them (PlanLeftOver): a token list with the place
+    // of its first comment and the argument after whose part it is printed
+    // (-1: in front of the node's text). `from` is the list that the
+    // comments in front of its first word were taken from into `taken` for
+    // the run (they go back when it ends); null for a list printed whole.
+    struct LeftOver {
+        DovTokenList* tokens;
+        DovTokenList* from;
+        std::unique_ptr<DovTokenList> taken;
+        DovTxtPosn at;
+        int after;
+        bool printed;
+    };
+    std::vector<LeftOver> leftOver_;
+    bool ownAtStart_ = false;        // the node's own tokens were printed in front of its text
+    std::int64_t commentsEnd_ = -1;  // the character count where left-over comments ended their line
 };
 
 void TemplateRun::LineEnd() {
@@ -231,6 +290,171 @@ char TemplateRun::KeptWords() {
     return DovPrintKeptWords(node_->Tokens());
 }
 
+// True when `at` stands in front of every word of the node, its own and its
+// arguments', in the same source file (the words of `except` aside): the
+// order of text in two files tells nothing.
+bool TemplateRun::InFront(const DovTxtPosn& at, const DovTokenList* except) const {
+    auto after = [&](const DovTxtPosn& word) { return word.IsNull() || DovTxtPosnCompare(at, word) == -1; };
+    if (&node_->Tokens() != except && !after(FirstWordPosn(node_->Tokens()))) return false;
+    for (int i = 0; i < node_->NumArgs(); ++i) {
+        const DovTokenList& tokens = Slot(i)->tokens;
+        if (&tokens != except && !after(FirstWordPosn(tokens))) return false;
+        if (Present(Arg(i)) && !after(DovSrcPosnBeg(Arg(i)))) return false;
+    }
+    return true;
+}
+
+// The comments of a node's token lists that the template would print out
+// of place. The grammar hands a statement's leading keywords, and the
+// comments in front of them, to the next argument it reads, or to the node
+// itself when no argument follows; the template prints a slot's tokens at
+// the start of the slot's part, and the node's own at its tail, if at all:
+// - a list that the template never prints (the slot of an absent argument,
+//   whose conditional it skips, as STOP RUN without RETURNING; a slot it
+//   does not name; the node's own when the template has no tail and the
+//   first slot's tokens stand in front of its text instead, as END-PERFORM
+//   or EXIT PERFORM CYCLE, which keyword nodes of no tokens print) has its
+//   comments printed where they stand among the arguments the template
+//   prints: right after the text of the last one whose text begins before
+//   them, or in front of the node's text when there is none (behind the
+//   last argument when some argument's text stands in another file);
+// - the comments that stand in front of the node's first word in a list
+//   printed later (STOP "X", whose literal's slot holds STOP) are taken
+//   from it for the run and printed in front of the node's text.
+// `atStart` is the list printed in front of the node's text. The template
+// is read as the print pass will read it, to find the lists it prints.
+void TemplateRun::PlanLeftOver(const char* tmpl, DovTokenList* atStart) {
+    // A copybook's begin and end nodes print their tokens around the
+    // copybook's output themselves.
+    if (DovIsCopyBegin(node_->Oper()) || DovIsCopyEnd(node_->Oper())) return;
+    const int n = node_->NumArgs();
+    bool any = atStart != &node_->Tokens() && FirstComment(node_->Tokens());
+    for (int i = 0; i < n && !any; ++i)
+        any = &Slot(i)->tokens != atStart && FirstComment(Slot(i)->tokens);
+    if (!any) return;
+    std::vector<char> slotPrinted(static_cast<std::size_t>(n), 0);
+    std::vector<int> printed;  // the arguments printed, in template order
+    bool ownPrinted = atStart == &node_->Tokens();
+    bool inCond = false;
+    // The argument index of the number after the '$' at `c` (left on its
+    // last digit), or -1.
+    auto number = [&](const char*& c) {
+        long long v = 0;
+        while (c[1] >= '0' && c[1] <= '9') {
+            ++c;
+            if (v <= n) v = v * 10 + (*c - '0');
+        }
+        return v >= 1 && v <= n ? static_cast<int>(v) - 1 : -1;
+    };
+    for (const char* c = tmpl; *c; ++c) {
+        if (*c == '\\') {
+            if (!c[1]) break;
+            ++c;
+        } else if (*c == '$') {
+            if (c[1] == 'x' || c[1] == 'p') {
+                c += c[1] == 'p' && c[2] ? 2 : 1;
+                continue;
+            }
+            const int i = number(c);
+            if (i < 0) break;
+            if (!inCond && i >= 1) slotPrinted[static_cast<std::size_t>(i)] = 1;
+            if (Present(Arg(i))) printed.push_back(i);
+        } else if (*c == '^') {
+            if (!c[1]) break;
+            ++c;
+        } else if (*c == '{') {
+            if (inCond || c[1] != '$') break;
+            ++c;
+            const int i = number(c);
+            if (i < 0 || (c[1] != '?' && c[1] != '=')) break;
+            ++c;
+            if (Present(Arg(i))) {
+                inCond = true;
+                if (i >= 1) slotPrinted[static_cast<std::size_t>(i)] = 1;
+                continue;
+            }
+            const char* stop = SkipPart(c + 1, false);
+            if (!stop) break;
+            c = stop;
+            inCond = *stop == ':';
+        } else if (*c == ':') {
+            const char* stop = inCond ? SkipPart(c + 1, true) : nullptr;
+            if (!stop) break;
+            c = stop;
+            inCond = false;
+        } else if (*c == '}') {
+            inCond = false;
+        } else if (*c == '[') {
+            ownPrinted = true;
+            break;
+        }
+    }
+    auto plan = [&](DovTokenList& tokens, bool printedLater) {
+        if (&tokens == atStart) return;
+        const DovToken* first = FirstComment(tokens);
+        if (!first) return;
+        if (!printedLater) {
+            // Next to text of another file (a copybook's), the order tells
+            // nothing: they follow the node's arguments.
+            int after = -1;
+            bool otherFile = false;
+            for (int i : printed) {
+                const DovTxtPosn start = ArgStart(i);
+                if (Before(start, first->Beg())) after = i;
+                otherFile = otherFile || (!start.IsNull() && start.FileIndex() != first->Beg().FileIndex());
+            }
+            if (otherFile) after = printed.back();
+            leftOver_.push_back({&tokens, nullptr, nullptr, first->Beg(), after, false});
+            return;
+        }
+        // The comments (and blanks) the list begins with, when they stand
+        // in front of the node's first word.
+        if (!Before(first->Beg(), FirstWordPosn(tokens)) || !InFront(first->Beg(), &tokens)) return;
+        auto lead = std::make_unique<DovTokenList>();
+        while (DovToken* t = tokens.First()) {
+            if (!IsComment(t->code) && t->code != SEP_SPACE) break;
+            t = tokens.PopFront();
+            lead->AppendToken(t);
+        }
+        DovTokenList* leadList = lead.get();
+        leftOver_.push_back({leadList, &tokens, std::move(lead), first->Beg(), -1, false});
+    };
+    for (int i = 0; i < n; ++i) plan(Slot(i)->tokens, slotPrinted[static_cast<std::size_t>(i)] != 0);
+    plan(node_->Tokens(), ownPrinted);
+}
+
+// Prints the left-over comments that follow the text of argument `after`
+// in the order of their places; for -1 (those in front of the node's
+// text), `atStart`, the list printed there, takes its place among them.
+char TemplateRun::PrintLeftOver(int after, DovTokenList* atStart) {
+    DovTxtPosn startAt = DovNullPosn;
+    if (atStart)
+        for (const DovToken* t : *atStart)
+            if (t->code != SEP_SPACE && t->code != PRESERVED_SPACE && !t->Beg().IsNull()) {
+                startAt = t->Beg();
+                break;
+            }
+    for (;;) {
+        LeftOver* next = nullptr;
+        for (LeftOver& l : leftOver_)
+            if (!l.printed && l.after == after && (!next || Before(l.at, next->at))) next = &l;
+        DovTokenList* tokens = next ? next->tokens : nullptr;
+        const bool leftOver = !atStart || (next && Before(next->at, startAt));
+        if (!leftOver) {
+            tokens = atStart;
+            atStart = nullptr;
+        } else if (next) {
+            next->printed = true;
+        } else {
+            return 0;
+        }
+        int ended = 0;
+        if (char rc = Tokens(*tokens, &ended)) return rc;
+        // A line end that the template writes next is not doubled.
+        if (leftOver && ended && Col() == 0) commentsEnd_ = DovPrinting.charCount;
+    }
+}
+
 char TemplateRun::Run(const char* tmpl) {
     const char* p = tmpl ? tmpl : "";
     bool noBreak = false;
@@ -277,7 +501,9 @@ char TemplateRun::Run(const char* tmpl) {
             tokens = &Slot(0)->tokens;
         else
             tokens = &node_->Tokens();
-        if (char rc = Tokens(*tokens, nullptr)) return rc;
+        ownAtStart_ = !any;
+        PlanLeftOver(p, tokens);
+        if (char rc = PrintLeftOver(-1, tokens)) return rc;
     }
 
     for (const char* c = p; *c; ++c) {
@@ -424,7 +650,7 @@ char TemplateRun::Run(const char* tmpl) {
                 inCond_ = false;
                 break;
             case '[': {
-                if (attached_)
+                if (attached_ && !ownAtStart_)
                     if (char rc = Tokens(node_->Tokens(), nullptr)) return rc;
                 if (char rc = KeptWords()) return rc;
                 keptDone_ = true;
@@ -458,7 +684,8 @@ char TemplateRun::Run(const char* tmpl) {
                 break;
             case '\n':
                 LineEnd();
-                Out('\n');
+                // Left-over comments ended the line already.
+                if (length_ || commentsEnd_ != DovPrinting.charCount || Col() != 0) Out('\n');
                 if (!length_) SetLevel(entryLevel_, "==\\rGen_Xstart: ");
                 break;
             case '\r':
@@ -490,6 +717,9 @@ char TemplateRun::Run(const char* tmpl) {
         }
         node_->SetSubdivs(widths_.data(), static_cast<int>(widths_.size()));
     } else {
+        for (const LeftOver& l : leftOver_)
+            if (!l.printed)
+                if (char rc = PrintLeftOver(l.after, nullptr)) return rc;
         if (!keptDone_)
             if (char rc = KeptWords()) return rc;
         SetLevel(entryLevel_, "==ExGen_Xstart: ");

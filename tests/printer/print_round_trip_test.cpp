@@ -26,6 +26,7 @@
 #include "tests/lexer/temp_dir.h"
 #include "tests/printer/printer_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/comment_lines.h"
 #include "tests/support/corpus.h"
 #include "tests/support/corpus_parser.h"
 #include "tests/support/tree_shape.h"
@@ -290,7 +291,10 @@ TEST(PrintRoundTrip, PrintedFromSourceEveryParsedProgramKeepsItsLineEndsAndByteO
     ReportFromSource(programs, parsed, failures);
 }
 
-TEST(PrintRoundTrip, PrintedThroughTheTemplatesEveryParsedProgramParsesToAnEqualTree) {
+// Printed through the templates, every parsed program parses again to an equal
+// tree, and every comment line of its main file (in the fixed format) comes
+// out in the printed main file.
+TEST(PrintRoundTrip, PrintedThroughTheTemplatesEveryParsedProgramParsesToAnEqualTreeAndKeepsItsComments) {
     DovInstallGrammar();
     const vemlo_test::TempDir scratch;
     int programs = 0, parsed = 0;
@@ -320,6 +324,15 @@ TEST(PrintRoundTrip, PrintedThroughTheTemplatesEveryParsedProgramParsesToAnEqual
             if (rc != 0) {
                 failures.push_back(name + ": print result " + std::to_string(rc));
                 continue;
+            }
+            // Every comment line of a main file in the fixed format comes out
+            // in the printed main file.
+            const std::string& format = suite.options.back();
+            if (format != "-line-format=free" && format != "-line-format=var") {
+                const vemlo_test::CommentDifference d =
+                    vemlo_test::CompareCommentLines(vemlo_test::CommentLines(vemlo_test::ReadFileBytes(program)),
+                                                    vemlo_test::CommentLines(vemlo_test::ReadFileBytes(printed)));
+                for (const std::string& c : d.lost) failures.push_back(name + ": comment lost: " + c);
             }
             // The copybooks are found again under their suffix.
             if (suite.suffix)

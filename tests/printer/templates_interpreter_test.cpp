@@ -371,4 +371,53 @@ TEST_F(Interpreter, CopyStatementsEndEntriesWithoutTheirPeriod) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// Comments that the grammar hands to a list the template prints late or
+// not at all come out once, where they stand: in front of the node's text
+// when they stand before its first word, else right after the text of the
+// last argument printed that stands before them. The lists hold what they
+// held before the print.
+TEST_F(Interpreter, CommentsOfListsPrintedLateOrNotAtAllStandWhereTheSourceHasThem) {
+    using vemlo_test::Add;
+    using vemlo_test::Leaf;
+    using vemlo_test::Tok;
+    using vemlo_test::W;
+    printer_.primary_table = nullptr;
+    ASSERT_EQ(RecomputeGenTable(&printer_), 0);
+    auto comment = [](const char* text, int line) { return Tok(CM_COMMENT, text, line, 6, 9); };
+    // STOP RUN: the keywords and the comment in front of them in the slot of
+    // the absent GIVING phrase, whose conditional the template skips.
+    auto* stopRun = new DovExprOper(STMT_STOP, new DovExprOper(EX_RUN), nullptr, new DovNullNode);
+    Add(stopRun->ArgSlots(2)->tokens, comment("*C1", 1));
+    Add(stopRun->ArgSlots(2)->tokens, W("STOP", 2, 11, 15));
+    Add(stopRun->ArgSlots(2)->tokens, W("RUN", 2, 16, 19));
+    EXPECT_EQ(PrintNode(stopRun), "*C1\n STOP RUN");
+    // STOP "X": the literal's slot holds STOP, printed in front of the
+    // literal; the comment before STOP comes first.
+    auto* stopLiteral = new DovExprOper(STMT_STOP, nullptr, Leaf("\"X\"", 2, 16, 19), nullptr);
+    Add(stopLiteral->ArgSlots(1)->tokens, comment("*C2", 1));
+    Add(stopLiteral->ArgSlots(1)->tokens, W("STOP", 2, 11, 15));
+    EXPECT_EQ(PrintNode(stopLiteral), "*C2\n STOP \"X\"");
+    int count = 0;
+    for (const DovToken* t : stopLiteral->ArgSlots(1)->tokens) {
+        EXPECT_EQ(t->code, count == 0 ? CM_COMMENT : TK_USER_DEFD_WORD);
+        ++count;
+    }
+    EXPECT_EQ(count, 2);
+    // PERFORM ... END-PERFORM: END-PERFORM, a keyword node without tokens,
+    // leaves its keyword and the comment before it to the node itself, whose
+    // template has no tail.
+    auto* perform = new DovExprOper(STMT_PERFORM_BLOCK, Leaf("N", 1, 19, 20), Leaf("S", 2, 15, 16),
+                                    new DovExprOper(EX_END_PERFORM));
+    Add(perform->ArgSlots(0)->tokens, W("PERFORM", 1, 11, 18));
+    Add(perform->Tokens(), comment("*C3", 3));
+    Add(perform->Tokens(), W("END-PERFORM", 4, 11, 22));
+    EXPECT_EQ(PrintNode(perform), " PERFORM N\n   S\n*C3\n END-PERFORM");
+    // A node whose own tokens stand in front of its text and whose template
+    // has a tail prints them once.
+    auto* occurs = new DovExprOper(SPLIT_KEY_OCCURS, new DovNullNode);
+    Add(occurs->Tokens(), comment("*C4", 1));
+    EXPECT_EQ(PrintNode(occurs), "*C4\n OCCURS  TIMES");
+    EXPECT_TRUE(Messages().empty());
+}
+
 }  // namespace
