@@ -667,7 +667,9 @@ TEST(PrintRoundTrip, AMemberThatOpensADivisionIsWrittenToItsOwnFile) {
             EXPECT_EQ(main.find(c.header), std::string::npos) << main;
             const std::string member = vemlo_test::ReadFileBytes(copies / "KTEXT.cpy");
             EXPECT_NE(member.find(c.header), std::string::npos) << member;
-            if (!c.nested.empty()) EXPECT_TRUE(fs::exists(copies / "KREC.cpy"));
+            if (!c.nested.empty()) {
+                EXPECT_TRUE(fs::exists(copies / "KREC.cpy"));
+            }
         }
         if (!c.nested.empty()) continue;
         ExpectBackFromSource(scratch, "-lang=ansi85", program, c.member);

@@ -24,22 +24,11 @@
 #include "tests/printer/printer_fixture.h"
 #include "tests/printer/statement_forms.h"
 #include "tests/support/comment_lines.h"
+#include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
 
 bool IsComment(const std::string& line) { return line.size() > 6 && (line[6] == '*' || line[6] == '/'); }
 
@@ -48,7 +37,7 @@ bool IsComment(const std::string& line) { return line.size() > 6 && (line[6] == 
 std::string Commented(const std::string& program) {
     std::string text;
     int n = 0;
-    for (const std::string& line : Lines(program)) {
+    for (const std::string& line : vemlo_test::TextLines(program)) {
         if (!text.empty()) text += "      * c" + std::to_string(++n) + "\n";
         text += line + "\n";
     }
@@ -59,7 +48,7 @@ std::string Commented(const std::string& program) {
 // to a blank, a period or a parenthesis), in the comments' order; empty at
 // the end of the text.
 std::vector<std::string> WordsAfterComments(const std::string& text) {
-    const std::vector<std::string> lines = Lines(text);
+    const std::vector<std::string> lines = vemlo_test::TextLines(text);
     std::vector<std::string> words;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!IsComment(lines[i])) continue;
@@ -83,7 +72,7 @@ std::string Spelled(const std::string& word) { return word == "RETURNING" ? "GIV
 
 // The line after the comment line `comment` of `text`.
 std::string LineAfter(const std::string& text, const std::string& comment) {
-    const std::vector<std::string> lines = Lines(text);
+    const std::vector<std::string> lines = vemlo_test::TextLines(text);
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
         if (lines[i].size() > 6 && lines[i].substr(6) == comment) return lines[i + 1];
     return {};

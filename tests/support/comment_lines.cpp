@@ -3,27 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "tests/support/files.h"
+
 namespace vemlo_test {
 
 namespace {
 
 const char kEnter[] = "* === Enter copylib ";
 const char kExit[] = "* === Exit copylib ";
-
-// The lines of `text`, without their line ends (LF, CR LF).
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        at = end + 1;
-    }
-    return lines;
-}
 
 // Columns 7 to 72 of a comment line, without trailing blanks; empty for any
 // other line.
@@ -50,7 +37,7 @@ std::string EnteredName(const std::string& comment) {
 
 std::vector<std::string> CommentLines(const std::string& text) {
     std::vector<std::string> comments;
-    for (const std::string& line : Lines(text)) {
+    for (const std::string& line : TextLines(text)) {
         const std::string c = CommentOf(line);
         if (c.empty() || StartsWith(c, kEnter) || StartsWith(c, kExit)) continue;
         comments.push_back(c);
@@ -61,7 +48,7 @@ std::vector<std::string> CommentLines(const std::string& text) {
 std::vector<PrintedPart> SplitInlineCopybooks(const std::string& text) {
     std::vector<PrintedPart> parts(1);  // the main program's text first
     std::vector<std::size_t> open{0};   // the parts being written, innermost last
-    for (const std::string& line : Lines(text)) {
+    for (const std::string& line : TextLines(text)) {
         const std::string c = CommentOf(line);
         if (StartsWith(c, kEnter)) {
             parts.push_back({EnteredName(c), {}});

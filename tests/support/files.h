@@ -1,10 +1,12 @@
 // Small file helpers the tests share.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace vemlo_test {
 
@@ -28,6 +30,22 @@ inline std::string WithLineEnds(const std::string& text, const std::string& line
             out += c;
     }
     return out;
+}
+
+// The lines of `text` without their line ends (LF, CR LF); a last line
+// without a line end is a line.
+inline std::vector<std::string> TextLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::size_t stop = end;
+        if (stop > at && text[stop - 1] == '\r') --stop;
+        lines.push_back(text.substr(at, stop - at));
+        at = end + 1;
+    }
+    return lines;
 }
 
 }  // namespace vemlo_test

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/tool/run_vemlo.h"
 
 using vemlo_tool_test::Banner;
@@ -12,21 +13,6 @@ using vemlo_tool_test::RunVemlo;
 using vemlo_tool_test::VemloRun;
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string::size_type start = 0;
-    while (start < text.size()) {
-        const auto nl = text.find('\n', start);
-        if (nl == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, nl - start));
-        start = nl + 1;
-    }
-    return lines;
-}
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
@@ -55,7 +41,7 @@ TEST(VemloCli, HelpListsEveryGroupInRegistrationOrder) {
         "*** Extra Features ***",  "*** Copy Libraries ***", "*** Parser Messages ***",  "*** Length and Offset ***",
     };
     std::vector<std::string> seen;
-    for (const std::string& line : Lines(run.out))
+    for (const std::string& line : vemlo_test::TextLines(run.out))
         if (StartsWith(line, "*** ")) seen.push_back(line);
     EXPECT_EQ(seen, headings);
 
@@ -95,7 +81,7 @@ TEST(VemloCli, ValuesInTheShortForm) {
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 21);
     ASSERT_TRUE(StartsWith(run.out, Banner() + "-no-help\n-pf\n-no-v\n-q=\n")) << run.out;
-    const std::vector<std::string> lines = Lines(run.out);
+    const std::vector<std::string> lines = vemlo_test::TextLines(run.out);
     auto has = [&](const std::string& l) {
         for (const std::string& x : lines)
             if (x == l) return true;
@@ -126,7 +112,7 @@ TEST(VemloCli, CommandLineOverridesTheEnvironment) {
         const VemloRun run = RunVemlo(c.args, std::string(), c.env);
         ASSERT_TRUE(run.exited);
         EXPECT_EQ(run.status, 21);
-        const std::vector<std::string> lines = Lines(run.out);
+        const std::vector<std::string> lines = vemlo_test::TextLines(run.out);
         for (const std::string& want : c.expected) {
             bool found = false;
             for (const std::string& l : lines) found = found || l == want;
@@ -186,14 +172,14 @@ TEST(VemloCli, DirectoryIsNoInputFile) {
 TEST(VemloCli, EveryFileEndsWithItsSummaryAndSeveralFilesWithAnEmptyLine) {
     const VemloRun one = RunVemlo({"-q=STMT_MOVE", "TWOMOVES.cbl"});
     ASSERT_TRUE(one.exited);
-    std::vector<std::string> lines = Lines(one.out);
+    std::vector<std::string> lines = vemlo_test::TextLines(one.out);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "*Reading* TWOMOVES.cbl");
     EXPECT_TRUE(StartsWith(lines.back(), "Errors: ")) << one.out;
 
     const VemloRun two = RunVemlo({"-q=STMT_MOVE", "TWOMOVES.cbl", "CORE.cbl"});
     ASSERT_TRUE(two.exited);
-    lines = Lines(two.out);
+    lines = vemlo_test::TextLines(two.out);
     int summaries = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!StartsWith(lines[i], "Errors: ")) continue;
