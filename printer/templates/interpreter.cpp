@@ -23,24 +23,36 @@ DovAttachedTokensFn DovPrintAttachedTokens = DovPrintAttachedComments;
 DovKeptWordsFn DovPrintKeptWords = nullptr;
 std::int64_t DovResumeAfterCopybook = -1;
 
-char GetArgNo(int* index, const char** cursor, int numArgs, DovExpr* node) {
+namespace {
+
+// Reads the digits after `*cursor` and leaves it on the last one: the number
+// they write, or a number past the int range when they write a larger one.
+long long ReadArgNumber(const char** cursor) {
     const char* p = *cursor;
     long long n = 0;
-    bool tooBig = false;
     while (p[1] >= '0' && p[1] <= '9') {
         ++p;
         if (n <= INT_MAX) n = n * 10 + (*p - '0');
-        if (n > INT_MAX) tooBig = true;
     }
     *cursor = p;
-    if (n < 1 || tooBig) {
-        node->AddPError(MSG_ERR, DovFormat("GetArgNo: illegal argument: $%d", tooBig ? INT_MAX : static_cast<int>(n)));
+    return n;
+}
+
+// Reports argument number `n`, which names no argument of `node`: ','.
+char ArgNoError(long long n, DovExpr* node) {
+    if (n < 1 || n > INT_MAX) {
+        node->AddPError(MSG_ERR, DovFormat("GetArgNo: illegal argument: $%d", n > INT_MAX ? INT_MAX : static_cast<int>(n)));
         return ',';
     }
-    if (n > numArgs) {
-        node->AddPError(MSG_ERR, DovFormat("GetArgNo: argument number out of range: $%d", static_cast<int>(n)));
-        return ',';
-    }
+    node->AddPError(MSG_ERR, DovFormat("GetArgNo: argument number out of range: $%d", static_cast<int>(n)));
+    return ',';
+}
+
+}  // namespace
+
+char GetArgNo(int* index, const char** cursor, int numArgs, DovExpr* node) {
+    const long long n = ReadArgNumber(cursor);
+    if (n < 1 || n > numArgs) return ArgNoError(n, node);
     *index = static_cast<int>(n) - 1;
     return 0;
 }
@@ -99,6 +111,166 @@ DovTxtPosn FirstWordPosn(const DovTokenList& tokens) {
 bool Before(const DovTxtPosn& a, const DovTxtPosn& b) {
     return !a.IsNull() && !b.IsNull() && DovTxtPosnCompare(a, b) == -1;
 }
+
+// One item of a print template, as TemplateReader::Next reads it.
+struct TemplateItem {
+    enum Kind : unsigned char {
+        kEnd,       // the end of the template
+        kArg,       // $N
+        kColumn,    // $x: to the column the register marked
+        kTab,       // $pN: to tab stop `ch`
+        kBadArg,    // '$' before `ch`, which starts no argument or command
+        kRegister,  // ^r: register `ch`, 0 when the template ends after the '^'
+        kCondOpen,  // {$N? or {$N=: `hasArg` when a '$' follows the '{', `ch` the '?' or '='
+        kElse,      // ':'
+        kClose,     // '}'
+        kTail,      // [text]: the text from `at` + 1 to `end`
+        kEscape,    // \c: character `ch`
+        kControl,   // one of the control characters `ch`
+        kChar,      // any other character `ch`
+    };
+    Kind kind = kEnd;
+    char ch = 0;
+    bool hasArg = false;
+    // kArg, kCondOpen: the argument's 0-based index, -1 when `number` names
+    // no argument.
+    int index = -1;
+    long long number = 0;
+    const char* at = nullptr;   // the item's first character
+    const char* end = nullptr;  // kTail: the closing ']', null when there is none
+};
+
+// Reads a print template item by item: the one place that knows its syntax.
+// It only reads; what an item means, and what a malformed one is reported
+// as, is left to the reader's user.
+class TemplateReader {
+public:
+    TemplateReader(const char* text, int numArgs) : p_(text), numArgs_(numArgs) {}
+
+    // The template's text after its head: a leading '\r' (set `*noBreak`:
+    // no break in front of the node) and a list template "@sep", which
+    // `expanded` gets the text of ("^x$1{$2=sep$x$2}..." up to `numArgs`).
+    static const char* Body(const char* tmpl, int numArgs, bool* noBreak, std::string& expanded) {
+        const char* p = tmpl ? tmpl : "";
+        *noBreak = *p == '\r';
+        if (*noBreak) ++p;
+        if (*p != '@') return p;
+        const std::string sep(p + 1);
+        if (numArgs > 0) {
+            expanded = "^x$1";
+            for (int i = 2; i <= numArgs; ++i) {
+                const std::string num = std::to_string(i);
+                expanded += "{$" + num + "=" + sep + "$x$" + num + "}";
+            }
+        }
+        return expanded.c_str();
+    }
+
+    TemplateItem Next() {
+        TemplateItem item;
+        item.at = p_;
+        const char c = *p_;
+        if (!c) return item;
+        ++p_;
+        switch (c) {
+            case '$':
+                item.ch = *p_;
+                if (item.ch >= '0' && item.ch <= '9') {
+                    item.kind = TemplateItem::kArg;
+                    Number(item);
+                } else if (item.ch == 'x') {
+                    item.kind = TemplateItem::kColumn;
+                    ++p_;
+                } else if (item.ch == 'p') {
+                    item.kind = TemplateItem::kTab;
+                    item.ch = *++p_;
+                    if (item.ch) ++p_;
+                } else {
+                    item.kind = TemplateItem::kBadArg;
+                }
+                break;
+            case '^':
+                item.kind = TemplateItem::kRegister;
+                item.ch = *p_;
+                if (item.ch) ++p_;
+                break;
+            case '{':
+                item.kind = TemplateItem::kCondOpen;
+                item.hasArg = *p_ == '$';
+                if (!item.hasArg) break;
+                ++p_;
+                Number(item);
+                item.ch = *p_;
+                if (item.ch == '?' || item.ch == '=') ++p_;
+                break;
+            case ':':
+                item.kind = TemplateItem::kElse;
+                break;
+            case '}':
+                item.kind = TemplateItem::kClose;
+                break;
+            case '[':
+                item.kind = TemplateItem::kTail;
+                while (*p_ && *p_ != ']') ++p_;
+                if (*p_) item.end = p_++;
+                break;
+            case '\\':
+                // A '\' that ends the template ends it.
+                if (!*p_) return TemplateItem{};
+                item.kind = TemplateItem::kEscape;
+                item.ch = *p_++;
+                break;
+            case '\t':
+            case '\b':
+            case '\n':
+            case '\r':
+            case '|':
+            case '&':
+            case '%':
+            case '!':
+            case '~':
+            case '\xFF':
+                item.kind = TemplateItem::kControl;
+                item.ch = c;
+                break;
+            default:
+                item.kind = TemplateItem::kChar;
+                item.ch = c;
+        }
+        return item;
+    }
+
+    // The next character, not read.
+    char Peek() const { return *p_; }
+    void Skip() { ++p_; }
+
+    // Skips the rest of a conditional's part up to and past the next ':' or
+    // '}' (only '}' when `toClose`), '\' escapes honoured: the character it
+    // stopped at, 0 when the template ended first.
+    char SkipPart(bool toClose) {
+        for (; *p_; ++p_) {
+            if (*p_ == '\\') {
+                if (!p_[1]) break;
+                ++p_;
+                continue;
+            }
+            if (*p_ == '}' || (!toClose && *p_ == ':')) return *p_++;
+        }
+        return 0;
+    }
+
+private:
+    // The argument number after the '$' in front of `p_`.
+    void Number(TemplateItem& item) {
+        const char* last = p_ - 1;
+        item.number = ReadArgNumber(&last);
+        p_ = last + 1;
+        item.index = item.number >= 1 && item.number <= numArgs_ ? static_cast<int>(item.number) - 1 : -1;
+    }
+
+    const char* p_;
+    int numArgs_;
+};
 
 // One run of the interpreter over one node: the state of the template read.
 class TemplateRun {
@@ -172,6 +344,7 @@ private:
     }
     void LineEnd();
     char BreakPoint(char c);
+    char Control(char c);
     char KeptWords();
     void PlanLeftOver(const char* tmpl, DovTokenList* atStart);
     char PrintLeftOver(int after, DovTokenList* atStart);
@@ -180,20 +353,6 @@ private:
         return word.IsNull() ? DovSrcPosnBeg(Arg(i)) : word;
     }
     bool InFront(const DovTxtPosn& at, const DovTokenList* except) const;
-    // Skips from `p` (inside a conditional) to the next ':' or '}' (or only
-    // to '}' when `toClose`), honouring '\' escapes; null at the end.
-    const char* SkipPart(const char* p, bool toClose) const {
-        for (; *p; ++p) {
-            if (*p == '\\') {
-                if (!p[1]) return nullptr;
-                ++p;
-                continue;
-            }
-            if (*p == '}' || (!toClose && *p == ':')) return p;
-        }
-        return nullptr;
-    }
-
     DovExprOper* node_;
     bool length_;
     bool breakRequest_;
@@ -335,60 +494,49 @@ void TemplateRun::PlanLeftOver(const char* tmpl, DovTokenList* atStart) {
     std::vector<char> slotPrinted(static_cast<std::size_t>(n), 0);
     std::vector<int> printed;  // the arguments printed, in template order
     bool ownPrinted = atStart == &node_->Tokens();
-    bool inCond = false;
-    // The argument index of the number after the '$' at `c` (left on its
-    // last digit), or -1.
-    auto number = [&](const char*& c) {
-        long long v = 0;
-        while (c[1] >= '0' && c[1] <= '9') {
-            ++c;
-            if (v <= n) v = v * 10 + (*c - '0');
+    // Reads the template as far as the print pass would.
+    auto read = [&] {
+        TemplateReader reader(tmpl, n);
+        bool inCond = false;
+        for (TemplateItem item = reader.Next(); item.kind != TemplateItem::kEnd; item = reader.Next()) {
+            switch (item.kind) {
+                case TemplateItem::kArg:
+                    if (item.index < 0) return;
+                    if (!inCond && item.index >= 1) slotPrinted[static_cast<std::size_t>(item.index)] = 1;
+                    if (Present(Arg(item.index))) printed.push_back(item.index);
+                    break;
+                case TemplateItem::kBadArg:
+                    return;
+                case TemplateItem::kRegister:
+                    if (!item.ch) return;
+                    break;
+                case TemplateItem::kCondOpen:
+                    if (inCond || !item.hasArg || item.index < 0 || (item.ch != '?' && item.ch != '=')) return;
+                    if (Present(Arg(item.index))) {
+                        inCond = true;
+                        if (item.index >= 1) slotPrinted[static_cast<std::size_t>(item.index)] = 1;
+                    } else {
+                        const char stop = reader.SkipPart(false);
+                        if (!stop) return;
+                        inCond = stop == ':';
+                    }
+                    break;
+                case TemplateItem::kElse:
+                    if (!inCond || !reader.SkipPart(true)) return;
+                    inCond = false;
+                    break;
+                case TemplateItem::kClose:
+                    inCond = false;
+                    break;
+                case TemplateItem::kTail:
+                    ownPrinted = true;
+                    return;
+                default:
+                    break;
+            }
         }
-        return v >= 1 && v <= n ? static_cast<int>(v) - 1 : -1;
     };
-    for (const char* c = tmpl; *c; ++c) {
-        if (*c == '\\') {
-            if (!c[1]) break;
-            ++c;
-        } else if (*c == '$') {
-            if (c[1] == 'x' || c[1] == 'p') {
-                c += c[1] == 'p' && c[2] ? 2 : 1;
-                continue;
-            }
-            const int i = number(c);
-            if (i < 0) break;
-            if (!inCond && i >= 1) slotPrinted[static_cast<std::size_t>(i)] = 1;
-            if (Present(Arg(i))) printed.push_back(i);
-        } else if (*c == '^') {
-            if (!c[1]) break;
-            ++c;
-        } else if (*c == '{') {
-            if (inCond || c[1] != '$') break;
-            ++c;
-            const int i = number(c);
-            if (i < 0 || (c[1] != '?' && c[1] != '=')) break;
-            ++c;
-            if (Present(Arg(i))) {
-                inCond = true;
-                if (i >= 1) slotPrinted[static_cast<std::size_t>(i)] = 1;
-                continue;
-            }
-            const char* stop = SkipPart(c + 1, false);
-            if (!stop) break;
-            c = stop;
-            inCond = *stop == ':';
-        } else if (*c == ':') {
-            const char* stop = inCond ? SkipPart(c + 1, true) : nullptr;
-            if (!stop) break;
-            c = stop;
-            inCond = false;
-        } else if (*c == '}') {
-            inCond = false;
-        } else if (*c == '[') {
-            ownPrinted = true;
-            break;
-        }
-    }
+    read();
     auto plan = [&](DovTokenList& tokens, bool printedLater) {
         if (&tokens == atStart) return;
         const DovToken* first = FirstComment(tokens);
@@ -455,13 +603,41 @@ char TemplateRun::PrintLeftOver(int after, DovTokenList* atStart) {
     }
 }
 
-char TemplateRun::Run(const char* tmpl) {
-    const char* p = tmpl ? tmpl : "";
-    bool noBreak = false;
-    if (*p == '\r') {
-        noBreak = true;
-        ++p;
+// A control character of the template.
+char TemplateRun::Control(char c) {
+    switch (c) {
+        case '\t':
+            if (!length_) SetLevel(DovPrinting.g_xs + 1, "==++Gen_Xstart: ");
+            break;
+        case '\b':
+            if (!length_) SetLevel(DovPrinting.g_xs - 1, "==--Gen_Xstart: ");
+            break;
+        case '\n':
+            LineEnd();
+            // Left-over comments ended the line already.
+            if (length_ || commentsEnd_ != DovPrinting.charCount || Col() != 0) Out('\n');
+            if (!length_) SetLevel(entryLevel_, "==\\rGen_Xstart: ");
+            break;
+        case '\r':
+            LineEnd();
+            if (!length_) SetLevel(entryLevel_, "==\\rGen_Xstart: ");
+            break;
+        case '~':
+            ignoreBreak_ = true;
+            break;
+        case '\xFF':
+            if (!length_) DovPrinting.skipNewline = 1;
+            break;
+        default:  // '|', '&', '%', '!'
+            return BreakPoint(c);
     }
+    return 0;
+}
+
+char TemplateRun::Run(const char* tmpl) {
+    bool noBreak = false;
+    std::string expanded;
+    const char* p = TemplateReader::Body(tmpl, node_->NumArgs(), &noBreak, expanded);
     if (!length_ && !noBreak) {
         int s = Col() ? Col() : IndentPos(DovPrinting.g_xs);
         const int len = node_->PrintedLength();
@@ -472,19 +648,6 @@ char TemplateRun::Run(const char* tmpl) {
             forced_ = s + len >= Margin();
         }
         if (forced_ && s + Width(0) >= Margin()) askBelow_ = true;
-    }
-    std::string expanded;
-    if (*p == '@') {
-        const std::string sep(p + 1);
-        const int n = node_->NumArgs();
-        if (n > 0) {
-            expanded = "^x$1";
-            for (int i = 2; i <= n; ++i) {
-                const std::string num = std::to_string(i);
-                expanded += "{$" + num + "=" + sep + "$x$" + num + "}";
-            }
-        }
-        p = expanded.c_str();
     }
     if (Debug())
         std::cout << "-->PrettyProcess()-->:" << " op=" << DovOperName(node_->Oper()) << " p_s_l=" << attached_
@@ -506,54 +669,52 @@ char TemplateRun::Run(const char* tmpl) {
         if (char rc = PrintLeftOver(-1, tokens)) return rc;
     }
 
-    for (const char* c = p; *c; ++c) {
-        const unsigned char ch = static_cast<unsigned char>(*c);
-        switch (ch) {
-            case '$': {
-                const char d = c[1];
-                if (d >= '0' && d <= '9') {
-                    int index = 0;
-                    if (char rc = GetArgNo(&index, &c, node_->NumArgs(), node_)) return rc;
-                    if (attached_ && !inCond_ && index >= 1) {
-                        Error(MSG_ERR, DovFormat("PrettyPrint: $%d: this arg must be enclosed in {...}", index + 1));
-                        if (DovArgSlot* slot = Slot(index))
-                            if (char rc = Tokens(slot->tokens, nullptr)) return rc;
+    TemplateReader reader(p, node_->NumArgs());
+    for (TemplateItem item = reader.Next(); item.kind != TemplateItem::kEnd; item = reader.Next()) {
+        switch (item.kind) {
+            case TemplateItem::kArg: {
+                if (item.index < 0) return ArgNoError(item.number, node_);
+                const int index = item.index;
+                if (attached_ && !inCond_ && index >= 1) {
+                    Error(MSG_ERR, DovFormat("PrettyPrint: $%d: this arg must be enclosed in {...}", index + 1));
+                    if (DovArgSlot* slot = Slot(index))
+                        if (char rc = Tokens(slot->tokens, nullptr)) return rc;
+                }
+                if (char rc = PrintArg(index)) return rc;
+                break;
+            }
+            case TemplateItem::kColumn:
+                if (!length_) {
+                    const int target = node_->PrinterMark();
+                    if (target >= Margin()) {
+                        Error(MSG_ERR, DovFormat("PrettyPrint: command $x: cannot position to column %d", target));
+                        return '*';
                     }
-                    if (char rc = PrintArg(index)) return rc;
-                } else if (d == 'x') {
-                    ++c;
-                    if (!length_) {
-                        const int target = node_->PrinterMark();
-                        if (target >= Margin()) {
-                            Error(MSG_ERR, DovFormat("PrettyPrint: command $x: cannot position to column %d", target));
-                            return '*';
-                        }
-                        PadTo(target);
+                    PadTo(target);
+                }
+                break;
+            case TemplateItem::kTab: {
+                const DovIntArray& tabs = DovPrintSettings().gen_tabs;
+                const char n = item.ch;
+                if (n < '1' || n > '0' + tabs.count) {
+                    Error(MSG_ERR, DovFormat("PrettyPrint: command $pN: bad number: %s", item.at));
+                    return ',';
+                }
+                if (!length_) {
+                    const int target = tabs.items[n - '1'] - 1;
+                    if (target >= Margin()) {
+                        Error(MSG_ERR, DovFormat("PrettyPrint: command $p: cannot position to column %d", target));
+                        return '*';
                     }
-                } else if (d == 'p') {
-                    const DovIntArray& tabs = DovPrintSettings().gen_tabs;
-                    const char n = c[2];
-                    if (n < '1' || n > '0' + tabs.count) {
-                        Error(MSG_ERR, DovFormat("PrettyPrint: command $pN: bad number: %s", c));
-                        return ',';
-                    }
-                    c += 2;
-                    if (!length_) {
-                        const int target = tabs.items[n - '1'] - 1;
-                        if (target >= Margin()) {
-                            Error(MSG_ERR, DovFormat("PrettyPrint: command $p: cannot position to column %d", target));
-                            return '*';
-                        }
-                        PadTo(target);
-                    }
-                } else {
-                    Error(MSG_ERR, DovFormat("PrettyPrint: bad arg: $%c", d));
-                    return '*';
+                    PadTo(target);
                 }
                 break;
             }
-            case '^': {
-                const char r = c[1];
+            case TemplateItem::kBadArg:
+                Error(MSG_ERR, DovFormat("PrettyPrint: bad arg: $%c", item.ch));
+                return '*';
+            case TemplateItem::kRegister: {
+                const char r = item.ch;
                 if (!r) {
                     if (!length_) {
                         Error(MSG_ERR, DovFormat("PrettyPrint: command ^: unknown register '%c'", ' '));
@@ -561,7 +722,6 @@ char TemplateRun::Run(const char* tmpl) {
                     }
                     break;
                 }
-                ++c;
                 if (length_) break;
                 if (r != 'x') {
                     Error(MSG_ERR, DovFormat("PrettyPrint: command ^: unknown register '%c'", r));
@@ -581,24 +741,21 @@ char TemplateRun::Run(const char* tmpl) {
                 }
                 break;
             }
-            case '{': {
+            case TemplateItem::kCondOpen: {
                 if (inCond_) {
                     Error(MSG_ERR, "PrettyPrint: conditional expression max depth is 1");
                     return '.';
                 }
-                if (c[1] != '$') {
+                if (!item.hasArg) {
                     Error(MSG_ERR, "PrettyPrint: '$' expected after '{'");
                     return '-';
                 }
-                ++c;
-                int index = 0;
-                if (char rc = GetArgNo(&index, &c, node_->NumArgs(), node_)) return rc;
-                const char kind = c[1];
-                if (kind != '?' && kind != '=') {
+                if (item.index < 0) return ArgNoError(item.number, node_);
+                const int index = item.index;
+                if (item.ch != '?' && item.ch != '=') {
                     Error(MSG_ERR, "PrettyPrint: '?' expected after $arg");
                     return '.';
                 }
-                ++c;
                 DovExpr* arg = Arg(index);
                 if (Present(arg)) {
                     inCond_ = true;
@@ -606,11 +763,11 @@ char TemplateRun::Run(const char* tmpl) {
                         int ended = 0;
                         if (DovArgSlot* slot = Slot(index))
                             if (char rc = Tokens(slot->tokens, &ended)) return rc;
-                        if (ended && (c[1] == '\n' || c[1] == '|')) ++c;
+                        if (ended && (reader.Peek() == '\n' || reader.Peek() == '|')) reader.Skip();
                     }
                     break;
                 }
-                if (kind == '=')
+                if (item.ch == '=')
                     Error(MSG_WARN, DovFormat("PrettyPrint: arg #%d must not be NULL", index));
                 if (arg && DovPrintSettings().gen_posn) {
                     const std::uint32_t at = static_cast<std::uint32_t>(DovPrinting.charCount) & 0xffffff;
@@ -619,94 +776,62 @@ char TemplateRun::Run(const char* tmpl) {
                     arg->GenEnd().posn = at;
                     arg->GenEnd().flag = static_cast<std::uint8_t>(DovPrinting.g_xs);
                 }
-                const char* stop = SkipPart(c + 1, false);
+                const char stop = reader.SkipPart(false);
                 if (!stop) {
                     Error(MSG_ERR, "PrettyPrint: conditional expression not closed with '}'");
                     return '.';
                 }
-                c = stop;
-                inCond_ = *stop == ':';
+                inCond_ = stop == ':';
                 break;
             }
-            case ':': {
+            case TemplateItem::kElse:
                 if (!inCond_) {
                     Error(MSG_ERR, "PrettyPrint: ':' not in conditional expression");
                     return '.';
                 }
-                const char* stop = SkipPart(c + 1, true);
-                if (!stop) {
+                if (!reader.SkipPart(true)) {
                     Error(MSG_ERR, "PrettyPrint: conditional expression not closed with '}'");
                     return '.';
                 }
-                c = stop;
                 inCond_ = false;
                 break;
-            }
-            case '}':
+            case TemplateItem::kClose:
                 if (!inCond_) {
                     Error(MSG_ERR, "PrettyPrint: '}' have no conditional expression to close");
                     return '.';
                 }
                 inCond_ = false;
                 break;
-            case '[': {
+            case TemplateItem::kTail: {
                 if (attached_ && !ownAtStart_)
                     if (char rc = Tokens(node_->Tokens(), nullptr)) return rc;
                 if (char rc = KeptWords()) return rc;
                 keptDone_ = true;
-                const char* close = c + 1;
-                while (*close && *close != ']') ++close;
-                if (!*close) {
+                if (!item.end) {
                     Error(MSG_ERR, "PrettyPrint: tail text not closed with ']'");
                     return '.';
                 }
-                if (close[1]) {
+                if (item.end[1]) {
                     Error(MSG_ERR, "PrettyPrint: text follows after tail");
                     return '.';
                 }
-                for (const char* t = c + 1; t < close; ++t) Out(*t);
-                c = close;
+                for (const char* t = item.at + 1; t < item.end; ++t) Out(*t);
                 break;
             }
-            case '\\': {
-                if (!c[1]) break;
-                ++c;
-                const unsigned char e = static_cast<unsigned char>(*c);
+            case TemplateItem::kEscape: {
+                const unsigned char e = static_cast<unsigned char>(item.ch);
                 if (!Printable(e)) Error(MSG_WARN, DovFormat("DovPrettyPrintOper: non-printable character %d", e));
-                Out(static_cast<char>(e));
+                Out(item.ch);
                 break;
             }
-            case '\t':
-                if (!length_) SetLevel(DovPrinting.g_xs + 1, "==++Gen_Xstart: ");
+            case TemplateItem::kControl:
+                if (char rc = Control(item.ch)) return rc;
                 break;
-            case '\b':
-                if (!length_) SetLevel(DovPrinting.g_xs - 1, "==--Gen_Xstart: ");
-                break;
-            case '\n':
-                LineEnd();
-                // Left-over comments ended the line already.
-                if (length_ || commentsEnd_ != DovPrinting.charCount || Col() != 0) Out('\n');
-                if (!length_) SetLevel(entryLevel_, "==\\rGen_Xstart: ");
-                break;
-            case '\r':
-                LineEnd();
-                if (!length_) SetLevel(entryLevel_, "==\\rGen_Xstart: ");
-                break;
-            case '|':
-            case '&':
-            case '%':
-            case '!':
-                if (char rc = BreakPoint(static_cast<char>(ch))) return rc;
-                break;
-            case '~':
-                ignoreBreak_ = true;
-                break;
-            case 0xFF:
-                if (!length_) DovPrinting.skipNewline = 1;
-                break;
-            default:
+            default: {  // kChar
+                const unsigned char ch = static_cast<unsigned char>(item.ch);
                 if (!Printable(ch)) Error(MSG_WARN, DovFormat("DovExprOper::print: non-printable character %d", ch));
-                Out(static_cast<char>(ch));
+                Out(item.ch);
+            }
         }
     }
 
