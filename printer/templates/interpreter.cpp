@@ -112,13 +112,14 @@ bool Before(const DovTxtPosn& a, const DovTxtPosn& b) {
     return !a.IsNull() && !b.IsNull() && DovTxtPosnCompare(a, b) == -1;
 }
 
-// One item of a print template, as TemplateReader::Next reads it.
+// One item of a print template, as TemplateReader::Next reads it. Only the
+// fields that an item's kind names hold anything of it.
 struct TemplateItem {
     enum Kind : unsigned char {
         kEnd,       // the end of the template
         kArg,       // $N
         kColumn,    // $x: to the column the register marked
-        kTab,       // $pN: to tab stop `ch`
+        kTab,       // $pN: to tab stop `ch` (`at` on the '$')
         kBadArg,    // '$' before `ch`, which starts no argument or command
         kRegister,  // ^r: register `ch`, 0 when the template ends after the '^'
         kCondOpen,  // {$N? or {$N=: `hasArg` when a '$' follows the '{', `ch` the '?' or '='
@@ -136,7 +137,7 @@ struct TemplateItem {
     // no argument.
     int index = -1;
     long long number = 0;
-    const char* at = nullptr;   // the item's first character
+    const char* at = nullptr;
     const char* end = nullptr;  // kTail: the closing ']', null when there is none
 };
 
@@ -166,60 +167,64 @@ public:
         return expanded.c_str();
     }
 
-    TemplateItem Next() {
-        TemplateItem item;
-        item.at = p_;
+    // Reads the next item into Item(); false at the end of the template.
+    // Run for every character the interpreter prints: kept inline.
+    [[gnu::always_inline]] bool Next() {
+        TemplateItem& item = item_;
         const char c = *p_;
-        if (!c) return item;
+        if (!c) return Ended();
         ++p_;
         switch (c) {
             case '$':
                 item.ch = *p_;
                 if (item.ch >= '0' && item.ch <= '9') {
                     item.kind = TemplateItem::kArg;
-                    Number(item);
+                    Number();
                 } else if (item.ch == 'x') {
                     item.kind = TemplateItem::kColumn;
                     ++p_;
                 } else if (item.ch == 'p') {
                     item.kind = TemplateItem::kTab;
+                    item.at = p_ - 1;
                     item.ch = *++p_;
                     if (item.ch) ++p_;
                 } else {
                     item.kind = TemplateItem::kBadArg;
                 }
-                break;
+                return true;
             case '^':
                 item.kind = TemplateItem::kRegister;
                 item.ch = *p_;
                 if (item.ch) ++p_;
-                break;
+                return true;
             case '{':
                 item.kind = TemplateItem::kCondOpen;
                 item.hasArg = *p_ == '$';
-                if (!item.hasArg) break;
+                if (!item.hasArg) return true;
                 ++p_;
-                Number(item);
+                Number();
                 item.ch = *p_;
                 if (item.ch == '?' || item.ch == '=') ++p_;
-                break;
+                return true;
             case ':':
                 item.kind = TemplateItem::kElse;
-                break;
+                return true;
             case '}':
                 item.kind = TemplateItem::kClose;
-                break;
+                return true;
             case '[':
                 item.kind = TemplateItem::kTail;
+                item.at = p_ - 1;
+                item.end = nullptr;
                 while (*p_ && *p_ != ']') ++p_;
                 if (*p_) item.end = p_++;
-                break;
+                return true;
             case '\\':
                 // A '\' that ends the template ends it.
-                if (!*p_) return TemplateItem{};
+                if (!*p_) return Ended();
                 item.kind = TemplateItem::kEscape;
                 item.ch = *p_++;
-                break;
+                return true;
             case '\t':
             case '\b':
             case '\n':
@@ -232,13 +237,14 @@ public:
             case '\xFF':
                 item.kind = TemplateItem::kControl;
                 item.ch = c;
-                break;
+                return true;
             default:
                 item.kind = TemplateItem::kChar;
                 item.ch = c;
+                return true;
         }
-        return item;
     }
+    const TemplateItem& Item() const { return item_; }
 
     // The next character, not read.
     char Peek() const { return *p_; }
@@ -260,16 +266,21 @@ public:
     }
 
 private:
+    bool Ended() {
+        item_.kind = TemplateItem::kEnd;
+        return false;
+    }
     // The argument number after the '$' in front of `p_`.
-    void Number(TemplateItem& item) {
+    void Number() {
         const char* last = p_ - 1;
-        item.number = ReadArgNumber(&last);
+        item_.number = ReadArgNumber(&last);
         p_ = last + 1;
-        item.index = item.number >= 1 && item.number <= numArgs_ ? static_cast<int>(item.number) - 1 : -1;
+        item_.index = item_.number >= 1 && item_.number <= numArgs_ ? static_cast<int>(item_.number) - 1 : -1;
     }
 
     const char* p_;
     int numArgs_;
+    TemplateItem item_;
 };
 
 // One run of the interpreter over one node: the state of the template read.
@@ -498,7 +509,8 @@ void TemplateRun::PlanLeftOver(const char* tmpl, DovTokenList* atStart) {
     auto read = [&] {
         TemplateReader reader(tmpl, n);
         bool inCond = false;
-        for (TemplateItem item = reader.Next(); item.kind != TemplateItem::kEnd; item = reader.Next()) {
+        while (reader.Next()) {
+            const TemplateItem& item = reader.Item();
             switch (item.kind) {
                 case TemplateItem::kArg:
                     if (item.index < 0) return;
@@ -670,7 +682,8 @@ char TemplateRun::Run(const char* tmpl) {
     }
 
     TemplateReader reader(p, node_->NumArgs());
-    for (TemplateItem item = reader.Next(); item.kind != TemplateItem::kEnd; item = reader.Next()) {
+    while (reader.Next()) {
+        const TemplateItem& item = reader.Item();
         switch (item.kind) {
             case TemplateItem::kArg: {
                 if (item.index < 0) return ArgNoError(item.number, node_);
