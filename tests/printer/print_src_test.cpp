@@ -457,6 +457,51 @@ TEST(ComputeCGexcerpt, ExcerptsOfListsConditionalsAndPlainArguments) {
     delete move;
 }
 
+TEST(ComputeCGexcerpt, ConditionalPartsEscapesAndBadArgumentNumbers) {
+    struct Case {
+        const char* tmpl;
+        int index;
+        const char* excerpt;
+        char result;
+        const char* message;
+    } cases[] = {
+        // The then-part as written, escapes kept, up to its ':'.
+        {"COPY $1{$2? IN \\}$2:X} $3", 1, " IN \\}$2", 0, nullptr},
+        // Another argument's conditional is passed over whole.
+        {"COPY $1{$2? IN \\}$2:X} $3", 2, "$3", 0, nullptr},
+        {"COPY {$1}$2", 1, "$2", 0, nullptr},
+        // A conditional that does not say '?' or '=': its argument alone.
+        {"COPY {$2 IN}$1", 1, "$2", 0, nullptr},
+        // "{$" without a number is text.
+        {"{$x $2", 1, "$2", 0, nullptr},
+        {"$1 $5", 1, "", ',', "GetArgNo: argument number out of range: $5"},
+        {"{$0?A}$2", 1, "", ',', "GetArgNo: illegal argument: $0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tmpl);
+        PrintTemplate primary[2] = {PrintTemplate(STMT_INLINED_COPY_BEG, nullptr, c.tmpl),
+                                    PrintTemplate(0, nullptr, nullptr)};
+        DovPrettyPrinterImpl printer;
+        printer.primary_table = primary;
+        PrintPass pass(printer);
+        ASSERT_EQ(RecomputeGenTable(&printer), 0);
+        auto* node = new DovExprOper(STMT_INLINED_COPY_BEG);
+        for (int i = 0; i < 3; ++i) node->SetArg(i, new DovCharString("X"));
+        VString excerpt;
+        DovPrintSlot entry{node->ArgSlots(c.index), node, c.index};
+        EXPECT_EQ(ComputeCGexcerpt(excerpt, entry), c.result);
+        EXPECT_STREQ(excerpt.CStr(), c.excerpt);
+        const std::vector<std::string> messages = pass.MessageTexts();
+        if (c.message) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
+        } else {
+            EXPECT_TRUE(messages.empty());
+        }
+        delete node;
+    }
+}
+
 TEST(ComputeCGexcerpt, AnArgumentTheTemplateDoesNotPrintIsWarnedAbout) {
     DovPrettyPrinterImpl printer;
     PrintPass pass(printer);
