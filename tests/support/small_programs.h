@@ -1,5 +1,5 @@
-// Small programs drawn from a fixed seed, with syntax errors and COPY
-// members: the same seed gives the same programs.
+// Small programs drawn at random, with syntax errors and COPY
+// members: the same start value gives the same programs.
 //
 // Their procedure division is a run of lines, each one piece: IF, EVALUATE,
 // WHEN and PERFORM with conditions in parentheses, ELSE and the scope
@@ -27,7 +27,7 @@ struct SmallProgram {
 
 class SmallPrograms {
 public:
-    explicit SmallPrograms(std::uint32_t seed) : random_(seed) {}
+    explicit SmallPrograms(std::uint32_t start) : random_(start) {}
     SmallProgram Next();
 
 private:
