@@ -200,21 +200,30 @@ void BM_CopyInsideStatementsUnderTrial(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyInsideStatementsUnderTrial)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
-// Arg: the number of `MOVE W1 TO W2` / `COPY CB.` pairs (the member holds
-// `MOVE W3 TO W4`) in one sentence with one period at its end: each begin
-// and end is held until the period and then becomes a statement of the
-// sentence's one statement list. The time per COPY statement.
+// Args: the number of `MOVE W1 TO W2` / `COPY CB.` pairs (the member holds
+// `MOVE W3 TO W4`) in one sentence with one period at its end, and 1 when a
+// `MOVE TO W2` without its sending operand stands before that period. Clean,
+// each begin and end is held until the period and then becomes a statement of
+// the sentence's one statement list; with the error, recovery discards the
+// sentence's statements, and each name gives up its references while the
+// error's own reference of W2 stays. The time per COPY statement.
 void BM_CopyStatementsInOneSentence(benchmark::State& state) {
     const long long count = state.range(0);
+    const bool broken = state.range(1) != 0;
     std::ostringstream text;
     text << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. DEEP.\n       DATA DIVISION.\n"
             "       WORKING-STORAGE SECTION.\n       01 W1 PIC 9.\n       01 W2 PIC 9.\n       01 W3 PIC 9.\n"
             "       01 W4 PIC 9.\n       PROCEDURE DIVISION.\n       P1.\n";
     for (long long i = 0; i < count; ++i) text << "           MOVE W1 TO W2\n           COPY CB.\n";
+    if (broken) text << "           MOVE TO W2\n";
     text << "           .\n           STOP RUN.\n";
-    ParseTimed(state, "copy-sentence", text.str(), count, 0, std::string(), {{"CB", "           MOVE W3 TO W4\n"}});
+    state.SetLabel(broken ? "syntax error at the end" : "clean");
+    ParseTimed(state, "copy-sentence", text.str(), count, broken ? 2 : 0, std::string(),
+               {{"CB", "           MOVE W3 TO W4\n"}});
 }
-BENCHMARK(BM_CopyStatementsInOneSentence)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyStatementsInOneSentence)
+    ->ArgsProduct({{8000, 32000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // Arg: the depth of `READ F AT END` levels under `ADD 1 TO X ON SIZE ERROR`,
 // with `NOT ON SIZE ERROR` after the innermost statement: each level's

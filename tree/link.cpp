@@ -61,25 +61,45 @@ void DovLinkList::Remove(const DovExpr* node) {
         removals_ = 0;
     }
     if (removals_ < kRemovalsBeforeCheck) ++removals_;
-    std::size_t i = head_;
-    // The last link, with targets known to be distinct, is taken without a
-    // search: as when error recovery deletes the newest nodes first.
-    if (distinct_ && head_ < links_.size() && links_.back().target == node)
-        i = links_.size() - 1;
-    else
-        while (i < links_.size() && links_[i].target != node) ++i;
-    if (i == links_.size()) return;
-    if (i == head_) {
-        i = ++head_;
+    const std::size_t size = links_.size();
+    std::size_t i = size;
+    if (distinct_) {
+        // A tree is deleted in or against reading order, so the link sought
+        // lies near one end of the list, behind the links of the nodes that
+        // stay: both ends are searched at once, and the gap is closed from
+        // the nearer end. Removing a run of links then costs in proportion
+        // to the links that stay on the nearer side, not to the whole list.
+        for (std::size_t lo = head_, hi = size; lo < hi; ++lo) {
+            if (links_[lo].target == node) {
+                i = lo;
+                break;
+            }
+            if (links_[--hi].target == node) {
+                i = hi;
+                break;
+            }
+        }
+        if (i == size) return;
+        const auto at = links_.begin() + static_cast<std::ptrdiff_t>(i);
+        if (i - head_ < size - 1 - i) {
+            std::move_backward(links_.begin() + head_, at, at + 1);
+            ++head_;
+        } else {
+            links_.erase(at);
+        }
     } else {
-        links_.erase(links_.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    // links_[i..] follow the removed link. Unless the targets are known to
-    // be distinct, they may name the node again.
-    if (!distinct_)
+        i = head_;
+        while (i < size && links_[i].target != node) ++i;
+        if (i == size) return;
+        if (i == head_)
+            i = ++head_;
+        else
+            links_.erase(links_.begin() + static_cast<std::ptrdiff_t>(i));
+        // links_[i..] follow the removed link and may name the node again.
         links_.erase(std::remove_if(links_.begin() + static_cast<std::ptrdiff_t>(i), links_.end(),
                                     [node](const DovLink& l) { return l.target == node; }),
                      links_.end());
+    }
     // The removed front is given back once it is half the array.
     if (head_ == links_.size()) {
         links_.clear();

@@ -75,7 +75,9 @@ TEST(DovLinkList, NthAndRemove) {
 }
 
 // Removals against a plain vector, in the shapes that matter: from the
-// front in order (a tree being deleted), from the back, at random; with
+// front in order (a tree being deleted), from the back, either of them
+// behind a link that stays at its end (a use outside the deleted tree), at
+// random; with
 // targets that repeat, also ones made to repeat after a run of removals
 // has found the list's targets distinct.
 TEST(DovLinkList, RemovalKeepsTheOrderAndTakesEveryMatch) {
@@ -84,11 +86,12 @@ TEST(DovLinkList, RemovalKeepsTheOrderAndTakesEveryMatch) {
         const char* what;
         int length;
         int distinct_targets;  // links name targets 0..distinct_targets-1 in turn
-        int pick;              // 0: front in order, 1: back, 2: random
+        int pick;  // 0: front in order, 1: back, 2: random, 3: second, 4: last but one
     } cases[] = {
         {"empty", 0, 1, 0},        {"one", 1, 1, 0},          {"front", 200, 300, 0},
         {"back", 200, 300, 1},     {"random", 200, 300, 2},   {"repeats front", 200, 7, 0},
         {"repeats random", 200, 7, 2}, {"below the check", 16, 300, 0}, {"at the check", 17, 300, 2},
+        {"front behind one", 200, 300, 3}, {"back before one", 200, 300, 4}, {"repeats back before one", 200, 7, 4},
     };
     std::mt19937 rng(7);
     for (const Case& c : cases) {
@@ -99,7 +102,12 @@ TEST(DovLinkList, RemovalKeepsTheOrderAndTakesEveryMatch) {
             model.push_back(&nodes[static_cast<std::size_t>(i % c.distinct_targets)]);
         }
         for (int step = 0; !model.empty(); ++step) {
-            std::size_t at = c.pick == 0 ? 0 : c.pick == 1 ? model.size() - 1 : rng() % model.size();
+            const std::size_t last = model.size() - 1;
+            std::size_t at = c.pick == 0   ? 0
+                             : c.pick == 1 ? last
+                             : c.pick == 3 ? std::min<std::size_t>(1, last)
+                             : c.pick == 4 ? (last > 0 ? last - 1 : 0)
+                                           : rng() % model.size();
             DovExpr* gone = model[at];
             list.Remove(gone);
             model.erase(std::remove(model.begin(), model.end(), gone), model.end());
