@@ -46,6 +46,9 @@ config_paragraph
  * SOURCE-COMPUTER. [computer-name [WITH DEBUGGING MODE]] .
  * OBJECT-COMPUTER. [computer-name] [MEMORY SIZE n {WORDS|CHARACTERS|MODULES}]
  *     [PROGRAM COLLATING SEQUENCE IS alphabet] [SEGMENT-LIMIT IS n] .
+ * PROGRAM, IS and one of COLLATING and SEQUENCE may be left out: the phrase
+ * has two alternatives, one for each word that may stand alone, as a phrase
+ * of optional words only would be empty.
  * The computer names arrive as plain words (the token adapter does not look
  * them up). WITH DEBUGGING MODE turns the debugging lines on from the next
  * line on: the marker reduces by default, before the period is read.
@@ -93,6 +96,8 @@ object_computer_clause
         { $$ = DovConstructNode(EX_CC_MEMORY_SIZE, $3, $4); }
     | _program RW_COLLATING _sequence _is alphabet_name_use
         { $$ = DovConstructNode(EX_CC_COLLATING_SEQUENCE, $5); }
+    | _program RW_SEQUENCE _is alphabet_name_use
+        { $$ = DovConstructNode(EX_CC_COLLATING_SEQUENCE, $4); }
     | RW_SEGMENT_LIMIT _is integer      { $$ = DovConstructNode(EX_CC_SEGMENT_LIMIT, $3); }
     ;
 
@@ -157,7 +162,7 @@ special_names_clause
 
 /* ---- Switches and devices ------------------------------------------------------
  * switch-name [[IS] mnemonic-name] [ON [STATUS] IS cond] [OFF [STATUS] IS cond]
- * device-name IS {mnemonic-name | CRT}
+ * device-name [IS] {mnemonic-name | CRT}
  * switch_clause: SNX_FUNC_SWITCH (collected in the phrase holder)
  * device_clause: DovDeviceClause pair (device, IS value), sorted out when the
  * paragraph takes it                                                           */
@@ -220,7 +225,7 @@ switch_name
     ;
 
 device_clause
-    : device_name RW_IS device_is_value     { DovDeviceClause(YYREDUCTION, &$1, &$3); }
+    : device_name _is device_is_value       { DovDeviceClause(YYREDUCTION, &$1, &$3); }
     ;
 
 device_is_value
@@ -461,6 +466,8 @@ select_clause
         { $$ = DovConstructNode(FCX_FILE_STATUS, $4); YYREDUCEPOSN($$); DovFileControlClause(FC_FILE_STATUS, $$); }
     | RW_LOCK _mode _is lock_mode
         { $$ = DovConstructNode(FCX_LOCK_MODE_IS, $4); YYREDUCEPOSN($$); DovFileControlClause(FC_LOCK_MODE, $$); }
+    | RW_LOCKING _is lock_mode
+        { $$ = DovConstructNode(FCX_LOCK_MODE_IS, $3); YYREDUCEPOSN($$); DovFileControlClause(FC_LOCK_MODE, $$); }
     | RW_PASSWORD _is data_name
         { $$ = DovConstructNode(FCX_PASSWORD, $3); YYREDUCEPOSN($$); DovFileControlClause(FC_PASSWORD, $$); }
     | RW_PADDING _character _is ident_or_literal

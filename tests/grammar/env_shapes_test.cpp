@@ -26,6 +26,12 @@ std::string EnvShape(const vemlo_test::DataParse& p) {
     return program ? Shape(program->Args(1)) : "no program";
 }
 
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
 TEST(EnvShapes, AbsentPartsGiveNullValues) {
     struct Case {
         std::vector<std::string> lines;
@@ -198,6 +204,85 @@ TEST(EnvShapes, LockModeWithTheLockPhrase) {
     }
 }
 
+// The lock clause with every optional word left out or written: MODE and IS
+// after LOCK, IS after LOCKING, WITH before the lock phrase, in the phrase's
+// every form (ROLLBACK where the dialects reserve it beside the lock modes).
+// The clause is followed by another, so that the phrase's end is tested too.
+TEST(EnvShapes, TheLockClauseWithAndWithoutItsOptionalWords) {
+    struct Case {
+        const char* clause;
+        std::vector<std::string> options;
+        const char* shape;
+    } cases[] = {
+        {"LOCK MODE IS MANUAL", {"-lang=mf"}, "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_MANUAL))"},
+        {"LOCK MODE AUTOMATIC", {"-lang=mf"}, "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_AUTOMATIC))"},
+        {"LOCK IS EXCLUSIVE", {"-lang=mf"}, "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_EXCLUSIVE))"},
+        {"LOCK MANUAL LOCK ON RECORDS", {"-lang=acu"},
+         "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_MANUAL,FCX_LOCK_ON_RECORD))"},
+        {"LOCK MODE IS AUTOMATIC WITH LOCK ON MULTIPLE RECORD", {"-lang=xopen"},
+         "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_AUTOMATIC,FCX_LOCK_ON_MULT_RECS))"},
+        {"LOCK MODE IS MANUAL WITH ROLLBACK", {"-lang=mf", "-lang2=idms"},
+         "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_MANUAL,FCX_ROLLBACK))"},
+        {"LOCK MODE IS MANUAL ROLLBACK", {"-lang=mf", "-lang2=idms"},
+         "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_MANUAL,FCX_ROLLBACK))"},
+        {"LOCK EXCLUSIVE ROLLBACK", {"-lang=fsc", "-lang2=idms"},
+         "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_EXCLUSIVE,FCX_ROLLBACK))"},
+        {"LOCKING IS MANUAL", {"-lang=mf", "-lang2=icobol", "-line-format=fixed"},
+         "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_MANUAL))"},
+        {"LOCKING AUTOMATIC WITH LOCK ON", {"-lang=mf", "-lang2=icobol", "-line-format=fixed"},
+         "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_AUTOMATIC,FCX_LOCK_ON_RECORD))"},
+        {"LOCKING EXCLUSIVE LOCK ON MULTIPLE RECORDS", {"-lang=mf", "-lang2=icobol", "-line-format=fixed"},
+         "FCX_LOCK_MODE_IS(FCX_LOCK_MODE_WITH(FCX_EXCLUSIVE,FCX_LOCK_ON_MULT_RECS))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clause);
+        auto p = ParseCobol(Program({"ENVIRONMENT DIVISION.", "FILE-CONTROL.", "    SELECT F1 ASSIGN TO \"F1\"",
+                                     std::string("        ") + c.clause, "        RECORD KEY IS K1.",
+                                     "DATA DIVISION.", "FILE SECTION.", "FD F1.", "01 K1 PIC X."}),
+                            c.options);
+        EXPECT_EQ(p.SyntaxErrors(), 0) << Joined(p.messages);
+        EXPECT_EQ(Shape(FindOper(p.root, FCX_LOCK_MODE_IS)), c.shape);
+        EXPECT_EQ(Shape(FindOper(p.root, FCX_RECORD_KEY)), "FCX_RECORD_KEY(use:K1)");
+    }
+}
+
+// IS between a device and its mnemonic name is optional, as it is after a
+// switch (and after a device name that the dialect does not reserve, which
+// is read as a switch); so are PROGRAM and one of COLLATING and SEQUENCE in
+// the collating sequence of OBJECT-COMPUTER.
+TEST(EnvShapes, OptionalWordsOfTheConfigurationParagraphs) {
+    struct Case {
+        const char* paragraph;
+        const char* lang;
+        int op;
+        const char* shape;
+    } cases[] = {
+        {"SPECIAL-NAMES. SYSOUT PR.", "-lang=mf", SNX_FUNC_SWITCH, "SNX_FUNC_SWITCH(IOF_SYSOUT,SNX_IS(def:PR))"},
+        {"SPECIAL-NAMES. SYSOUT IS PR.", "-lang=mf", SNX_FUNC_SWITCH, "SNX_FUNC_SWITCH(IOF_SYSOUT,SNX_IS(def:PR))"},
+        {"SPECIAL-NAMES. C01 TOP-PAGE.", "-lang=vsii", SNX_FUNC_SWITCH,
+         "SNX_FUNC_SWITCH(IOF_C01,SNX_IS(def:TOP-PAGE))"},
+        {"SPECIAL-NAMES. C01 TOP-PAGE.", "-lang=ansi85", SNX_FUNC_SWITCH, "SNX_FUNC_SWITCH(C01,SNX_IS(def:TOP-PAGE))"},
+        {"SPECIAL-NAMES. CONSOLE CRT.", "-lang=mf", PARA_SPECIAL_NAMES,
+         "PARA_SPECIAL_NAMES(~,~,~,~,~,~,~,~,SNX_CONSOLE_IS_CRT)"},
+        {"OBJECT-COMPUTER. X-86 PROGRAM COLLATING SEQUENCE IS A1.", "-lang=ansi85", EX_CC_COLLATING_SEQUENCE,
+         "EX_CC_COLLATING_SEQUENCE(use:A1)"},
+        {"OBJECT-COMPUTER. X-86 SEQUENCE IS A1.", "-lang=ansi85", EX_CC_COLLATING_SEQUENCE,
+         "EX_CC_COLLATING_SEQUENCE(use:A1)"},
+        {"OBJECT-COMPUTER. X-86 PROGRAM SEQUENCE A1 SEGMENT-LIMIT 3.", "-lang=vsii", EX_CC_COLLATING_SEQUENCE,
+         "EX_CC_COLLATING_SEQUENCE(use:A1)"},
+        {"OBJECT-COMPUTER. X-86 COLLATING A1.", "-lang=mf", EX_CC_COLLATING_SEQUENCE,
+         "EX_CC_COLLATING_SEQUENCE(use:A1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.paragraph) + " " + c.lang);
+        auto p = ParseCobol(Program({"ENVIRONMENT DIVISION.", "CONFIGURATION SECTION.", c.paragraph,
+                                     "SPECIAL-NAMES. ALPHABET A1 IS NATIVE."}),
+                            {c.lang});
+        EXPECT_EQ(p.SyntaxErrors(), 0);
+        EXPECT_EQ(Shape(FindOper(p.root, c.op)), c.shape);
+    }
+}
+
 // SOURCE-COMPUTER without OBJECT-COMPUTER: the later names are looked up
 // again, so the data and procedure divisions parse.
 TEST(EnvShapes, SourceComputerAloneKeepsLaterNames) {
@@ -305,12 +390,6 @@ void ShapesOf(const DovExpr* node, int op, std::vector<std::string>& out) {
     if (!node) return;
     if (node->Oper() == op) out.push_back(Shape(node));
     for (int i = 0; i < node->NumArgs(); ++i) ShapesOf(node->Args(i), op, out);
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines) out += line + "\n";
-    return out;
 }
 
 // Split keys: the components one after the other, joined by + or by ALSO;

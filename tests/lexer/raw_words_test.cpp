@@ -1,6 +1,7 @@
 // The character layer, separators, literals and raw words.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,37 @@ TEST_F(RawWords, APrefixLetterAtTheEndOfALongerWordIsTheWords) {
         Messages().clear();
         EXPECT_EQ(Raw(c.text), c.words);
         EXPECT_TRUE(Messages().empty()) << MessageTexts()[0];
+    }
+}
+
+// Every prefix letter, in either case and before either quote: where a word
+// begins (first on the line, after a blank or a parenthesis, in fixed and
+// free format) it starts a literal, upper-cased; as the last character of a
+// longer word (after a letter, a digit or a hyphen) it is the word's.
+TEST_F(RawWords, EveryPrefixLetterStartsALiteralOnlyWhereAWordBegins) {
+    for (const char letter : std::string("BGHNXbghnx")) {
+        for (const char quote : std::string("'\"")) {
+            const std::string lit = std::string(1, letter) + quote + "1" + quote;
+            const std::string upper = std::string(1, static_cast<char>(std::toupper(letter))) + quote + "1" + quote;
+            const std::string bare = std::string(1, quote) + "1" + quote;
+            SCOPED_TRACE(lit);
+            for (const int format : {LINE_FORMAT_FIXED, LINE_FORMAT_FREE}) {
+                lexer.lineFormat = format;
+                const auto line = [&](const std::string& text) {
+                    return format == LINE_FORMAT_FIXED ? Fixed(text) : text + "\n";
+                };
+                EXPECT_EQ(Raw(line(lit + " (" + lit + ")")),
+                          (V{"TK_NONNUM_LIT " + upper, "SEP_SPACE", "SEP_LEFT_PAR", "TK_NONNUM_LIT " + upper,
+                             "SEP_RIGHT_PAR"}));
+                const std::string word = std::string(1, static_cast<char>(std::toupper(letter)));
+                EXPECT_EQ(Raw(line("A" + lit + " 9" + lit + " A-" + lit)),
+                          (V{"TK_CHAR_STRING A" + word, "TK_NONNUM_LIT " + bare, "SEP_SPACE",
+                             "TK_CHAR_STRING 9" + word, "TK_NONNUM_LIT " + bare, "SEP_SPACE",
+                             "TK_CHAR_STRING A-" + word, "TK_NONNUM_LIT " + bare}));
+                EXPECT_TRUE(Messages().empty()) << MessageTexts()[0];
+            }
+            lexer.lineFormat = LINE_FORMAT_FIXED;
+        }
     }
 }
 
