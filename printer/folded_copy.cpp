@@ -59,6 +59,20 @@ struct Finder {
         }
     }
 
+    // `t`, the first word after the statement read: of its member when it
+    // comes from another file (a member not found leaves the text in the
+    // file of the statement).
+    void Candidate(const DovToken* t) {
+        if (!DovPosnGiven(t->Beg()) || FileOf(t) == file) return;
+        DovFoldedCopy c;
+        c.words = list;
+        c.copyWord = copyWord;
+        c.firstWord = t;
+        c.file = FileOf(t);
+        open.emplace_back(DovSrcFileName(t->Beg().FileIndex()), static_cast<int>(candidates.size()));
+        candidates.push_back(c);
+    }
+
     void Node(DovExpr* node) {
         const DovOper op = node->Oper();
         if (DovIsCopyBegin(op)) {
@@ -89,6 +103,9 @@ struct Finder {
                 continue;
             }
             if (t->code == TK_COPY) {
+                // A member that begins with a COPY statement: its first
+                // word is that statement's COPY word.
+                if (copyWord && complete) Candidate(t);
                 Forget();
                 if (t == ownCopy) continue;
                 list = tokens;
@@ -106,18 +123,7 @@ struct Finder {
                 continue;
             }
             if (t->code == SEP_COMMA || t->code == SEP_SEMI) continue;
-            // The first word after the statement: of its member when it
-            // comes from another file (a member not found leaves the text
-            // in the file of the statement).
-            if (DovPosnGiven(t->Beg()) && FileOf(t) != file) {
-                DovFoldedCopy c;
-                c.words = list;
-                c.copyWord = copyWord;
-                c.firstWord = t;
-                c.file = FileOf(t);
-                open.emplace_back(DovSrcFileName(t->Beg().FileIndex()), static_cast<int>(candidates.size()));
-                candidates.push_back(c);
-            }
+            Candidate(t);
             Forget();
         }
     }

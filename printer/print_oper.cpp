@@ -615,7 +615,15 @@ char OpenFoldedCopy(const DovToken* word) {
     if (st.foldedCopies.empty() || !word) return 0;
     std::vector<DovFoldedCopy>& folded = st.foldedCopies;
     auto it = std::find_if(folded.begin(), folded.end(), [&](const DovFoldedCopy& c) { return c.firstWord == word; });
-    if (it == folded.end() || it->level != st.currentLevel) return 0;
+    if (it == folded.end()) return 0;
+    // A member whose COPY statement is the first word of another member
+    // read as text: that member opens first.
+    if (it->level > st.currentLevel) {
+        if (char rc = OpenFoldedCopy(it->copyWord)) return rc;
+        it = std::find_if(folded.begin(), folded.end(), [&](const DovFoldedCopy& c) { return c.firstWord == word; });
+        if (it == folded.end()) return 0;
+    }
+    if (it->level != st.currentLevel) return 0;
     const DovFoldedCopy copy = *it;
     folded.erase(it);
     VString given;
@@ -647,15 +655,65 @@ bool ResumesIncludingFile(int file) {
 char ResumeIncludingFile(int file) {
     DovPrintState& st = DovPrinting;
     if (!ResumesIncludingFile(file)) return 0;
+    // What the copybook's text left on a line of its own goes on on a line
+    // of its own (a paragraph header after the COPY statement).
+    const bool lineStart = st.g_xpos == 0;
     if (char rc = DovCloseCopybookEarly()) return rc;
+    if (lineStart && st.g_xpos > 0) PrintChar('\n', 0, 0);
     // What follows is kept apart from the COPY statement's period.
     if (st.g_xpos > 0) DovResumeAfterCopybook = st.charCount;
+    return 0;
+}
+
+// The first word of a node's text, looked for through its arguments in
+// slot order; null when it has none.
+const DovToken* FirstWordWithin(const DovExpr* node) {
+    if (!node) return nullptr;
+    if (node->NumArgs() == 0) return FirstWordOf(node->Tokens());
+    for (int i = 0; i < node->NumArgs(); ++i) {
+        const DovArgSlot* slot = node->ArgSlots(i);
+        if (!slot) continue;
+        if (const DovToken* t = FirstWordOf(slot->tokens)) return t;
+        if (const DovToken* t = FirstWordWithin(slot->arg)) return t;
+    }
+    return FirstWordOf(node->Tokens());
+}
+
+// Printed through the templates into copybook files: argument `index` of
+// `holder`, an entry or paragraph whose COPY statement stands in another
+// of its slots (a begin node of the level written now) and whose member's
+// text that argument begins. The template prints the clauses in its own
+// order, not in the order of the text: the COPY statement prints here,
+// ahead of its slot, and opens the member's output for the clause.
+char OpenMemberAhead(DovExpr* holder, int index) {
+    DovPrintState& st = DovPrinting;
+    const DovArgSlot* here = holder->ArgSlots(index);
+    // A list prints its elements in the order of the text.
+    if (!here || !here->arg || DovIsCopyBegin(here->arg->Oper()) || DovOperIsList(holder->Oper())) return 0;
+    for (int s = 0; s < holder->NumArgs(); ++s) {
+        DovExpr* begin = DovArgOrNull(holder, s);
+        if (s == index || !begin || !DovIsCopyBegin(begin->Oper())) continue;
+        if (std::find(st.beginsAhead.begin(), st.beginsAhead.end(), begin) != st.beginsAhead.end()) continue;
+        VString name;
+        int level = 0;
+        CopyNameAndLevel(begin, name, level);
+        if (level != st.currentLevel || st.closedEarly == name) continue;
+        const int file = SourceFileIndex(name);
+        const DovToken* word = FirstWordOf(here->tokens);
+        if (!word) word = FirstWordWithin(here->arg);
+        if (file <= 0 || FileOf(word) != file) continue;
+        const char rc = DovPrettyPrintNode(begin, 0, 0);
+        st.beginsAhead.push_back(begin);
+        return rc;
+    }
     return 0;
 }
 
 // Before a template prints argument `index`: the slot's first word.
 char BeforeArgument(DovExpr* holder, int index) {
     const DovArgSlot* slot = holder && index < holder->NumArgs() ? holder->ArgSlots(index) : nullptr;
+    if (slot && !Settings().gen_src && !DovPrinting.copyDir.IsEmpty())
+        if (char rc = OpenMemberAhead(holder, index)) return rc;
     const DovToken* word = slot ? FirstWordOf(slot->tokens) : nullptr;
     if (!word) return 0;
     if (char rc = OpenFoldedCopy(word)) return rc;
@@ -1134,6 +1192,11 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
     const DovOper op = node->Oper();
     if (op == SYMBOL_TABLE_ELT_LIST || op == SYMBOL_TABLE_ELT) return 0;
     DovPrintState& st = DovPrinting;
+    // A begin node printed ahead of its slot (OpenMemberAhead) prints
+    // nothing there.
+    if (!lengthPass && !st.beginsAhead.empty() && DovIsCopyBegin(op)) {
+        if (std::find(st.beginsAhead.begin(), st.beginsAhead.end(), node) != st.beginsAhead.end()) return 0;
+    }
     int src = 0;
     if (!lengthPass) {
         src = DovUnchangedFromSource(node);

@@ -72,6 +72,7 @@ void CloseCopyLevels() {
 
 void EndPass() {
     DovPrinting.foldedCopies.clear();
+    DovPrinting.beginsAhead.clear();
     DovPrinting.ForgetMembers();
     DovEndSourceCopy();
     DovForgetReplacedText();

@@ -159,6 +159,11 @@ struct DovPrintState {
     std::vector<DovInlineMember> inlineMembers;
     std::vector<const DovExpr*> inlineEndsPrinted;
     std::vector<DovFoldedCopy> foldedCopies;
+    // Printed through the templates into copybook files: the begin nodes
+    // printed ahead of their slot, where the first clause of their member
+    // came before the slot in the template's order; their slot prints
+    // nothing.
+    std::vector<const DovExpr*> beginsAhead;
     bool copybookConflict = false;            // a copybook read differently under two COPY statements
     // The lines of copybook sources whose words print as the source has
     // them, by source-file index, read once a print.

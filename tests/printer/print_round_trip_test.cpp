@@ -97,10 +97,21 @@ public:
         DovExpr* root = nullptr;
         DovTokenList messages;
         parser_.Parse(file.string().c_str(), root, &messages);
+        messages_.clear();
+        for (const DovToken* m : messages) messages_.insert(m->image.CStr());
         return root;
+    }
+    // The texts of the last parse's messages that `other`'s last parse did
+    // not give, one a line.
+    std::string MessagesNotIn(const SuiteParser& other) const {
+        std::string text;
+        for (const std::string& m : messages_)
+            if (!other.messages_.count(m)) text += m + "\n";
+        return text;
     }
 
 private:
+    std::set<std::string> messages_;
     DovParserImpl parser_;
     bool ok_ = false;
 };
@@ -386,7 +397,7 @@ void ExpectBackFromSource(const vemlo_test::TempDir& scratch, const char* lang, 
 // parsed again from there: "" when the print succeeds and the tree is equal,
 // else what went wrong. `printerMessages` receives the print's messages.
 std::string TemplatesRoundTrip(const fs::path& in, const fs::path& out, const fs::path& copies,
-                               std::string* printerMessages = nullptr) {
+                               std::string* printerMessages = nullptr, std::string* newMessages = nullptr) {
     Suite suite{"fixture", {}, in, {"-lang=ansi85"}, ".cpy"};
     SuiteParser parser(suite, in);
     if (!parser.Ok()) return "bad options";
@@ -403,6 +414,7 @@ std::string TemplatesRoundTrip(const fs::path& in, const fs::path& out, const fs
     SuiteParser again(suite, copies);
     DovExpr* second = again.Parse(out / "T.cbl");
     if (!second) return "the printed text does not parse:\n" + vemlo_test::ReadFileBytes(out / "T.cbl");
+    if (newMessages) *newMessages = again.MessagesNotIn(parser);
     const std::string difference = vemlo_test::ShapeDifference(before, vemlo_test::TreeShape(second));
     delete second;
     return difference.empty() ? "" : difference + vemlo_test::ReadFileBytes(out / "T.cbl");
@@ -649,6 +661,9 @@ TEST(PrintRoundTrip, AMemberThatOpensADivisionIsWrittenToItsOwnFile) {
          "       COPY KTEXT.\n       PROCEDURE DIVISION.\n           DISPLAY V1.\n           STOP RUN.\n",
          "      * A COMMENT FIRST\n       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       COPY KREC.\n",
          "DATA DIVISION", "       01 V1 PIC X.\n"},
+        {"the procedure division, after a member of its own that opens the data division", "       COPY KTEXT.\n",
+         "       COPY KREC.\n       PROCEDURE DIVISION.\n           DISPLAY V1.\n           STOP RUN.\n",
+         "PROCEDURE DIVISION", data},
     };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
@@ -673,6 +688,61 @@ TEST(PrintRoundTrip, AMemberThatOpensADivisionIsWrittenToItsOwnFile) {
         }
         if (!c.nested.empty()) continue;
         ExpectBackFromSource(scratch, "-lang=ansi85", program, c.member);
+    }
+}
+
+// A COPY statement inside a file description, a data entry or the
+// CONFIGURATION SECTION, whose member holds clauses or paragraphs that the
+// template prints before the COPY statement's own slot: printed through the
+// templates, the COPY statement comes in front of the first of them, each
+// of the member's words goes into the member's file and none stays in the
+// main file, and the printed program parses back to an equal tree without a
+// message (the text after the member starts a line of its own where the
+// member's text ended its line, a paragraph header in Area A).
+TEST(PrintRoundTrip, ClausesOfAMemberInsideAnEntryOrSectionAreWrittenToItsOwnFile) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
+    const std::string io = "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                           "           SELECT F ASSIGN TO \"F\".\n";
+    const std::string proc = "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    const struct {
+        const char* what;
+        std::string program, member;
+        std::vector<std::string> memberWords;  // in the member's file, not in the main file
+    } cases[] = {
+        {"a file description ended by its member",
+         head + io + "       DATA DIVISION.\n       FILE SECTION.\n       FD F\n           COPY KTEXT.\n"
+                     "       01 FR PIC X(80).\n" + proc,
+         "      * THE MEMBER\n           LABEL RECORDS STANDARD\n           BLOCK CONTAINS 2 RECORDS\n"
+         "           DATA RECORD IS FR.\n",
+         {"THE MEMBER", "LABEL", "BLOCK", "DATA RECORD"}},
+        {"a data entry whose member ends inside it",
+         head + "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 A COPY KTEXT.\n"
+                "           VALUE 7.\n" + proc,
+         "           PIC 9(3) USAGE DISPLAY\n", {"9(3)"}},
+        {"the configuration section",
+         head + "       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       SOURCE-COMPUTER. X1.\n"
+                "       COPY KTEXT.\n       SPECIAL-NAMES. CONSOLE IS CRT.\n" + proc,
+         "       OBJECT-COMPUTER. X2.\n", {"OBJECT-COMPUTER", "X2"}},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
+        std::ofstream(in / "T.cbl") << c.program;
+        std::ofstream(in / "KTEXT.cpy") << c.member;
+        std::string messages, again;
+        EXPECT_EQ(TemplatesRoundTrip(in, out, copies, &messages, &again), "");
+        EXPECT_EQ(messages, "");
+        EXPECT_EQ(again, "");
+        const std::string main = vemlo_test::ReadFileBytes(out / "T.cbl");
+        const std::string member = vemlo_test::ReadFileBytes(copies / "KTEXT.cpy");
+        EXPECT_NE(main.find("COPY KTEXT."), std::string::npos) << main;
+        for (const std::string& word : c.memberWords) {
+            EXPECT_NE(member.find(word), std::string::npos) << word << " in\n" << member;
+            EXPECT_EQ(main.find(word), std::string::npos) << word << " in\n" << main;
+        }
+        ExpectBackFromSource(scratch, "-lang=ansi85", c.program, c.member);
     }
 }
 
