@@ -165,6 +165,10 @@ bool DovLexer::IsWordBreak(const char* c) const {
             return (sepSpaceRequired == 0 && decimalPoint != ',') || execSql;
         case '.':
             return execSql && !(c[1] >= '0' && c[1] <= '9');
+        case '|':
+            // SQL writes concatenation as two bars, with or without blanks
+            // around them: each bar is an operator character of its own.
+            return execSql;
         default:
             return false;
     }

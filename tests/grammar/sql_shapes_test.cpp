@@ -57,6 +57,12 @@ const ShapeCase kCases[] = {
     {"SELECT A + B * C / 2 INTO :X FROM T", SQL_OP_ADD,
      "SQL_OP_ADD(" COL("A") ",SQL_OP_DIV(SQL_OP_MUL(" COL("B") "," COL("C") "),2))"},
     {"SELECT - A | | 'X' INTO :X FROM T", SQL_OP_CONCAT, "SQL_OP_CONCAT(SQL_OP_UN_MINUS(" COL("A") "),'X')"},
+    // Concatenation as it is written: the two bars together, touching the
+    // operands or not.
+    {"SELECT 'A' || 'B' INTO :X FROM T", SQL_OP_CONCAT, "SQL_OP_CONCAT('A','B')"},
+    {"SELECT A||B||C INTO :X FROM T", SQL_OP_CONCAT,
+     "SQL_OP_CONCAT(" COL("A") "," COL("B") "," COL("C") ")"},
+    {"SELECT A|| :Y INTO :X FROM T", SQL_OP_CONCAT, "SQL_OP_CONCAT(" COL("A") "," IHV("Y") ")"},
     // Column references and host variables.
     {"SELECT S.T.C INTO :X FROM T", SQL_SEL_ITEM_EXPR, "SQL_SEL_ITEM_EXPR(SQL_COL_REF(SQL_TABLE_REF(S,T),C))"},
     {"SELECT T.C, T.*, S.T.* INTO :X FROM T", SQL_SEL_ITEM_LIST,

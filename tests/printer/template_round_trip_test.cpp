@@ -219,6 +219,8 @@ std::vector<Case> Cases() {
         // SQL statements whose keywords come from a clause node of their own
         // (FROM, the parentheses of a column list or of a query, TO).
         {"SQL DELETE FROM a table", SqlProgram("DELETE FROM EMP WHERE EMP_NO > :N"), "mf"},
+        {"SQL concatenation, its bars touching the operands or not",
+         SqlProgram("SELECT 'A' || B||:A INTO :A FROM T"), "mf"},
         {"SQL DELETE at a cursor", SqlProgram("DELETE FROM EMP WHERE CURRENT OF C1"), "mf"},
         {"SQL INSERT with a column list", SqlProgram("INSERT INTO EMP (EMP_NO, EMP_NAME) VALUES (:N, :A)"), "mf"},
         {"SQL INSERT of rows of one value, in parentheses and bare", SqlProgram("INSERT INTO EMP VALUES (:N), 5, (:A, 6)"),
