@@ -129,7 +129,14 @@ DovTokenItem* DovLexer::GetCharAB() {
     DovInputFile* in = current;
     DovTokenItem* item =
         in ? TakeSlot(in->pushBack) : TakePendingComments(NewItem(SEP_EOF, DovNullPosn, DovNullPosn));
+    bool crossed = false;
     while (!item && in->readIndex >= in->lineLen) {
+        if (!crossed) {
+            crossed = true;
+            in->aheadFromLine = in->posn.Line();
+            in->aheadIdDivision = idDivision;
+            in->aheadCommentEntry = commentEntry;
+        }
         const int code = GetLine();
         switch (code) {
             case 0:

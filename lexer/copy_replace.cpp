@@ -444,9 +444,23 @@ DovTokenItem* DovLexer::NewMarker(int code, const DovTxtPosn& beg, const DovTxtP
 // current level, whose end will yield `endKind`. When it opens, the node
 // becomes the matching *_BEG node with the path and the nesting depth. What
 // stops the member from opening is reported at the member's name.
-bool DovLexer::EnterMember(DovExpr* node, const VString& name, int endKind, const VString& written) {
+bool DovLexer::EnterMember(DovExpr* node, const VString& name, int endKind, std::uint32_t endLine,
+                           const VString& written) {
     VString path;
+    DovInputFile* parent = current;
+    const int id = idDivision;
+    const int entry = commentEntry;
     if (!PushInput(name, endKind, path, DovSrcPosnBeg(node->Args(0)), written)) return false;
+    // The statement ended a line, and the lines after it were read to see
+    // that: the member comes before them.
+    if (parent && endLine && parent->aheadFromLine == endLine && parent->posn.Line() > endLine &&
+        (parent->aheadIdDivision != id || parent->aheadCommentEntry != entry)) {
+        parent->stateAfterMember = true;
+        parent->afterIdDivision = id;
+        parent->afterCommentEntry = entry;
+        idDivision = parent->aheadIdDivision;
+        commentEntry = parent->aheadCommentEntry;
+    }
     node->SetOper(endKind == STMT_INLINED_INCLUDE_END ? STMT_INLINED_INCLUDE_BEG : STMT_INLINED_COPY_BEG, 0, 0);
     node->SetArg(2, new DovCharString(path));
     node->SetArg(3, new DovIntNumConst(static_cast<long long>(inputLevel - 1)));
@@ -524,7 +538,7 @@ DovTokenItem* DovLexer::CopyStatement(DovTokenItem* copyItem) {
     node->Tokens().AppendItem(item);
     node->SetFlag(1);
     SetPending(pendingCopy, node);
-    if (EnterMember(node, name, STMT_INLINED_COPY_END, written)) {
+    if (EnterMember(node, name, STMT_INLINED_COPY_END, marker->token->End().Line(), written)) {
         if (!phrases.empty()) {
             current->replacing = new DovReplaceStage;
             current->replacing->phrases = std::move(phrases);
@@ -629,7 +643,8 @@ DovTokenItem* DovLexer::ExecSqlInclude(DovTokenItem* execItem) {
     node->Tokens().AppendItem(dot);
     node->SetFlag(1);
     SetPending(pendingInclude, node);
-    if (EnterMember(node, name, STMT_INLINED_INCLUDE_END, written)) marker->token->code = SEP_INLINED_COPY;
+    if (EnterMember(node, name, STMT_INLINED_INCLUDE_END, marker->token->End().Line(), written))
+        marker->token->code = SEP_INLINED_COPY;
     return marker;
 }
 
@@ -638,7 +653,7 @@ DovTokenItem* DovLexer::IncMember(DovTokenItem* item) {
     DovExpr* node = pendingInc;
     DovExpr* names = node ? node->Args(0) : nullptr;
     DovExpr* nameNode = names && names->NumArgs() > 0 ? names->Args(0) : nullptr;
-    if (nameNode && !EnterMember(node, nameNode->Image(), STMT_INLINED_COPY_END))
+    if (nameNode && !EnterMember(node, nameNode->Image(), STMT_INLINED_COPY_END, 0))
         item->token->code = SEP_UNINLINED_COPY;
     return item;
 }

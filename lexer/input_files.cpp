@@ -210,6 +210,11 @@ int DovLexer::PopInput(bool popMain, VString& name) {
     int kind = inputLevel == 0 ? kDovMainInputKind : in->kind;
     delete in;
     current = inputLevel > 0 ? inputs[inputLevel - 1] : nullptr;
+    if (current && current->stateAfterMember) {
+        current->stateAfterMember = false;
+        idDivision = current->afterIdDivision;
+        commentEntry = current->afterCommentEntry;
+    }
     return kind;
 }
 

@@ -174,6 +174,18 @@ public:
     bool keepText = false;
     std::string keptText;
     DovReplaceStage* replacing = nullptr;  // the REPLACING phrases of the COPY that opened it
+    // The line whose end the character layer last read past, and the
+    // comment-entry state (identification division, comment paragraph)
+    // before the lines read after it. Telling whether a period at a line's
+    // end is a separator reads the next lines: a member whose COPY ends
+    // there is read in the state before them, and the state they left comes
+    // back at the member's end.
+    std::uint32_t aheadFromLine = 0;
+    int aheadIdDivision = 1;
+    int aheadCommentEntry = 0;
+    bool stateAfterMember = false;
+    int afterIdDivision = 0;
+    int afterCommentEntry = 0;
 };
 
 class DovLexer {
@@ -531,7 +543,8 @@ private:
     void UnreadWord(DovTokenItem* item);
     VString MemberName(const DovTokenItem* item);
     DovTokenItem* NewMarker(int code, const DovTxtPosn& beg, const DovTxtPosn& end, DovTokenList& before);
-    bool EnterMember(DovExpr* node, const VString& name, int endKind, const VString& written = VString());
+    bool EnterMember(DovExpr* node, const VString& name, int endKind, std::uint32_t endLine,
+                     const VString& written = VString());
     DovTokenItem* ReadMemberName(VString& written);
     void SetPending(DovExpr*& field, DovExpr* node);
     // The node of a marker of `code` just read, taken from its pending

@@ -107,6 +107,43 @@ TEST_F(CopyReplace, NestedMembersAndMissingOnes) {
     EXPECT_EQ(MessageTexts(), V{"969@1:Cannot find/open file 'NOWHERE' in directories on Copylib path"});
 }
 
+// Whether a period that ends a line is a separator is seen from the next
+// line, so the lines after a COPY statement are read before its member. A
+// member of comment paragraphs copied into the identification division
+// reads as such whatever those lines are (a division header, another
+// comment paragraph, a comment), and they read as they would without it.
+TEST_F(CopyReplace, AMemberOfCommentParagraphsIsReadBeforeTheLinesAfterItsCopy) {
+    Member("AUTH.cpy", Fixed("AUTHOR. SOMEONE.") + Fixed("INSTALLATION. HERE.") + Fixed("    MORE TEXT."));
+    const std::string head = Fixed("IDENTIFICATION DIVISION.") + Fixed("PROGRAM-ID. T.") + Fixed("COPY AUTH.");
+    const V member = {"IDENTIFICATION", "DIVISION", "SEP_DOT", "PROGRAM-ID", "SEP_DOT", "T", "SEP_DOT",
+                      "SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG AUTH.cpy 1}", "SEP_COPY_EOF",
+                      "{STMT_INLINED_COPY_END AUTH.cpy 1}"};
+    const struct {
+        const char* what;
+        std::string after;
+    } cases[] = {
+        {"a division header", Fixed("ENVIRONMENT DIVISION.")},
+        {"another comment paragraph", Fixed("DATE-WRITTEN. TODAY.") + Fixed("ENVIRONMENT DIVISION.")},
+        {"a comment line", Fixed("NOTHING", '*') + Fixed("ENVIRONMENT DIVISION.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        nodes.clear();
+        V expected = member;
+        expected.insert(expected.end(), {"ENVIRONMENT", "DIVISION", "SEP_DOT"});
+        EXPECT_EQ(Words(head + c.after), expected);
+        EXPECT_TRUE(Messages().empty()) << MessageTexts().front();
+    }
+    // After the member, a comment paragraph of the including file is one
+    // still, and the division header ends it.
+    nodes.clear();
+    V expected = member;
+    expected.insert(expected.end(), {"ENVIRONMENT", "DIVISION", "SEP_DOT"});
+    EXPECT_EQ(Words(Fixed("IDENTIFICATION DIVISION.") + Fixed("PROGRAM-ID. T.") + Fixed("COPY AUTH.") +
+                    Fixed("SECURITY. NONE.") + Fixed("    AT ALL.") + Fixed("ENVIRONMENT DIVISION.")),
+              expected);
+}
+
 // A member that is not found is reported at its name in the statement that
 // names it, wherever the reading of the including file stands by then (the
 // line after the period, past a comment line, or the end of the file).
