@@ -38,7 +38,7 @@ public:
     DovTransform* Clone() const override;
     bool ModifiesTree() const override { return false; }
     // A query of operation names only matches at nodes of those operations.
-    const std::bitset<2048>* ApplicableOperations() override { return query.OperationsOnly(); }
+    const DovOperSet* ApplicableOperations() override { return query.OperationsOnly(); }
     VString ClassName() const override;
     VString ClassDescription() const override;
     // The group "Grep": q, qf, print-query, print-err-pos, print-src.
