@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <fstream>
+#include <memory>
 #include <iostream>
 #include <string>
 #include <sys/stat.h>
@@ -35,7 +38,49 @@ std::string TempDir() {
     return dir;
 }
 
+// Reads the file at `path` until more than `limit` bytes are read or it
+// ends, handing the bytes to `text` when it is not null: 0 when it ended
+// within the limit, 1 when it holds more, 2 when it cannot be opened or its
+// reading fails.
+int ReadUpTo(const char* path, std::uintmax_t limit, std::string* text) {
+    std::ifstream in;
+    in.rdbuf()->pubsetbuf(nullptr, 0);
+    in.open(path, std::ios::in | std::ios::binary);
+    if (!in.is_open()) return 2;
+    constexpr std::streamsize kChunk = 1 << 16;
+    std::unique_ptr<char[]> chunk = std::make_unique_for_overwrite<char[]>(kChunk);
+    std::uintmax_t total = 0;
+    try {
+        for (;;) {
+            const std::streamsize got = in.rdbuf()->sgetn(chunk.get(), kChunk);
+            if (got <= 0) return 0;
+            total += static_cast<std::uintmax_t>(got);
+            if (total > limit) return 1;
+            if (text) text->append(chunk.get(), static_cast<std::size_t>(got));
+        }
+    } catch (const std::exception&) {
+        return 2;
+    }
+}
+
 }  // namespace
+
+bool DovSizeUnknown(const char* path) {
+    struct stat st;
+    return path && stat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
+bool DovFileLargerThan(const char* path, std::uintmax_t limit) {
+    struct stat st;
+    if (!path || stat(path, &st) != 0) return false;
+    if (st.st_size > 0) return static_cast<std::uintmax_t>(st.st_size) > limit;
+    return ReadUpTo(path, limit, nullptr) == 1;
+}
+
+bool DovReadFileUpTo(const char* path, std::uintmax_t limit, std::string& text) {
+    text.clear();
+    return ReadUpTo(path, limit, &text) == 0;
+}
 
 bool DovDebugEnabled() { return std::getenv("DOV_DEBUG") != nullptr; }
 

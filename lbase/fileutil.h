@@ -4,7 +4,9 @@
 // lines); with DOV_NO_RM set no file is removed.
 #pragma once
 
+#include <cstdint>
 #include <fstream>
+#include <string>
 
 #include "lbase/vstring.h"
 #include "lbase/vstring_list.h"
@@ -70,3 +72,16 @@ enum class DovPathKind {
 };
 DovPathKind DovPathKindOf(const char* path);
 inline bool DovIsRegularFile(const char* path) { return DovPathKindOf(path) == DovPathKind::Regular; }
+
+// Whether the status of the regular file at `path` gives it no size (0
+// bytes): an empty file, or one of the files of /proc and /sys, whose size
+// only reading tells (and some of which never end).
+bool DovSizeUnknown(const char* path);
+// Whether the regular file at `path` holds more than `limit` bytes. A file
+// whose size is unknown is read up to the limit to find out; one that
+// cannot be opened, or whose reading fails, is not larger.
+bool DovFileLargerThan(const char* path, std::uintmax_t limit);
+// The whole file at `path` into `text`, when it holds at most `limit`
+// bytes: true. False when it holds more, cannot be opened or its reading
+// fails.
+bool DovReadFileUpTo(const char* path, std::uintmax_t limit, std::string& text);

@@ -41,7 +41,7 @@ void DovLexer::AppendCommentLine(DovInputFile* in, int code) {
     int start = 0;
     if (code == CM_BLANK_LINE) {
         if (commentEntry) image = "*";
-    } else if (lineFormat == LINE_FORMAT_FIXED && len > kFixedIndicator &&
+    } else if (lineFormat == LINE_FORMAT_FIXED && len > kFixedIndicator && !DovIsPositionDirective(line, len) &&
                (line[kFixedIndicator] == '*' || line[kFixedIndicator] == '/' || line[kFixedIndicator] == 'D' ||
                 line[kFixedIndicator] == 'd')) {
         start = kFixedIndicator;

@@ -37,33 +37,6 @@ std::string CaseRetry(const std::string& path, int from, int copyNameCase) {
     return out;
 }
 
-// Whether the file at `path` holds more than `limit` bytes. A file whose
-// size its status gives as 0 (the files of /proc say so, and some of them
-// never end) is read up to the limit to find out; one whose reading fails
-// is left to the line reader, which reports it.
-bool LargerThan(const std::string& path, std::uintmax_t limit) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > 0) return size > limit;
-    std::ifstream probe;
-    probe.rdbuf()->pubsetbuf(nullptr, 0);
-    probe.open(path, std::ios::in | std::ios::binary);
-    if (!probe.is_open()) return false;
-    constexpr std::streamsize kProbeChunk = 1 << 16;
-    std::unique_ptr<char[]> chunk = std::make_unique<char[]>(kProbeChunk);
-    std::uintmax_t total = 0;
-    try {
-        while (total <= limit) {
-            const std::streamsize got = probe.rdbuf()->sgetn(chunk.get(), kProbeChunk);
-            if (got <= 0) break;
-            total += static_cast<std::uintmax_t>(got);
-        }
-    } catch (const std::exception&) {
-        return false;
-    }
-    return total > limit;
-}
-
 }  // namespace
 
 // Opens `path`, which is of `kind`, as the level's file. A source is a
@@ -107,7 +80,7 @@ bool DovLexer::OpenMember(DovInputFile* in, const VString& nameText, const VStri
             if (notRegular.empty()) notRegular = candidate;
             return false;
         }
-        if (limit != UINTMAX_MAX && kind == DovPathKind::Regular && LargerThan(candidate, limit)) {
+        if (limit != UINTMAX_MAX && kind == DovPathKind::Regular && DovFileLargerThan(candidate.c_str(), limit)) {
             if (tooLarge.empty()) tooLarge = candidate;
             return false;
         }
@@ -177,7 +150,12 @@ bool DovLexer::PushInput(const VString& name, int kind, VString& path, const Dov
     in->kind = kind;
     VString opened;
     if (kind == kDovMainInputKind) {
-        if (!TryOpen(in, name, DovPathKindOf(name.CStr()))) {
+        // A file of /proc whose size only reading tells and which reads on
+        // past the copybook limit is no source, as a device is not.
+        const DovPathKind pathKind = DovPathKindOf(name.CStr());
+        const bool endless = pathKind == DovPathKind::Regular && copyMaxMb > 0 && DovSizeUnknown(name.CStr()) &&
+                             DovFileLargerThan(name.CStr(), static_cast<std::uintmax_t>(copyMaxMb) * 1024u * 1024u);
+        if (endless || !TryOpen(in, name, pathKind)) {
             Report(MSG_ERR, DovNullPosn, DovFormat("Cannot open main file '%s' for input", name.CStr()));
             delete in;
             return false;
@@ -193,8 +171,10 @@ bool DovLexer::PushInput(const VString& name, int kind, VString& path, const Dov
     in->fileIndex = static_cast<std::uint32_t>(index);
     // This reading of the file replaces a text kept of an earlier one.
     DovForgetSourceText(in->fileIndex);
+    if (kind == kDovMainInputKind) DovForgetMovedPositions(in->fileIndex);
     in->posn = DovTxtPosn(0, 0, static_cast<std::uint32_t>(index));
     in->path = opened;
+    in->opened = opened;
     path = opened;
     inputs[inputLevel++] = in;
     current = in;
@@ -206,7 +186,8 @@ int DovLexer::PopInput(bool popMain, VString& name) {
     DovInputFile* in = inputs[--inputLevel];
     inputs[inputLevel] = nullptr;
     if (in->keepText) DovKeepSourceText(in->fileIndex, std::move(in->keptText));
-    name = in->path;
+    // The file closed is the one opened, also after a #FILE line.
+    name = in->opened;
     int kind = inputLevel == 0 ? kDovMainInputKind : in->kind;
     delete in;
     current = inputLevel > 0 ? inputs[inputLevel - 1] : nullptr;
@@ -236,6 +217,7 @@ int DovLexer::SetInputText(const VString& name, const std::string& text) {
     in->text = std::make_unique<std::stringbuf>(text, std::ios::in);
     in->posn = DovTxtPosn(0, 0, 0);
     in->path = name;
+    in->opened = name;
     inputs[inputLevel++] = in;
     current = in;
     return 0;

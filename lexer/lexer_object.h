@@ -65,6 +65,13 @@ constexpr int kDovDefaultCopyMaxMb = 64;    // largest copybook read, in MB
 // room for 2^31 more numbers before the largest line number.
 constexpr std::uint32_t kDovMaxLineDirective = 0x7fffffff;
 
+// A line that says where the lines after it come from ("#FILE name" or
+// "#LINE n"): it begins in column 1 in every format, and its columns 1 to
+// 6 are no sequence area.
+inline bool DovIsPositionDirective(const char* line, int len) {
+    return len >= 6 && line[0] == '#' && (std::strncmp(line, "#FILE ", 6) == 0 || std::strncmp(line, "#LINE ", 6) == 0);
+}
+
 // The functions through which the lexer reaches its owner (the parser).
 struct DovLexerCallbacks {
     // Every diagnostic: severity (MSG_INFO..MSG_TERMINAL), position, text.
@@ -130,7 +137,8 @@ public:
     // Closes the stream and drops the pushed-back items.
     ~DovInputFile();
 
-    VString path;               // as opened
+    VString path;               // as opened; a #FILE line names another file here
+    VString opened;             // as opened, whatever #FILE lines say
     std::ifstream stream;
     // A level read from a text in memory instead of `stream` (SetInputText).
     std::unique_ptr<std::stringbuf> text;
@@ -138,6 +146,7 @@ public:
     std::streambuf* Bytes() { return text ? static_cast<std::streambuf*>(text.get()) : stream.rdbuf(); }
     int kind = kDovMainInputKind;
     DovTxtPosn posn;            // line of the current line; file index of `path`
+    std::uint32_t realLine = 0; // the current line's number in the file read, whatever #LINE lines say
     char line[kDovLineBufferSize + 1] = {};
     int lineLen = 0;
     int readIndex = 0;          // the character layer's place in `line`
@@ -220,7 +229,8 @@ public:
     // given, else at the current level's position.
     bool PushInput(const VString& name, int kind, VString& path, const DovTxtPosn& at = DovNullPosn,
                    const VString& written = VString());
-    // Closes the current level; returns its kind and its path in `name`. The
+    // Closes the current level; returns its kind and the path it was opened
+    // as in `name` (not the name a #FILE line gave it). The
     // main level is closed only with `popMain` set; otherwise, and when no
     // level is open, nothing changes and the result is 1.
     int PopInput(bool popMain, VString& name);

@@ -321,6 +321,7 @@ int DovLexer::GetLine() {
     // lines keep it.
     const bool numbered = in->posn.Line() < DovTxtPosn::kMaxLine;
     if (numbered) in->posn.SetLine(in->posn.Line() + 1);
+    if (in->realLine < DovTxtPosn::kMaxLine) ++in->realLine;
     in->posn.SetColumn(0);
     in->unshiftedLen = -1;
     if (ReadPhysicalLine(in) == SEP_EOF) {
@@ -421,16 +422,21 @@ int DovLexer::ClassifyLine(DovInputFile* in) {
 
     if (len > 4 && buf[0] == '-' && DovStrNCaseCompare(buf, "-INC ", 5) == 0) return CM_LIBR_INC;
 
-    if (len >= 6 && buf[0] == '#' && std::strncmp(buf, "#FILE ", 6) == 0) {
-        FileLine(in);
-        return CM_COMMENT;
-    }
-    if (len >= 6 && buf[0] == '#' && std::strncmp(buf, "#LINE ", 6) == 0) {
+    if (DovIsPositionDirective(buf, len)) {
         std::string digits;
-        if (!LineNumberLine(in, digits))
+        if (buf[1] == 'F')
+            FileLine(in);
+        else if (!LineNumberLine(in, digits))
             Report(MSG_WARN, in->posn,
                    DovFormat("Bad line number in #LINE: %s (at most %u). Ignored.", digits.c_str(),
                              kDovMaxLineDirective));
+        // The lines after it no longer stand where their positions say:
+        // neither in the file read nor in the one now named may text be
+        // taken by position.
+        if (in->posn.FileIndex() != in->fileIndex || in->posn.Line() != in->realLine) {
+            DovNoteMovedPositions(in->fileIndex);
+            DovNoteMovedPositions(in->posn.FileIndex());
+        }
         return CM_COMMENT;
     }
 

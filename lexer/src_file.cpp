@@ -1,5 +1,6 @@
 #include "lexer/src_file.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <vector>
@@ -73,11 +74,49 @@ std::shared_ptr<const std::string> DovKeptSourceText(const char* path) {
     return nullptr;
 }
 
+namespace {
+
+std::vector<std::uint32_t>& MovedPositions() {
+    static std::vector<std::uint32_t> moved;
+    return moved;
+}
+
+}  // namespace
+
+void DovNoteMovedPositions(std::uint32_t index) {
+    if (!DovPositionsMoved(index)) MovedPositions().push_back(index);
+}
+
+void DovForgetMovedPositions(std::uint32_t index) {
+    std::vector<std::uint32_t>& moved = MovedPositions();
+    moved.erase(std::remove(moved.begin(), moved.end(), index), moved.end());
+}
+
+bool DovPositionsMoved(std::uint32_t index) {
+    const std::vector<std::uint32_t>& moved = MovedPositions();
+    return std::find(moved.begin(), moved.end(), index) != moved.end();
+}
+
+VString DovSrcMovedMessage(std::uint32_t index) {
+    return DovFormat("SrcPrintText: positions in '%s' were moved by #FILE or #LINE lines",
+                     DovSrcFileOpenName(index).CStr());
+}
+
 bool DovSrcReadable(std::uint32_t index, std::shared_ptr<const std::string>& kept, VString& message) {
     kept = DovKeptSourceText(index);
     if (kept) return true;
-    const DovPathKind kind = DovPathKindOf(DovSrcFileOpenName(index).CStr());
-    if (kind == DovPathKind::Regular || kind == DovPathKind::Missing) return true;
+    const VString name = DovSrcFileOpenName(index);
+    const DovPathKind kind = DovPathKindOf(name.CStr());
+    if (kind == DovPathKind::Missing || (kind == DovPathKind::Regular && !DovSizeUnknown(name.CStr()))) return true;
+    // A file whose size only reading tells (the files of /proc) is read
+    // once, up to a limit, and kept: some of them never end, and the
+    // readers would read them again and again.
+    std::string text;
+    if (kind == DovPathKind::Regular && DovReadFileUpTo(name.CStr(), kDovMaxUnsizedSource, text)) {
+        DovKeepSourceText(index, std::move(text));
+        kept = DovKeptSourceText(index);
+        return true;
+    }
     message = DovSrcUnreadableMessage(index);
     return false;
 }
@@ -144,6 +183,10 @@ void DovSrcFile::close() {
 }
 
 int DovSrcFile::Open(std::uint32_t index, VString& message) {
+    if (DovPositionsMoved(index)) {
+        message = DovSrcMovedMessage(index);
+        return kSetPosnFailed;
+    }
     std::shared_ptr<const std::string> kept;
     if (!DovSrcReadable(index, kept, message)) return kSetPosnFailed;
     if (kept) {

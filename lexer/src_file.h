@@ -61,12 +61,32 @@ void DovForgetSourceText(std::uint32_t index);
 std::shared_ptr<const std::string> DovKeptSourceText(std::uint32_t index);
 std::shared_ptr<const std::string> DovKeptSourceText(const char* path);
 
+// Positions that no longer say where their text stands: a #FILE or #LINE
+// line moved the positions of the lines after it away from the file read
+// (to another file's name, or to other line numbers). The lexer notes the
+// file it read and the file the positions then name. The source-file reader
+// refuses such a file (printed from source its text would be taken from
+// the wrong place); the grep's source lines read the file the positions
+// name, as the lines' author means. A new reading of a file as a main
+// source forgets its note.
+void DovNoteMovedPositions(std::uint32_t index);
+void DovForgetMovedPositions(std::uint32_t index);
+bool DovPositionsMoved(std::uint32_t index);
+// "SrcPrintText: positions in '<name>' were moved by #FILE or #LINE lines".
+VString DovSrcMovedMessage(std::uint32_t index);
+
+// The most a reader by position reads of a file whose size its status
+// does not give (DovSizeUnknown).
+constexpr std::uintmax_t kDovMaxUnsizedSource = std::uintmax_t{64} << 20;
+
 // How the readers by position get at the bytes of file index `index`: from
 // its kept text (`kept` set), or from the file of its name when that is a
-// regular file or nothing at all (its open then fails). False, with
-// DovSrcUnreadableMessage in `message`, for anything else: such a file is
-// never opened, as its open may wait for a writer and its reading may
-// never end.
+// regular file or nothing at all (its open then fails). A regular file
+// whose size is unknown (an empty one, or one of /proc) is read whole and
+// kept, unless it reads past kDovMaxUnsizedSource or its reading fails.
+// False, with DovSrcUnreadableMessage in `message`, for that and for
+// anything else: such a file is never opened, as its open may wait for a
+// writer and its reading may never end.
 bool DovSrcReadable(std::uint32_t index, std::shared_ptr<const std::string>& kept, VString& message);
 
 // Reads a text that stays in place (a kept source) as a file: the bytes

@@ -13,6 +13,7 @@
 
 #include "lbase/cmdline.h"
 #include "lbase/vstring.h"
+#include "tree/oper.h"
 #include "tree/token.h"
 
 class DovExpr;
@@ -153,7 +154,7 @@ public:
     // but answer 'A' (not applicable) without any effect on the tree or the
     // messages; null (the base) for every node. A walk that is not traced
     // asks TransformNode only at nodes of these operations.
-    virtual const std::bitset<2048>* ApplicableOperations() { return nullptr; }
+    virtual const DovOperSet* ApplicableOperations() { return nullptr; }
 
     // Every transformation made with new is recorded in the table of live
     // objects; freed memory reads 0xAA.

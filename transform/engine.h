@@ -13,7 +13,7 @@ struct DovTransWalkRecord {
     DovTokenList* msgs = nullptr;
     // The transformation's applicable operations when the walk may skip the
     // other nodes (it does not modify the tree and is not traced), or null.
-    const std::bitset<2048>* only_at = nullptr;
+    const DovOperSet* only_at = nullptr;
 };
 
 // The default walker: pre-order over the subtree, with the cut-off callback,

@@ -173,6 +173,13 @@ char DovReadTransformation(std::istream& is, DovTransform*& out, VString& messag
 char DovReadTransformationFile(const VString& path, DovTransform*& out, VString& message) {
     out = nullptr;
     std::ifstream in;
+    // A stored transformation is a regular file: a FIFO's open would wait
+    // for a writer, a folder or a device is no transformation.
+    const DovPathKind kind = DovPathKindOf(path.CStr());
+    if (kind == DovPathKind::Pipe || kind == DovPathKind::Other) {
+        message = DovFormat("Cannot open file '%s' for input", path.CStr());
+        return 11;
+    }
     if (int rc = DovOpenInFile(in, path.CStr(), DovFileMode::Text, DovOpenTrace::On)) {
         message = DovFormat("Cannot open file '%s' for input", path.CStr());
         return static_cast<char>(rc);

@@ -4,11 +4,18 @@
 // The tables are constant data generated from tree/operations.def.
 #pragma once
 
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 
 #include "generated/tree/oper_enum.h"
 #include "lbase/vstring.h"
+
+// A set of operation codes, a bit for every code up to TIC_LAST_CODE: a
+// node's operation is always one of them, whatever the number of
+// operations the catalogue grows to.
+using DovOperSet = std::bitset<static_cast<std::size_t>(TIC_LAST_CODE) + 1>;
 
 // One record of the catalogue; the record of code c is DovOperCatalogue[c].
 struct DovOperInfo {

@@ -1,13 +1,15 @@
 // Random mutations of a source full of directives through the line reader in
 // every format and many dialect sets: no crash, no hang, lines in order (each
 // line numbered one after the line before it, unless it is a #LINE line that
-// renumbers them, so never 0).
+// renumbers them, so never 0), and the file's positions noted as moved
+// exactly when a #FILE or #LINE line left the next line elsewhere.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 #include <string>
 
+#include "lexer/src_file.h"
 #include "tests/lexer/lexer_fixture.h"
 
 namespace {
@@ -67,11 +69,20 @@ TEST_F(LexerTest, RandomMutationsOfDirectiveLines) {
         ASSERT_TRUE(Open(text));
         lexer.debuggingLines = static_cast<int>(rng() % 2);
         int limit = lexer.lineFormat == LINE_FORMAT_FIXED ? kDovFixedLineLimit : kDovLineBufferSize;
-        std::uint32_t before = 0;
+        std::uint32_t before = 0, real = 0;
+        bool moved = false;
         for (int guard = 0;; ++guard) {
             ASSERT_LT(guard, 100000);
             int code = lexer.GetLine();
             if (code == SEP_EOF) break;
+            // Every line counts in the file read; a #FILE or #LINE line that
+            // leaves the next line elsewhere than the file read has it moves
+            // the file's positions.
+            ++real;
+            ASSERT_EQ(lexer.current->realLine, real);
+            if (DovIsPositionDirective(lexer.current->line, lexer.current->lineLen) &&
+                (lexer.current->posn.FileIndex() != lexer.current->fileIndex || lexer.current->posn.Line() != real))
+                moved = true;
             // A #LINE line stands as the line before the one it numbers.
             const std::uint32_t line = lexer.current->posn.Line();
             if (std::strncmp(lexer.current->line, "#LINE ", 6) != 0) {
@@ -87,6 +98,7 @@ TEST_F(LexerTest, RandomMutationsOfDirectiveLines) {
             long long number;
             lexer.GetDirectiveOperand(text1, name, defined, isNumber, number, index);
         }
+        ASSERT_EQ(DovPositionsMoved(lexer.current->fileIndex), moved);
         lexer.CloseInput();
         for (const auto& m : Messages()) refused += m.text.rfind("Bad line number in #LINE", 0) == 0;
         Messages().clear();

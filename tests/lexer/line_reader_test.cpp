@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lexer/src_file.h"
 #include "tests/lexer/lexer_fixture.h"
 
 namespace {
@@ -271,6 +272,40 @@ TEST_F(LexerTest, LineDirectivesLeaveRoomForTheLinesAfterThem) {
         EXPECT_EQ(MessageTexts(), c.messages);
         lexer.CloseInput();
     }
+}
+
+// A #FILE or #LINE line that moves the positions of the lines after it
+// away from the file read notes both the file read and the file then named,
+// whose text may not be taken by position; one that gives the place the
+// next line has anyway moves nothing. The end of the level names the file
+// read, whatever a #FILE line said.
+TEST_F(LexerTest, PositionDirectivesNoteTheFilesTheyMove) {
+    const std::string self = dir.Path("src.cbl");
+    const struct {
+        std::string source;
+        bool moved;
+    } cases[] = {
+        {"A\n#LINE 3\nB\n", false},
+        {"#FILE " + self + "\nA\n", false},
+        {"A\n#LINE 2\nB\n", true},
+        {"#LINE 1\nA\n", true},
+        {"#LINE 0\nA\n", true},
+        {"A\n#FILE other.cbl\nB\n", true},
+        {"#FILE other.cbl\n#FILE " + self + "\nA\n", true},
+    };
+    const std::uint32_t other = static_cast<std::uint32_t>(DovSrcFileNames().FindOrAdd("other.cbl", false, true));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        DovForgetMovedPositions(other);
+        ReadAll(c.source);
+        const std::uint32_t read = lexer.current->fileIndex;
+        EXPECT_EQ(DovPositionsMoved(read), c.moved);
+        if (c.source.find("other") != std::string::npos) EXPECT_TRUE(DovPositionsMoved(other));
+        VString closed;
+        lexer.PopInput(true, closed);
+        EXPECT_EQ(std::string(closed.CStr()), self);
+    }
+    DovForgetMovedPositions(other);
 }
 
 // Past the largest line number the lines keep it, with one warning, and the

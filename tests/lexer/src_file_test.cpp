@@ -211,6 +211,43 @@ TEST(DovSrcFile, AKeptTextIsReadInItsFilesPlace) {
     EXPECT_EQ(LineOf(b, 1, ixKept), "!53 SrcPrintText: unreadable source file '" + fifo + "'");
 }
 
+// A regular file whose status gives no size (an empty file, the files of
+// /proc) is read once, whole, and its text kept: one that reads on past the
+// limit (/proc/self/pagemap) is an unreadable source, never read again and
+// again; a small one gives its lines.
+TEST(DovSrcFile, AFileWithoutASizeIsReadOnceUpToALimit) {
+    TempDir dir;
+    const int empty = FileIx(dir.Write("empty.cbl", ""));
+    DovSrcFile src;
+    EXPECT_EQ(LineOf(src, 1, empty), "");
+    EXPECT_EQ(LineOf(src, 2, empty), "!53 EOF encountered while reading source file: " + dir.Path("empty.cbl") + ":2:1");
+    if (DovSizeUnknown("/proc/self/status")) {
+        const int status = FileIx("/proc/self/status");
+        EXPECT_EQ(LineOf(src, 1, status).rfind("Name:", 0), 0u);
+        EXPECT_NE(DovKeptSourceText(status), nullptr);
+        DovForgetSourceText(status);
+    }
+    if (DovSizeUnknown("/proc/self/pagemap") && DovFileLargerThan("/proc/self/pagemap", kDovMaxUnsizedSource)) {
+        const int pagemap = FileIx("/proc/self/pagemap");
+        EXPECT_EQ(LineOf(src, 3, pagemap), "!53 SrcPrintText: unreadable source file '/proc/self/pagemap'");
+    }
+}
+
+// A file whose positions a #FILE or #LINE line moved is not read by
+// position: its text stands elsewhere. A new reading forgets the note.
+TEST(DovSrcFile, AFileWhosePositionsWereMovedIsRefused) {
+    TempDir dir;
+    const int ix = FileIx(dir.Write("moved.cbl", "A\nB\n"));
+    DovSrcFile src;
+    DovNoteMovedPositions(ix);
+    EXPECT_TRUE(DovPositionsMoved(ix));
+    EXPECT_EQ(LineOf(src, 2, ix),
+              "!53 SrcPrintText: positions in '" + dir.Path("moved.cbl") + "' were moved by #FILE or #LINE lines");
+    DovForgetMovedPositions(ix);
+    EXPECT_FALSE(DovPositionsMoved(ix));
+    EXPECT_EQ(LineOf(src, 2, ix), "B");
+}
+
 TEST(DovSrcFile, SwitchesBetweenManyFiles) {
     TempDir dir;
     // More files than a five-bit index could tell apart.

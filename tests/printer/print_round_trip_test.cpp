@@ -746,6 +746,68 @@ TEST(PrintRoundTrip, ClausesOfAMemberInsideAnEntryOrSectionAreWrittenToItsOwnFil
     }
 }
 
+// Lines that move positions (#FILE, #LINE) print through the templates as
+// they stand, their first six columns included (a name that begins with
+// '/', '*' or 'D' puts a comment mark in column 7), also in a member, which
+// is written to its own file only. Printed from source, a file whose
+// positions such a line moved is refused with a message: its text would be
+// read from the wrong place. A #LINE line that gives the number the next
+// line has anyway moves nothing, and the program comes back byte for byte.
+TEST(PrintRoundTrip, PositionDirectivesPrintWholeAndMovedTextIsNeverTakenByPosition) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01 V1 PIC X.\n       PROCEDURE DIVISION.\n";
+    const std::string tail = "           DISPLAY V1.\n           STOP RUN.\n";
+    const struct {
+        const char* name;
+        std::string program;
+        std::string member;  // KTEXT.cpy, copied by the program
+        std::vector<std::string> lines;  // directive lines that print as they stand
+        const char* moved;   // the file refused printed from source
+    } cases[] = {
+        {"absolute #FILE name and #LINE in the program",
+         head + "#FILE /abs/ORIG.cbl\n#LINE 100\n" + tail, "", {"#FILE /abs/ORIG.cbl", "#LINE 100"}, "T.cbl"},
+        {"names that begin with a comment or debugging mark",
+         head + "#FILE *STAR.cbl\n" + tail + "#FILE DEBUG.cbl\n", "", {"#FILE *STAR.cbl", "#FILE DEBUG.cbl"}, "T.cbl"},
+        {"#FILE and #LINE in a member",
+         head + "           COPY KTEXT.\n" + tail, "      * MEMBER\n#FILE ORIG.cbl\n#LINE 8\n           DISPLAY V1.\n",
+         {"#FILE ORIG.cbl", "#LINE 8"}, "KTEXT.cpy"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
+        std::ofstream(in / "T.cbl") << c.program;
+        if (!c.member.empty()) std::ofstream(in / "KTEXT.cpy") << c.member;
+        std::string messages;
+        EXPECT_EQ(TemplatesRoundTrip(in, out, copies, &messages), "");
+        EXPECT_EQ(messages, "");
+        const std::string printed =
+            vemlo_test::ReadFileBytes(c.member.empty() ? out / "T.cbl" : copies / "KTEXT.cpy");
+        for (const std::string& line : c.lines) EXPECT_NE(printed.find("\n" + line + "\n"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("Exit copylib"), std::string::npos) << printed;
+        if (!c.member.empty()) EXPECT_EQ(vemlo_test::ReadFileBytes(out / "T.cbl").find("#FILE"), std::string::npos);
+
+        Suite suite{"fixture", {}, in, {"-lang=ansi85"}, ".cpy"};
+        SuiteParser parser(suite, in);
+        ASSERT_TRUE(parser.Ok());
+        DovExpr* root = parser.Parse(in / "T.cbl");
+        ASSERT_NE(root, nullptr);
+        DovPrettyPrinterImpl printer;
+        printer.gen_src = 1;
+        printer.gen_copy_dir = scratch.Fresh("copies").string().c_str();
+        VString text;
+        DovTokenList printMessages;
+        EXPECT_NE(printer.PrintToString(text, root, &printMessages), 0);
+        delete root;
+        EXPECT_NE(vemlo_test::Texts(printMessages).find("SrcPrintText: positions in '" + (in / c.moved).string() +
+                                                         "' were moved by #FILE or #LINE lines"),
+                  std::string::npos)
+            << vemlo_test::Texts(printMessages);
+    }
+    ExpectBackFromSource(scratch, "-lang=ansi85", head + "#LINE 8\n" + tail, "");
+}
+
 // A copybook COPYed inside a sentence (after another statement, not at a
 // sentence's start) is a statement of its own: printed from source the
 // program comes back byte for byte, and so does the copybook in its own

@@ -7,7 +7,8 @@
 # copybooks come back byte for byte; printed through the templates they
 # parse again to an equal tree; each copybook is written once, under the
 # name of the file read (never under a name made of the suffix list, nor in
-# the letter case of the COPY statement).
+# the letter case of the COPY statement). An output folder that cannot be
+# made is refused; a program read from a pipe prints back from source.
 #   tplround_check.sh TPLROUND
 set -u
 tool=$1
@@ -46,4 +47,22 @@ run() {
 }
 run "printed from source" "same bytes" -src
 run "printed through the templates" "equal trees"
+
+# An output folder that cannot be made (-out names a file) is refused with
+# a message and status 2; a program read from a pipe prints back from
+# source as the text the parse read.
+out=$("$tool" "${opts[@]}" -out="$tmp/T.cbl" "$tmp/T.cbl" 2>&1)
+rc=$?
+if [ $rc -ne 2 ] || [[ "$out" != *"tplround: cannot make the folder '$tmp/T.cbl/copies'"* ]]; then
+    echo "FAIL: -out naming a file: status $rc, output:"
+    echo "$out"
+    fail=1
+fi
+out=$("$tool" "${opts[@]}" -src -out="$tmp/piped" <(cat "$tmp/T.cbl") 2>&1)
+rc=$?
+if [ $rc -ne 0 ] || [[ "$out" != *"same bytes"* ]]; then
+    echo "FAIL: printed from source from a pipe: status $rc, output:"
+    echo "$out"
+    fail=1
+fi
 exit $fail

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "lbase/fileutil.h"
+#include "lexer/src_file.h"
 #include "tests/lexer/temp_dir.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
@@ -107,6 +109,51 @@ TEST(VemloInput, MatchesInAnUnreadableSourceSayItIsUnreadable) {
                                "Errors: 2, Warnings: 0\n");
         EXPECT_EQ(run.err, "");
     }
+}
+
+// A query file from a pipe is read once a run: every input file is searched
+// with its query, not only the first. A query file whose reading fails is
+// reported as such, with no crash.
+TEST(VemloInput, AQueryFromAPipeServesEveryInputFile) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string query = "STMT_MOVE\n";
+    ASSERT_EQ(write(ends[1], query.data(), query.size()), static_cast<ssize_t>(query.size()));
+    close(ends[1]);
+    const VemloRun run = RunVemlo({"-qf=/dev/fd/" + std::to_string(ends[0]), "TWOMOVES.cbl", "TWOMOVES.cbl"});
+    close(ends[0]);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0);
+    const std::string once = SearchOfTwoMovesAs("TWOMOVES.cbl");
+    EXPECT_EQ(run.out, once + "\n" + once + "\n");
+
+    if (!DovIsRegularFile("/proc/self/mem")) return;
+    const VemloRun unreadable = RunVemlo({"-qf=/proc/self/mem", "TWOMOVES.cbl"});
+    ASSERT_TRUE(unreadable.exited) << unreadable.err;
+    EXPECT_EQ(unreadable.status, 84);
+    EXPECT_EQ(unreadable.out,
+              "*Reading* TWOMOVES.cbl\nERROR: Cannot read query file '/proc/self/mem'\nErrors: 1, Warnings: 0\n");
+}
+
+// A file whose status gives no size and that reads on and on (/proc/self/
+// pagemap) is no main source, as a device is not, and positions that name
+// it are an unreadable source: nothing reads it for ever.
+TEST(VemloInput, AFileThatReadsOnWithoutASizeIsNoSource) {
+    if (!DovSizeUnknown("/proc/self/pagemap") || !DovFileLargerThan("/proc/self/pagemap", kDovMaxUnsizedSource))
+        GTEST_SKIP() << "no endless /proc/self/pagemap";
+    const VemloRun main = RunVemlo({"-q=STMT_MOVE", "/proc/self/pagemap"});
+    ASSERT_TRUE(main.exited);
+    EXPECT_EQ(main.status, 11);
+    EXPECT_NE(main.out.find("ERROR: Cannot open main file '/proc/self/pagemap' for input\n"), std::string::npos)
+        << main.out;
+
+    const vemlo_test::TempDir dir;
+    dir.Write("T.cbl", TwoMovesWith("#FILE /proc/self/pagemap", 8));
+    const VemloRun named = RunVemlo({"-q=STMT_MOVE", "T.cbl"}, dir.Path());
+    ASSERT_TRUE(named.exited);
+    const std::string unreadable = ": ERROR: SrcPrintText: unreadable source file '/proc/self/pagemap'\n";
+    EXPECT_EQ(named.out, "*Reading* T.cbl\n/proc/self/pagemap:10:12" + unreadable + "/proc/self/pagemap:12:12" +
+                             unreadable + "Errors: 2, Warnings: 0\n");
 }
 
 // A #LINE number that leaves no room for the lines after it is refused: the

@@ -54,6 +54,7 @@
 #include "lbase/strutil.h"
 #include "lbase/txtposn.h"
 #include "lbase/vstring_list.h"
+#include "lexer/src_file.h"
 #include "parser/parser.h"
 #include "printer/printer.h"
 #include "tests/support/tree_shape.h"
@@ -100,7 +101,8 @@ DovExpr* Parse(const Setup& setup, const std::string& copies, const std::string&
     DovExpr* root = nullptr;
     DovTokenList messages;
     parser.Parse(file.c_str(), root, &messages);
-    if (show)
+    // Without a tree the messages say why.
+    if (show || !root)
         for (const DovToken* m : messages) DovPrintPosnMessage(m->code, m->Beg(), m->image);
     return root;
 }
@@ -135,6 +137,13 @@ fs::path SourceOf(const fs::path& rel, const std::vector<fs::path>& read) {
     return {};
 }
 
+// The bytes of a source the parse read: the text the lexer kept of one read
+// only once (a pipe), else the file's.
+std::string SourceBytes(const fs::path& source) {
+    if (const std::shared_ptr<const std::string> kept = DovKeptSourceText(source.string().c_str())) return *kept;
+    return vemlo_test::ReadFileBytes(source);
+}
+
 // Printed from source: the main file and every copybook written must equal
 // their sources (the files the parse read) byte for byte; the first
 // differing line of each is shown.
@@ -142,7 +151,7 @@ bool SameAsSource(const fs::path& source, const fs::path& printed, const fs::pat
                   const std::vector<fs::path>& read) {
     bool same = true;
     auto compare = [&](const fs::path& want, const fs::path& got) {
-        const std::string a = vemlo_test::ReadFileBytes(want), b = vemlo_test::ReadFileBytes(got);
+        const std::string a = SourceBytes(want), b = vemlo_test::ReadFileBytes(got);
         if (a == b) return;
         same = false;
         std::istringstream la(a), lb(b);
@@ -192,7 +201,7 @@ bool SameComments(const fs::path& source, const fs::path& printed, const fs::pat
     std::size_t lost = 0, added = 0;
     auto compare = [&](const fs::path& want, const std::string& got, const std::string& where) {
         const vemlo_test::CommentDifference d = vemlo_test::CompareCommentLines(
-            vemlo_test::CommentLines(vemlo_test::ReadFileBytes(want)), vemlo_test::CommentLines(got));
+            vemlo_test::CommentLines(SourceBytes(want)), vemlo_test::CommentLines(got));
         for (const std::string& c : d.lost) std::cout << "comment lost from " << where << ": " << c << '\n';
         for (const std::string& c : d.added) std::cout << "comment added to " << where << ": " << c << '\n';
         lost += d.lost.size();
@@ -260,7 +269,12 @@ int main(int argc, char** argv) {
     const fs::path copies = out / "copies";
     std::error_code ec;
     fs::remove_all(copies, ec);
-    fs::create_directories(copies);
+    fs::create_directories(copies, ec);
+    if (ec || !fs::is_directory(copies)) {
+        std::cerr << "tplround: cannot make the folder '" << copies.string() << "': "
+                  << (ec ? ec.message() : std::string("not a folder")) << '\n';
+        return 2;
+    }
 
     DovExpr* root = Parse(setup, "", file, false);
     if (!root) {

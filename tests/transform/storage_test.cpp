@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -183,12 +185,20 @@ TEST_F(TranStorage, AFailedReadLeavesNothingBehind) {
     }
 }
 
+// A file that is missing, a folder, a device or a FIFO (whose open would
+// wait for a writer) is no stored transformation: 11 and a message, at once.
 TEST_F(TranStorage, ReadingAMissingFile) {
-    DovTransform* t = nullptr;
-    VString m;
-    std::string path = Dir() + "/missing.dov";
-    EXPECT_EQ(DovReadTransformationFile(path.c_str(), t, m), 11);
-    EXPECT_EQ(m, ("Cannot open file '" + path + "' for input").c_str());
+    const std::string fifo = Dir() + "/fifo.dov";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {Dir() + "/missing.dov", Dir(), std::string("/dev/zero"), fifo}) {
+        SCOPED_TRACE(path);
+        DovTransform* t = nullptr;
+        VString m;
+        EXPECT_EQ(DovReadTransformationFile(path.c_str(), t, m), 11);
+        EXPECT_EQ(t, nullptr);
+        EXPECT_EQ(m, ("Cannot open file '" + path + "' for input").c_str());
+    }
+    unlink(fifo.c_str());
 }
 
 TEST_F(TranStorage, ReadingFromAStream) {

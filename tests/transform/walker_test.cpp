@@ -312,8 +312,8 @@ TEST(Walker, TooDeepATreeStopsWithThePathMessage) {
 class OnlyAtLeaves : public Scripted {
 public:
     explicit OnlyAtLeaves(bool modifies) : Scripted(modifies) { ops.set(CHAR_STRING); }
-    const std::bitset<2048>* ApplicableOperations() override { return &ops; }
-    std::bitset<2048> ops;
+    const DovOperSet* ApplicableOperations() override { return &ops; }
+    DovOperSet ops;
 };
 
 TEST(Walker, ATransformationIsAskedOnlyAtTheOperationsItNames) {

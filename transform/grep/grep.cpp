@@ -52,6 +52,7 @@ WyrGrep::WyrGrep(const WyrGrep& other)
     : DovTransform(other),
       query_text(other.query_text),
       query_file(other.query_file),
+      query_file_read(other.query_file_read),
       print_query(other.print_query),
       print_src(other.print_src),
       node_dump(other.node_dump),
@@ -119,9 +120,10 @@ void WyrGrep::DefineOptions() {
 int WyrGrep::Prepare(DovParser*, DovPrettyPrinter*, DovTokenList* msgs) {
     // A new input file: the files read for the last one are let go.
     source_lines.Clear();
-    if (!query_file.IsEmpty()) {
+    if (!query_file.IsEmpty() && query_file != query_file_read) {
         VString file, name;
         WyrGrepSplitQueryFile(query_file, file, name);
+        const bool once = DovPathKindOf(file.CStr()) == DovPathKind::Pipe;
         std::ifstream in;
         if (!OpenQueryFile(file, in)) {
             Report(msgs, MSG_ERR, DovNullPosn, VString("Cannot open query file '") + file + "'");
@@ -130,13 +132,19 @@ int WyrGrep::Prepare(DovParser*, DovPrettyPrinter*, DovTokenList* msgs) {
         VString text;
         const WyrGrepReadResult got = name.IsEmpty() ? WyrGrepReadWholeQuery(in, text, max_query_len)
                                                      : WyrGrepReadNamedQuery(in, name, text, max_query_len);
+        const bool failed = in.bad();
         in.close();
+        if (failed) {
+            Report(msgs, MSG_ERR, DovNullPosn, VString("Cannot read query file '") + file + "'");
+            return DOV_TR_NO_QUERY;
+        }
         if (got == WyrGrepReadResult::kTooLong) {
             Report(msgs, MSG_ERR, DovNullPosn, VString("Query file '") + file + "' is too long");
             return DOV_TR_NO_QUERY;
         }
         // A name that no section carries leaves the text as it was.
         if (got == WyrGrepReadResult::kOk) query_text = text;
+        if (once) query_file_read = query_file;
     }
 
     if (query_text.IsEmpty()) {

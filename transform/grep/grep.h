@@ -38,7 +38,7 @@ public:
     DovTransform* Clone() const override;
     bool ModifiesTree() const override { return false; }
     // A query of operation names only matches at nodes of those operations.
-    const std::bitset<2048>* ApplicableOperations() override { return query.OperationsOnly(); }
+    const DovOperSet* ApplicableOperations() override { return query.OperationsOnly(); }
     VString ClassName() const override;
     VString ClassDescription() const override;
     // The group "Grep": q, qf, print-query, print-err-pos, print-src.
@@ -65,6 +65,10 @@ public:
     int node_dump = 0;     // no option; stored and copied
     int print_err_pos = 1; // option print-err-pos
     DovQuery query;        // the compiled query
+    // The query file is read again for every input file (a changed file
+    // gives its new query), but a pipe can be read only once: the argument
+    // of a pipe whose text query_text holds.
+    VString query_file_read;
     WyrGrepSourceLines source_lines;  // the source lines of matches
 
     // Longest query text a query file may give: the string limit. Only
@@ -84,7 +88,8 @@ int WyrGrepRegister();
 // drive letter; a leading ':' belongs to the file name.
 void WyrGrepSplitQueryFile(const VString& qf, VString& file, VString& name);
 
-// What reading a query file gave.
+// What reading a query file gave. A read that fails ends the file for
+// the readers below and leaves the stream's badbit set.
 enum class WyrGrepReadResult {
     kOk,       // the text was read (or, by name, the wanted section was)
     kNotFound, // by name only: no section carries the wanted name

@@ -5,6 +5,7 @@
 // Both readers take lines and blocks of any length up to the given limit;
 // past it they say so instead of cutting the text, so that a query is never
 // run other than it was written.
+#include <exception>
 #include <istream>
 #include <string>
 
@@ -21,7 +22,7 @@ enum class Got {
 };
 
 // The characters up to `delim` into `out` (the delimiter is consumed, not
-// stored).
+// stored). A read that fails ends the input and sets the stream's badbit.
 Got ReadUpTo(std::istream& is, char delim, std::string& out, std::uint32_t limit) {
     out.clear();
     std::streambuf* sb = is.rdbuf();
@@ -31,7 +32,13 @@ Got ReadUpTo(std::istream& is, char delim, std::string& out, std::uint32_t limit
     }
     const int stop = static_cast<unsigned char>(delim);
     for (;;) {
-        const int c = sb->sbumpc();
+        int c = std::char_traits<char>::eof();
+        try {
+            c = sb->sbumpc();
+        } catch (const std::exception&) {
+            is.setstate(std::ios::eofbit | std::ios::badbit);
+            return Got::kEnd;
+        }
         if (c == std::char_traits<char>::eof()) {
             is.setstate(std::ios::eofbit);
             return Got::kEnd;

@@ -250,7 +250,7 @@ public:
     // The operations of a query of bare operation names joined by OR (see
     // below): Match answers 0 at a node of any other operation and changes
     // nothing but "E" and " H". Null for every other query.
-    const std::bitset<2048>* OperationsOnly();
+    const DovOperSet* OperationsOnly();
 
     VString text;
     DovQueryChain* chain = nullptr;
@@ -269,7 +269,7 @@ private:
     void ClassifyChain();
     const DovQueryChain* opsFor_ = nullptr;
     bool opsOnly_ = false;
-    std::bitset<2048> ops_;
+    DovOperSet ops_;
 };
 
 int DovQueryMatchNode(DovExpr* node, DovQuery* query);

@@ -220,7 +220,7 @@ namespace {
 // operations go into `ops`. The evaluator then tests the node's operation
 // against each in turn until one holds, and each test stores the node in
 // " H".
-bool ChainOfOperations(const DovQueryChain* chain, std::bitset<2048>& ops) {
+bool ChainOfOperations(const DovQueryChain* chain, DovOperSet& ops) {
     if (!chain) return false;
     for (const DovQueryChain* link = chain; link; link = link->next) {
         if (link->next && link->connective != QK_OR) return false;
@@ -245,7 +245,7 @@ void DovQuery::ClassifyChain() {
     opsOnly_ = ChainOfOperations(chain, ops_);
 }
 
-const std::bitset<2048>* DovQuery::OperationsOnly() {
+const DovOperSet* DovQuery::OperationsOnly() {
     if (!chain || !vars) return nullptr;
     if (chain != opsFor_) ClassifyChain();
     return opsOnly_ ? &ops_ : nullptr;
