@@ -674,10 +674,12 @@ bool Run::FoldLookahead() {
 
 // Whether the foldable lookahead just read is to go into the next token
 // (see DovGrammarServices::fold_follows): the grammar is not to decide by
-// it what the words around it mean. Only outside trials, recovery and the
-// replay of a way to an error, where a syntax error at it folds it.
+// it what the words around it mean. Met as a syntax error, it is folded
+// outside trials; under a trial the alternative fails at it, and where
+// every alternative does, it is folded when the trials end. Not in the
+// recovery window nor on the replay of a way to an error.
 __attribute__((noinline)) bool Run::FoldableMisleads() {
-    if (Trial() || yyps->errflag != 0 || yypath || replaying_error_) return false;
+    if (yyps->errflag != 0 || yypath || replaying_error_) return false;
     if (svc_.fold_follows && svc_.fold_follows(yylval)) {
         Trace(1, "lookahead goes with a folded one");
         return true;
@@ -706,7 +708,8 @@ __attribute__((noinline)) bool Run::FoldableMisleads() {
 int Run::PeekAfterLookahead(int i) {
     DovLexemeQueue& q = yylexq;
     DovLexemeQueueCreate();
-    if (q.Drained()) {
+    // (Under a trial the lookahead was queued as it was read.)
+    if (q.Drained() && !Trial()) {
         q.yylexemes[0] = yychar_;
         q.yylvals[0] = yylval;
         q.yylpsns[0] = yyposn;
