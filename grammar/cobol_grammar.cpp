@@ -65,6 +65,7 @@ void DovInstallGrammar() {
     DovCobolGrammar.services.reduce_posn = RdcPosn;
     DovCobolGrammar.services.foldable = DovMarkerFoldable;
     DovCobolGrammar.services.fold = DovFoldMarker;
+    DovCobolGrammar.services.fold_follows = DovMarkerFoldFollows;
 }
 
 int yyparse() {

@@ -27,6 +27,9 @@ constexpr int kErrorToken = 256;
 // combination of them.
 constexpr long long kTrialWorkPerToken = 64;
 constexpr long long kTrialWorkFloor = 4096;
+// The steps of the tables that a look past a foldable lookahead may take
+// (each reading); past them the lookahead stays.
+constexpr int kFoldLookSteps = 20000;
 // The report of an error met after the trials were stopped.
 constexpr char kTrialsStoppedError[] = "syntax error (too many readings tried; the furthest one is taken)";
 
@@ -157,7 +160,12 @@ namespace {
 
 class Run {
 public:
-    explicit Run(DovFrameGrammar& g) : g_(g), t_(*g.tables), svc_(g.services), packed_(PackedFor(t_)) {}
+    explicit Run(DovFrameGrammar& g) : g_(g), t_(*g.tables), svc_(g.services), packed_(PackedFor(t_)) {
+        if (svc_.foldable && svc_.fold && t_.max_token >= 0) {
+            foldable_.assign(static_cast<std::size_t>(t_.max_token) + 1, 0);
+            for (int code = 0; code <= t_.max_token; ++code) foldable_[static_cast<std::size_t>(code)] = svc_.foldable(code);
+        }
+    }
     int Parse();
 
 private:
@@ -184,6 +192,12 @@ private:
     void EndTrials();
     bool FoldLookahead();
     bool FoldQueued(int index);
+    bool Foldable(int code) const {
+        return code >= 0 && static_cast<std::size_t>(code) < foldable_.size() && foldable_[static_cast<std::size_t>(code)];
+    }
+    bool FoldableMisleads();
+    int PeekAfterLookahead(int i);
+    bool WouldShift(std::vector<int> stack, const int* codes, int count, int& budget) const;
     Step Recover();
     Step Commit();
     int Accept();
@@ -217,6 +231,9 @@ private:
     const DovGrammarTables& t_;
     const DovGrammarServices& svc_;
     const PackedTables& packed_;
+    // Per token code: whether the services fold it (empty when they fold
+    // nothing).
+    std::vector<std::uint8_t> foldable_;
     int yychar_ = -1;
     int state_ = 0;
     int rule_ = 0;
@@ -356,6 +373,11 @@ Run::Step Run::Loop() {
         yychar_ = YYLex1();
         if (yychar_ < 0) yychar_ = 0;
         Trace(2, "read");
+        if (__builtin_expect(Foldable(yychar_), 0) && FoldableMisleads()) {
+            // Met as a syntax error, it goes into the next token.
+            report_ = true;
+            return Step::kError;
+        }
     }
     int sindex = row.first;
     int rindex = row.second;
@@ -544,6 +566,9 @@ Run::Step Run::SyntaxError() {
     if (yyps->save) return TrialFailed();
     if ((report_ || replaying_error_) && FoldLookahead()) {
         replaying_error_ = trials_stopped_ = false;
+        // The token after it is a lookahead read afresh.
+        while (Foldable(yychar_) && FoldableMisleads() && FoldLookahead()) {
+        }
         return Step::kLoop;
     }
     if (report_ || replaying_error_) {
@@ -644,6 +669,118 @@ bool Run::FoldLookahead() {
     if (yychar_ < 0) yychar_ = 0;
     svc_.fold(value, posn, &yylval, &yyposn);
     Trace(1, "lookahead folded into the next token", code);
+    return true;
+}
+
+// Whether the foldable lookahead just read is to go into the next token
+// (see DovGrammarServices::fold_follows): the grammar is not to decide by
+// it what the words around it mean. Met as a syntax error, it is folded
+// outside trials; under a trial the alternative fails at it, and where
+// every alternative does, it is folded when the trials end. Not in the
+// recovery window nor on the replay of a way to an error.
+__attribute__((noinline)) bool Run::FoldableMisleads() {
+    if (yyps->errflag != 0 || yypath || replaying_error_) return false;
+    if (svc_.fold_follows && svc_.fold_follows(yylval)) {
+        Trace(1, "lookahead goes with a folded one");
+        return true;
+    }
+    // The lookahead, the foldable tokens after it and the first other one.
+    std::vector<int> codes{yychar_};
+    for (int i = 0;; ++i) {
+        const int code = PeekAfterLookahead(i);
+        codes.push_back(code);
+        if (code <= 0) return false;  // the end of the input decides nothing
+        if (!Foldable(code)) break;
+    }
+    const std::vector<int> stack(yyps->ss, yyps->ssp + 1);
+    int budget = kFoldLookSteps;
+    if (WouldShift(stack, codes.data(), static_cast<int>(codes.size()), budget) || budget < 0) return false;
+    budget = kFoldLookSteps;
+    if (!WouldShift(stack, &codes.back(), 1, budget) || budget < 0) return false;
+    Trace(1, "lookahead would make the next word an error");
+    return true;
+}
+
+// The code of the token `i` places after the lookahead (0 the next), read
+// ahead into the lexeme queue as far as needed; the lookahead's value and
+// position stay in yylval and yyposn. As when a trial point opens, the
+// lookahead is the queue's entry before `read` while the queue holds more.
+int Run::PeekAfterLookahead(int i) {
+    DovLexemeQueue& q = yylexq;
+    DovLexemeQueueCreate();
+    // (Under a trial the lookahead was queued as it was read.)
+    if (q.Drained() && !Trial()) {
+        q.yylexemes[0] = yychar_;
+        q.yylvals[0] = yylval;
+        q.yylpsns[0] = yyposn;
+        q.read = q.end = 1;
+    }
+    while (q.read + i >= q.end) {
+        if (q.end >= q.capacity) yyexpand();
+        const YYSTYPE value = yylval;
+        const YYPOSN posn = yyposn;
+        int code = DovGrammarTokenSource();
+        if (code < 0) code = 0;
+        q.yylexemes[q.end] = code;
+        q.yylvals[q.end] = yylval;
+        q.yylpsns[q.end] = yyposn;
+        ++q.end;
+        yylval = value;
+        yyposn = posn;
+    }
+    return q.yylexemes[q.read + i];
+}
+
+// Whether the parser, in the states `stack`, would shift each of `codes` in
+// turn: by the tables alone (no action runs), with every alternative of a
+// conflict tried. `budget` counts the steps down; below zero nothing is
+// known.
+bool Run::WouldShift(std::vector<int> stack, const int* codes, int count, int& budget) const {
+    int i = 0;
+    while (i < count) {
+        if (--budget < 0) return false;
+        const std::size_t state = static_cast<std::size_t>(stack.back());
+        const int code = codes[i];
+        int rule = t_.defred[state];
+        if (!rule) {
+            if (const int n = LookupAt(t_.cindex[state], code); n >= 0) {
+                int ctry = t_.table[n];
+                if (t_.ctable[ctry] != -1) {
+                    std::vector<int> shifted = stack;
+                    shifted.push_back(t_.ctable[ctry]);
+                    if (WouldShift(std::move(shifted), codes + i + 1, count - i - 1, budget)) return true;
+                }
+                for (++ctry; t_.ctable[ctry] >= 0 && budget >= 0; ++ctry) {
+                    std::vector<int> reduced = stack;
+                    const int r = t_.ctable[ctry];
+                    const int len = t_.len[r];
+                    if (t_.lhs[r] < 0 || len >= static_cast<int>(reduced.size())) return true;
+                    reduced.resize(reduced.size() - static_cast<std::size_t>(len));
+                    const int below = reduced.back();
+                    if (below == 0 && t_.lhs[r] == 0) return true;
+                    const int g = Lookup(t_.gindex, t_.lhs[r], below);
+                    reduced.push_back(g >= 0 ? t_.table[g] : t_.dgoto[t_.lhs[r]]);
+                    if (WouldShift(std::move(reduced), codes + i, count - i, budget)) return true;
+                }
+                return false;
+            }
+            if (const int n = LookupAt(t_.sindex[state], code); n >= 0) {
+                stack.push_back(t_.table[n]);
+                ++i;
+                continue;
+            }
+            const int n = LookupAt(t_.rindex[state], code);
+            if (n < 0) return false;
+            rule = t_.table[n];
+        }
+        const int len = t_.len[rule], lhs = t_.lhs[rule];
+        if (lhs < 0 || len >= static_cast<int>(stack.size())) return true;
+        stack.resize(stack.size() - static_cast<std::size_t>(len));
+        const int below = stack.back();
+        if (below == 0 && lhs == 0) return true;
+        const int g = Lookup(t_.gindex, lhs, below);
+        stack.push_back(g >= 0 ? t_.table[g] : t_.dgoto[lhs]);
+    }
     return true;
 }
 

@@ -121,6 +121,13 @@ struct DovGrammarServices {
     // may be null: the error stands.
     bool (*foldable)(int code) = nullptr;
     void (*fold)(YYSTYPE value, YYPOSN posn, YYSTYPE* next_value, YYPOSN* next_posn) = nullptr;
+    // A foldable lookahead is never what the grammar decides by: read where
+    // no syntax error is being recovered from and no trial is open, it goes
+    // into the next token the same way when the grammar, having taken it
+    // (and the foldable tokens right after it), would refuse the first
+    // other token after them, which it takes with none of them before it;
+    // and when `fold_follows` (optional) answers true for its value.
+    bool (*fold_follows)(YYSTYPE value) = nullptr;
 };
 
 struct DovFrameGrammar {

@@ -677,23 +677,31 @@ DovTokenItem* DovLexer::MemberEnd(DovTokenItem* item) {
 
 DovTokenItem* DovLexer::GetCopylessTextWord() {
     DovTokenItem* out = TakeSlot(copylessPushBack);
+    if (out && replaceReadInExec) {
+        replaceReadInExec = false;
+        if (!execState && !noteState && out->token->code == TK_CHAR_STRING && DovIsWordImage(out->token->image, "REPLACE"))
+            out = ReplaceStatement(out);
+    }
     while (!out) {
         DovTokenItem* item = GetRpldTextWord();
         const int c = item->token->code;
+        replaceReadInExec = false;
         if (c == SEP_EOF) {
             out = MemberEnd(item);
         } else if (c == SEP_COPY_INC) {
             out = IncMember(item);
         } else if (c == TK_CHAR_STRING && !noteState) {
             const VString& w = item->token->image;
-            if (copyRecognition && DovIsWordImage(w, "COPY"))
+            if (copyRecognition && DovIsWordImage(w, "COPY")) {
                 out = CopyStatement(item);
-            else if (DovIsWordImage(w, "REPLACE") && !execState)
-                out = ReplaceStatement(item);
-            else if (DovIsWordImage(w, "EXEC"))
+            } else if (DovIsWordImage(w, "REPLACE")) {
+                replaceReadInExec = execState != 0;
+                out = execState ? item : ReplaceStatement(item);
+            } else if (DovIsWordImage(w, "EXEC")) {
                 out = ExecSqlInclude(item);
-            else
+            } else {
                 out = item;
+            }
         } else {
             out = item;
         }

@@ -218,6 +218,7 @@ void DovLexer::Reset() {
     openLiteralDelim = 0;
     keepWordCase = 0;
     copyRecognition = 1;
+    replaceReadInExec = false;
     execState = execSql = execCics = sqlOperandEnd = 0;
     sqlCommentAt = DovNullPosn;
     noteState = 0;

@@ -427,6 +427,11 @@ public:
     DovReplaceStage replaceStage; // the phrases of the REPLACE statement in force
     int replaceSuspended = 0;     // COPY and REPLACE statements are read without replacing
     DovTokenItem* copylessPushBack = nullptr;
+    // The last word read fresh by GetCopylessTextWord was REPLACE, passed on
+    // as a word because an EXEC block was open: read ahead (to see whether
+    // it touches the END-EXEC before it) and handed back, it is a REPLACE
+    // statement when it is taken again after the block.
+    bool replaceReadInExec = false;
     DovTokenList copyCarried;     // the words of a dropped statement, for the next item
     int copyRecognition = 1;      // the word COPY starts a COPY statement
     // Statement nodes handed to the parser's token adapter (TakeMarkerNode).

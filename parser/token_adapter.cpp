@@ -640,6 +640,13 @@ int yylex() {
 
 bool DovMarkerFoldable(int code) { return code == SEP_INLINED_COPY || code == SEP_UNINLINED_COPY; }
 
+bool DovMarkerFoldFollows(YYSTYPE value) {
+    const DovParserImpl* p = WorkingParser;
+    const DovExpr* node = DovValueNode(value);
+    return p && node && DovIsCopyEndNode(node) && !p->foldedCopyLevels.empty() &&
+           p->foldedCopyLevels.back() == DovCopyLevel(node);
+}
+
 void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE*, YYPOSN* nextPosn) {
     DovTokenList tokens;
     if (posn) {

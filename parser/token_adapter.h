@@ -18,8 +18,10 @@ int yylex();
 // marker's tokens (its node's and its position's) in front of the next
 // token's position and frees its node, so that the text reads on as if the
 // copied words stood there with no COPY around them. The end marker of a
-// member whose begin was folded is folded by the adapter as it reads it.
+// member whose begin was folded is folded by the adapter as it reads it, or,
+// read ahead before that, by the frame (`DovMarkerFoldFollows`).
 bool DovMarkerFoldable(int code);
+bool DovMarkerFoldFollows(YYSTYPE value);
 void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE* nextValue, YYPOSN* nextPosn);
 // The text of a token and its value, for messages and traces.
 VString TokenExpr(int code, const YYSTYPE* value);

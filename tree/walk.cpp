@@ -22,6 +22,18 @@ bool IsBlankOrComment(int code) {
 // a node that begins there begins at that word.
 bool OpensMarkerText(int code) { return code == TK_COPY || code == TK__INC || code == SEP_COPY_EOF; }
 
+// The first word of a REPLACE statement, whose words (up to its period) went
+// into the text in front of the word after it, in the same file.
+bool OpensReplaceText(const DovToken* t) {
+    if (t->code != TK_CHAR_STRING || t->image.Len() != 7) return false;
+    static const char kWord[] = "REPLACE";
+    for (int i = 0; i < 7; ++i) {
+        const char c = t->image[i];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != kWord[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace {
@@ -132,9 +144,18 @@ DovTxtPosn DovSrcPosnBeg(DovExpr* node) {
                         // inside a sentence has no place of its own.)
                         const DovToken* marker = nullptr;
                         std::uint32_t markerFile = 0;
+                        const DovToken* replace = nullptr;
                         for (DovToken* t : *list) {
                             if (IsBlankOrComment(t->code) || t->code == SEP_COPY_INC) continue;
+                            if (replace) {
+                                if (t->code == SEP_DOT) replace = nullptr;
+                                continue;
+                            }
                             if (marker && t->range.beg.FileIndex() == markerFile) continue;
+                            if (OpensReplaceText(t)) {
+                                replace = t;
+                                continue;
+                            }
                             if (OpensMarkerText(t->code)) {
                                 marker = t;
                                 markerFile = t->range.beg.FileIndex();
@@ -143,8 +164,8 @@ DovTxtPosn DovSrcPosnBeg(DovExpr* node) {
                             *static_cast<DovTxtPosn*>(ctx) = t->range.beg;
                             return DOV_WALK_STOP;
                         }
-                        if (!marker) return DOV_WALK_DESCEND;
-                        *static_cast<DovTxtPosn*>(ctx) = marker->range.beg;
+                        if (!marker && !replace) return DOV_WALK_DESCEND;
+                        *static_cast<DovTxtPosn*>(ctx) = (marker ? marker : replace)->range.beg;
                         return DOV_WALK_STOP;
                     });
     return result;

@@ -133,4 +133,127 @@ TEST(CopyBetweenDecidingWords, TheProgramReadsAsItsMembersPastedIn) {
     }
 }
 
+// Whole programs, with fixed-format lines written from column 8 ("A ...")
+// or from column 12 (anything else).
+std::string Text(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines)
+        text += line[0] == 'A' && line[1] == ' ' ? std::string("       ") + (line + 2) + "\n"
+                                                 : std::string("           ") + line + "\n";
+    return text;
+}
+
+// Outside the procedure division the grammar reads a COPY or REPLACE
+// statement (or a member's end) as an element of its own where it has a
+// place for one: between clauses, entries and paragraphs. One that stands
+// where the words around it still make one phrase (before an optional
+// word such as TIMES or a period, between a level number and the name, in
+// the PROGRAM-ID paragraph, after a member that ends with a paragraph
+// header) goes into the text instead, so that the program reads as with
+// the members' text pasted in.
+TEST(CopyBetweenDecidingWords, OutsideTheProcedureDivisionTheProgramReadsAsItsMembersPastedIn) {
+    const std::string comment = "      * NOTHING BUT A COMMENT\n";
+    struct Case {
+        const char* what;
+        Members members;
+        std::string text;
+        std::string pasted;
+        int dialect = DIAL_ANSI85;
+    } const cases[] = {
+        {"a member of comments between a level number and the name",
+         {{"MEMB", comment}},
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA DIVISION.", "A WORKING-STORAGE SECTION.",
+               "A 01", "COPY MEMB.", "X PIC 9.", "A PROCEDURE DIVISION.", "STOP RUN."}),
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA DIVISION.", "A WORKING-STORAGE SECTION.",
+               "A 01", "X PIC 9.", "A PROCEDURE DIVISION.", "STOP RUN."})},
+        {"an empty member nested in one, between a level number and FILLER",
+         {{"MEMB", Text({"COPY EMPTY."})}, {"EMPTY", ""}},
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA DIVISION.", "A WORKING-STORAGE SECTION.",
+               "A 01  G.", "02", "COPY MEMB.", "FILLER PIC X.", "A PROCEDURE DIVISION.", "STOP RUN."}),
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA DIVISION.", "A WORKING-STORAGE SECTION.",
+               "A 01  G.", "02", "FILLER PIC X.", "A PROCEDURE DIVISION.", "STOP RUN."})},
+        {"the level number in the member, the name after it",
+         {{"MEMB", Text({"05"})}},
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA DIVISION.", "A WORKING-STORAGE SECTION.",
+               "A 01  G.", "COPY MEMB.", "X PIC 9.", "A PROCEDURE DIVISION.", "STOP RUN."}),
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA DIVISION.", "A WORKING-STORAGE SECTION.",
+               "A 01  G.", "05", "X PIC 9.", "A PROCEDURE DIVISION.", "STOP RUN."})},
+        {"a member between OCCURS's count and TIMES",
+         {{"MEMB", comment}},
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA DIVISION.", "A WORKING-STORAGE SECTION.",
+               "A 01  G.", "05  T PIC X OCCURS 10", "COPY MEMB.", "TIMES.", "A PROCEDURE DIVISION.", "STOP RUN."}),
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA DIVISION.", "A WORKING-STORAGE SECTION.",
+               "A 01  G.", "05  T PIC X OCCURS 10", "TIMES.", "A PROCEDURE DIVISION.", "STOP RUN."})},
+        {"REPLACE OFF between SEPARATE and CHARACTER",
+         {},
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA DIVISION.", "A WORKING-STORAGE SECTION.",
+               "A 01  N PIC S9 SIGN IS TRAILING SEPARATE", "REPLACE OFF.", "CHARACTER.", "A PROCEDURE DIVISION.",
+               "STOP RUN."}),
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA DIVISION.", "A WORKING-STORAGE SECTION.",
+               "A 01  N PIC S9 SIGN IS TRAILING SEPARATE", "CHARACTER.", "A PROCEDURE DIVISION.", "STOP RUN."})},
+        {"a member between the program's name and the period",
+         {{"MEMB", comment}},
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG", "COPY MEMB.", ".", "A PROCEDURE DIVISION.",
+               "STOP RUN."}),
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG", ".", "A PROCEDURE DIVISION.", "STOP RUN."})},
+        {"REPLACE OFF between the program's name and IS INITIAL",
+         {},
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG", "REPLACE OFF.", "IS INITIAL.",
+               "A PROCEDURE DIVISION.", "STOP RUN."}),
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG", "IS INITIAL.", "A PROCEDURE DIVISION.",
+               "STOP RUN."})},
+        {"a member that ends with SOURCE-COMPUTER's period, the computer name after it",
+         {{"MEMB", Text({"A SOURCE-COMPUTER."})}},
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A ENVIRONMENT DIVISION.",
+               "A CONFIGURATION SECTION.", "COPY MEMB.", "X-COMPUTER.", "A OBJECT-COMPUTER. Y-COMPUTER.",
+               "A PROCEDURE DIVISION.", "STOP RUN."}),
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A ENVIRONMENT DIVISION.",
+               "A CONFIGURATION SECTION.", "A SOURCE-COMPUTER.", "X-COMPUTER.", "A OBJECT-COMPUTER. Y-COMPUTER.",
+               "A PROCEDURE DIVISION.", "STOP RUN."})},
+        {"a member of comments between the computer name and its period",
+         {{"MEMB", comment}},
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A ENVIRONMENT DIVISION.",
+               "A CONFIGURATION SECTION.", "A OBJECT-COMPUTER. Y-COMPUTER", "COPY MEMB.", ".",
+               "A PROCEDURE DIVISION.", "STOP RUN."}),
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A ENVIRONMENT DIVISION.",
+               "A CONFIGURATION SECTION.", "A OBJECT-COMPUTER. Y-COMPUTER", ".", "A PROCEDURE DIVISION.",
+               "STOP RUN."})},
+        {"REPLACE OFF right after END-EXEC, before the sentence's period",
+         {},
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A PROCEDURE DIVISION.",
+               "EXEC SQL COMMIT WORK END-EXEC", "REPLACE OFF.", ".", "EXEC CICS RETURN END-EXEC", "REPLACE OFF.",
+               "STOP RUN."}),
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A PROCEDURE DIVISION.",
+               "EXEC SQL COMMIT WORK END-EXEC", ".", "EXEC CICS RETURN END-EXEC", "STOP RUN."}),
+         DIAL_MF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GrammarRun pasted;
+        if (c.dialect != DIAL_ANSI85) pasted.UseDialects(c.dialect);
+        pasted.ParseText(c.pasted);
+        ASSERT_TRUE(pasted.Messages().empty()) << pasted.MessageText();
+        vemlo_test::TempDir dir;
+        for (const auto& [name, text] : c.members) dir.Write(name + ".cpy", text);
+        GrammarRun run;
+        if (c.dialect != DIAL_ANSI85) run.UseDialects(c.dialect);
+        run.parser().copyDirs.Append(dir.Path().c_str());
+        run.parser().copySuffixes.Append(".cpy");
+        run.ParseText(c.text);
+        EXPECT_TRUE(run.Messages().empty()) << run.MessageText();
+        // A marker in a slot of its own (the COPY before a data name, a
+        // section's marker) is an empty slot of the pasted program.
+        auto slotsAlike = [](std::vector<std::string> shape) {
+            for (std::string& line : shape)
+                if (line.size() >= 1 && line.back() == '-' && line.find_first_not_of(' ') == line.size() - 1)
+                    line.replace(line.size() - 1, 1, "NULL_NODE");
+            return shape;
+        };
+        EXPECT_EQ(vemlo_test::ShapeDifference(slotsAlike(vemlo_test::TreeShape(pasted.root())),
+                                              slotsAlike(vemlo_test::PastedTreeShape(run.root()))),
+                  "");
+        EXPECT_EQ(run.TokenDifference(), "");
+    }
+}
+
 }  // namespace

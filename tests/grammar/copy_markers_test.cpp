@@ -374,4 +374,33 @@ TEST_F(CopyMembers, AnErrorIsReportedWhereThePastedProgramHasItInTheTokensFile) 
     }
 }
 
+// A COPY or REPLACE statement inside a sentence, in front of a name that is
+// not defined: the message stands at the name, not at the statement whose
+// words went into the text before it.
+TEST_F(CopyMembers, AMessageAboutAWordStandsAtTheWordNotAtAStatementBeforeIt) {
+    struct Case {
+        const char* what;
+        std::string body;
+        unsigned line, column;  // the name's place
+    } const cases[] = {
+        {"REPLACE OFF before the receiver", "           MOVE 1 TO\n           REPLACE OFF.\n           UNDEF.\n", 24, 11},
+        {"a REPLACE phrase before the sender",
+         "           MOVE\n           REPLACE ==NOWHERE== BY ==ELSE==.\n              UNDEF TO X.\n", 24, 14},
+        {"a member of comments before the receiver", "           MOVE 1 TO\n           COPY NOTES.\n           UNDEF.\n",
+         24, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GrammarRun run;
+        run.parser().resolveNames = 1;
+        Parse(run, c.body, {{"NOTES", "      * NOTHING BUT A COMMENT\n"}});
+        ASSERT_EQ(run.SyntaxErrors(), 0) << run.MessageText();
+        ASSERT_FALSE(run.Messages().empty());
+        EXPECT_NE(run.Messages()[0].find("'UNDEF' is not defined"), std::string::npos) << run.MessageText();
+        const DovTxtPosn at = run.FirstMessagePosition();
+        EXPECT_EQ(at.Line(), c.line);
+        EXPECT_EQ(at.Column(), c.column);
+    }
+}
+
 }  // namespace

@@ -21,8 +21,9 @@
 //    equal tree.
 //
 // The same programs, each with a syntax error in front of the COPY
-// statement, in the middle of the member or right after the COPY statement,
-// printed from source, come back byte for byte too.
+// statement, in the middle of the member or right after the COPY statement
+// (inside an EXEC block the word is the subsystem's text), printed from
+// source, come back byte for byte too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -321,6 +322,26 @@ std::vector<Cut> Cuts(const std::vector<Word>& words, int& programs) {
     return cuts;
 }
 
+// The index of the word before which the syntax error of `cut` stands.
+std::size_t ErrorAt(const Cut& cut) {
+    switch (cut.error) {
+        case Cut::Error::kInside: return cut.from + (cut.to - cut.from) / 2;
+        case Cut::Error::kAfter: return cut.to;
+        default: return cut.from;
+    }
+}
+
+// Whether a word put before word `at` stands inside an EXEC block, where it
+// is the subsystem's text (no syntax error of the program).
+bool InsideExec(const std::vector<Word>& words, std::size_t at) {
+    bool inside = false;
+    for (std::size_t i = 0; i < at && i < words.size(); ++i) {
+        if (words[i].text == "EXEC") inside = true;
+        if (words[i].text == "END-EXEC") inside = false;
+    }
+    return inside;
+}
+
 // What a program of the test is, for its failure message.
 std::string Describe(const vemlo_test::StatementForm& form, const Cut& cut) {
     static const char* const errors[] = {"", " error before", " error inside", " error after"};
@@ -541,7 +562,7 @@ TEST_F(CopyCuts, AMemberCutOutOfAnyStatementWithASyntaxErrorNearItPrintsBackFrom
             if (!root) continue;
             ++trees;
             std::string why;
-            if (vemlo_test::Texts(messages).find("syntax error") == std::string::npos)
+            if (!InsideExec(words, ErrorAt(cut)) && vemlo_test::Texts(messages).find("syntax error") == std::string::npos)
                 why = "no syntax error: " + vemlo_test::Texts(messages) + "\n";
             why += FromSourceDifference(root, files, out, copies);
             delete root;

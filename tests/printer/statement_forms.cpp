@@ -142,6 +142,10 @@ const std::vector<StatementForm>& StatementForms() {
          "    WHEN OTHER\n"
          "        CONTINUE\n"
          "END-EVALUATE"},
+        {"EXEC SQL with host variables, then a statement after END-EXEC", "mf",
+         "EXEC SQL SELECT C1 INTO :A FROM T WHERE C2 = :N END-EXEC\n"
+         "EXEC SQL COMMIT WORK END-EXEC\n"
+         "MOVE 1 TO N"},
         {"EXIT PROGRAM", "ansi85", "EXIT PROGRAM"},
         {"EXIT PERFORM", "mf",
          "PERFORM UNTIL N > 5\n"
