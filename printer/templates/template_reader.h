@@ -190,8 +190,9 @@ public:
 
     // Skips the rest of a conditional's part up to and past the next ':' or
     // '}' (only '}' when `toClose`), '\' escapes honoured: the character it
-    // stopped at, 0 when the template ended first.
-    char SkipPart(bool toClose) {
+    // stopped at, 0 when the template ended first. Kept inline as well: the
+    // interpreter passes over the part of every absent argument.
+    [[gnu::always_inline]] char SkipPart(bool toClose) {
         for (; *p_; ++p_) {
             if (*p_ == '\\') {
                 if (!p_[1]) break;
