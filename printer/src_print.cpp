@@ -346,11 +346,11 @@ char ComputeCGexcerpt(VString& excerpt, const DovPrintSlot& entry) {
         // a conditional of its own the part it prints when the argument is
         // there. The conditionals of other arguments are passed over whole.
         TemplateReader reader(tmpl, holder->NumArgs());
-        while (!done && reader.Next()) {
+        while (!done && reader.NextArgument()) {
             const TemplateItem& item = reader.Item();
             // "{$" without a number is text.
-            const bool cond = item.kind == TemplateItem::kCondOpen && item.hasArg && item.HasNumber();
-            if (item.kind != TemplateItem::kArg && !cond) continue;
+            const bool cond = item.kind == TemplateItem::kCondOpen;
+            if (cond && !item.HasNumber()) continue;
             if (item.index < 0) return ArgNoError(item.number, holder);
             if (item.index == entry.index) {
                 if (cond && (item.ch == '?' || item.ch == '='))

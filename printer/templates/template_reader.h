@@ -184,6 +184,20 @@ public:
     }
     const TemplateItem& Item() const { return item_; }
 
+    // Reads on to the next item that names an argument, "$N" or a
+    // conditional's "{$" (HasNumber tells whether a number follows), and
+    // reads it into Item(); false at the end of the template. What comes
+    // before it is read as Next reads it: a character that does not start
+    // an item of more than one character is an item of its own.
+    bool NextArgument() {
+        for (;;) {
+            while (*p_ && *p_ != '$' && *p_ != '{' && *p_ != '\\' && *p_ != '[' && *p_ != '^') ++p_;
+            if (!Next()) return false;
+            if (item_.kind == TemplateItem::kArg || (item_.kind == TemplateItem::kCondOpen && item_.hasArg))
+                return true;
+        }
+    }
+
     // The next character, not read.
     char Peek() const { return *p_; }
     void Skip() { ++p_; }
