@@ -15,9 +15,14 @@
 #include "printer/templates/comment.h"
 #include "printer/templates/interpreter.h"
 #include "printer/templates/print_templates.h"
+#include "printer/templates/template_reader.h"
 #include "tree/expr.h"
 #include "tree/oper.h"
 #include "tree/token.h"
+
+using dov_template_detail::TemplateHead;
+using dov_template_detail::TemplateItem;
+using dov_template_detail::TemplateReader;
 
 namespace {
 
@@ -329,46 +334,32 @@ char ComputeCGexcerpt(VString& excerpt, const DovPrintSlot& entry) {
         if (entry.index == 0) {
             out = "$1";
         } else {
-            for (const char* p = tmpl; *p; ++p)
-                if (*p != '@') out += *p;
+            // The separator and the element; a '\r' head stays in front.
+            const TemplateHead head = TemplateReader::Head(tmpl);
+            if (head.noBreak) out = '\r';
+            out += head.rest;
             out += "$" + std::to_string(entry.index + 1);
         }
         done = true;
     } else {
-        for (const char* p = tmpl; *p && !done; ++p) {
-            if (*p == '\\') {
-                if (!p[1]) break;
-                ++p;
-                continue;
-            }
-            if (*p != '$' || p[1] < '0' || p[1] > '9') continue;
-            const bool inCond = p > tmpl && p[-1] == '{';
-            const char* q = p;
-            int index = 0;
-            if (char rc = GetArgNo(&index, &q, holder->NumArgs(), holder)) return rc;
-            if (index == entry.index) {
-                if (inCond && (q[1] == '?' || q[1] == '=')) {
-                    for (const char* r = q + 2; *r && *r != ':' && *r != '}'; ++r) {
-                        out += *r;
-                        if (*r == '\\' && r[1]) out += *++r;
-                    }
-                } else {
-                    out.assign(p, q + 1);
-                }
+        // The slot's argument as the template first writes it: "$N", or in
+        // a conditional of its own the part it prints when the argument is
+        // there. The conditionals of other arguments are passed over whole.
+        TemplateReader reader(tmpl, holder->NumArgs());
+        while (!done && reader.NextArgument()) {
+            const TemplateItem& item = reader.Item();
+            // "{$" without a number is text.
+            const bool cond = item.kind == TemplateItem::kCondOpen;
+            if (cond && !item.HasNumber()) continue;
+            if (item.index < 0) return ArgNoError(item.number, holder);
+            if (item.index == entry.index) {
+                if (cond && (item.ch == '?' || item.ch == '='))
+                    out = reader.PartText();
+                else
+                    out.assign(item.at, item.end);
                 done = true;
+            } else if (cond && !reader.SkipPart(true)) {
                 break;
-            }
-            if (inCond) {
-                // Past the other argument's conditional.
-                const char* r = q + 1;
-                while (*r && *r != '}') {
-                    if (*r == '\\' && r[1]) ++r;
-                    ++r;
-                }
-                if (!*r) break;
-                p = r;
-            } else {
-                p = q;
             }
         }
     }
@@ -411,24 +402,20 @@ char SlotPrint(DovExpr* node) {
         VString excerpt;
         if (char rc = ComputeCGexcerpt(excerpt, entry)) return rc;
         if (flag) {
-            for (const char* p = excerpt.CStr(); p && *p; ++p) {
-                if (*p == '\t') {
+            // Only the excerpt's tabs, backtabs and argument count here: its
+            // words came from the source with the slot's tokens.
+            TemplateReader reader(excerpt.CStr() ? excerpt.CStr() : "", entry.holder->NumArgs());
+            while (reader.Next()) {
+                const TemplateItem& item = reader.Item();
+                if (item.kind == TemplateItem::kControl && item.ch == '\t') {
                     ++DovPrinting.g_xs;
                     if (trace) std::cout << "[]g_xs: ++ to " << DovPrinting.g_xs << '\n';
-                } else if (*p == '\b') {
+                } else if (item.kind == TemplateItem::kControl && item.ch == '\b') {
                     --DovPrinting.g_xs;
                     if (trace) std::cout << "[]g_xs: -- to " << DovPrinting.g_xs << '\n';
-                } else if (*p == '\\' && p[1]) {
-                    ++p;
-                } else if (*p == '$' && p[1] == 'x') {
-                    ++p;
-                } else if (*p == '$' && p[1] == 'p') {
-                    ++p;
-                    if (p[1]) ++p;
-                } else if (*p == '$' && p[1] >= '0' && p[1] <= '9') {
-                    int index = 0;
-                    if (char rc = GetArgNo(&index, &p, entry.holder->NumArgs(), entry.holder)) return rc;
-                    if (index != entry.index) {
+                } else if (item.kind == TemplateItem::kArg) {
+                    if (item.index < 0) return ArgNoError(item.number, entry.holder);
+                    if (item.index != entry.index) {
                         child->AddPError(MSG_SEVERE, "SourcePrint: Wrong arg_no when accounting for tab and backtab");
                         return ',';
                     }

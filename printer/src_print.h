@@ -63,5 +63,5 @@ char SlotPrint(DovExpr* node);
 // the list separator and element for a list, the then-part of the slot's
 // conditional, or "$N". Empty (with a warning when the slot has a child)
 // when the template does not print the slot. 0 or FindCGentry's or
-// GetArgNo's result.
+// ArgNoError's result.
 char ComputeCGexcerpt(VString& excerpt, const DovPrintSlot& entry);

@@ -12,6 +12,7 @@
 #include "printer/settings.h"
 #include "printer/templates/comment.h"
 #include "printer/templates/print_templates.h"
+#include "printer/templates/template_reader.h"
 #include "tree/expr.h"
 #include "tree/oper.h"
 #include "tree/token.h"
@@ -23,22 +24,6 @@ DovAttachedTokensFn DovPrintAttachedTokens = DovPrintAttachedComments;
 DovKeptWordsFn DovPrintKeptWords = nullptr;
 std::int64_t DovResumeAfterCopybook = -1;
 
-namespace {
-
-// Reads the digits after `*cursor` and leaves it on the last one: the number
-// they write, or a number past the int range when they write a larger one.
-long long ReadArgNumber(const char** cursor) {
-    const char* p = *cursor;
-    long long n = 0;
-    while (p[1] >= '0' && p[1] <= '9') {
-        ++p;
-        if (n <= INT_MAX) n = n * 10 + (*p - '0');
-    }
-    *cursor = p;
-    return n;
-}
-
-// Reports argument number `n`, which names no argument of `node`: ','.
 char ArgNoError(long long n, DovExpr* node) {
     if (n < 1 || n > INT_MAX) {
         node->AddPError(MSG_ERR, DovFormat("GetArgNo: illegal argument: $%d", n > INT_MAX ? INT_MAX : static_cast<int>(n)));
@@ -48,10 +33,8 @@ char ArgNoError(long long n, DovExpr* node) {
     return ',';
 }
 
-}  // namespace
-
 char GetArgNo(int* index, const char** cursor, int numArgs, DovExpr* node) {
-    const long long n = ReadArgNumber(cursor);
+    const long long n = dov_template_detail::ReadArgNumber(cursor);
     if (n < 1 || n > numArgs) return ArgNoError(n, node);
     *index = static_cast<int>(n) - 1;
     return 0;
@@ -112,176 +95,8 @@ bool Before(const DovTxtPosn& a, const DovTxtPosn& b) {
     return !a.IsNull() && !b.IsNull() && DovTxtPosnCompare(a, b) == -1;
 }
 
-// One item of a print template, as TemplateReader::Next reads it. Only the
-// fields that an item's kind names hold anything of it.
-struct TemplateItem {
-    enum Kind : unsigned char {
-        kEnd,       // the end of the template
-        kArg,       // $N
-        kColumn,    // $x: to the column the register marked
-        kTab,       // $pN: to tab stop `ch` (`at` on the '$')
-        kBadArg,    // '$' before `ch`, which starts no argument or command
-        kRegister,  // ^r: register `ch`, 0 when the template ends after the '^'
-        kCondOpen,  // {$N? or {$N=: `hasArg` when a '$' follows the '{', `ch` the '?' or '='
-        kElse,      // ':'
-        kClose,     // '}'
-        kTail,      // [text]: the text from `at` + 1 to `end`
-        kEscape,    // \c: character `ch`
-        kControl,   // one of the control characters `ch`
-        kChar,      // any other character `ch`
-    };
-    Kind kind = kEnd;
-    char ch = 0;
-    bool hasArg = false;
-    // kArg, kCondOpen: the argument's 0-based index, -1 when `number` names
-    // no argument.
-    int index = -1;
-    long long number = 0;
-    const char* at = nullptr;
-    const char* end = nullptr;  // kTail: the closing ']', null when there is none
-};
-
-// Reads a print template item by item: the one place that knows its syntax.
-// It only reads; what an item means, and what a malformed one is reported
-// as, is left to the reader's user.
-class TemplateReader {
-public:
-    TemplateReader(const char* text, int numArgs) : p_(text), numArgs_(numArgs) {}
-
-    // The template's text after its head: a leading '\r' (set `*noBreak`:
-    // no break in front of the node) and a list template "@sep", which
-    // `expanded` gets the text of ("^x$1{$2=sep$x$2}..." up to `numArgs`).
-    static const char* Body(const char* tmpl, int numArgs, bool* noBreak, std::string& expanded) {
-        const char* p = tmpl ? tmpl : "";
-        *noBreak = *p == '\r';
-        if (*noBreak) ++p;
-        if (*p != '@') return p;
-        const std::string sep(p + 1);
-        if (numArgs > 0) {
-            expanded = "^x$1";
-            for (int i = 2; i <= numArgs; ++i) {
-                const std::string num = std::to_string(i);
-                expanded += "{$" + num + "=" + sep + "$x$" + num + "}";
-            }
-        }
-        return expanded.c_str();
-    }
-
-    // Reads the next item into Item(); false at the end of the template.
-    // Run for every character the interpreter prints: kept inline.
-    [[gnu::always_inline]] bool Next() {
-        TemplateItem& item = item_;
-        const char c = *p_;
-        if (!c) return Ended();
-        ++p_;
-        switch (c) {
-            case '$':
-                item.ch = *p_;
-                if (item.ch >= '0' && item.ch <= '9') {
-                    item.kind = TemplateItem::kArg;
-                    Number();
-                } else if (item.ch == 'x') {
-                    item.kind = TemplateItem::kColumn;
-                    ++p_;
-                } else if (item.ch == 'p') {
-                    item.kind = TemplateItem::kTab;
-                    item.at = p_ - 1;
-                    item.ch = *++p_;
-                    if (item.ch) ++p_;
-                } else {
-                    item.kind = TemplateItem::kBadArg;
-                }
-                return true;
-            case '^':
-                item.kind = TemplateItem::kRegister;
-                item.ch = *p_;
-                if (item.ch) ++p_;
-                return true;
-            case '{':
-                item.kind = TemplateItem::kCondOpen;
-                item.hasArg = *p_ == '$';
-                if (!item.hasArg) return true;
-                ++p_;
-                Number();
-                item.ch = *p_;
-                if (item.ch == '?' || item.ch == '=') ++p_;
-                return true;
-            case ':':
-                item.kind = TemplateItem::kElse;
-                return true;
-            case '}':
-                item.kind = TemplateItem::kClose;
-                return true;
-            case '[':
-                item.kind = TemplateItem::kTail;
-                item.at = p_ - 1;
-                item.end = nullptr;
-                while (*p_ && *p_ != ']') ++p_;
-                if (*p_) item.end = p_++;
-                return true;
-            case '\\':
-                // A '\' that ends the template ends it.
-                if (!*p_) return Ended();
-                item.kind = TemplateItem::kEscape;
-                item.ch = *p_++;
-                return true;
-            case '\t':
-            case '\b':
-            case '\n':
-            case '\r':
-            case '|':
-            case '&':
-            case '%':
-            case '!':
-            case '~':
-            case '\xFF':
-                item.kind = TemplateItem::kControl;
-                item.ch = c;
-                return true;
-            default:
-                item.kind = TemplateItem::kChar;
-                item.ch = c;
-                return true;
-        }
-    }
-    const TemplateItem& Item() const { return item_; }
-
-    // The next character, not read.
-    char Peek() const { return *p_; }
-    void Skip() { ++p_; }
-
-    // Skips the rest of a conditional's part up to and past the next ':' or
-    // '}' (only '}' when `toClose`), '\' escapes honoured: the character it
-    // stopped at, 0 when the template ended first.
-    char SkipPart(bool toClose) {
-        for (; *p_; ++p_) {
-            if (*p_ == '\\') {
-                if (!p_[1]) break;
-                ++p_;
-                continue;
-            }
-            if (*p_ == '}' || (!toClose && *p_ == ':')) return *p_++;
-        }
-        return 0;
-    }
-
-private:
-    bool Ended() {
-        item_.kind = TemplateItem::kEnd;
-        return false;
-    }
-    // The argument number after the '$' in front of `p_`.
-    void Number() {
-        const char* last = p_ - 1;
-        item_.number = ReadArgNumber(&last);
-        p_ = last + 1;
-        item_.index = item_.number >= 1 && item_.number <= numArgs_ ? static_cast<int>(item_.number) - 1 : -1;
-    }
-
-    const char* p_;
-    int numArgs_;
-    TemplateItem item_;
-};
+using dov_template_detail::TemplateItem;
+using dov_template_detail::TemplateReader;
 
 // One run of the interpreter over one node: the state of the template read.
 class TemplateRun {

@@ -1,8 +1,9 @@
 // The template interpreter: DovExprOper::print (declared with the node
 // class) writes an operator node through its print template, in a length
 // pass that measures the node and a print pass that breaks its lines where
-// the measurements ask for it. GetArgNo reads the argument numbers of the
-// template language.
+// the measurements ask for it. The template syntax is read by
+// TemplateReader (printer/templates/template_reader.h); GetArgNo and
+// ArgNoError read and report the argument numbers of the template language.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,9 @@ class DovTokenList;
 // or "GetArgNo: argument number out of range: $%d" for a number beyond
 // `numArgs`, both reported as errors on `node`.
 char GetArgNo(int* index, const char** cursor, int numArgs, DovExpr* node);
+// Reports argument number `n` of a template (as the template reader read
+// it), which names no argument of `node`, with GetArgNo's messages: ','.
+char ArgNoError(long long n, DovExpr* node);
 
 // How the interpreter prints an argument node: the node's print operation,
 // with the length-pass flag and the break request; 0 or a result character.

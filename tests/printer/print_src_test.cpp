@@ -3,6 +3,7 @@
 // back byte for byte from their source.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -155,6 +156,51 @@ TEST(PrintFromSource, ANewSlotWithoutTokensIsPrintedThroughTheTemplatesExcerpt) 
     EXPECT_EQ(rc, 0) << Texts(messages);
     EXPECT_STREQ(text.CStr(), "000100     MOVE  A TO B\n000100            .\n");
     delete move;
+}
+
+// A changed child of a slot printed from source: of its excerpt, only the
+// tabs and backtabs (the indent of the lines the child breaks into) and the
+// argument count; escapes and commands are neither text nor arguments. An
+// argument other than the slot's stops the print.
+TEST(PrintFromSource, AChangedChildReadsOnlyTheTabsAndTheArgumentOfItsExcerpt) {
+    struct Case {
+        const char* move;  // the MOVE template
+        const char* text;  // the output from the child's keyword on
+        int result;
+        const char* message;
+    } cases[] = {
+        {"$1{$2?|TO $2}", "GO\n       L   ", 0, nullptr},
+        {"$1{$2?\t|TO $2\b}", "GO\n           L   ", 0, nullptr},
+        {"$1{$2?|TO\\$2 $p1$x$2}", "GO\n       L   ", 0, nullptr},
+        {"$1{$2?|TO $1}", "", ',', "SourcePrint: Wrong arg_no when accounting for tab and backtab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        SourceFile src(kMoveSource);
+        DovExprOper* move = MoveTree(src.Index());
+        move->SetArg(1, new DovExprOper(STMT_GOTO, new DovCharString("L")));  // a new node that breaks its line
+        move->ArgSlots(1)->code = 1;
+        PrintTemplate primary[3] = {PrintTemplate(STMT_MOVE, nullptr, c.move),
+                                    PrintTemplate(STMT_GOTO, nullptr, "GO\n$1"), PrintTemplate(0, nullptr, nullptr)};
+        DovPrettyPrinterImpl printer;
+        printer.primary_table = primary;
+        printer.gen_src = 1;
+        DovTokenList messages;
+        int rc = -1;
+        const VString text = Print(printer, move, messages, &rc);
+        EXPECT_EQ(rc, c.result) << Texts(messages);
+        const std::string lines = text.CStr() ? text.CStr() : "";
+        const std::string source = kMoveSource;
+        const std::string head = source.substr(0, source.find('\n') + 1) + "000200         TO ";
+        EXPECT_EQ(lines.substr(0, head.size() + std::strlen(c.text)), head + c.text);
+        EXPECT_EQ(lines.find("GO") == std::string::npos, c.result != 0) << lines;
+        if (c.message) {
+            EXPECT_NE(Texts(messages).find(c.message), std::string::npos) << Texts(messages);
+        } else {
+            EXPECT_TRUE(messages.IsEmpty()) << Texts(messages);
+        }
+        delete move;
+    }
 }
 
 // SrcPrintText on its own, inside a pass set up by hand.
@@ -437,6 +483,8 @@ TEST(ComputeCGexcerpt, ExcerptsOfListsConditionalsAndPlainArguments) {
     auto* move = new DovExprOper(STMT_MOVE);
     move->SetArg(0, new DovCharString("A"));
     move->SetArg(1, list);
+    // "\r@\n": the list's head keeps its '\r', no break in front.
+    DovExprOper programs(COBOL_PROGRAM_LIST, {new DovCharString("P"), new DovCharString("Q")});
     struct Case {
         DovExpr* holder;
         int index;
@@ -446,6 +494,7 @@ TEST(ComputeCGexcerpt, ExcerptsOfListsConditionalsAndPlainArguments) {
         {list, 2, "&$3"},  // a changed third element: its separator, then the element
         {move, 0, "$1"},
         {move, 1, "|TO $2"},
+        {&programs, 1, "\r\n$2"},
     };
     for (const Case& c : cases) {
         VString excerpt;
@@ -474,6 +523,13 @@ TEST(ComputeCGexcerpt, ConditionalPartsEscapesAndBadArgumentNumbers) {
         {"COPY {$2 IN}$1", 1, "$2", 0, nullptr},
         // "{$" without a number is text.
         {"{$x $2", 1, "$2", 0, nullptr},
+        // An escaped '{' opens no conditional: the argument after it is a
+        // plain one.
+        {"\\{$2?A}$1", 1, "$2", 0, nullptr},
+        // A part that is not closed runs to the end of the template.
+        {"$1{$2?AB\\", 1, "AB\\", 0, nullptr},
+        // A tail is text: the "$2" in it is no argument.
+        {"$1[$2]", 1, "", 0, "printing arg #2 that is not in the table"},
         {"$1 $5", 1, "", ',', "GetArgNo: argument number out of range: $5"},
         {"{$0?A}$2", 1, "", ',', "GetArgNo: illegal argument: $0"},
     };
