@@ -12,11 +12,13 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -368,28 +370,46 @@ TEST(PrintRoundTrip, PrintedThroughTheTemplatesEveryParsedProgramParsesToAnEqual
     ReportRoundTrip("templates", failures, failed);
 }
 
+// The folders of one case: its sources, written byte for byte as given
+// (file name, text), the printed program and the copybooks the print writes.
+struct CaseFolders {
+    CaseFolders(const vemlo_test::TempDir& scratch, std::initializer_list<std::pair<const char*, std::string>> files)
+        : in(scratch.Fresh("in")), out(scratch.Fresh("out")), copies(scratch.Fresh("copies")) {
+        for (const auto& [name, text] : files) std::ofstream(in / name, std::ios::binary) << text;
+    }
+    fs::path in, out, copies;
+};
+
 // The program T.cbl and its copybook KTEXT.cpy, parsed under `lang` and
 // printed from source with a copy folder: the program comes back byte for
 // byte, and so does the copybook, in its own file under the copy folder.
-void ExpectBackFromSource(const vemlo_test::TempDir& scratch, const char* lang, const std::string& program,
-                          const std::string& copybook) {
-    const fs::path in = scratch.Fresh("in"), copies = scratch.Fresh("copies");
-    std::ofstream(in / "T.cbl") << program;
-    std::ofstream(in / "KTEXT.cpy") << copybook;
+// T.cbl of `in`, with its copybooks there (suffix .cpy), parsed under `lang`
+// and printed from source into `text` with the copy folder `copies`: the
+// print's result, or -1 when the program does not parse.
+int PrintFromSource(const fs::path& in, const char* lang, const fs::path& copies, VString& text,
+                    DovTokenList& messages) {
     Suite suite{"fixture", {}, in, {lang}, ".cpy"};
     SuiteParser parser(suite, in);
-    ASSERT_TRUE(parser.Ok());
-    DovExpr* root = parser.Parse(in / "T.cbl");
-    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(parser.Ok());
+    DovExpr* root = parser.Ok() ? parser.Parse(in / "T.cbl") : nullptr;
+    EXPECT_NE(root, nullptr);
+    if (!root) return -1;
     DovPrettyPrinterImpl printer;
     printer.gen_src = 1;
     printer.gen_copy_dir = copies.string().c_str();
+    const int rc = printer.PrintToString(text, root, &messages);
+    delete root;
+    return rc;
+}
+
+void ExpectBackFromSource(const vemlo_test::TempDir& scratch, const char* lang, const std::string& program,
+                          const std::string& copybook) {
+    const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", copybook}});
     VString text;
     DovTokenList messages;
-    EXPECT_EQ(printer.PrintToString(text, root, &messages), 0);
-    delete root;
+    EXPECT_EQ(PrintFromSource(dirs.in, lang, dirs.copies, text, messages), 0);
     EXPECT_EQ(std::string(text.CStr()), program);
-    EXPECT_EQ(vemlo_test::ReadFileBytes(copies / "KTEXT.cpy"), copybook);
+    EXPECT_EQ(vemlo_test::ReadFileBytes(dirs.copies / "KTEXT.cpy"), copybook);
 }
 
 // T.cbl of `in`, with its copybooks there (suffix .cpy, ANSI-85), printed
@@ -499,11 +519,9 @@ TEST(PrintRoundTrip, PrintedFromSourceEveryLineKeepsItsOwnLineEnd) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ExpectBackFromSource(scratch, "-lang=ansi85", c.program, c.copybook);
-        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
-        std::ofstream(in / "T.cbl", std::ios::binary) << c.program;
-        std::ofstream(in / "KTEXT.cpy", std::ios::binary) << c.copybook;
-        EXPECT_EQ(TemplatesRoundTrip(in, out, copies), "");
-        EXPECT_EQ(Layout(vemlo_test::ReadFileBytes(out / "T.cbl")), c.templated);
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.copybook}});
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies), "");
+        EXPECT_EQ(Layout(vemlo_test::ReadFileBytes(dirs.out / "T.cbl")), c.templated);
     }
 }
 
@@ -728,11 +746,10 @@ TEST(PrintRoundTrip, ClausesOfAMemberInsideAnEntryOrSectionAreWrittenToItsOwnFil
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
-        std::ofstream(in / "T.cbl") << c.program;
-        std::ofstream(in / "KTEXT.cpy") << c.member;
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.member}});
+        const fs::path &out = dirs.out, &copies = dirs.copies;
         std::string messages, again;
-        EXPECT_EQ(TemplatesRoundTrip(in, out, copies, &messages, &again), "");
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, out, copies, &messages, &again), "");
         EXPECT_EQ(messages, "");
         EXPECT_EQ(again, "");
         const std::string main = vemlo_test::ReadFileBytes(out / "T.cbl");
@@ -788,18 +805,9 @@ TEST(PrintRoundTrip, PositionDirectivesPrintWholeAndMovedTextIsNeverTakenByPosit
         EXPECT_EQ(printed.find("Exit copylib"), std::string::npos) << printed;
         if (!c.member.empty()) EXPECT_EQ(vemlo_test::ReadFileBytes(out / "T.cbl").find("#FILE"), std::string::npos);
 
-        Suite suite{"fixture", {}, in, {"-lang=ansi85"}, ".cpy"};
-        SuiteParser parser(suite, in);
-        ASSERT_TRUE(parser.Ok());
-        DovExpr* root = parser.Parse(in / "T.cbl");
-        ASSERT_NE(root, nullptr);
-        DovPrettyPrinterImpl printer;
-        printer.gen_src = 1;
-        printer.gen_copy_dir = scratch.Fresh("copies").string().c_str();
         VString text;
         DovTokenList printMessages;
-        EXPECT_NE(printer.PrintToString(text, root, &printMessages), 0);
-        delete root;
+        EXPECT_NE(PrintFromSource(in, "-lang=ansi85", scratch.Fresh("copies"), text, printMessages), 0);
         EXPECT_NE(vemlo_test::Texts(printMessages).find("SrcPrintText: positions in '" + (in / c.moved).string() +
                                                          "' were moved by #FILE or #LINE lines"),
                   std::string::npos)
@@ -1041,10 +1049,9 @@ TEST(PrintRoundTrip, CopybooksPrintedThroughTheTemplatesParseBackToAnEqualTree) 
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
-        std::ofstream(in / "T.cbl") << c.program;
-        std::ofstream(in / "KCPY.cpy") << c.copybook;
-        EXPECT_EQ(TemplatesRoundTrip(in, out, copies), "")
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KCPY.cpy", c.copybook}});
+        const fs::path& copies = dirs.copies;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, copies), "")
             << "---\n" << vemlo_test::ReadFileBytes(copies / "KCPY.cpy");
         if (c.asSource) {
             EXPECT_EQ(vemlo_test::ReadFileBytes(copies / "KCPY.cpy"), c.copybook);
