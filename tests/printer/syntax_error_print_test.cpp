@@ -121,6 +121,21 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
          "       COPY PROG REPLACING ==NAME== BY ==P3==.\n       COPY PROG REPLACING ==NAME== BY ==P4==.\n",
          {{"PROG", "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. NAME.\n       PROCEDURE DIVISION.\n"
                    "           EXIT PROGRAM.\n       END PROGRAM NAME.\n"}}},
+        // Text an EXEC CICS option list skipped after an option stood in
+        // the statement in front of its first option.
+        {"a member's stray word among the options of an EXEC CICS statement",
+         kHead + std::string(kProcedure) + "           EXEC CICS READ FILE('F') COPY KM. INTO(A)\n"
+                                           "               END-EXEC\n           STOP RUN.\n",
+         {{"KM", "           REDEFINES\n"}}},
+        {"two errors among the options of an EXEC CICS statement, a member between them",
+         kHead + std::string(kProcedure) + "           EXEC CICS READ FILE('F') INTO(A) LENGTH(LENGTH OF\n"
+                                           "           COPY KM.\n           A)\n               END-EXEC\n"
+                                           "           STOP RUN.\n",
+         {{"KM", "           REDEFINES\n           COPY KN.\n"}, {"KN", ""}}},
+        {"a member's stray word before the option that decides the statement's form",
+         kHead + std::string(kProcedure) + "           EXEC CICS SEND FROM(A) COPY KM. MAP('M')\n"
+                                           "               END-EXEC\n           STOP RUN.\n",
+         {{"KM", "           REDEFINES\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
