@@ -271,11 +271,13 @@ int IntoMarkerNode(DovTokenItem* item, DovExpr* node, DovTokenList& before) {
 }
 
 // A marker read between the two words of a keyword pair that the grammar
-// reads as one token (NEXT / SENTENCE): in the procedure division it is held
-// (its placeholder goes to `inner`, behind the pair's first word) and its
-// member goes into the text; elsewhere, and where its member's begin went
-// into the text, its words go there at once.
-void AbsorbMarker(DovParserImpl* p, DovAheadItem a, DovTokenList& inner) {
+// reads as one token `merged` (NEXT / SENTENCE): in the procedure division
+// it is held (its placeholder goes to `inner`, behind the pair's first word)
+// and its member goes into the text; elsewhere, before a pair that ends the
+// procedure division (END PROGRAM, the next program's IDENTIFICATION
+// DIVISION), whose sentence no longer takes a marker, and where its member's
+// begin went into the text, its words go there at once.
+void AbsorbMarker(DovParserImpl* p, DovAheadItem a, DovTokenList& inner, int merged) {
     DovExpr* node = a.marker;
     if (!node) {
         inner.AppendItem(a.item);
@@ -290,7 +292,7 @@ void AbsorbMarker(DovParserImpl* p, DovAheadItem a, DovTokenList& inner) {
     }
     if (DovIsCopyEndNode(node) && !p->foldedCopyLevels.empty() && p->foldedCopyLevels.back() == DovCopyLevel(node)) {
         p->foldedCopyLevels.pop_back();
-    } else if (p->procDivision) {
+    } else if (p->procDivision && merged != RW_END_PROGRAM && merged != RW_ID_DIVISION) {
         DovToken* placeholder = p->HoldCopyMarker(node, true);
         inner.AppendToken(placeholder);
         return;
@@ -435,7 +437,7 @@ int MergeKeywordPair(DovParserImpl* p, DovTokenItem* item, int code, DovTokenLis
         P.AppendItemDropToken(word);
     } else {
         // The words lie in two places: each keeps its own.
-        while (markers-- > 0) AbsorbMarker(p, NextItem(p), behind);
+        while (markers-- > 0) AbsorbMarker(p, NextItem(p), behind, code);
         behind.AppendItem(NextItem(p).item);
     }
     return code;

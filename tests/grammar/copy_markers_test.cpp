@@ -204,6 +204,37 @@ TEST_F(CopyMembers, AMemberOfWholeStatementsIsACopyStatementWhateverItsFirstWord
     }
 }
 
+// A COPY statement between the two words of a header that ends the
+// procedure division (END / PROGRAM, the next program's IDENTIFICATION /
+// DIVISION): the sentence before it takes no marker any more, and the
+// statement's words and its member's stand in the text of the header, each
+// kept.
+TEST_F(CopyMembers, AMemberInsideAHeaderThatEndsTheProcedureDivisionKeepsEveryWord) {
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n"
+                             "           STOP RUN.\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* member;
+    } const cases[] = {
+        {"END PROGRAM", head + "       END\n           COPY CUT.\n", "       PROGRAM T.\n"},
+        {"the IDENTIFICATION DIVISION of a contained program",
+         head + "       IDENTIFICATION\n           COPY CUT.\n                     . T2.\n"
+                "       PROCEDURE DIVISION.\n           STOP RUN.\n       END PROGRAM T2.\n       END PROGRAM T.\n",
+         "                      DIVISION.\n       PROGRAM-ID\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vemlo_test::TempDir dir;
+        dir.Write("CUT.cpy", c.member);
+        GrammarRun run;
+        run.parser().copyDirs.Append(dir.Path().c_str());
+        run.parser().copySuffixes.Append(".cpy");
+        EXPECT_EQ(run.ParseText(c.text), 0) << run.MessageText();
+        EXPECT_EQ(run.TokenDifference(), "");
+    }
+}
+
 // Many members of whole statements in one sentence, each after a statement:
 // every begin and end is a statement of the sentence, and putting them there
 // moves each statement and token once, not once for every marker in front of
