@@ -30,6 +30,9 @@ constexpr long long kTrialWorkFloor = 4096;
 // The steps of the tables that a look past a foldable lookahead may take
 // (each reading); past them the lookahead stays.
 constexpr int kFoldLookSteps = 20000;
+// The words (other than foldable tokens) after a foldable lookahead that
+// the look reads on to.
+constexpr int kFoldLookWords = 2;
 // The report of an error met after the trials were stopped.
 constexpr char kTrialsStoppedError[] = "syntax error (too many readings tried; the furthest one is taken)";
 
@@ -197,7 +200,7 @@ private:
     }
     bool FoldableMisleads();
     int PeekAfterLookahead(int i);
-    bool WouldShift(std::vector<int> stack, const int* codes, int count, int& budget) const;
+    int Reach(std::vector<int> stack, const int* codes, int i, int count, int optional_from, int& budget) const;
     Step Recover();
     Step Commit();
     int Accept();
@@ -686,18 +689,39 @@ __attribute__((noinline)) bool Run::FoldableMisleads() {
     }
     // The lookahead, the foldable tokens after it and the first other one.
     std::vector<int> codes{yychar_};
-    for (int i = 0;; ++i) {
-        const int code = PeekAfterLookahead(i);
+    int ahead = 0;
+    for (;; ++ahead) {
+        const int code = PeekAfterLookahead(ahead);
         codes.push_back(code);
         if (code <= 0) return false;  // the end of the input decides nothing
         if (!Foldable(code)) break;
     }
+    const int first = static_cast<int>(codes.size()) - 1;
+    // A few more words, read on up to the end of the input, and the
+    // foldable tokens among them: each of those is weighed as it comes, so
+    // that with the lookahead taken it may be taken or not, and without it
+    // it goes into the text.
+    std::vector<int> words{codes.back()};
+    while (static_cast<int>(words.size()) < kFoldLookWords) {
+        const int code = PeekAfterLookahead(++ahead);
+        if (code <= 0) break;
+        codes.push_back(code);
+        if (!Foldable(code)) words.push_back(code);
+    }
+    const int count = static_cast<int>(codes.size());
     const std::vector<int> stack(yyps->ss, yyps->ssp + 1);
+    // How many of the words the grammar would take, with the lookahead
+    // taken first and without it: it goes into the text where taking it
+    // makes the grammar refuse a word sooner.
     int budget = kFoldLookSteps;
-    if (WouldShift(stack, codes.data(), static_cast<int>(codes.size()), budget) || budget < 0) return false;
+    const int reach = Reach(stack, codes.data(), 0, count, first + 1, budget);
+    if (budget < 0 || reach == count) return false;
+    int with = 0;
+    for (int i = first; i < reach; ++i) with += Foldable(codes[static_cast<std::size_t>(i)]) ? 0 : 1;
     budget = kFoldLookSteps;
-    if (!WouldShift(stack, &codes.back(), 1, budget) || budget < 0) return false;
-    Trace(1, "lookahead would make the next word an error");
+    const int without = Reach(stack, words.data(), 0, static_cast<int>(words.size()), count, budget);
+    if (budget < 0 || without <= with) return false;
+    Trace(1, "lookahead would make a word after it an error");
     return true;
 }
 
@@ -731,38 +755,45 @@ int Run::PeekAfterLookahead(int i) {
     return q.yylexemes[q.read + i];
 }
 
-// Whether the parser, in the states `stack`, would shift each of `codes` in
-// turn: by the tables alone (no action runs), with every alternative of a
-// conflict tried. `budget` counts the steps down; below zero nothing is
-// known.
-bool Run::WouldShift(std::vector<int> stack, const int* codes, int count, int& budget) const {
-    int i = 0;
+// How far the parser, in the states `stack`, would shift `codes` from `i`
+// on: the index of the first one it would refuse (`count` when it takes
+// them all or accepts), by the tables alone (no action runs), the furthest
+// of every alternative of a conflict. A foldable code from `optional_from`
+// on is taken or passed over, whichever gets further. `budget` counts the
+// steps down; below zero nothing is known.
+int Run::Reach(std::vector<int> stack, const int* codes, int i, int count, int optional_from, int& budget) const {
     while (i < count) {
-        if (--budget < 0) return false;
+        if (--budget < 0) return i;
         const std::size_t state = static_cast<std::size_t>(stack.back());
         const int code = codes[i];
+        if (i >= optional_from && Foldable(code)) {
+            const int passed = Reach(stack, codes, i + 1, count, optional_from, budget);
+            if (passed == count || budget < 0) return passed;
+            return std::max(passed, Reach(std::move(stack), codes, i, count, i + 1, budget));
+        }
         int rule = t_.defred[state];
         if (!rule) {
             if (const int n = LookupAt(t_.cindex[state], code); n >= 0) {
                 int ctry = t_.table[n];
+                int best = i;
                 if (t_.ctable[ctry] != -1) {
                     std::vector<int> shifted = stack;
                     shifted.push_back(t_.ctable[ctry]);
-                    if (WouldShift(std::move(shifted), codes + i + 1, count - i - 1, budget)) return true;
+                    best = std::max(best, Reach(std::move(shifted), codes, i + 1, count, optional_from, budget));
                 }
-                for (++ctry; t_.ctable[ctry] >= 0 && budget >= 0; ++ctry) {
+                for (++ctry; t_.ctable[ctry] >= 0 && budget >= 0 && best < count; ++ctry) {
                     std::vector<int> reduced = stack;
                     const int r = t_.ctable[ctry];
                     const int len = t_.len[r];
-                    if (t_.lhs[r] < 0 || len >= static_cast<int>(reduced.size())) return true;
+                    if (t_.lhs[r] < 0 || len >= static_cast<int>(reduced.size())) return count;
                     reduced.resize(reduced.size() - static_cast<std::size_t>(len));
                     const int below = reduced.back();
-                    if (below == 0 && t_.lhs[r] == 0) return true;
+                    if (below == 0 && t_.lhs[r] == 0) return count;
                     const int g = Lookup(t_.gindex, t_.lhs[r], below);
                     reduced.push_back(g >= 0 ? t_.table[g] : t_.dgoto[t_.lhs[r]]);
-                    if (WouldShift(std::move(reduced), codes + i, count - i, budget)) return true;
+                    best = std::max(best, Reach(std::move(reduced), codes, i, count, optional_from, budget));
                 }
-                return false;
+                return best;
             }
             if (const int n = LookupAt(t_.sindex[state], code); n >= 0) {
                 stack.push_back(t_.table[n]);
@@ -770,18 +801,18 @@ bool Run::WouldShift(std::vector<int> stack, const int* codes, int count, int& b
                 continue;
             }
             const int n = LookupAt(t_.rindex[state], code);
-            if (n < 0) return false;
+            if (n < 0) return i;
             rule = t_.table[n];
         }
         const int len = t_.len[rule], lhs = t_.lhs[rule];
-        if (lhs < 0 || len >= static_cast<int>(stack.size())) return true;
+        if (lhs < 0 || len >= static_cast<int>(stack.size())) return count;
         stack.resize(stack.size() - static_cast<std::size_t>(len));
         const int below = stack.back();
-        if (below == 0 && lhs == 0) return true;
+        if (below == 0 && lhs == 0) return count;
         const int g = Lookup(t_.gindex, lhs, below);
         stack.push_back(g >= 0 ? t_.table[g] : t_.dgoto[lhs]);
     }
-    return true;
+    return count;
 }
 
 // The queued token at `index`, when the services fold its code, goes into

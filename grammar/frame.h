@@ -124,9 +124,10 @@ struct DovGrammarServices {
     // A foldable lookahead is never what the grammar decides by: read where
     // no syntax error is being recovered from and no trial is open, it goes
     // into the next token the same way when the grammar, having taken it
-    // (and the foldable tokens right after it), would refuse the first
-    // other token after them, which it takes with none of them before it;
-    // and when `fold_follows` (optional) answers true for its value.
+    // (and the foldable tokens right after it), would refuse one of the few
+    // other tokens after them sooner than it does with none of them before
+    // (the later foldable tokens passed over); and when `fold_follows`
+    // (optional) answers true for its value.
     bool (*fold_follows)(YYSTYPE value) = nullptr;
 };
 

@@ -143,6 +143,18 @@ std::string Text(std::initializer_list<const char*> lines) {
     return text;
 }
 
+// A program with one indexed file whose SELECT entry ends with `clause`,
+// then `lines`, then its period.
+std::string Select(const char* clause, std::initializer_list<const char*> lines) {
+    std::string text = Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A ENVIRONMENT DIVISION.",
+                             "A INPUT-OUTPUT SECTION.", "A FILE-CONTROL.", "SELECT F1 ASSIGN TO \"F1\"",
+                             "ORGANIZATION IS INDEXED", "RECORD KEY IS K1", clause});
+    text += Text(lines) + Text({"."});
+    return text + Text({"A DATA DIVISION.", "A FILE SECTION.", "A FD  F1.", "A 01  R1.", "05  K1 PIC X(4).",
+                        "05  K2 PIC X(4).", "A WORKING-STORAGE SECTION.", "A 01  S1 PIC XX.", "A 01  S2 PIC X(4).",
+                        "A PROCEDURE DIVISION.", "STOP RUN."});
+}
+
 // Outside the procedure division the grammar reads a COPY or REPLACE
 // statement (or a member's end) as an element of its own where it has a
 // place for one: between clauses, entries and paragraphs. One that stands
@@ -225,6 +237,41 @@ TEST(CopyBetweenDecidingWords, OutsideTheProcedureDivisionTheProgramReadsAsItsMe
                "STOP RUN."}),
          Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A PROCEDURE DIVISION.",
                "EXEC SQL COMMIT WORK END-EXEC", ".", "EXEC CICS RETURN END-EXEC", "STOP RUN."}),
+         DIAL_MF},
+        {"LOCK ON in a member after LOCK MODE, WITH left out",
+         {{"MEMB", Text({"LOCK ON MULTIPLE RECORDS"})}},
+         Select("LOCK MODE IS MANUAL", {"COPY MEMB."}),
+         Select("LOCK MODE IS MANUAL", {"LOCK ON MULTIPLE RECORDS"}),
+         DIAL_MF},
+        {"WITH LOCK ON in a member after LOCK MODE",
+         {{"MEMB", Text({"WITH LOCK ON MULTIPLE RECORDS"})}},
+         Select("LOCK MODE IS MANUAL", {"COPY MEMB."}),
+         Select("LOCK MODE IS MANUAL", {"WITH LOCK ON MULTIPLE RECORDS"}),
+         DIAL_MF},
+        {"LOCK ON in a member that opens with a comment",
+         {{"MEMB", comment + Text({"LOCK ON RECORD"})}},
+         Select("LOCK MODE IS AUTOMATIC", {"COPY MEMB."}),
+         Select("LOCK MODE IS AUTOMATIC", {"LOCK ON RECORD"}),
+         DIAL_MF},
+        {"LOCK alone in a member, ON after it",
+         {{"MEMB", Text({"LOCK"})}},
+         Select("LOCK MODE IS MANUAL", {"COPY MEMB.", "ON MULTIPLE RECORDS"}),
+         Select("LOCK MODE IS MANUAL", {"LOCK", "ON MULTIPLE RECORDS"}),
+         DIAL_MF},
+        {"WITH DUPLICATES in a member after an alternate key",
+         {{"MEMB", Text({"WITH DUPLICATES"})}},
+         Select("ALTERNATE RECORD KEY IS K2", {"COPY MEMB."}),
+         Select("ALTERNATE RECORD KEY IS K2", {"WITH DUPLICATES"}),
+         DIAL_MF},
+        {"the second status item in a member",
+         {{"MEMB", Text({"S2"})}},
+         Select("FILE STATUS IS S1", {"COPY MEMB."}),
+         Select("FILE STATUS IS S1", {"S2"}),
+         DIAL_MF},
+        {"AREAS in a member after RESERVE's count",
+         {{"MEMB", Text({"AREAS"})}},
+         Select("RESERVE 2", {"COPY MEMB."}),
+         Select("RESERVE 2", {"AREAS"}),
          DIAL_MF},
     };
     for (const Case& c : cases) {
