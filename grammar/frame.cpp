@@ -195,6 +195,7 @@ private:
     void EndTrials();
     bool FoldLookahead();
     bool FoldQueued(int index);
+    void QueueSourceToken();
     bool Foldable(int code) const {
         return code >= 0 && static_cast<std::size_t>(code) < foldable_.size() && foldable_[static_cast<std::size_t>(code)];
     }
@@ -740,19 +741,26 @@ int Run::PeekAfterLookahead(int i) {
         q.read = q.end = 1;
     }
     while (q.read + i >= q.end) {
-        if (q.end >= q.capacity) yyexpand();
         const YYSTYPE value = yylval;
         const YYPOSN posn = yyposn;
-        int code = DovGrammarTokenSource();
-        if (code < 0) code = 0;
-        q.yylexemes[q.end] = code;
-        q.yylvals[q.end] = yylval;
-        q.yylpsns[q.end] = yyposn;
-        ++q.end;
+        QueueSourceToken();
         yylval = value;
         yyposn = posn;
     }
     return q.yylexemes[q.read + i];
+}
+
+// Reads the next token from the source onto the lexeme queue's end (its
+// value and position stay in yylval and yyposn too).
+void Run::QueueSourceToken() {
+    DovLexemeQueue& q = yylexq;
+    if (q.end >= q.capacity) yyexpand();
+    int code = DovGrammarTokenSource();
+    if (code < 0) code = 0;
+    q.yylexemes[q.end] = code;
+    q.yylvals[q.end] = yylval;
+    q.yylpsns[q.end] = yyposn;
+    ++q.end;
 }
 
 // How far the parser, in the states `stack`, would shift `codes` from `i`
@@ -823,15 +831,7 @@ bool Run::FoldQueued(int index) {
     if (!svc_.foldable || !svc_.fold || index < q.read || index >= q.end || q.yylexemes[index] <= 0 ||
         !svc_.foldable(q.yylexemes[index]))
         return false;
-    if (index + 1 >= q.end) {
-        if (q.end >= q.capacity) yyexpand();
-        int code = DovGrammarTokenSource();
-        if (code < 0) code = 0;
-        q.yylexemes[q.end] = code;
-        q.yylvals[q.end] = yylval;
-        q.yylpsns[q.end] = yyposn;
-        ++q.end;
-    }
+    if (index + 1 >= q.end) QueueSourceToken();
     Trace(1, "queued lexeme folded into the next one", index);
     svc_.fold(q.yylvals[index], q.yylpsns[index], &q.yylvals[index + 1], &q.yylpsns[index + 1]);
     for (int i = index; i + 1 < q.end; ++i) {
