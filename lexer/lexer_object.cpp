@@ -112,7 +112,7 @@ void DovLexer::SetPending(DovExpr*& field, DovExpr* node) {
 
 DovExpr* DovLexer::TakeMarkerNode(int code) {
     if (aheadMarkerDelivered) {
-        // The marker came from the words read ahead inside EXEC CICS.
+        // The marker came from the words read ahead inside EXEC.
         DovExpr* node = aheadMarkerNode;
         aheadMarkerNode = nullptr;
         aheadMarkerDelivered = false;
@@ -123,8 +123,8 @@ DovExpr* DovLexer::TakeMarkerNode(int code) {
 
 DovTokenItem* DovLexer::TakeAheadWord() {
     delete aheadMarkerNode;
-    const AheadWord ahead = cicsAhead.front();
-    cicsAhead.pop_front();
+    const AheadWord ahead = execAhead.front();
+    execAhead.pop_front();
     aheadMarkerNode = ahead.node;
     aheadMarkerDelivered = true;
     return ahead.item;
@@ -170,11 +170,11 @@ void DovLexer::DropLayerState() {
     copyCarried.Clear();
     delete tokenPushBack;
     tokenPushBack = nullptr;
-    for (const AheadWord& ahead : cicsAhead) {
+    for (const AheadWord& ahead : execAhead) {
         delete ahead.item;
         delete ahead.node;
     }
-    cicsAhead.clear();
+    execAhead.clear();
     DropAheadMarkerNode();
     DropPendingNodes();
     brokenWord = VString();

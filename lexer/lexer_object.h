@@ -309,7 +309,7 @@ public:
     // lexer: the pending COPY, INCLUDE or -INC node for SEP_UNINLINED_COPY,
     // SEP_INLINED_COPY and SEP_COPY_INC, the COPY-end node for SEP_COPY_EOF,
     // the pending REPLACE node for SEP_REPLACE, or the node kept with a
-    // marker read ahead inside EXEC CICS. Null when none is pending.
+    // marker read ahead inside EXEC. Null when none is pending.
     // A node left pending is the lexer's: it deletes it when it makes the
     // next one of its kind (a marker's read ahead, with the next token), and
     // on Reset.
@@ -443,9 +443,10 @@ public:
 
     // Text words and tokens.
     DovTokenItem* tokenPushBack = nullptr;
-    // Items read ahead inside EXEC CICS to see the word after ADDRESS or
-    // LENGTH, not yet classified: the token layer takes them before reading
-    // on. A marker among them keeps its node (taken from its pending field,
+    // Items read ahead inside EXEC, not yet classified: to see the word
+    // after ADDRESS or LENGTH in EXEC CICS, and the subsystem word after a
+    // COPY or REPLACE statement or a member's end that follows EXEC. The
+    // token layer takes them before reading on. A marker among them keeps its node (taken from its pending field,
     // which the next marker of its kind would fill) until it is delivered;
     // then the node waits in `aheadMarkerNode` for TakeMarkerNode, which
     // takes it before any pending field (`aheadMarkerDelivered`: the item
@@ -454,7 +455,7 @@ public:
         DovTokenItem* item;
         DovExpr* node;
     };
-    std::deque<AheadWord> cicsAhead;
+    std::deque<AheadWord> execAhead;
     DovExpr* aheadMarkerNode = nullptr;
     bool aheadMarkerDelivered = false;
     int execState = 0;            // 0 outside EXEC, 1 after EXEC, 2 after the subsystem word
@@ -565,8 +566,8 @@ private:
     // The node of a marker of `code` just read, taken from its pending
     // field; null when none is pending.
     DovExpr* TakePendingNode(int code);
-    // The first of the words read ahead inside EXEC CICS; its node (or
-    // none) becomes the one TakeMarkerNode gives.
+    // The first of the words read ahead inside EXEC; its node (or none)
+    // becomes the one TakeMarkerNode gives.
     DovTokenItem* TakeAheadWord();
     // Drops the node of a word read ahead that no one took.
     void DropAheadMarkerNode();
@@ -588,6 +589,15 @@ private:
     bool ClassifySqlWord(DovTokenItem* item, DovTokenList& carried);
     bool ClassifyCics(DovTokenItem* item, DovTokenList& carried);
     bool NextIsOf();
+    // The first item past the items just read: read ahead as far as needed,
+    // past blanks, COPY and REPLACE statements and members' ends, and past
+    // commas when `pastCommas`.
+    const DovToken& WordAhead(bool pastCommas);
+    // Whether the subsystem word that a marker just read after EXEC stands
+    // before is neither SQL nor CICS (where these are read), nor END-EXEC or
+    // the end of the input. The marker's node, still pending when the marker
+    // was read fresh, waits for TakeMarkerNode as a marker read ahead does.
+    bool OtherSubsystemAhead(int markerCode);
     int NumberCode(DovToken* token, bool longRunIsWord, int intCode, int realCode);
     void CheckDigits(const DovToken* token, int digits);
     bool LegalWord(DovToken* token, bool sql);

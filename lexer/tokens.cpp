@@ -433,15 +433,32 @@ bool DovLexer::ClassifyCics(DovTokenItem* item, DovTokenList& carried) {
 // The items up to it are read ahead as they come from the word layer and
 // classified later, in their turn.
 bool DovLexer::NextIsOf() {
+    const DovToken& token = WordAhead(true);
+    return token.code == TK_CHAR_STRING && token.image == "OF";
+}
+
+const DovToken& DovLexer::WordAhead(bool pastCommas) {
     for (std::size_t i = 0;; ++i) {
-        if (i == cicsAhead.size()) {
+        if (i == execAhead.size()) {
             DovTokenItem* item = GetBrokenTextWord();
-            cicsAhead.push_back(AheadWord{item, TakePendingNode(item->token->code)});
+            execAhead.push_back(AheadWord{item, TakePendingNode(item->token->code)});
         }
-        const DovToken* token = cicsAhead[i].item->token;
-        if (token->code == SEP_SPACE || token->code == SEP_COMMA || DovIsMarkerToken(token->code)) continue;
-        return token->code == TK_CHAR_STRING && token->image == "OF";
+        const DovToken& token = *execAhead[i].item->token;
+        if (token.code == SEP_SPACE || (pastCommas && token.code == SEP_COMMA) || DovIsMarkerToken(token.code))
+            continue;
+        return token;
     }
+}
+
+bool DovLexer::OtherSubsystemAhead(int markerCode) {
+    if (!aheadMarkerDelivered) {
+        aheadMarkerNode = TakePendingNode(markerCode);
+        aheadMarkerDelivered = true;
+    }
+    const DovToken& word = WordAhead(false);
+    if (word.code == SEP_EOF) return false;
+    if (word.code != TK_CHAR_STRING) return true;
+    return word.image != "END-EXEC" && !(sqlSwitch && word.image == "SQL") && !(cicsSwitch && word.image == "CICS");
 }
 
 // The end of an EXEC block: END-EXEC or the end of the file.
@@ -459,7 +476,7 @@ DovTokenItem* DovLexer::GetToken() {
     DovTokenList carried;
     DovTokenItem* item = nullptr;
     for (;;) {
-        if (cicsAhead.empty()) {
+        if (execAhead.empty()) {
             if (aheadMarkerDelivered) DropAheadMarkerNode();
             item = GetBrokenTextWord();
         } else {
@@ -507,25 +524,28 @@ bool DovLexer::ExecWord(DovTokenItem* item, DovTokenList& carried) {
             return false;
         }
         // A COPY or REPLACE statement or a member's end before the subsystem
-        // word goes on as it is; the word after it is still the subsystem's.
-        if (DovIsMarkerToken(code)) return true;
-        execState = 2;
-        if (code == TK_CHAR_STRING) {
-            if (sqlSwitch && token->image == "SQL") {
+        // word: the word after it is still the subsystem's. Before SQL or
+        // CICS (or where no word comes) it goes on as it is; before any other
+        // subsystem's word it is that subsystem's text, as one after the
+        // word is, so that the block's text keeps its reading order.
+        if (DovIsMarkerToken(code)) {
+            if (!OtherSubsystemAhead(code)) return true;
+        } else {
+            execState = 2;
+            if (code != TK_CHAR_STRING) {
+                Report(MSG_ERR, token->Beg(), "EXEC subsystem specifier expected.");
+            } else if (sqlSwitch && token->image == "SQL") {
                 execSql = 1;
                 token->code = TK_SQL;
                 token->image = VString();
                 return true;
-            }
-            if (cicsSwitch && token->image == "CICS") {
+            } else if (cicsSwitch && token->image == "CICS") {
                 execCics = 1;
                 modes.cicsWords = modes.cicsAssign = modes.cicsParens = 0;
                 token->code = TK_CICS;
                 token->image = VString();
                 return true;
             }
-        } else {
-            Report(MSG_ERR, token->Beg(), "EXEC subsystem specifier expected.");
         }
     } else if (execSql) {
         if (SqlComment(item, carried)) return false;

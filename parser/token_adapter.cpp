@@ -887,15 +887,17 @@ DovExpr* SplitExecLines(DovOper code) {
     DovExpr* open = p ? p->execList : nullptr;
     if (p) p->execList = nullptr;
 
-    // 1. The subsystem name: the first element that is no blank or line end.
-    // The tokens of the blanks before it (comment lines among them) go with it.
+    // 1. The subsystem name: the first element that is no blank, line end or
+    // marker of a COPY or REPLACE statement or a member's end (a word without
+    // text). The tokens of those before it (comment lines among them) go
+    // with it, in front of its own.
     DovExpr* subsystem = nullptr;
     DovTokenList before;
     while (open && open->NumArgs() > 0) {
         DovExpr* element = open->DelArg(0, 1, 0);
         if (!element) continue;
         const VString& image = element->Image();
-        if (image == " " || image == "\n") {
+        if (image == " " || image == "\n" || image.IsEmpty()) {
             before.AppendList(element->Tokens());
             delete element;
             continue;

@@ -238,9 +238,67 @@ TEST_F(MarkersBetweenWords, MarkersReadAheadInsideExecCicsKeepTheirNodes) {
     // Read up to the second LENGTH, which reads ahead, then start again.
     ASSERT_TRUE(Open(source));
     for (int i = 0; i < 6; ++i) delete lexer.GetToken();
-    EXPECT_FALSE(lexer.cicsAhead.empty());
+    EXPECT_FALSE(lexer.execAhead.empty());
     lexer.Reset();
-    EXPECT_TRUE(lexer.cicsAhead.empty());
+    EXPECT_TRUE(lexer.execAhead.empty());
+}
+
+// COPY statements and members' ends between EXEC and the subsystem word:
+// before SQL or CICS each comes to the caller with its own node; before any
+// other subsystem's word they go to the block's text in reading order, in
+// front of that word.
+TEST_F(MarkersBetweenWords, MarkersBeforeTheSubsystemWordGoWhereTheWordSends) {
+    static V handed;
+    lexer.execTokenCallback = [](DovTokenItem* item) -> DovExpr* {
+        handed.push_back(Describe(item->token));
+        delete item;
+        return nullptr;
+    };
+    dir.Write("KO.cpy", Fixed("    COPY KE."));
+    lexer.dials = DovNoDials();
+    DovDialsAdd(lexer.dials, DIAL_ANSI85);
+    lexer.cicsSwitch = 1;
+    lexer.sqlSwitch = 1;
+    struct Case {
+        const char* subsystem;
+        V delivered;  // the tokens the caller gets, markers with their nodes
+        V text;       // the tokens handed to the block's text
+    } const cases[] = {
+        {"CICS RETURN",
+         {"RW_EXEC", "SEP_INLINED_COPY STMT_INLINED_COPY_BEG", "SEP_INLINED_COPY STMT_INLINED_COPY_BEG",
+          "SEP_COPY_EOF STMT_INLINED_COPY_END", "SEP_COPY_EOF STMT_INLINED_COPY_END", "TK_CICS", "CTK_RETURN",
+          "RW_END_EXEC"},
+         {}},
+        {"SQL COMMIT",
+         {"RW_EXEC", "SEP_INLINED_COPY STMT_INLINED_COPY_BEG", "SEP_INLINED_COPY STMT_INLINED_COPY_BEG",
+          "SEP_COPY_EOF STMT_INLINED_COPY_END", "SEP_COPY_EOF STMT_INLINED_COPY_END", "TK_SQL", "STK_COMMIT", "RW_END_EXEC"},
+         {}},
+        {"FOO RETURN",
+         {"RW_EXEC", "RW_END_EXEC"},
+         {"SEP_INLINED_COPY", "SEP_INLINED_COPY", "SEP_COPY_EOF", "SEP_COPY_EOF", "TK_CHAR_STRING FOO",
+          "TK_CHAR_STRING RETURN"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subsystem);
+        handed.clear();
+        ASSERT_TRUE(Open(Lines({"EXEC", "COPY KO.", std::string(c.subsystem) + " END-EXEC"})));
+        V delivered;
+        for (int guard = 0; guard < 100; ++guard) {
+            ItemPtr item(lexer.GetToken());
+            const int code = item->token->code;
+            if (code == SEP_EOF) break;
+            if (code == SEP_SPACE) continue;
+            std::string d = Describe(item->token);
+            if (DovIsMarkerToken(code)) {
+                std::unique_ptr<DovExpr> node(lexer.TakeMarkerNode(code));
+                d += std::string(" ") + (node ? DovOperName(node->Oper()) : "(no node)");
+            }
+            delivered.push_back(d);
+        }
+        EXPECT_EQ(delivered, c.delivered);
+        EXPECT_EQ(handed, c.text);
+    }
+    lexer.execTokenCallback = nullptr;
 }
 
 }  // namespace

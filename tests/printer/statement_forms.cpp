@@ -146,6 +146,11 @@ const std::vector<StatementForm>& StatementForms() {
          "EXEC SQL SELECT C1 INTO :A FROM T WHERE C2 = :N END-EXEC\n"
          "EXEC SQL COMMIT WORK END-EXEC\n"
          "MOVE 1 TO N"},
+        {"EXEC CICS with its options, then a statement after END-EXEC", "mf",
+         "EXEC CICS READ FILE('F') INTO(A) LENGTH(LENGTH OF A)\n"
+         "    END-EXEC\n"
+         "EXEC CICS RETURN END-EXEC\n"
+         "MOVE 1 TO N"},
         {"EXIT PROGRAM", "ansi85", "EXIT PROGRAM"},
         {"EXIT PERFORM", "mf",
          "PERFORM UNTIL N > 5\n"

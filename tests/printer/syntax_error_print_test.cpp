@@ -136,6 +136,16 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
          kHead + std::string(kProcedure) + "           EXEC CICS SEND FROM(A) COPY KM. MAP('M')\n"
                                            "               END-EXEC\n           STOP RUN.\n",
          {{"KM", "           REDEFINES\n"}}},
+        // A block whose subsystem word (here the stray word) comes after a
+        // member's end keeps its words as text: the members' ends stood
+        // behind those words, which went into the member still open.
+        {"EXEC ends two nested members, the stray word after it in the program",
+         kHead + std::string(kProcedure) + "           COPY KM.\n           REDEFINES CICS RETURN END-EXEC\n"
+                                           "           STOP RUN.\n",
+         {{"KM", "           MOVE A TO B\n           COPY KN.\n"}, {"KN", "           EXEC\n"}}},
+        {"EXEC ends a nested member, the stray word after it in the member around it",
+         kHead + std::string(kProcedure) + "           COPY KM.\n           RETURN END-EXEC\n           STOP RUN.\n",
+         {{"KM", "           COPY KN.\n           REDEFINES CICS\n"}, {"KN", "           EXEC\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
