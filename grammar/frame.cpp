@@ -202,6 +202,7 @@ private:
     bool FoldableMisleads();
     int PeekAfterLookahead(int i);
     int Reach(std::vector<int> stack, const int* codes, int i, int count, int optional_from, int& budget) const;
+    bool ReduceStack(std::vector<int>& stack, int rule) const;
     Step Recover();
     Step Commit();
     int Accept();
@@ -791,14 +792,7 @@ int Run::Reach(std::vector<int> stack, const int* codes, int i, int count, int o
                 }
                 for (++ctry; t_.ctable[ctry] >= 0 && budget >= 0 && best < count; ++ctry) {
                     std::vector<int> reduced = stack;
-                    const int r = t_.ctable[ctry];
-                    const int len = t_.len[r];
-                    if (t_.lhs[r] < 0 || len >= static_cast<int>(reduced.size())) return count;
-                    reduced.resize(reduced.size() - static_cast<std::size_t>(len));
-                    const int below = reduced.back();
-                    if (below == 0 && t_.lhs[r] == 0) return count;
-                    const int g = Lookup(t_.gindex, t_.lhs[r], below);
-                    reduced.push_back(g >= 0 ? t_.table[g] : t_.dgoto[t_.lhs[r]]);
+                    if (!ReduceStack(reduced, t_.ctable[ctry])) return count;
                     best = std::max(best, Reach(std::move(reduced), codes, i, count, optional_from, budget));
                 }
                 return best;
@@ -812,15 +806,23 @@ int Run::Reach(std::vector<int> stack, const int* codes, int i, int count, int o
             if (n < 0) return i;
             rule = t_.table[n];
         }
-        const int len = t_.len[rule], lhs = t_.lhs[rule];
-        if (lhs < 0 || len >= static_cast<int>(stack.size())) return count;
-        stack.resize(stack.size() - static_cast<std::size_t>(len));
-        const int below = stack.back();
-        if (below == 0 && lhs == 0) return count;
-        const int g = Lookup(t_.gindex, lhs, below);
-        stack.push_back(g >= 0 ? t_.table[g] : t_.dgoto[lhs]);
+        if (!ReduceStack(stack, rule)) return count;
     }
     return count;
+}
+
+// Reduces `stack` by `rule` and goes to the state after it; false where the
+// reduction accepts the input or the stack cannot take it, which is the end
+// of what the tables alone can tell.
+bool Run::ReduceStack(std::vector<int>& stack, int rule) const {
+    const int len = t_.len[rule], lhs = t_.lhs[rule];
+    if (lhs < 0 || len >= static_cast<int>(stack.size())) return false;
+    stack.resize(stack.size() - static_cast<std::size_t>(len));
+    const int below = stack.back();
+    if (below == 0 && lhs == 0) return false;
+    const int g = Lookup(t_.gindex, lhs, below);
+    stack.push_back(g >= 0 ? t_.table[g] : t_.dgoto[lhs]);
+    return true;
 }
 
 // The queued token at `index`, when the services fold its code, goes into
@@ -828,9 +830,7 @@ int Run::Reach(std::vector<int> stack, const int* codes, int i, int count, int o
 // and leaves the queue.
 bool Run::FoldQueued(int index) {
     DovLexemeQueue& q = yylexq;
-    if (!svc_.foldable || !svc_.fold || index < q.read || index >= q.end || q.yylexemes[index] <= 0 ||
-        !svc_.foldable(q.yylexemes[index]))
-        return false;
+    if (index < q.read || index >= q.end || q.yylexemes[index] <= 0 || !Foldable(q.yylexemes[index])) return false;
     if (index + 1 >= q.end) QueueSourceToken();
     Trace(1, "queued lexeme folded into the next one", index);
     svc_.fold(q.yylvals[index], q.yylpsns[index], &q.yylvals[index + 1], &q.yylpsns[index + 1]);

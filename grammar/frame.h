@@ -122,8 +122,9 @@ struct DovGrammarServices {
     bool (*foldable)(int code) = nullptr;
     void (*fold)(YYSTYPE value, YYPOSN posn, YYSTYPE* next_value, YYPOSN* next_posn) = nullptr;
     // A foldable lookahead is never what the grammar decides by: read where
-    // no syntax error is being recovered from and no trial is open, it goes
-    // into the next token the same way when the grammar, having taken it
+    // no syntax error is being recovered from (under a trial the alternative
+    // fails at it instead), it goes into the next token the same way when
+    // the grammar, having taken it
     // (and the foldable tokens right after it), would refuse one of the few
     // other tokens after them sooner than it does with none of them before
     // (the later foldable tokens passed over); and when `fold_follows`

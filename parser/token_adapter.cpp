@@ -211,6 +211,12 @@ int PeekPastMarkers(DovParserImpl* p, std::size_t* at = nullptr) {
     }
 }
 
+// Whether `node` is the end of the member whose begin went into the text
+// last (its words then go there too).
+bool EndsFoldedMember(const DovParserImpl* p, const DovExpr* node) {
+    return DovIsCopyEndNode(node) && !p->foldedCopyLevels.empty() && p->foldedCopyLevels.back() == DovCopyLevel(node);
+}
+
 // Whether the marker `value` is folded into the text as the adapter reads
 // it: the end of a member whose begin was folded, and the begin of a member
 // that starts where the tree has no place for a marker before the words it
@@ -218,7 +224,7 @@ int PeekPastMarkers(DovParserImpl* p, std::size_t* at = nullptr) {
 // and the CONFIGURATION SECTION header (always the section's first clause).
 bool FoldsAtLexTime(DovParserImpl* p, DovExpr* value) {
     if (DovIsCopyEndNode(value)) {
-        if (p->foldedCopyLevels.empty() || p->foldedCopyLevels.back() != DovCopyLevel(value)) return false;
+        if (!EndsFoldedMember(p, value)) return false;
         p->foldedCopyLevels.pop_back();
         return true;
     }
@@ -290,7 +296,7 @@ void AbsorbMarker(DovParserImpl* p, DovAheadItem a, DovTokenList& inner, int mer
         delete node;
         return;
     }
-    if (DovIsCopyEndNode(node) && !p->foldedCopyLevels.empty() && p->foldedCopyLevels.back() == DovCopyLevel(node)) {
+    if (EndsFoldedMember(p, node)) {
         p->foldedCopyLevels.pop_back();
     } else if (p->procDivision && merged != RW_END_PROGRAM && merged != RW_ID_DIVISION) {
         DovToken* placeholder = p->HoldCopyMarker(node, true);
@@ -645,8 +651,7 @@ bool DovMarkerFoldable(int code) { return code == SEP_INLINED_COPY || code == SE
 bool DovMarkerFoldFollows(YYSTYPE value) {
     const DovParserImpl* p = WorkingParser;
     const DovExpr* node = DovValueNode(value);
-    return p && node && DovIsCopyEndNode(node) && !p->foldedCopyLevels.empty() &&
-           p->foldedCopyLevels.back() == DovCopyLevel(node);
+    return p && node && EndsFoldedMember(p, node);
 }
 
 void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE*, YYPOSN* nextPosn) {
@@ -659,11 +664,10 @@ void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE*, YYPOSN* nextPosn) {
         DovGatherTokens(node, &tokens);
         if (DovParserImpl* p = WorkingParser) {
             // The end of a member whose begin is folded away goes with it.
-            std::vector<int>& levels = p->foldedCopyLevels;
             if (DovIsCopyBeginNode(node))
-                levels.push_back(DovCopyLevel(node));
-            else if (DovIsCopyEndNode(node) && !levels.empty() && levels.back() == DovCopyLevel(node))
-                levels.pop_back();
+                p->foldedCopyLevels.push_back(DovCopyLevel(node));
+            else if (EndsFoldedMember(p, node))
+                p->foldedCopyLevels.pop_back();
             p->ForgetNodesWithin(node);
         }
         delete node;
