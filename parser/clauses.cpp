@@ -43,17 +43,11 @@ VString CicsStatementWords(int oper) {
 // (CS_CL_FILE is FILE).
 VString CicsOptionWord(const DovExpr* option) { return VString(OperNameWithout("CS_CL_", option->Oper()).c_str()); }
 
-// Values that an entry's slot for COPY markers and syntax errors takes: no
-// clause of the program, so a slot already taken is no clause written twice.
+// Values that an entry's slot for COPY and REPLACE markers and syntax errors
+// takes: no clause of the program, so a slot already taken is no clause
+// written twice.
 bool IsMarkerOrError(const DovExpr* value) {
-    if (!value) return false;
-    switch (value->Oper()) {
-        case STMT__SYNTAX_ERROR: case STMT_UNINLINED_COPY: case STMT_INLINED_COPY_BEG: case STMT_INLINED_COPY_END:
-        case STMT_UNINLINED_INCLUDE: case STMT_INLINED_INCLUDE_BEG: case STMT_INLINED_INCLUDE_END:
-            return true;
-        default:
-            return false;
-    }
+    return value && (value->Oper() == STMT__SYNTAX_ERROR || DovIsCopyMarker(value->Oper()));
 }
 
 // Argument 0 of `node` when the node has operation `op`; null otherwise.

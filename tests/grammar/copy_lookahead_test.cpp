@@ -273,6 +273,30 @@ TEST(CopyBetweenDecidingWords, OutsideTheProcedureDivisionTheProgramReadsAsItsMe
          Select("RESERVE 2", {"COPY MEMB."}),
          Select("RESERVE 2", {"AREAS"}),
          DIAL_MF},
+        // Each marker of an entry after its first goes into the first's
+        // slot's text: a REPLACE statement among them is no clause written
+        // twice.
+        {"a member that holds a REPLACE statement, inside a data entry",
+         {{"MEMB", Text({"REPLACE ==QQ== BY ==QQ==."})}},
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA DIVISION.", "A WORKING-STORAGE SECTION.",
+               "A 01  X", "COPY MEMB.", "PIC 9.", "A PROCEDURE DIVISION.", "STOP RUN."}),
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA DIVISION.", "A WORKING-STORAGE SECTION.",
+               "A 01  X", "PIC 9.", "A PROCEDURE DIVISION.", "STOP RUN."})},
+        {"REPLACE and REPLACE OFF inside a SELECT entry",
+         {},
+         Select("ACCESS MODE IS DYNAMIC", {"REPLACE ==QQ== BY ==QQ==.", "REPLACE OFF.", "FILE STATUS IS S1"}),
+         Select("ACCESS MODE IS DYNAMIC", {"FILE STATUS IS S1"}),
+         DIAL_MF},
+        {"a member that holds REPLACE OFF, then a REPLACE statement, inside an FD entry",
+         {{"MEMB", Text({"REPLACE OFF."})}},
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A ENVIRONMENT DIVISION.",
+               "A INPUT-OUTPUT SECTION.", "A FILE-CONTROL.", "SELECT F1 ASSIGN TO \"F1\".", "A DATA DIVISION.",
+               "A FILE SECTION.", "A FD  F1", "COPY MEMB.", "REPLACE ==QQ== BY ==QQ==.", "LABEL RECORDS ARE STANDARD.",
+               "A 01  R1 PIC X.", "A PROCEDURE DIVISION.", "STOP RUN."}),
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A ENVIRONMENT DIVISION.",
+               "A INPUT-OUTPUT SECTION.", "A FILE-CONTROL.", "SELECT F1 ASSIGN TO \"F1\".", "A DATA DIVISION.",
+               "A FILE SECTION.", "A FD  F1", "LABEL RECORDS ARE STANDARD.", "A 01  R1 PIC X.",
+               "A PROCEDURE DIVISION.", "STOP RUN."})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
