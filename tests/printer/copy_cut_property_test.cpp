@@ -22,8 +22,9 @@
 //
 // The same programs, each with a syntax error in front of the COPY
 // statement, in the middle of the member or right after the COPY statement
-// (inside an EXEC block the word is the subsystem's text), printed from
-// source, come back byte for byte too.
+// (inside an EXEC block the word is the subsystem's text, after FUNCTION an
+// unknown function's name), printed from source, come back byte for byte
+// too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -342,6 +343,12 @@ bool InsideExec(const std::vector<Word>& words, std::size_t at) {
     return inside;
 }
 
+// Whether a word put before word `at` stands right after FUNCTION, where it
+// is read as a function's name (an unknown one), no syntax error.
+bool AfterFunction(const std::vector<Word>& words, std::size_t at) {
+    return at > 0 && at <= words.size() && words[at - 1].text == "FUNCTION";
+}
+
 // What a program of the test is, for its failure message.
 std::string Describe(const vemlo_test::StatementForm& form, const Cut& cut) {
     static const char* const errors[] = {"", " error before", " error inside", " error after"};
@@ -562,8 +569,10 @@ TEST_F(CopyCuts, AMemberCutOutOfAnyStatementWithASyntaxErrorNearItPrintsBackFrom
             if (!root) continue;
             ++trees;
             std::string why;
-            if (!InsideExec(words, ErrorAt(cut)) && vemlo_test::Texts(messages).find("syntax error") == std::string::npos)
-                why = "no syntax error: " + vemlo_test::Texts(messages) + "\n";
+            const char* expected = AfterFunction(words, ErrorAt(cut)) ? "Not a legal intrinsic function name"
+                                                                      : "syntax error";
+            if (!InsideExec(words, ErrorAt(cut)) && vemlo_test::Texts(messages).find(expected) == std::string::npos)
+                why = std::string("no ") + expected + ": " + vemlo_test::Texts(messages) + "\n";
             why += FromSourceDifference(root, files, out, copies);
             delete root;
             if (why.empty()) continue;

@@ -348,6 +348,23 @@ const std::vector<StatementForm>& StatementForms() {
          "IF FUNCTION LENGTH ( A ) > N\n"
          "    MOVE FUNCTION REVERSE ( B ) TO A\n"
          "END-IF"},
+        {"Intrinsic functions nested, reference-modified, in a reference modifier, in DISPLAY and EVALUATE",
+         "vsii",
+         "MOVE FUNCTION UPPER-CASE ( FUNCTION LOWER-CASE ( A ) ) TO B\n"
+         "MOVE FUNCTION REVERSE ( A ) ( 2 : N ) TO B\n"
+         "MOVE FUNCTION CURRENT-DATE ( 1 : 4 ) TO A\n"
+         "MOVE A ( FUNCTION MOD ( N 3 ) + 1 : 1 ) TO B\n"
+         "DISPLAY FUNCTION WHEN-COMPILED FUNCTION NUMVAL ( \"12\" )\n"
+         "EVALUATE FUNCTION MOD ( N 2 )\n"
+         "    WHEN 0 COMPUTE N = FUNCTION INTEGER-OF-DATE ( 20000101 )\n"
+         "    WHEN OTHER CONTINUE\n"
+         "END-EVALUATE"},
+        // Relations and the power written as two symbols read as the one
+        // symbol they spell.
+        {"Relations and the power written as two symbols", "ansi85",
+         "IF N > = M OR N < = M OR N < > M\n"
+         "    COMPUTE N = 2 * * 3\n"
+         "END-IF"},
     };
     return forms;
 }
