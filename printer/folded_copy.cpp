@@ -22,14 +22,24 @@ VString ImageOf(DovExpr* node, int slot) {
     return arg && arg->IsTerminal() ? arg->Image() : VString();
 }
 
+// True for a node that is, or stands inside, a statement, a description
+// entry or a statement's phrase.
+bool InsideEntryOrStatement(const DovExpr* node) {
+    for (; node; node = node->Parent())
+        if (DovOperIsEntryOrStatement(node->Oper())) return true;
+    return false;
+}
+
 // The walk over the tree's token lists in the order of the text.
 struct Finder {
     // The COPY statement being read as words: its list, its COPY word and
-    // file; `complete` once its period is read.
+    // file; `complete` once its period is read; `inside` when the list
+    // stands in a statement or entry.
     DovTokenList* list = nullptr;
     const DovToken* copyWord = nullptr;
     int file = -1;
     bool complete = false;
+    bool inside = false;
     // The members whose text has begun, innermost last: the name of the
     // file read, and the statement read as words that began it (an index
     // into `candidates`), or -1 for a begin node.
@@ -43,16 +53,23 @@ struct Finder {
         complete = false;
     }
 
-    // The member `name` ends: with its end node (`end`, at `level`) or in
-    // the text.
-    void Ends(const VString& name, const DovExpr* end, int level) {
+    // The member `name` ends: with its end node (`end`, at `level`) or with
+    // its end token `endWord` in the text (its statement's level then counts
+    // the members open around it when it began).
+    void Ends(const VString& name, const DovExpr* end, int level, const DovToken* endWord = nullptr) {
         for (std::size_t i = open.size(); i-- > 0;) {
             if (!(open[i].first == name)) continue;
             const int candidate = open[i].second;
             open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
-            if (candidate >= 0 && end) {
+            // A member whose COPY statement stands inside a statement or
+            // entry and whose end went into the text as well is printed as
+            // the text it is: the template prints the keywords of that
+            // statement or entry in its own order, and its words cannot be
+            // parted between the two files.
+            if (candidate >= 0 && (end || !candidates[static_cast<std::size_t>(candidate)].inside)) {
                 DovFoldedCopy c = candidates[static_cast<std::size_t>(candidate)];
-                c.level = level;
+                if (end) c.level = level;
+                c.endWord = end ? nullptr : endWord;
                 found.push_back(c);
             }
             return;
@@ -69,6 +86,8 @@ struct Finder {
         c.copyWord = copyWord;
         c.firstWord = t;
         c.file = FileOf(t);
+        c.inside = inside;
+        c.level = static_cast<int>(open.size()) + 1;
         open.emplace_back(DovSrcFileName(t->Beg().FileIndex()), static_cast<int>(candidates.size()));
         candidates.push_back(c);
     }
@@ -98,7 +117,7 @@ struct Finder {
             if (Between(t->code)) continue;
             if (t->code == SEP_COPY_EOF) {
                 // The end of a member read as text.
-                if (!endNode) Ends(DovSrcFileName(t->Beg().FileIndex()), nullptr, 0);
+                if (!endNode) Ends(DovSrcFileName(t->Beg().FileIndex()), nullptr, 0, t);
                 Forget();
                 continue;
             }
@@ -111,6 +130,7 @@ struct Finder {
                 list = tokens;
                 copyWord = t;
                 file = FileOf(t);
+                inside = InsideEntryOrStatement(holder);
                 continue;
             }
             if (!copyWord) continue;
@@ -147,6 +167,18 @@ std::vector<DovFoldedCopy> DovFindFoldedCopies(DovExpr* root) {
             return DOV_WALK_DESCEND;
         });
     return finder.found;
+}
+
+bool DovCopybookWithoutBegin(std::vector<std::string> begins, int mainFile) {
+    std::sort(begins.begin(), begins.end());
+    const int count = DovSrcFileNames().Count();
+    for (int i = 1; i < count; ++i) {
+        if (i == mainFile) continue;
+        const VString& name = DovSrcFileName(static_cast<std::uint32_t>(i));
+        if (!name.IsEmpty() && !std::binary_search(begins.begin(), begins.end(), std::string(name.CStr())))
+            return true;
+    }
+    return false;
 }
 
 bool DovEndWithoutBegin(std::vector<std::string> begins, std::vector<std::string> ends) {

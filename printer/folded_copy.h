@@ -1,11 +1,14 @@
-// COPY statements the parse read as text while it kept their member's end
-// node: where the tree has no place for a begin node (a COPY between the
-// IDENTIFICATION DIVISION and a member that opens the next division), the
-// statement's words stand in a token list and the member's text follows in
-// the tree, up to the end node the tree does hold. Printed through the
+// COPY statements the parse read as text: where the tree has no place for a
+// begin node (a COPY between the IDENTIFICATION DIVISION and a member that
+// opens the next division, a COPY in front of a program's first header or
+// after END PROGRAM, a member that holds a section or paragraph header),
+// the statement's words stand in a token list and the member's text follows
+// in the tree, up to the end node the tree holds or to the end token its
+// text holds where the end went into the text as well. Printed through the
 // templates into copybook files, the member's first word prints the COPY
 // statement from its words and opens the member's output, which the end
-// node closes, so that the printed program reads back as the same tree.
+// node or the end token closes, so that the printed program reads back as
+// the same tree and the member is written to its own file.
 #pragma once
 
 #include <string>
@@ -17,13 +20,18 @@ class DovTokenList;
 
 // One such COPY statement: its words (in `words`, from `copyWord` to the
 // period after it), the first word of its member's text, the member's
-// source-file index and the level of its end node.
+// source-file index and the level of the file that holds the statement (its
+// end node's level); `endWord`, the member's end token among the text where
+// it has no end node.
 struct DovFoldedCopy {
     DovTokenList* words = nullptr;
     const DovToken* copyWord = nullptr;
     const DovToken* firstWord = nullptr;
+    const DovToken* endWord = nullptr;
     int file = -1;
     int level = 0;
+    bool inside = false;  // the statement stands inside a statement or description entry
+    bool opened = false;  // printed, and its member's output opened
 };
 
 // Whether a member's end node has no begin node: `ends` holds the file of
@@ -33,8 +41,12 @@ struct DovFoldedCopy {
 // walked for the statements below.
 bool DovEndWithoutBegin(std::vector<std::string> begins, std::vector<std::string> ends);
 
+// Whether a copybook read by the parses of the process, other than the file
+// whose source-file index is `mainFile`, is named by none of `begins` (as
+// above): a member whose COPY statement and end both went into the text
+// leaves no copybook node, only its text, in the tree.
+bool DovCopybookWithoutBegin(std::vector<std::string> begins, int mainFile);
+
 // The COPY statements of the tree at `root` that the parse read as text and
-// whose member's end node the tree holds, in the order of the text. A
-// statement whose member's end went into the text as well is not among
-// them (its member is printed as the text it is).
+// whose member holds a word, in the order of the text.
 std::vector<DovFoldedCopy> DovFindFoldedCopies(DovExpr* root);

@@ -570,7 +570,14 @@ char OpenCopybookOf(DovExpr* node, const VString& name, const VString& given, in
 char OpenCopybook(DovExpr* node, const VString& name, int level) {
     DovExpr* replacing = DovArgOrNull(node, 1);
     const bool hasReplacing = replacing && replacing->Oper() != NULL_NODE;
-    return OpenCopybookOf(node, name, StatementName(node), level, StartFile(node), hasReplacing);
+    if (char rc = OpenCopybookOf(node, name, StatementName(node), level, StartFile(node), hasReplacing)) return rc;
+    DovPrintState& st = DovPrinting;
+    if (!Settings().gen_src) {
+        bool paired = false;
+        for (const auto& pair : st.memberEnds) paired = paired || pair.first == node;
+        st.copyLevels[st.currentLevel - 1].endInText = !paired;
+    }
+    return 0;
 }
 
 // The words of a COPY statement the parse read as text, from its COPY word
@@ -605,6 +612,20 @@ void PrintCopyStatementWords(const DovFoldedCopy& copy, VString& given, bool& ha
     }
 }
 
+// Printed through the templates: closes the output of the member being
+// written, whose text has ended, and goes on in the including file (a line
+// of its own for what the member's text left on a line of its own; text
+// kept apart from the COPY statement's period). 0 or a result character.
+char EndMemberOutput() {
+    DovPrintState& st = DovPrinting;
+    const bool lineStart = st.g_xpos == 0;
+    st.copyLevels[st.currentLevel - 1].endSeen = true;
+    if (char rc = DovCloseCopybookEarly()) return rc;
+    if (lineStart && st.g_xpos > 0) PrintChar('\n', 0, 0);
+    if (st.g_xpos > 0) DovResumeAfterCopybook = st.charCount;
+    return 0;
+}
+
 // Printed through the templates: `word`, the first word of a member whose
 // COPY statement the parse read as text while the tree holds its end node
 // (at the level written now), prints that statement from its words and
@@ -614,18 +635,26 @@ char OpenFoldedCopy(const DovToken* word) {
     DovPrintState& st = DovPrinting;
     if (st.foldedCopies.empty() || !word) return 0;
     std::vector<DovFoldedCopy>& folded = st.foldedCopies;
-    auto it = std::find_if(folded.begin(), folded.end(), [&](const DovFoldedCopy& c) { return c.firstWord == word; });
+    auto unopened = [&](const DovFoldedCopy& c) { return c.firstWord == word && !c.opened; };
+    auto it = std::find_if(folded.begin(), folded.end(), unopened);
     if (it == folded.end()) return 0;
     // A member whose COPY statement is the first word of another member
     // read as text: that member opens first.
     if (it->level > st.currentLevel) {
         if (char rc = OpenFoldedCopy(it->copyWord)) return rc;
-        it = std::find_if(folded.begin(), folded.end(), [&](const DovFoldedCopy& c) { return c.firstWord == word; });
+        it = std::find_if(folded.begin(), folded.end(), unopened);
         if (it == folded.end()) return 0;
     }
+    // The text of a member whose end is a token goes on no further than a
+    // COPY statement of a file around it.
+    while (it->level < st.currentLevel && st.currentLevel >= 2 && st.currentLevel <= kDovPrintCopyLevels &&
+           st.copyLevels[st.currentLevel - 1].endInText)
+        if (char rc = EndMemberOutput()) return rc;
     if (it->level != st.currentLevel) return 0;
+    // Kept, so that its COPY word stands for the member's text when met again
+    // (OpenFoldedCopyAt).
+    it->opened = true;
     const DovFoldedCopy copy = *it;
-    folded.erase(it);
     VString given;
     bool hasReplacing = false;
     PrintCopyStatementWords(copy, given, hasReplacing);
@@ -635,8 +664,28 @@ char OpenFoldedCopy(const DovToken* word) {
                   << st.currentLevel << " ***\n";
     const int level = st.currentLevel;
     if (char rc = OpenCopybookOf(nullptr, name, given, level, FileOf(copy.copyWord), hasReplacing)) return rc;
+    st.copyLevels[st.currentLevel - 1].endInText = copy.endWord != nullptr;
+    st.copyLevels[st.currentLevel - 1].endToken = copy.endWord;
     st.filesSinceCopyNode.clear();
     return 0;
+}
+
+// Printed through the templates: `word`, the first word of a node's or
+// slot's text, opens the output of a member whose COPY statement the parse
+// read as text, when it is that member's first word or the COPY word of
+// the statement (the node's own text then comes from the member: a division
+// header in its token list behind the statement); `word` then stands for
+// the member's text, not for the including file's. 0 or a result
+// character.
+char OpenFoldedCopyAt(const DovToken*& word) {
+    const std::vector<DovFoldedCopy>& folded = DovPrinting.foldedCopies;
+    if (folded.empty() || !word) return 0;
+    for (const DovFoldedCopy& c : folded)
+        if (c.copyWord == word) {
+            word = c.firstWord;
+            return OpenFoldedCopy(word);
+        }
+    return OpenFoldedCopy(word);
 }
 
 // Printed through the templates: whether text that starts in source file
@@ -715,8 +764,8 @@ char BeforeArgument(DovExpr* holder, int index) {
     if (slot && !Settings().gen_src && !DovPrinting.copyDir.IsEmpty())
         if (char rc = OpenMemberAhead(holder, index)) return rc;
     const DovToken* word = slot ? FirstWordOf(slot->tokens) : nullptr;
+    if (char rc = OpenFoldedCopyAt(word)) return rc;
     if (!word) return 0;
-    if (char rc = OpenFoldedCopy(word)) return rc;
     DovLeaveInlineMembers(FileOf(word), nullptr, nullptr);
     return ResumeIncludingFile(FileOf(word));
 }
@@ -737,8 +786,8 @@ char TrackCopybookText(const DovExpr* node) {
         return 0;
     }
     const DovToken* word = StartWord(node);
+    if (char rc = OpenFoldedCopyAt(word)) return rc;
     const int file = FileOf(word);
-    if (char rc = OpenFoldedCopy(word)) return rc;
     // The file each node's text starts in (a begin node holds the
     // copybook's first comments, and a node's last tokens, its period say,
     // are printed after its arguments).
@@ -1173,6 +1222,18 @@ void DovLeaveInlineMembers(int file, const DovTokenList* lead, const DovToken* u
             return;
         }
     }
+}
+
+char DovEndMemberReadAsText(const DovToken& end) {
+    DovPrintState& st = DovPrinting;
+    if (Settings().gen_src || st.copyDir.IsEmpty() || st.currentLevel < 2 || st.currentLevel > kDovPrintCopyLevels)
+        return 0;
+    const DovPrintCopyLevel& level = st.copyLevels[st.currentLevel - 1];
+    if (!level.endInText || level.srcFile != static_cast<int>(end.Beg().FileIndex())) return 0;
+    // The end of an earlier copy of the same member, printed after this
+    // one's output opened, is not this one's.
+    if (level.endToken ? level.endToken != &end : st.charCount == level.openedAt) return 0;
+    return EndMemberOutput();
 }
 
 bool DovEndInlineMemberAt(int file) {

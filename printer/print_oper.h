@@ -56,6 +56,13 @@ void DovLeaveInlineMembers(int file, const DovTokenList* lead, const DovToken* u
 // line inside it). True when it ended one.
 bool DovEndInlineMemberAt(int file);
 
+// Printed through the templates into copybook files: `end`, the end token
+// of a member's text, for the member being written whose end is such a
+// token and no end node (its COPY statement read as text, or a member that
+// ends inside a sentence), closes the member's output, and the including
+// file goes on. 0 or a result character.
+char DovEndMemberReadAsText(const DovToken& end);
+
 // Printed from source: opens the output of the copybook whose text is
 // source file `file`, one level below the current one, for copybook text
 // the tree holds without a begin node in front of it (a COPY inside a

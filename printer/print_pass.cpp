@@ -45,6 +45,7 @@ void Prepare(int column, int level, int keepGenGen) {
     st.skipNewline = 0;
     st.line_no = 1;
     st.charCount = 0;
+    DovResumeAfterCopybook = -1;
 }
 
 // The main output level, written into `out` as the source file of the
@@ -232,7 +233,10 @@ int DovPrettyPrinterImpl::MainPass(std::ostream& out, DovExpr* root, DovTokenLis
             if (gen_src) {
                 DovMarkReplacedText(root);
                 DovBeginSourceCopy(root);
-            } else if (!st.copyDir.IsEmpty() && DovEndWithoutBegin(st.copyBeginFiles, st.copyEndFiles)) {
+            } else if (!st.copyDir.IsEmpty() &&
+                       (DovEndWithoutBegin(st.copyBeginFiles, st.copyEndFiles) ||
+                        DovCopybookWithoutBegin(st.copyBeginFiles,
+                                                static_cast<int>(DovSrcPosnBeg(root).FileIndex())))) {
                 st.foldedCopies = DovFindFoldedCopies(root);
             }
             rc = DovPrettyPrintNode(root, 0, 0);

@@ -14,6 +14,7 @@
 #include "tree/token.h"
 
 DovPrintState DovPrinting;
+std::int64_t DovResumeAfterCopybook = -1;
 
 namespace {
 
@@ -141,6 +142,11 @@ void PrintStr(const VString& text, int mark, int counting) {
 
 void PrintChar(char ch, int mark, int counting) {
     DovPrintState& st = DovPrinting;
+    if (!counting && DovResumeAfterCopybook >= 0) {
+        const bool apart = DovResumeAfterCopybook == st.charCount && ch != ' ' && ch != '\n';
+        DovResumeAfterCopybook = -1;
+        if (apart) PrintChar(' ', mark, 0);
+    }
     if (!counting && st.g_xpos == 0 && (ch == '\n' || ch == ' ') && BeforeCopybookText()) return;
     if (!counting && st.g_xpos == 0 && ch != '\n') {
         const int blanks = IndentPos(st.g_xs);

@@ -46,6 +46,13 @@ struct DovPrintCopyLevel {
     // The end of the member's text (its end token) was printed into it: a
     // member the parse read as text, which no end node follows.
     bool endSeen = false;
+    // Printed through the templates: the member's end is a token among the
+    // text, which no end node follows: `endToken` for a member whose COPY
+    // statement the parse read as text, or any end token of its file once
+    // text is printed into the level for a member that ends inside a
+    // sentence. That token closes the output.
+    bool endInText = false;
+    const DovToken* endToken = nullptr;
     // A copybook level gathers its text in `stream` (an ostringstream) and
     // writes its file at its end (DovFinishCopybookFile): the file `path`,
     // opened at the begin node unless an earlier COPY of this print wrote
@@ -207,6 +214,14 @@ int DovBeginPrintPass(DovPrettyPrinterImpl* printer, DovTokenList* messages, Dov
 // Ends the running pass: frees the source readers, no current reader, the
 // in-use mark cleared.
 void DovEndPrintPass();
+
+// The character count of the print pass at which the including file goes on
+// after a copybook file was closed behind a COPY statement printed through
+// its template; -1 when none. Text that comes next on that line, other than
+// a blank or a line end, is kept apart from the statement by a blank, so
+// that a period or a word that follows does not run into the statement's
+// own period (COPY KM.V1 would name another member).
+extern std::int64_t DovResumeAfterCopybook;
 
 // Output operations. `mark` is the from-source mark of the node being
 // printed (0: generated or changed text); `counting` is nonzero in the

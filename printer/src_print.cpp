@@ -259,10 +259,13 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
             if (rc) break;
             if (skip) continue;
         }
-        if (!settings.gen_src && t->code == SEP_COPY_EOF && DovPosnGiven(t->Beg()) &&
-            DovEndInlineMemberAt(static_cast<int>(t->Beg().FileIndex()))) {
-            ended = 1;
-            continue;
+        if (!settings.gen_src && t->code == SEP_COPY_EOF && DovPosnGiven(t->Beg())) {
+            if (DovEndInlineMemberAt(static_cast<int>(t->Beg().FileIndex()))) {
+                ended = 1;
+                continue;
+            }
+            rc = DovEndMemberReadAsText(*t);
+            if (rc) break;
         }
         if (CommentLine(*t, ended)) continue;
         if (t->code == CM_COMMENT && DovPosnGiven(t->Beg()) != DovPosnGiven(t->End())) {

@@ -22,7 +22,6 @@ DovPrintNodeFn DovPrintArgument = DovTemplatePrintNode;
 DovBeforeArgumentFn DovBeforePrintArgument = nullptr;
 DovAttachedTokensFn DovPrintAttachedTokens = DovPrintAttachedComments;
 DovKeptWordsFn DovPrintKeptWords = nullptr;
-std::int64_t DovResumeAfterCopybook = -1;
 
 char ArgNoError(long long n, DovExpr* node) {
     if (n < 1 || n > INT_MAX) {
@@ -124,13 +123,7 @@ private:
     int Col() const { return DovPrinting.g_xpos; }
     int Margin() const { return DovPrinting.rightMargin; }
     bool Debug() const { return (DovPrintSettings().debug_flags & DOV_PDBG_CHARS) && !length_; }
-    void Out(char c) {
-        if (!length_ && DovResumeAfterCopybook >= 0) {
-            if (DovResumeAfterCopybook == DovPrinting.charCount && c != ' ' && c != '\n') PrintChar(' ', mark_, 0);
-            DovResumeAfterCopybook = -1;
-        }
-        PrintChar(c, mark_, length_ ? 1 : 0);
-    }
+    void Out(char c) { PrintChar(c, mark_, length_ ? 1 : 0); }
     void SetLevel(int level, const char* what) {
         DovPrinting.g_xs = level;
         if (Debug()) std::cout << what << level << '\n';

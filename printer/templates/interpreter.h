@@ -50,11 +50,3 @@ char DovPrintAttachedComments(DovTokenList& tokens, int* ended);
 // printing installs it; until then null: they are left out.
 using DovKeptWordsFn = char (*)(DovTokenList& tokens);
 extern DovKeptWordsFn DovPrintKeptWords;
-
-// The character count of the print pass at which the including file goes on
-// after a copybook file was closed behind a COPY statement printed through
-// its template; -1 when none. Template text that comes next on that line,
-// other than a blank or a line end, is kept apart from the statement by a
-// blank, so that a period that follows does not run into the statement's
-// own period.
-extern std::int64_t DovResumeAfterCopybook;

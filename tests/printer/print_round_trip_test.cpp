@@ -646,20 +646,31 @@ TEST(PrintRoundTrip, CopybookTextWithoutABeginNodeInFrontOfItComesBackInItsOwnFi
 
 // A member that opens a division, copied right after PROGRAM-ID, where the
 // tree has no place for a begin node: the parse reads the COPY statement as
-// text and keeps the member's end node. Printed through the templates, the
-// COPY statement is printed, the member's text goes into its own file and
-// the program parses back to an equal tree, with no message; printed from
-// source, the program and the member come back byte for byte.
+// text and keeps the member's end node. Likewise a member whose COPY
+// statement and end both went into the text (a whole identification
+// division in front of the program, a section or paragraph header, the
+// next program after END PROGRAM, a paragraph whose sentence the program
+// ends), and a member that holds the procedure division's header and ends
+// inside its first sentence. Printed through the templates, the COPY
+// statement is printed, the member's text goes into its own file, written
+// once, and the program parses back to an equal tree, with no message;
+// printed from source, the program and the member come back byte for byte.
 TEST(PrintRoundTrip, AMemberThatOpensADivisionIsWrittenToItsOwnFile) {
     DovInstallGrammar();
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
     const std::string data = "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 V1 PIC X.\n";
+    const std::string io = "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n";
+    const std::string select = "       FILE-CONTROL.\n           SELECT F ASSIGN TO \"F\".\n";
+    const std::string fd = "       FD  F.\n       01  R PIC X(80).\n";
+    const std::string program = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. PNAME.\n       PROCEDURE DIVISION.\n"
+                                "           DISPLAY \"PNAME\"\n           GOBACK.\n       END PROGRAM PNAME.\n";
     struct Case {
         const char* name;
         std::string rest;     // of the program, after PROGRAM-ID
         std::string member;   // KTEXT.cpy
         const char* header;   // the division header the member holds
         std::string nested;   // KREC.cpy, copied by the member
+        bool whole = false;   // `rest` is the whole program
     } cases[] = {
         {"the data division",
          "       COPY KTEXT.\n       PROCEDURE DIVISION.\n           DISPLAY V1.\n           STOP RUN.\n", data,
@@ -682,11 +693,34 @@ TEST(PrintRoundTrip, AMemberThatOpensADivisionIsWrittenToItsOwnFile) {
         {"the procedure division, after a member of its own that opens the data division", "       COPY KTEXT.\n",
          "       COPY KREC.\n       PROCEDURE DIVISION.\n           DISPLAY V1.\n           STOP RUN.\n",
          "PROCEDURE DIVISION", data},
+        {"the whole identification division, in front of the program, comment first",
+         "       COPY KTEXT.\n" + data + "       PROCEDURE DIVISION.\n           STOP RUN.\n", "      * A COMMENT FIRST\n" + head,
+         "IDENTIFICATION DIVISION", "", true},
+        {"the file section", io + select + "       DATA DIVISION.\n       COPY KTEXT.\n       PROCEDURE DIVISION.\n"
+                             "           STOP RUN.\n",
+         "       FILE SECTION.\n" + fd, "FILE SECTION", ""},
+        {"the FILE-CONTROL paragraph",
+         io + "       COPY KTEXT.\n       DATA DIVISION.\n       FILE SECTION.\n" + fd +
+             "       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         select, "FILE-CONTROL", ""},
+        {"a paragraph whose sentence the program ends",
+         data + "       PROCEDURE DIVISION.\n       COPY KTEXT.\n               TO V1.\n           STOP RUN.\n",
+         "       P1.\n           MOVE SPACE\n", "P1.", ""},
+        {"the procedure division, ended inside its first sentence",
+         data + "       COPY KTEXT.\n               TO V1.\n           STOP RUN.\n",
+         "       PROCEDURE DIVISION.\n           MOVE SPACE\n", "PROCEDURE DIVISION", ""},
+        {"the next program, after END PROGRAM",
+         "       PROCEDURE DIVISION.\n           STOP RUN.\n       END PROGRAM T.\n       COPY KTEXT.\n", program,
+         "PROGRAM-ID. PNAME", ""},
+        {"a program copied twice after END PROGRAM, with two REPLACING phrases",
+         "       PROCEDURE DIVISION.\n           STOP RUN.\n       END PROGRAM T.\n"
+         "       COPY KTEXT REPLACING ==PNAME== BY ==SUB1==.\n       COPY KTEXT REPLACING ==PNAME== BY ==SUB2==.\n",
+         program, "PROGRAM-ID. PNAME", ""},
     };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string program = head + c.rest;
+        const std::string program = c.whole ? c.rest : head + c.rest;
         {
             const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
             std::ofstream(in / "T.cbl") << program;
@@ -696,13 +730,19 @@ TEST(PrintRoundTrip, AMemberThatOpensADivisionIsWrittenToItsOwnFile) {
             EXPECT_EQ(TemplatesRoundTrip(in, out, copies, &messages), "");
             EXPECT_EQ(messages, "");
             const std::string main = vemlo_test::ReadFileBytes(out / "T.cbl");
-            EXPECT_NE(main.find("\n       COPY KTEXT"), std::string::npos) << main;
+            EXPECT_NE(("\n" + main).find("\n       COPY KTEXT"), std::string::npos) << main;
             EXPECT_EQ(main.find(c.header), std::string::npos) << main;
             const std::string member = vemlo_test::ReadFileBytes(copies / "KTEXT.cpy");
             EXPECT_NE(member.find(c.header), std::string::npos) << member;
             if (!c.nested.empty()) {
                 EXPECT_TRUE(fs::exists(copies / "KREC.cpy"));
             }
+            std::vector<std::string> written;
+            for (const auto& e : fs::directory_iterator(copies)) written.push_back(e.path().filename().string());
+            std::sort(written.begin(), written.end());
+            const std::vector<std::string> expected =
+                c.nested.empty() ? std::vector<std::string>{"KTEXT.cpy"} : std::vector<std::string>{"KREC.cpy", "KTEXT.cpy"};
+            EXPECT_EQ(written, expected);
         }
         if (!c.nested.empty()) continue;
         ExpectBackFromSource(scratch, "-lang=ansi85", program, c.member);
@@ -803,7 +843,9 @@ TEST(PrintRoundTrip, PositionDirectivesPrintWholeAndMovedTextIsNeverTakenByPosit
             vemlo_test::ReadFileBytes(c.member.empty() ? out / "T.cbl" : copies / "KTEXT.cpy");
         for (const std::string& line : c.lines) EXPECT_NE(printed.find("\n" + line + "\n"), std::string::npos) << printed;
         EXPECT_EQ(printed.find("Exit copylib"), std::string::npos) << printed;
-        if (!c.member.empty()) EXPECT_EQ(vemlo_test::ReadFileBytes(out / "T.cbl").find("#FILE"), std::string::npos);
+        if (!c.member.empty()) {
+            EXPECT_EQ(vemlo_test::ReadFileBytes(out / "T.cbl").find("#FILE"), std::string::npos);
+        }
 
         VString text;
         DovTokenList printMessages;
