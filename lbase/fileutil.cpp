@@ -56,20 +56,19 @@ bool DovSizeUnknown(const char* path) {
 
 DovUnsizedRead DovReadUnsized(const char* path, std::uintmax_t limit, std::string* text) {
     if (text) text->clear();
-    if (!path) return DovUnsizedRead::Unreadable;
+    if (!path) return DovUnsizedRead::Fails;
     // Opened so that a read never waits: a file of /proc that hands out
     // data only as it comes (/proc/kmsg) would otherwise hold the reader
     // for ever.
     const FdCloser file{open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    if (file.fd < 0) return DovUnsizedRead::Unreadable;
+    if (file.fd < 0) return DovUnsizedRead::Fails;
     constexpr std::size_t kChunk = 1 << 16;
     std::unique_ptr<char[]> chunk = std::make_unique_for_overwrite<char[]>(kChunk);
     std::uintmax_t total = 0;
     for (;;) {
         const ssize_t got = read(file.fd, chunk.get(), kChunk);
         if (got < 0 && errno == EINTR) continue;
-        // A read that fails, or that would wait (EAGAIN), ends it unread.
-        if (got < 0) return DovUnsizedRead::Unreadable;
+        if (got < 0) return errno == EAGAIN ? DovUnsizedRead::Waits : DovUnsizedRead::Fails;
         if (got == 0) return DovUnsizedRead::Ended;
         total += static_cast<std::uintmax_t>(got);
         if (total > limit) return DovUnsizedRead::ReadsOn;

@@ -83,8 +83,9 @@ constexpr std::uintmax_t kDovMaxUnsizedFile = std::uintmax_t{64} << 20;
 enum class DovUnsizedRead {
     Ended,       // it ended within the limit
     ReadsOn,     // it holds more than the limit (some never end)
-    Unreadable,  // it does not open, its reading fails, or a read would
-                 // wait for data that may never come (/proc/kmsg)
+    Waits,       // a read would wait for data that may never come
+                 // (/proc/kmsg)
+    Fails,       // it does not open, or its reading fails
 };
 // Reads the file at `path` up to `limit` bytes, never waiting for data.
 // `text` (when not null) receives the bytes read: the whole file when it

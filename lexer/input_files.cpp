@@ -71,8 +71,8 @@ bool DovLexer::OpenMember(DovInputFile* in, const VString& nameText, const VStri
     // never opened (a FIFO's open waits for a writer, a device may never
     // end), nor is a file larger than the size limit; such a file is only
     // named if nothing else is found. A file whose size only reading tells
-    // (of /proc) is passed over as one that does not open when it cannot be
-    // read to its end without waiting.
+    // (of /proc) is measured by reading; one whose reading would wait is
+    // passed over as one that does not open.
     std::string notRegular, tooLarge;
     const std::uintmax_t limit =
         copyMaxMb > 0 ? static_cast<std::uintmax_t>(copyMaxMb) * 1024u * 1024u : UINTMAX_MAX;
@@ -85,7 +85,7 @@ bool DovLexer::OpenMember(DovInputFile* in, const VString& nameText, const VStri
         if (kind == DovPathKind::Regular && DovSizeUnknown(candidate.c_str())) {
             const DovUnsizedRead read = DovReadUnsized(candidate.c_str(), UnsizedSourceLimit(), nullptr);
             if (read == DovUnsizedRead::ReadsOn && limit != UINTMAX_MAX && tooLarge.empty()) tooLarge = candidate;
-            if (read != DovUnsizedRead::Ended) return false;
+            if (read == DovUnsizedRead::ReadsOn || read == DovUnsizedRead::Waits) return false;
         } else if (limit != UINTMAX_MAX && kind == DovPathKind::Regular &&
                    DovFileLargerThan(candidate.c_str(), limit)) {
             if (tooLarge.empty()) tooLarge = candidate;
@@ -161,8 +161,10 @@ bool DovLexer::PushInput(const VString& name, int kind, VString& path, const Dov
         // past the limit, or would make its reader wait, is no source, as a
         // device is not.
         const DovPathKind pathKind = DovPathKindOf(name.CStr());
-        const bool endless = pathKind == DovPathKind::Regular && DovSizeUnknown(name.CStr()) &&
-                             DovReadUnsized(name.CStr(), UnsizedSourceLimit(), nullptr) != DovUnsizedRead::Ended;
+        const DovUnsizedRead read = pathKind == DovPathKind::Regular && DovSizeUnknown(name.CStr())
+                                        ? DovReadUnsized(name.CStr(), UnsizedSourceLimit(), nullptr)
+                                        : DovUnsizedRead::Ended;
+        const bool endless = read == DovUnsizedRead::ReadsOn || read == DovUnsizedRead::Waits;
         if (endless || !TryOpen(in, name, pathKind)) {
             Report(MSG_ERR, DovNullPosn, DovFormat("Cannot open main file '%s' for input", name.CStr()));
             delete in;

@@ -278,7 +278,7 @@ TEST_F(FileHelpers, PathKinds) {
 
 // A file whose size its status does not give is read without ever waiting
 // for data: one that has none to give yet (a FIFO whose writer writes
-// nothing, as /proc/kmsg reads) is unreadable at once. Should a read wait,
+// nothing, as /proc/kmsg reads) says so at once. Should a read wait,
 // the writer lets go after a while, so that the test fails rather than
 // hangs.
 TEST_F(FileHelpers, UnsizedReadsNeverWait) {
@@ -287,8 +287,8 @@ TEST_F(FileHelpers, UnsizedReadsNeverWait) {
     EXPECT_EQ(DovReadUnsized(Path("plain.cbl").c_str(), 6, &text), DovUnsizedRead::Ended);
     EXPECT_EQ(text, "abcdef");
     EXPECT_EQ(DovReadUnsized(Path("plain.cbl").c_str(), 5, nullptr), DovUnsizedRead::ReadsOn);
-    EXPECT_EQ(DovReadUnsized(Path("missing").c_str(), 5, &text), DovUnsizedRead::Unreadable);
-    EXPECT_EQ(DovReadUnsized(nullptr, 5, &text), DovUnsizedRead::Unreadable);
+    EXPECT_EQ(DovReadUnsized(Path("missing").c_str(), 5, &text), DovUnsizedRead::Fails);
+    EXPECT_EQ(DovReadUnsized(nullptr, 5, &text), DovUnsizedRead::Fails);
 
     ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
     const int writer = open(Path("fifo").c_str(), O_RDWR);
@@ -301,7 +301,7 @@ TEST_F(FileHelpers, UnsizedReadsNeverWait) {
         done.wait_for(lock, std::chrono::seconds(20), [&] { return finished; });
         close(writer);
     });
-    EXPECT_EQ(DovReadUnsized(Path("fifo").c_str(), 5, &text), DovUnsizedRead::Unreadable);
+    EXPECT_EQ(DovReadUnsized(Path("fifo").c_str(), 5, &text), DovUnsizedRead::Waits);
     EXPECT_FALSE(DovReadFileUpTo(Path("fifo").c_str(), 5, text));
     EXPECT_FALSE(DovFileLargerThan(Path("fifo").c_str(), 5));
     {
