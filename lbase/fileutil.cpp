@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <exception>
 #include <fstream>
 #include <memory>
@@ -38,30 +39,13 @@ std::string TempDir() {
     return dir;
 }
 
-// Reads the file at `path` until more than `limit` bytes are read or it
-// ends, handing the bytes to `text` when it is not null: 0 when it ended
-// within the limit, 1 when it holds more, 2 when it cannot be opened or its
-// reading fails.
-int ReadUpTo(const char* path, std::uintmax_t limit, std::string* text) {
-    std::ifstream in;
-    in.rdbuf()->pubsetbuf(nullptr, 0);
-    in.open(path, std::ios::in | std::ios::binary);
-    if (!in.is_open()) return 2;
-    constexpr std::streamsize kChunk = 1 << 16;
-    std::unique_ptr<char[]> chunk = std::make_unique_for_overwrite<char[]>(kChunk);
-    std::uintmax_t total = 0;
-    try {
-        for (;;) {
-            const std::streamsize got = in.rdbuf()->sgetn(chunk.get(), kChunk);
-            if (got <= 0) return 0;
-            total += static_cast<std::uintmax_t>(got);
-            if (total > limit) return 1;
-            if (text) text->append(chunk.get(), static_cast<std::size_t>(got));
-        }
-    } catch (const std::exception&) {
-        return 2;
+// A descriptor closed when it goes out of scope.
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) close(fd);
     }
-}
+};
 
 }  // namespace
 
@@ -70,16 +54,37 @@ bool DovSizeUnknown(const char* path) {
     return path && stat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
 }
 
+DovUnsizedRead DovReadUnsized(const char* path, std::uintmax_t limit, std::string* text) {
+    if (text) text->clear();
+    if (!path) return DovUnsizedRead::Fails;
+    // Opened so that a read never waits: a file of /proc that hands out
+    // data only as it comes (/proc/kmsg) would otherwise hold the reader
+    // for ever.
+    const FdCloser file{open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0) return DovUnsizedRead::Fails;
+    constexpr std::size_t kChunk = 1 << 16;
+    std::unique_ptr<char[]> chunk = std::make_unique_for_overwrite<char[]>(kChunk);
+    std::uintmax_t total = 0;
+    for (;;) {
+        const ssize_t got = read(file.fd, chunk.get(), kChunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno == EAGAIN ? DovUnsizedRead::Waits : DovUnsizedRead::Fails;
+        if (got == 0) return DovUnsizedRead::Ended;
+        total += static_cast<std::uintmax_t>(got);
+        if (total > limit) return DovUnsizedRead::ReadsOn;
+        if (text) text->append(chunk.get(), static_cast<std::size_t>(got));
+    }
+}
+
 bool DovFileLargerThan(const char* path, std::uintmax_t limit) {
     struct stat st;
     if (!path || stat(path, &st) != 0) return false;
     if (st.st_size > 0) return static_cast<std::uintmax_t>(st.st_size) > limit;
-    return ReadUpTo(path, limit, nullptr) == 1;
+    return DovReadUnsized(path, limit, nullptr) == DovUnsizedRead::ReadsOn;
 }
 
 bool DovReadFileUpTo(const char* path, std::uintmax_t limit, std::string& text) {
-    text.clear();
-    return ReadUpTo(path, limit, &text) == 0;
+    return DovReadUnsized(path, limit, &text) == DovUnsizedRead::Ended;
 }
 
 bool DovDebugEnabled() { return std::getenv("DOV_DEBUG") != nullptr; }

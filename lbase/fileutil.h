@@ -77,11 +77,26 @@ inline bool DovIsRegularFile(const char* path) { return DovPathKindOf(path) == D
 // bytes): an empty file, or one of the files of /proc and /sys, whose size
 // only reading tells (and some of which never end).
 bool DovSizeUnknown(const char* path);
+// The most a reader takes of a file whose size its status does not give.
+constexpr std::uintmax_t kDovMaxUnsizedFile = std::uintmax_t{64} << 20;
+// How a file whose size its status does not give reads to its end.
+enum class DovUnsizedRead {
+    Ended,       // it ended within the limit
+    ReadsOn,     // it holds more than the limit (some never end)
+    Waits,       // a read would wait for data that may never come
+                 // (/proc/kmsg)
+    Fails,       // it does not open, or its reading fails
+};
+// Reads the file at `path` up to `limit` bytes, never waiting for data.
+// `text` (when not null) receives the bytes read: the whole file when it
+// ended.
+DovUnsizedRead DovReadUnsized(const char* path, std::uintmax_t limit, std::string* text);
 // Whether the regular file at `path` holds more than `limit` bytes. A file
-// whose size is unknown is read up to the limit to find out; one that
-// cannot be opened, or whose reading fails, is not larger.
+// whose size is unknown is read up to the limit to find out (DovReadUnsized);
+// one that cannot be opened, or whose reading fails or would wait, is not
+// larger.
 bool DovFileLargerThan(const char* path, std::uintmax_t limit);
 // The whole file at `path` into `text`, when it holds at most `limit`
-// bytes: true. False when it holds more, cannot be opened or its reading
-// fails.
+// bytes: true. False when it holds more, cannot be opened, or its reading
+// fails or would wait.
 bool DovReadFileUpTo(const char* path, std::uintmax_t limit, std::string& text);

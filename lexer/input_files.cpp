@@ -70,7 +70,9 @@ bool DovLexer::OpenMember(DovInputFile* in, const VString& nameText, const VStri
     // A member is a regular file: a device, a FIFO or a folder on the path is
     // never opened (a FIFO's open waits for a writer, a device may never
     // end), nor is a file larger than the size limit; such a file is only
-    // named if nothing else is found.
+    // named if nothing else is found. A file whose size only reading tells
+    // (of /proc) is measured by reading; one whose reading would wait is
+    // passed over as one that does not open.
     std::string notRegular, tooLarge;
     const std::uintmax_t limit =
         copyMaxMb > 0 ? static_cast<std::uintmax_t>(copyMaxMb) * 1024u * 1024u : UINTMAX_MAX;
@@ -80,7 +82,12 @@ bool DovLexer::OpenMember(DovInputFile* in, const VString& nameText, const VStri
             if (notRegular.empty()) notRegular = candidate;
             return false;
         }
-        if (limit != UINTMAX_MAX && kind == DovPathKind::Regular && DovFileLargerThan(candidate.c_str(), limit)) {
+        if (kind == DovPathKind::Regular && DovSizeUnknown(candidate.c_str())) {
+            const DovUnsizedRead read = DovReadUnsized(candidate.c_str(), UnsizedSourceLimit(), nullptr);
+            if (read == DovUnsizedRead::ReadsOn && limit != UINTMAX_MAX && tooLarge.empty()) tooLarge = candidate;
+            if (read == DovUnsizedRead::ReadsOn || read == DovUnsizedRead::Waits) return false;
+        } else if (limit != UINTMAX_MAX && kind == DovPathKind::Regular &&
+                   DovFileLargerThan(candidate.c_str(), limit)) {
             if (tooLarge.empty()) tooLarge = candidate;
             return false;
         }
@@ -151,10 +158,13 @@ bool DovLexer::PushInput(const VString& name, int kind, VString& path, const Dov
     VString opened;
     if (kind == kDovMainInputKind) {
         // A file of /proc whose size only reading tells and which reads on
-        // past the copybook limit is no source, as a device is not.
+        // past the limit, or would make its reader wait, is no source, as a
+        // device is not.
         const DovPathKind pathKind = DovPathKindOf(name.CStr());
-        const bool endless = pathKind == DovPathKind::Regular && copyMaxMb > 0 && DovSizeUnknown(name.CStr()) &&
-                             DovFileLargerThan(name.CStr(), static_cast<std::uintmax_t>(copyMaxMb) * 1024u * 1024u);
+        const DovUnsizedRead read = pathKind == DovPathKind::Regular && DovSizeUnknown(name.CStr())
+                                        ? DovReadUnsized(name.CStr(), UnsizedSourceLimit(), nullptr)
+                                        : DovUnsizedRead::Ended;
+        const bool endless = read == DovUnsizedRead::ReadsOn || read == DovUnsizedRead::Waits;
         if (endless || !TryOpen(in, name, pathKind)) {
             Report(MSG_ERR, DovNullPosn, DovFormat("Cannot open main file '%s' for input", name.CStr()));
             delete in;

@@ -607,6 +607,11 @@ private:
     bool OpenMember(DovInputFile* in, const VString& name, const VString& written, VString& path,
                     const DovTxtPosn& at);
     bool TryOpen(DovInputFile* in, const VString& path, DovPathKind kind);
+    // The most read of a source whose size only reading tells: the copybook
+    // limit, or without one the readers' own.
+    std::uintmax_t UnsizedSourceLimit() const {
+        return copyMaxMb > 0 ? static_cast<std::uintmax_t>(copyMaxMb) * 1024u * 1024u : kDovMaxUnsizedFile;
+    }
 
     // Line reader helpers.
     int ReadPhysicalLine(DovInputFile* in);

@@ -11,6 +11,7 @@
 #include <streambuf>
 #include <string>
 
+#include "lbase/fileutil.h"
 #include "lbase/txtposn.h"
 #include "lbase/vstring.h"
 #include "lexer/line_ends.h"
@@ -77,7 +78,7 @@ VString DovSrcMovedMessage(std::uint32_t index);
 
 // The most a reader by position reads of a file whose size its status
 // does not give (DovSizeUnknown).
-constexpr std::uintmax_t kDovMaxUnsizedSource = std::uintmax_t{64} << 20;
+constexpr std::uintmax_t kDovMaxUnsizedSource = kDovMaxUnsizedFile;
 
 // How the readers by position get at the bytes of file index `index`: from
 // its kept text (`kept` set), or from the file of its name when that is a

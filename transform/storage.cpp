@@ -5,6 +5,8 @@
 
 #include <fstream>
 #include <istream>
+#include <sstream>
+#include <string>
 
 #include "lbase/fileutil.h"
 #include "lbase/strutil.h"
@@ -183,6 +185,18 @@ char DovReadTransformationFile(const VString& path, DovTransform*& out, VString&
     if (int rc = DovOpenInFile(in, path.CStr(), DovFileMode::Text, DovOpenTrace::On)) {
         message = DovFormat("Cannot open file '%s' for input", path.CStr());
         return static_cast<char>(rc);
+    }
+    // A file whose size only reading tells (of /proc) is read whole first,
+    // never waiting for data that may never come.
+    if (DovSizeUnknown(path.CStr())) {
+        in.close();
+        std::string bytes;
+        if (DovReadUnsized(path.CStr(), kDovMaxUnsizedFile, &bytes) != DovUnsizedRead::Ended) {
+            message = DovFormat("Cannot open file '%s' for input", path.CStr());
+            return 11;
+        }
+        std::istringstream text(std::move(bytes));
+        return DovReadTransformation(text, out, message);
     }
     char rc = DovReadTransformation(in, out, message);
     in.close();

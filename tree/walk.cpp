@@ -95,6 +95,10 @@ int DovExpr::NamedWalk(DovExpr* root, void* context, const char* name, PreFn pre
                 if (tokens && slot) {
                     r = tokens(&slot->tokens, node, root, context);
                     if (r == DOV_WALK_STOP) break;
+                    // The callback may have changed the node's slots, which
+                    // moves their records: the slot is taken again.
+                    if (f.slot >= node->NumArgs()) continue;
+                    slot = node->SlotAt(f.slot);
                 }
                 if (DovExpr* child = slot ? slot->arg : nullptr) {
                     enter = child;

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
@@ -269,6 +274,42 @@ TEST_F(FileHelpers, PathKinds) {
     EXPECT_EQ(DovPathKindOf(nullptr), DovPathKind::Missing);
     close(ends[0]);
     close(ends[1]);
+}
+
+// A file whose size its status does not give is read without ever waiting
+// for data: one that has none to give yet (a FIFO whose writer writes
+// nothing, as /proc/kmsg reads) says so at once. Should a read wait,
+// the writer lets go after a while, so that the test fails rather than
+// hangs.
+TEST_F(FileHelpers, UnsizedReadsNeverWait) {
+    { std::ofstream(Path("plain.cbl")) << "abcdef"; }
+    std::string text;
+    EXPECT_EQ(DovReadUnsized(Path("plain.cbl").c_str(), 6, &text), DovUnsizedRead::Ended);
+    EXPECT_EQ(text, "abcdef");
+    EXPECT_EQ(DovReadUnsized(Path("plain.cbl").c_str(), 5, nullptr), DovUnsizedRead::ReadsOn);
+    EXPECT_EQ(DovReadUnsized(Path("missing").c_str(), 5, &text), DovUnsizedRead::Fails);
+    EXPECT_EQ(DovReadUnsized(nullptr, 5, &text), DovUnsizedRead::Fails);
+
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    const int writer = open(Path("fifo").c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    std::mutex m;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread guard([&] {
+        std::unique_lock<std::mutex> lock(m);
+        done.wait_for(lock, std::chrono::seconds(20), [&] { return finished; });
+        close(writer);
+    });
+    EXPECT_EQ(DovReadUnsized(Path("fifo").c_str(), 5, &text), DovUnsizedRead::Waits);
+    EXPECT_FALSE(DovReadFileUpTo(Path("fifo").c_str(), 5, text));
+    EXPECT_FALSE(DovFileLargerThan(Path("fifo").c_str(), 5));
+    {
+        std::lock_guard<std::mutex> lock(m);
+        finished = true;
+    }
+    done.notify_one();
+    guard.join();
 }
 
 TEST(DovCallExec, MissingProgram) {

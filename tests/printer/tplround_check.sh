@@ -8,7 +8,8 @@
 # parse again to an equal tree; each copybook is written once, under the
 # name of the file read (never under a name made of the suffix list, nor in
 # the letter case of the COPY statement). An output folder that cannot be
-# made is refused; a program read from a pipe prints back from source.
+# made is refused, as is one that would overwrite the program or empty a
+# copybook folder read; a program read from a pipe prints back from source.
 #   tplround_check.sh TPLROUND
 set -u
 tool=$1
@@ -65,4 +66,29 @@ if [ $rc -ne 0 ] || [[ "$out" != *"same bytes"* ]]; then
     echo "$out"
     fail=1
 fi
+
+# An output that would destroy what the run reads is refused before
+# anything is written or removed, with a message and status 2: the printed
+# file in the place of the program (the output folder is the program's),
+# or a copybook folder inside the folder of the printed copybooks, which is
+# emptied first.
+mkdir -p "$tmp/again/copies"
+cp "$tmp/T.cbl" "$tmp/again/T.cbl"
+cp "$tmp/lib/"* "$tmp/again/copies/"
+refused() {
+    local what=$1 expect=$2
+    shift 2
+    out=$("$tool" "$@" 2>&1)
+    rc=$?
+    if [ $rc -ne 2 ] || [[ "$out" != *"$expect"* ]] || ! cmp -s "$tmp/T.cbl" "$tmp/again/T.cbl" ||
+        ! diff -r "$tmp/lib" "$tmp/again/copies" > /dev/null; then
+        echo "FAIL: $what: status $rc, output:"
+        echo "$out"
+        fail=1
+    fi
+}
+refused "the output folder holds the program" "would overwrite the input file" \
+    -lang=ansi85 "-copylib-dir=$tmp/again/copies" -src -out="$tmp/again" "$tmp/again/T.cbl"
+refused "the copybook folder is the one read" "emptied for the printed copybooks, holds '$tmp/again/copies'" \
+    -lang=ansi85 "-copylib-dir=$tmp/empty;$tmp/again/copies" -out="$tmp/again" "$tmp/T.cbl"
 exit $fail

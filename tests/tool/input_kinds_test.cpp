@@ -136,16 +136,31 @@ TEST(VemloInput, AQueryFromAPipeServesEveryInputFile) {
 }
 
 // A file whose status gives no size and that reads on and on (/proc/self/
-// pagemap) is no main source, as a device is not, and positions that name
-// it are an unreadable source: nothing reads it for ever.
+// pagemap) is no main source, as a device is not, nor a copybook, also
+// where copybooks have no size limit; positions that name it are an
+// unreadable source: nothing reads it for ever.
 TEST(VemloInput, AFileThatReadsOnWithoutASizeIsNoSource) {
     if (!DovSizeUnknown("/proc/self/pagemap") || !DovFileLargerThan("/proc/self/pagemap", kDovMaxUnsizedSource))
         GTEST_SKIP() << "no endless /proc/self/pagemap";
-    const VemloRun main = RunVemlo({"-q=STMT_MOVE", "/proc/self/pagemap"});
-    ASSERT_TRUE(main.exited);
-    EXPECT_EQ(main.status, 11);
-    EXPECT_NE(main.out.find("ERROR: Cannot open main file '/proc/self/pagemap' for input\n"), std::string::npos)
-        << main.out;
+    for (const std::string limit : {"-copylib-max-size=64", "-copylib-max-size=0"}) {
+        SCOPED_TRACE(limit);
+        const VemloRun main = RunVemlo({limit, "-q=STMT_MOVE", "/proc/self/pagemap"});
+        ASSERT_TRUE(main.exited);
+        EXPECT_EQ(main.status, 11);
+        EXPECT_NE(main.out.find("ERROR: Cannot open main file '/proc/self/pagemap' for input\n"), std::string::npos)
+            << main.out;
+    }
+    const vemlo_test::TempDir member;
+    member.Write("C.cbl", ReplaceAll(Fixture("TWOMOVES.cbl"), "DISPLAY WS-A.", "COPY \"/proc/self/pagemap\"."));
+    const VemloRun copied = RunVemlo({"-copylib-max-size=0", "-q=STMT_MOVE", "C.cbl"}, member.Path());
+    ASSERT_TRUE(copied.exited);
+    EXPECT_EQ(copied.status, 0);
+    EXPECT_EQ(copied.out,
+              "*Reading* C.cbl\n"
+              "C.cbl:10:17: Warning: Cannot find/open file '/proc/self/pagemap' in directories on Copylib path\n"
+              "C.cbl:9:12:            MOVE \"ABCD\" TO WS-A.\n"
+              "C.cbl:11:12:            MOVE WS-A TO WS-B.\n"
+              "Errors: 0, Warnings: 1\n");
 
     const vemlo_test::TempDir dir;
     dir.Write("T.cbl", TwoMovesWith("#FILE /proc/self/pagemap", 8));

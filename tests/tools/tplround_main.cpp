@@ -37,7 +37,10 @@
 // so that `diff` shows where they part. The first difference and its
 // context are written to standard output. Exit status 0: equal trees; 1:
 // different trees, or the printed text does not parse; 2: the file does not
-// parse, or a bad command line.
+// parse, a bad command line, or an output that would destroy what the run
+// reads (the printed file in the place of FILE, or FILE or a -copylib-dir
+// folder inside DIR/copies, which is emptied first).
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +59,7 @@
 #include "lbase/vstring_list.h"
 #include "lexer/src_file.h"
 #include "parser/parser.h"
+#include "printer/gen_output.h"
 #include "printer/printer.h"
 #include "tests/support/tree_shape.h"
 #include "tree/tree.h"
@@ -232,6 +236,57 @@ bool SameComments(const fs::path& source, const fs::path& printed, const fs::pat
     return lost == 0 && added == 0;
 }
 
+// A path made absolute and normal, links followed as far as it exists,
+// without a trailing separator.
+fs::path Resolved(const fs::path& p) {
+    std::error_code ec;
+    fs::path r = fs::weakly_canonical(fs::absolute(p, ec), ec).lexically_normal();
+    if (r.has_parent_path() && r.filename().empty()) r = r.parent_path();
+    return r;
+}
+
+// Whether `inner` is `outer` or lies within it.
+bool Within(const fs::path& inner, const fs::path& outer) {
+    const fs::path a = Resolved(inner), b = Resolved(outer);
+    auto ia = a.begin();
+    for (auto ib = b.begin(); ib != b.end(); ++ib, ++ia)
+        if (ia == a.end() || *ia != *ib) return false;
+    return true;
+}
+
+// What the output would destroy before it is read: the printed file in
+// the place of the input, or an input file or copybook folder inside the
+// copybook folder, which is emptied first. True, with the reason told, when
+// the run must not go on.
+bool OutputDestroysInput(const std::string& file, const fs::path& printed, const fs::path& copies,
+                         const std::vector<std::string>& copyDirWords) {
+    VStringList inputs;
+    inputs.Append(file.c_str());
+    DovGenNaming naming;
+    naming.genFile = printed.string().c_str();
+    VString error;
+    if (DovCheckGenOutputs(inputs, naming, error) != 0) {
+        std::cerr << "tplround: " << error << '\n';
+        return true;
+    }
+    std::vector<std::string> held{file};
+    for (const std::string& w : copyDirWords) {
+        // The option's list separates its folders with ',' or ';'.
+        std::string dirs = w.substr(std::strlen("-copylib-dir="));
+        std::replace(dirs.begin(), dirs.end(), ';', ',');
+        std::stringstream list(dirs);
+        for (std::string dir; std::getline(list, dir, ',');) held.push_back(dir.empty() ? "." : dir);
+    }
+    if (copyDirWords.empty()) held.push_back(".");
+    for (const std::string& h : held)
+        if (Within(h, copies)) {
+            std::cerr << "tplround: the folder '" << copies.string() << "', emptied for the printed copybooks, holds '"
+                      << h << "'\n";
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -267,6 +322,8 @@ int main(int argc, char** argv) {
     const fs::path out = outDir.empty() ? fs::temp_directory_path() / ("tplround_" + std::to_string(::getpid()))
                                         : fs::path(outDir);
     const fs::path copies = out / "copies";
+    const fs::path printed = out / fs::path(file).filename();
+    if (OutputDestroysInput(file, printed, copies, setup.copyDirs)) return 2;
     std::error_code ec;
     fs::remove_all(copies, ec);
     fs::create_directories(copies, ec);
@@ -285,7 +342,6 @@ int main(int argc, char** argv) {
     // stands in their place.
     const std::vector<std::string> before = inlined ? vemlo_test::PastedTreeShape(root) : vemlo_test::TreeShape(root);
     const std::vector<fs::path> read = FilesRead(file);
-    const fs::path printed = out / fs::path(file).filename();
     {
         DovPrettyPrinterImpl printer;
         if (!inlined) printer.gen_copy_dir = copies.string().c_str();

@@ -145,6 +145,33 @@ TEST(NamedWalk, TokenListsInTextOrderAndStops) {
     delete move;
 }
 
+// A token callback may change the slots of the node whose list it is
+// given: the walk takes the slot record again afterwards, and never reads
+// one that moved (the node's slot array grows here, and moves).
+TEST(NamedWalk, ATokenCallbackThatAddsSlotsLeavesTheWalkOnItsPlace) {
+    auto* list = new DovExprOper(EX_LIST, new DovCharString("A"));
+    DovToken* front = Word("FRONT");
+    list->ArgSlots(0)->tokens.AppendToken(front);
+    std::vector<std::string> seen;
+    DovNamedWalk(
+        list, &seen, "grow",
+        [](DovExpr* n, DovExpr*, void* c) -> int {
+            static_cast<std::vector<std::string>*>(c)->push_back(Name(n));
+            return 1;
+        },
+        nullptr,
+        [](DovTokenList* l, DovExpr* n, DovExpr*, void*) -> int {
+            if (l->First() && l->First()->image == "FRONT")
+                for (int i = 0; i < 64; ++i) n->AddArg(new DovCharString("N"));
+            return 1;
+        });
+    ASSERT_EQ(seen.size(), 66u);
+    EXPECT_EQ(seen[0], "L");
+    EXPECT_EQ(seen[1], "A");
+    EXPECT_EQ(seen[65], "N");
+    delete list;
+}
+
 TEST(DovSrcPosnBeg, FirstSignificantToken) {
     auto* move = new DovExprOper(STMT_MOVE, new DovCharString("A"), new DovCharString("B"));
     DovTokenList& lead = move->ArgSlots(0)->tokens;

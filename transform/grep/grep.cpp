@@ -7,6 +7,7 @@
 #include <iostream>
 #include <istream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -52,11 +53,11 @@ WyrGrep::WyrGrep(const WyrGrep& other)
     : DovTransform(other),
       query_text(other.query_text),
       query_file(other.query_file),
-      query_file_read(other.query_file_read),
       print_query(other.print_query),
       print_src(other.print_src),
       node_dump(other.node_dump),
-      print_err_pos(other.print_err_pos) {
+      print_err_pos(other.print_err_pos),
+      query_file_read(other.query_file_read) {
     // The copy is ready to search with the query last compiled by the other
     // one; a query that does not compile leaves it matching nothing. Before
     // the other one's first Prepare there is no text: compiling it would
@@ -123,16 +124,37 @@ int WyrGrep::Prepare(DovParser*, DovPrettyPrinter*, DovTokenList* msgs) {
     if (!query_file.IsEmpty() && query_file != query_file_read) {
         VString file, name;
         WyrGrepSplitQueryFile(query_file, file, name);
-        const bool once = DovPathKindOf(file.CStr()) == DovPathKind::Pipe;
+        const DovPathKind kind = DovPathKindOf(file.CStr());
+        const bool once = kind == DovPathKind::Pipe;
         std::ifstream in;
         if (!OpenQueryFile(file, in)) {
             Report(msgs, MSG_ERR, DovNullPosn, VString("Cannot open query file '") + file + "'");
             return DOV_TR_NO_QUERY;
         }
+        // A file whose size only reading tells (of /proc) is read whole
+        // first, never waiting for data that may never come.
+        std::istringstream unsized;
+        std::istream* from = &in;
+        bool failed = false;
+        if (kind == DovPathKind::Regular && DovSizeUnknown(file.CStr())) {
+            in.close();
+            std::string bytes;
+            const DovUnsizedRead read = DovReadUnsized(file.CStr(), kDovMaxUnsizedFile, &bytes);
+            if (read == DovUnsizedRead::ReadsOn) {
+                Report(msgs, MSG_ERR, DovNullPosn, VString("Query file '") + file + "' is too long");
+                return DOV_TR_NO_QUERY;
+            }
+            failed = read != DovUnsizedRead::Ended;
+            unsized.str(std::move(bytes));
+            from = &unsized;
+        }
         VString text;
-        const WyrGrepReadResult got = name.IsEmpty() ? WyrGrepReadWholeQuery(in, text, max_query_len)
-                                                     : WyrGrepReadNamedQuery(in, name, text, max_query_len);
-        const bool failed = in.bad();
+        WyrGrepReadResult got = WyrGrepReadResult::kOk;
+        if (!failed) {
+            got = name.IsEmpty() ? WyrGrepReadWholeQuery(*from, text, max_query_len)
+                                 : WyrGrepReadNamedQuery(*from, name, text, max_query_len);
+            failed = from->bad();
+        }
         in.close();
         if (failed) {
             Report(msgs, MSG_ERR, DovNullPosn, VString("Cannot read query file '") + file + "'");
