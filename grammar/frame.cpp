@@ -195,6 +195,7 @@ private:
     void EndTrials();
     bool FoldLookahead();
     bool FoldQueued(int index);
+    bool FoldMisleadingQueued(int at);
     void QueueSourceToken();
     bool Foldable(int code) const {
         return code >= 0 && static_cast<std::size_t>(code) < foldable_.size() && foldable_[static_cast<std::size_t>(code)];
@@ -248,6 +249,13 @@ private:
     bool have_errctx_ = false;
     int errctx_lexeme_ = 0;
     std::vector<std::pair<int, int>> errctx_path_;
+    // Under the trials since the outermost point: the queue index of the
+    // foldable token that, taken, would have made a word after it an error
+    // where an alternative failed at it, and the queue index after the first
+    // word that alternative refuses without it (the furthest such way; -1
+    // when none).
+    int misled_lexeme_ = -1;
+    int misled_reach_ = 0;
     // The open trial points, and how many of them, from the outermost, are
     // still those of the error context's path with the same alternatives.
     std::size_t open_points_ = 0;
@@ -628,11 +636,13 @@ Run::Step Run::TrialFailed() {
             YYFreeState(save);
             continue;
         }
+        const int misled = misled_lexeme_;
         EndTrials();
         // Every alternative failed. When they all stopped at a token the
         // services fold, it goes into the next token and the conflict is
-        // tried again from its first alternative.
-        if (!stop && save->errflag == 0 && FoldQueued(errctx_lexeme_ - 1)) {
+        // tried again from its first alternative; so does a token at which
+        // one failed only because it was not taken as text (below).
+        if (!stop && save->errflag == 0 && (FoldQueued(errctx_lexeme_ - 1) || FoldMisleadingQueued(misled))) {
             have_errctx_ = false;
             YYFreeState(save);
             return Step::kLoop;
@@ -661,6 +671,15 @@ Run::Step Run::TrialFailed() {
 void Run::EndTrials() {
     trials_work_ = 0;
     failed_.Clear();
+    misled_lexeme_ = -1;
+}
+
+// Every alternative failed, the furthest at a word no fold can mend: the
+// foldable token at `at` (-1: none), at which an alternative failed because,
+// taken, it made a word after it an error, goes into the next token instead
+// when without it that alternative gets further than the furthest error.
+bool Run::FoldMisleadingQueued(int at) {
+    return at >= 0 && misled_reach_ > errctx_lexeme_ && FoldQueued(at);
 }
 
 // Outside trial mode and outside the recovery window, a lookahead that the
@@ -704,11 +723,15 @@ __attribute__((noinline)) bool Run::FoldableMisleads() {
     // that with the lookahead taken it may be taken or not, and without it
     // it goes into the text.
     std::vector<int> words{codes.back()};
+    std::vector<int> word_at{first};  // each word's index in `codes`
     while (static_cast<int>(words.size()) < kFoldLookWords) {
         const int code = PeekAfterLookahead(++ahead);
         if (code <= 0) break;
         codes.push_back(code);
-        if (!Foldable(code)) words.push_back(code);
+        if (!Foldable(code)) {
+            words.push_back(code);
+            word_at.push_back(static_cast<int>(codes.size()) - 1);
+        }
     }
     const int count = static_cast<int>(codes.size());
     const std::vector<int> stack(yyps->ss, yyps->ssp + 1);
@@ -724,6 +747,18 @@ __attribute__((noinline)) bool Run::FoldableMisleads() {
     const int without = Reach(stack, words.data(), 0, static_cast<int>(words.size()), count, budget);
     if (budget < 0 || without <= with) return false;
     Trace(1, "lookahead would make a word after it an error");
+    if (Trial()) {
+        // The alternative fails here. Where every alternative fails, the
+        // way that takes this lookahead as text may still get further than
+        // the furthest error met: how far it gets is noted with it, as the
+        // queue index after the first word it refuses.
+        const int at = yylexq.read - 1;
+        const int refused = without < static_cast<int>(words.size()) ? word_at[static_cast<std::size_t>(without)] : count;
+        if (misled_lexeme_ < 0 || at + refused + 1 > misled_reach_) {
+            misled_lexeme_ = at;
+            misled_reach_ = at + refused + 1;
+        }
+    }
     return true;
 }
 
