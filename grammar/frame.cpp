@@ -203,6 +203,8 @@ private:
     bool FoldableMisleads();
     int PeekAfterLookahead(int i);
     int Reach(std::vector<int> stack, const int* codes, int i, int count, int optional_from, int& budget) const;
+    void LowsAt(std::vector<int> stack, int low, int low_at_mark, const int* codes, int i, int mark, int count,
+                int& budget, std::vector<int>& out) const;
     bool ReduceStack(std::vector<int>& stack, int rule) const;
     Step Recover();
     Step Commit();
@@ -740,13 +742,32 @@ __attribute__((noinline)) bool Run::FoldableMisleads() {
     // makes the grammar refuse a word sooner.
     int budget = kFoldLookSteps;
     const int reach = Reach(stack, codes.data(), 0, count, first + 1, budget);
-    if (budget < 0 || reach == count) return false;
-    int with = 0;
-    for (int i = first; i < reach; ++i) with += Foldable(codes[static_cast<std::size_t>(i)]) ? 0 : 1;
-    budget = kFoldLookSteps;
-    const int without = Reach(stack, words.data(), 0, static_cast<int>(words.size()), count, budget);
-    if (budget < 0 || without <= with) return false;
-    Trace(1, "lookahead would make a word after it an error");
+    if (budget < 0) return false;
+    int without = static_cast<int>(words.size());
+    if (reach < count) {
+        int with = 0;
+        for (int i = first; i < reach; ++i) with += Foldable(codes[static_cast<std::size_t>(i)]) ? 0 : 1;
+        budget = kFoldLookSteps;
+        without = Reach(stack, words.data(), 0, static_cast<int>(words.size()), count, budget);
+        if (budget < 0 || without <= with) return false;
+        Trace(1, "lookahead would make a word after it an error");
+    } else {
+        // The grammar takes every word with it. It still goes into the text
+        // where, taken, it closes a phrase that the next word, without it,
+        // goes on with (a switch's mnemonic name read as the next clause):
+        // on the first way that takes every word, the lookahead is shifted
+        // onto fewer of the stack's cells than the next word is without it.
+        std::vector<int> taken_codes(codes.begin(), codes.begin() + first + 1);
+        taken_codes.insert(taken_codes.end(), words.begin() + 1, words.end());
+        std::vector<int> taken, text;
+        const int depth = static_cast<int>(stack.size());
+        budget = kFoldLookSteps;
+        LowsAt(stack, depth, depth, words.data(), 0, 1, static_cast<int>(words.size()), budget, text);
+        if (budget < 0 || text.empty()) return false;
+        LowsAt(stack, depth, depth, taken_codes.data(), 0, 1, static_cast<int>(taken_codes.size()), budget, taken);
+        if (budget < 0 || taken.empty() || taken.front() >= text.front()) return false;
+        Trace(1, "lookahead would put the word after it elsewhere");
+    }
     if (Trial()) {
         // The alternative fails here. Where every alternative fails, the
         // way that takes this lookahead as text may still get further than
@@ -844,6 +865,58 @@ int Run::Reach(std::vector<int> stack, const int* codes, int i, int count, int o
         if (!ReduceStack(stack, rule)) return count;
     }
     return count;
+}
+
+// For each way the parser, in the states `stack`, may take `codes` from
+// `i` up to `count`, by the tables alone, in the order in which the trials
+// try them (a conflict's shift, then its reductions): how many cells of the
+// stack it was given it keeps up to the shift of the code before `mark`
+// (the fewest it had at any moment). A way that refuses a code or ends the
+// input adds nothing. `low` is what the way has kept so far (-1 when the
+// mark is passed: `low_at_mark` holds it then). `budget` counts the steps
+// down; below zero the list is not whole.
+void Run::LowsAt(std::vector<int> stack, int low, int low_at_mark, const int* codes, int i, int mark, int count,
+                 int& budget, std::vector<int>& out) const {
+    for (;;) {
+        if (i == mark && low >= 0) {
+            low_at_mark = low;
+            low = -1;
+        }
+        if (i == count) break;
+        if (--budget < 0) return;
+        const std::size_t state = static_cast<std::size_t>(stack.back());
+        const int code = codes[i];
+        int rule = t_.defred[state];
+        if (!rule) {
+            if (const int n = LookupAt(t_.cindex[state], code); n >= 0) {
+                int ctry = t_.table[n];
+                if (t_.ctable[ctry] != -1) {
+                    std::vector<int> shifted = stack;
+                    shifted.push_back(t_.ctable[ctry]);
+                    LowsAt(std::move(shifted), low, low_at_mark, codes, i + 1, mark, count, budget, out);
+                }
+                for (++ctry; t_.ctable[ctry] >= 0 && budget >= 0; ++ctry) {
+                    std::vector<int> reduced = stack;
+                    const int kept = static_cast<int>(reduced.size()) - t_.len[t_.ctable[ctry]];
+                    if (ReduceStack(reduced, t_.ctable[ctry]))
+                        LowsAt(std::move(reduced), low >= 0 ? std::min(low, kept) : low, low_at_mark, codes, i, mark,
+                               count, budget, out);
+                }
+                return;
+            }
+            if (const int n = LookupAt(t_.sindex[state], code); n >= 0) {
+                stack.push_back(t_.table[n]);
+                ++i;
+                continue;
+            }
+            const int n = LookupAt(t_.rindex[state], code);
+            if (n < 0) return;
+            rule = t_.table[n];
+        }
+        if (low >= 0) low = std::min(low, static_cast<int>(stack.size()) - t_.len[rule]);
+        if (!ReduceStack(stack, rule)) return;
+    }
+    out.push_back(low_at_mark);
 }
 
 // Reduces `stack` by `rule` and goes to the state after it; false where the
