@@ -252,8 +252,9 @@ private:
     int errctx_lexeme_ = 0;
     std::vector<std::pair<int, int>> errctx_path_;
     // Under the trials since the outermost point: the queue index of the
-    // foldable token that, taken, would have made a word after it an error
-    // where an alternative failed at it, and the queue index after the first
+    // foldable token at which an alternative failed because, taken, it would
+    // have made a word after it an error or put it elsewhere (see
+    // FoldableMisleads), and the queue index after the first
     // word that alternative refuses without it (the furthest such way; -1
     // when none).
     int misled_lexeme_ = -1;
@@ -677,8 +678,8 @@ void Run::EndTrials() {
 }
 
 // Every alternative failed, the furthest at a word no fold can mend: the
-// foldable token at `at` (-1: none), at which an alternative failed because,
-// taken, it made a word after it an error, goes into the next token instead
+// foldable token at `at` (-1: none), at which an alternative failed because
+// it was not to be taken (see FoldableMisleads), goes into the next token instead
 // when without it that alternative gets further than the furthest error.
 bool Run::FoldMisleadingQueued(int at) {
     return at >= 0 && misled_reach_ > errctx_lexeme_ && FoldQueued(at);
