@@ -689,7 +689,7 @@ io_control_entry
         { $$ = DovConstructNode(IOCX_SAME_AREA, $2, $5); }
     | RW_MULTIPLE RW_FILE _tape _contains io_file_positions
         { $$ = DovConstructNode(IOCX_MULTIPLE_FILE, $5); }
-    | RW_APPLY apply_kind RW_ON io_file_uses
+    | RW_APPLY apply_kind _on io_file_uses
         { $$ = DovConstructNode(IOCX_APPLY, $2, $4); }
     | SEP_INLINED_COPY                      { $$ = $1; }
     | SEP_UNINLINED_COPY                    { $$ = $1; }

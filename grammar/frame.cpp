@@ -195,6 +195,7 @@ private:
     void EndTrials();
     bool FoldLookahead();
     bool FoldQueued(int index);
+    bool FoldMisleadingQueued(int at);
     void QueueSourceToken();
     bool Foldable(int code) const {
         return code >= 0 && static_cast<std::size_t>(code) < foldable_.size() && foldable_[static_cast<std::size_t>(code)];
@@ -202,6 +203,8 @@ private:
     bool FoldableMisleads();
     int PeekAfterLookahead(int i);
     int Reach(std::vector<int> stack, const int* codes, int i, int count, int optional_from, int& budget) const;
+    void LowsAt(std::vector<int> stack, int low, int low_at_mark, const int* codes, int i, int mark, int count,
+                int& budget, std::vector<int>& out) const;
     bool ReduceStack(std::vector<int>& stack, int rule) const;
     Step Recover();
     Step Commit();
@@ -248,6 +251,14 @@ private:
     bool have_errctx_ = false;
     int errctx_lexeme_ = 0;
     std::vector<std::pair<int, int>> errctx_path_;
+    // Under the trials since the outermost point: the queue index of the
+    // foldable token at which an alternative failed because, taken, it would
+    // have made a word after it an error or put it elsewhere (see
+    // FoldableMisleads), and the queue index after the first
+    // word that alternative refuses without it (the furthest such way; -1
+    // when none).
+    int misled_lexeme_ = -1;
+    int misled_reach_ = 0;
     // The open trial points, and how many of them, from the outermost, are
     // still those of the error context's path with the same alternatives.
     std::size_t open_points_ = 0;
@@ -628,11 +639,13 @@ Run::Step Run::TrialFailed() {
             YYFreeState(save);
             continue;
         }
+        const int misled = misled_lexeme_;
         EndTrials();
         // Every alternative failed. When they all stopped at a token the
         // services fold, it goes into the next token and the conflict is
-        // tried again from its first alternative.
-        if (!stop && save->errflag == 0 && FoldQueued(errctx_lexeme_ - 1)) {
+        // tried again from its first alternative; so does a token at which
+        // one failed only because it was not taken as text (below).
+        if (!stop && save->errflag == 0 && (FoldQueued(errctx_lexeme_ - 1) || FoldMisleadingQueued(misled))) {
             have_errctx_ = false;
             YYFreeState(save);
             return Step::kLoop;
@@ -661,6 +674,15 @@ Run::Step Run::TrialFailed() {
 void Run::EndTrials() {
     trials_work_ = 0;
     failed_.Clear();
+    misled_lexeme_ = -1;
+}
+
+// Every alternative failed, the furthest at a word no fold can mend: the
+// foldable token at `at` (-1: none), at which an alternative failed because
+// it was not to be taken (see FoldableMisleads), goes into the next token instead
+// when without it that alternative gets further than the furthest error.
+bool Run::FoldMisleadingQueued(int at) {
+    return at >= 0 && misled_reach_ > errctx_lexeme_ && FoldQueued(at);
 }
 
 // Outside trial mode and outside the recovery window, a lookahead that the
@@ -704,11 +726,15 @@ __attribute__((noinline)) bool Run::FoldableMisleads() {
     // that with the lookahead taken it may be taken or not, and without it
     // it goes into the text.
     std::vector<int> words{codes.back()};
+    std::vector<int> word_at{first};  // each word's index in `codes`
     while (static_cast<int>(words.size()) < kFoldLookWords) {
         const int code = PeekAfterLookahead(++ahead);
         if (code <= 0) break;
         codes.push_back(code);
-        if (!Foldable(code)) words.push_back(code);
+        if (!Foldable(code)) {
+            words.push_back(code);
+            word_at.push_back(static_cast<int>(codes.size()) - 1);
+        }
     }
     const int count = static_cast<int>(codes.size());
     const std::vector<int> stack(yyps->ss, yyps->ssp + 1);
@@ -717,13 +743,44 @@ __attribute__((noinline)) bool Run::FoldableMisleads() {
     // makes the grammar refuse a word sooner.
     int budget = kFoldLookSteps;
     const int reach = Reach(stack, codes.data(), 0, count, first + 1, budget);
-    if (budget < 0 || reach == count) return false;
-    int with = 0;
-    for (int i = first; i < reach; ++i) with += Foldable(codes[static_cast<std::size_t>(i)]) ? 0 : 1;
-    budget = kFoldLookSteps;
-    const int without = Reach(stack, words.data(), 0, static_cast<int>(words.size()), count, budget);
-    if (budget < 0 || without <= with) return false;
-    Trace(1, "lookahead would make a word after it an error");
+    if (budget < 0) return false;
+    int without = static_cast<int>(words.size());
+    if (reach < count) {
+        int with = 0;
+        for (int i = first; i < reach; ++i) with += Foldable(codes[static_cast<std::size_t>(i)]) ? 0 : 1;
+        budget = kFoldLookSteps;
+        without = Reach(stack, words.data(), 0, static_cast<int>(words.size()), count, budget);
+        if (budget < 0 || without <= with) return false;
+        Trace(1, "lookahead would make a word after it an error");
+    } else {
+        // The grammar takes every word with it. It still goes into the text
+        // where, taken, it closes a phrase that the next word, without it,
+        // goes on with (a switch's mnemonic name read as the next clause):
+        // on the first way that takes every word, the lookahead is shifted
+        // onto fewer of the stack's cells than the next word is without it.
+        std::vector<int> taken_codes(codes.begin(), codes.begin() + first + 1);
+        taken_codes.insert(taken_codes.end(), words.begin() + 1, words.end());
+        std::vector<int> taken, text;
+        const int depth = static_cast<int>(stack.size());
+        budget = kFoldLookSteps;
+        LowsAt(stack, depth, depth, words.data(), 0, 1, static_cast<int>(words.size()), budget, text);
+        if (budget < 0 || text.empty()) return false;
+        LowsAt(stack, depth, depth, taken_codes.data(), 0, 1, static_cast<int>(taken_codes.size()), budget, taken);
+        if (budget < 0 || taken.empty() || taken.front() >= text.front()) return false;
+        Trace(1, "lookahead would put the word after it elsewhere");
+    }
+    if (Trial()) {
+        // The alternative fails here. Where every alternative fails, the
+        // way that takes this lookahead as text may still get further than
+        // the furthest error met: how far it gets is noted with it, as the
+        // queue index after the first word it refuses.
+        const int at = yylexq.read - 1;
+        const int refused = without < static_cast<int>(words.size()) ? word_at[static_cast<std::size_t>(without)] : count;
+        if (misled_lexeme_ < 0 || at + refused + 1 > misled_reach_) {
+            misled_lexeme_ = at;
+            misled_reach_ = at + refused + 1;
+        }
+    }
     return true;
 }
 
@@ -809,6 +866,58 @@ int Run::Reach(std::vector<int> stack, const int* codes, int i, int count, int o
         if (!ReduceStack(stack, rule)) return count;
     }
     return count;
+}
+
+// For each way the parser, in the states `stack`, may take `codes` from
+// `i` up to `count`, by the tables alone, in the order in which the trials
+// try them (a conflict's shift, then its reductions): how many cells of the
+// stack it was given it keeps up to the shift of the code before `mark`
+// (the fewest it had at any moment). A way that refuses a code or ends the
+// input adds nothing. `low` is what the way has kept so far (-1 when the
+// mark is passed: `low_at_mark` holds it then). `budget` counts the steps
+// down; below zero the list is not whole.
+void Run::LowsAt(std::vector<int> stack, int low, int low_at_mark, const int* codes, int i, int mark, int count,
+                 int& budget, std::vector<int>& out) const {
+    for (;;) {
+        if (i == mark && low >= 0) {
+            low_at_mark = low;
+            low = -1;
+        }
+        if (i == count) break;
+        if (--budget < 0) return;
+        const std::size_t state = static_cast<std::size_t>(stack.back());
+        const int code = codes[i];
+        int rule = t_.defred[state];
+        if (!rule) {
+            if (const int n = LookupAt(t_.cindex[state], code); n >= 0) {
+                int ctry = t_.table[n];
+                if (t_.ctable[ctry] != -1) {
+                    std::vector<int> shifted = stack;
+                    shifted.push_back(t_.ctable[ctry]);
+                    LowsAt(std::move(shifted), low, low_at_mark, codes, i + 1, mark, count, budget, out);
+                }
+                for (++ctry; t_.ctable[ctry] >= 0 && budget >= 0; ++ctry) {
+                    std::vector<int> reduced = stack;
+                    const int kept = static_cast<int>(reduced.size()) - t_.len[t_.ctable[ctry]];
+                    if (ReduceStack(reduced, t_.ctable[ctry]))
+                        LowsAt(std::move(reduced), low >= 0 ? std::min(low, kept) : low, low_at_mark, codes, i, mark,
+                               count, budget, out);
+                }
+                return;
+            }
+            if (const int n = LookupAt(t_.sindex[state], code); n >= 0) {
+                stack.push_back(t_.table[n]);
+                ++i;
+                continue;
+            }
+            const int n = LookupAt(t_.rindex[state], code);
+            if (n < 0) return;
+            rule = t_.table[n];
+        }
+        if (low >= 0) low = std::min(low, static_cast<int>(stack.size()) - t_.len[rule]);
+        if (!ReduceStack(stack, rule)) return;
+    }
+    out.push_back(low_at_mark);
 }
 
 // Reduces `stack` by `rule` and goes to the state after it; false where the

@@ -339,6 +339,48 @@ TEST(EnvTrials, IoControlAndObjectComputer) {
               "IOCX_RERUN(IOCX_RERUN_ON(use:F1),IOCX_RECORDS_OF(100,use:F2))))");
 }
 
+// The I-O-CONTROL clauses with each optional word left out and written: ON
+// after APPLY's kind, AREA and FOR after SAME, TAPE and CONTAINS after
+// MULTIPLE FILE, END and the OFs of RERUN's condition. Each clause is
+// followed by another, so that its end is tested too.
+TEST(EnvShapes, TheIoControlClausesWithAndWithoutTheirOptionalWords) {
+    struct Case {
+        const char* clause;
+        const char* shape;
+    } cases[] = {
+        {"APPLY WRITE-ONLY ON F1", "IOCX_APPLY(IOCX_WRITE_ONLY,EX_LIST(use:F1))"},
+        {"APPLY WRITE-ONLY F1 F2", "IOCX_APPLY(IOCX_WRITE_ONLY,EX_LIST(use:F1,use:F2))"},
+        {"APPLY WRITE-ONLY F2", "IOCX_APPLY(IOCX_WRITE_ONLY,EX_LIST(use:F2))"},
+        {"SAME AREA FOR F1 F2", "IOCX_SAME_AREA(~,EX_LIST(use:F1,use:F2))"},
+        {"SAME RECORD F1 F2", "IOCX_SAME_AREA(IOCX_RECORD,EX_LIST(use:F1,use:F2))"},
+        {"SAME SORT AREA F1 F2", "IOCX_SAME_AREA(IOCX_SORT,EX_LIST(use:F1,use:F2))"},
+        {"MULTIPLE FILE F1 POSITION 1 F2", "IOCX_MULTIPLE_FILE(EX_LIST(IOCX_FILE_POSN(use:F1,IOCX_POSITION(1)),"
+                                           "IOCX_FILE_POSN(use:F2)))"},
+        {"MULTIPLE FILE TAPE CONTAINS F1 F2",
+         "IOCX_MULTIPLE_FILE(EX_LIST(IOCX_FILE_POSN(use:F1),IOCX_FILE_POSN(use:F2)))"},
+        {"RERUN EVERY REEL F1", "IOCX_RERUN(~,IOCX_END_OF(IOCX_REEL,use:F1))"},
+        {"RERUN ON F2 EVERY END OF UNIT OF F1", "IOCX_RERUN(IOCX_RERUN_ON(use:F2),IOCX_END_OF(IOCX_UNIT,use:F1))"},
+        {"RERUN EVERY 100 RECORDS F1", "IOCX_RERUN(~,IOCX_RECORDS_OF(100,use:F1))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clause);
+        for (bool last : {false, true}) {
+            const std::string other = "SAME RECORD AREA FOR F1 F2";
+            auto p = ParseCobol(Program({"ENVIRONMENT DIVISION.", "INPUT-OUTPUT SECTION.", "FILE-CONTROL.",
+                                         "    SELECT F1 ASSIGN TO \"F1\".", "    SELECT F2 ASSIGN TO \"F2\".",
+                                         "I-O-CONTROL.", "    " + (last ? other : std::string(c.clause)),
+                                         "    " + (last ? std::string(c.clause) : other) + ".", "DATA DIVISION.",
+                                         "FILE SECTION.", "FD F1.", "01 R1 PIC X.", "FD F2.", "01 R2 PIC X."}),
+                                {"-lang=vsii"});
+            EXPECT_EQ(p.SyntaxErrors(), 0);
+            DovExpr* list = FindOper(p.root, PARA_I_O_CONTROL);
+            ASSERT_NE(list, nullptr);
+            ASSERT_NE(list->Args(0), nullptr);
+            EXPECT_EQ(Shape(list->Args(0)->Args(last ? 1 : 0)), c.shape);
+        }
+    }
+}
+
 // D11: after the lock mode, LOCK starts the lock phrase when ON follows
 // (WITH left out), else the next clause; the phrase without WITH also serves
 // OPEN. The entry's other clauses keep their places.
