@@ -105,6 +105,7 @@ void DovParserImpl::ResetParseState() {
         delete a.marker;
     }
     aheadItems.clear();
+    aheadMarkers = 0;
     grammarTokens = 0;
     lastCode = 0;
     oldCopySkip = 0;

@@ -236,6 +236,7 @@ public:
     DovTokenItem* pushedBack = nullptr; // delivered next without further processing
     DovTokenList pushedBackBehind;      // what stands behind its token in its position
     std::deque<DovAheadItem> aheadItems;  // read from the lexer, not yet processed
+    std::size_t aheadMarkers = 0;       // how many of them, from the first, a look ahead found markers
     std::uint32_t grammarTokens = 0;    // tokens delivered so far: the last grammar index
     int lastCode = 0;                   // last delivered code that was no blank, comment or marker
     int oldCopySkip = 0;
