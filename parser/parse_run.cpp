@@ -346,6 +346,7 @@ int DovParserImpl::Parse(const char* fileName, DovExpr*& rootOut, DovTokenList* 
     WorkingParser = this;
     DropParseState(nullptr, 0);
     markerPlacementMoves = 0;
+    markerLookSteps = 0;
     rootOut = nullptr;
     messages = messageList;
     auto finish = [this](int status) {

@@ -167,6 +167,9 @@ public:
     // of statement lists filled or moved, and the tokens moved, to put the
     // markers in place. Set to 0 when a parse starts; tests bound it.
     std::uint64_t markerPlacementMoves = 0;
+    // The items the token adapter's looks past markers went through in the
+    // last parse. Set to 0 when a parse starts; tests bound it.
+    std::uint64_t markerLookSteps = 0;
 
     // --- Symbols (symbols.cpp) -------------------------------------------
     // The element of a name as seen from the innermost open program; a new

@@ -205,6 +205,7 @@ DovAheadItem NextItem(DovParserImpl* p) {
 int PeekPastMarkers(DovParserImpl* p, std::size_t* at = nullptr) {
     for (std::size_t i = p->aheadMarkers;; ++i) {
         if (i == p->aheadItems.size()) p->aheadItems.push_back(ReadFromLexer(p->lexer));
+        ++p->markerLookSteps;
         const int code = p->aheadItems[i].item->token->code;
         if (!IsLexerMarker(code)) {
             p->aheadMarkers = i;
