@@ -225,6 +225,44 @@ BENCHMARK(BM_CopyStatementsInOneSentence)
     ->ArgsProduct({{8000, 32000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// Args: the number of `COPY CE.` statements in a row (the member holds one
+// comment line, so no word stands between their markers) and where they
+// stand: 0 between two statements of a sentence, 1 inside an EXEC SQL block,
+// 2 between two clauses of a data entry. Each marker that looks past the
+// others to the next word must not read the whole run again. The time per
+// COPY statement.
+void BM_EmptyMembersInARow(benchmark::State& state) {
+    const long long count = state.range(0);
+    const long long place = state.range(1);
+    std::ostringstream text;
+    text << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. DEEP.\n       DATA DIVISION.\n"
+            "       WORKING-STORAGE SECTION.\n       01 W1 PIC X.\n       01 W2 PIC X.\n";
+    auto run = [&] {
+        for (long long i = 0; i < count; ++i) text << "           COPY CE.\n";
+    };
+    if (place == 2) {
+        text << "       01 V PIC X\n";
+        run();
+        text << "           VALUE 'A'.\n";
+    }
+    text << "       PROCEDURE DIVISION.\n       P1.\n";
+    if (place == 0) {
+        text << "           MOVE W1 TO W2\n";
+        run();
+        text << "           MOVE W2 TO W1.\n";
+    } else if (place == 1) {
+        text << "           EXEC SQL SELECT A\n";
+        run();
+        text << "             INTO :W1 FROM T END-EXEC.\n";
+    }
+    text << "           STOP RUN.\n";
+    state.SetLabel(place == 0 ? "between statements" : place == 1 ? "in EXEC SQL" : "between clauses");
+    ParseTimed(state, "empty-members", text.str(), count, 0, std::string(), {{"CE", "      * nothing here\n"}});
+}
+BENCHMARK(BM_EmptyMembersInARow)
+    ->ArgsProduct({{8000, 32000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
 // Arg: the depth of `READ F AT END` levels under `ADD 1 TO X ON SIZE ERROR`,
 // with `NOT ON SIZE ERROR` after the innermost statement: each level's
 // READ may take the NOT phrase on trial before the ADD does. The time per

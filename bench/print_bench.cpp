@@ -8,10 +8,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/synthetic_program.h"
+#include "grammar/grammar.h"
+#include "parser/parser_impl.h"
 #include "printer/printer.h"
+#include "printer/printer_impl.h"
 #include "tests/transform/query_corpus_tree.h"
 
 namespace {
@@ -53,5 +59,66 @@ void BM_PrintNistToStrings(benchmark::State& state) {
     for (DovExpr* tree : trees) delete tree;
 }
 BENCHMARK(BM_PrintNistToStrings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Args: the number of `MOVE W1 TO W2` / `COPY Cn.` pairs in one sentence,
+// each COPY of a member of its own (`MOVE W3 TO W4`), and how the program is
+// printed into a file with its copybooks into a folder: through the
+// templates (0) or from its source (1). Each copybook written is looked up
+// among those written before it and among the files read. The time per
+// copybook.
+void BM_PrintDistinctMembers(benchmark::State& state) {
+    const long long count = state.range(0);
+    const vemlo_bench::BenchTempDir dir("vemlo-bench-print-members");
+    std::filesystem::create_directories(dir.path / "in");
+    std::ostringstream text;
+    text << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. MEMBERS.\n       DATA DIVISION.\n"
+            "       WORKING-STORAGE SECTION.\n       01 W1 PIC 9.\n       01 W2 PIC 9.\n       01 W3 PIC 9.\n"
+            "       01 W4 PIC 9.\n       PROCEDURE DIVISION.\n       P1.\n";
+    for (long long i = 0; i < count; ++i) {
+        text << "           MOVE W1 TO W2\n           COPY C" << i << ".\n";
+        std::ofstream(dir.path / "in" / ("C" + std::to_string(i) + ".cpy")) << "           MOVE W3 TO W4\n";
+    }
+    text << "           .\n           STOP RUN.\n";
+    const std::string file = (dir.path / "in" / "MEMBERS.cbl").string();
+    std::ofstream(file) << text.str();
+    DovInstallGrammar();
+    DovParserImpl parser;
+    parser.copyDirs.Append((dir.path / "in").string().c_str());
+    parser.copySuffixes.Append(".cpy");
+    VString error;
+    parser.ResolveDialectDefaults(error);
+    DovExpr* root = nullptr;
+    DovTokenList parseMessages;
+    if (parser.Parse(file.c_str(), root, &parseMessages) != 0 || !root) {
+        state.SkipWithError("the program does not parse");
+        delete root;
+        return;
+    }
+    const std::filesystem::path out = dir.path / "out";
+    long long failures = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code ec;
+        std::filesystem::remove_all(out, ec);
+        std::filesystem::create_directories(out / "copies");
+        state.ResumeTiming();
+        DovPrettyPrinterImpl printer;
+        printer.gen_src = static_cast<int>(state.range(1));
+        printer.gen_copy_dir = (out / "copies").string().c_str();
+        DovTokenList messages;
+        if (printer.PrintToFile((out / "MEMBERS.cbl").string().c_str(), root, &messages) != 0) ++failures;
+    }
+    state.SetLabel(state.range(1) ? "from source" : "templates");
+    state.counters["ns/copybook"] = benchmark::Counter(static_cast<double>(count),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert,
+                                                       benchmark::Counter::kIs1000);
+    state.counters["failed_prints"] = static_cast<double>(failures);
+    delete root;
+}
+BENCHMARK(BM_PrintDistinctMembers)
+    ->ArgsProduct({{2000, 8000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

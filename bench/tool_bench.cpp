@@ -165,4 +165,28 @@ void BM_VemloSynthetic(benchmark::State& state) {
 }
 BENCHMARK(BM_VemloSynthetic)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// Arg: the number of `MOVE W1 TO W2` / `COPY Cn.` pairs in one sentence,
+// each COPY of a member of its own (`MOVE W3 TO W4`): each member is a file
+// of the program's to find by name, and each match in it prints a line of
+// it. The time per member.
+void BM_VemloDistinctMembers(benchmark::State& state) {
+    const long long count = state.range(0);
+    const vemlo_bench::BenchTempDir dir("vemlo-bench-tool-members");
+    std::filesystem::create_directories(dir.path);
+    const std::string file = (dir.path / "MEMBERS.cbl").string();
+    std::ofstream out(file);
+    out << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. MEMBERS.\n       DATA DIVISION.\n"
+           "       WORKING-STORAGE SECTION.\n       01 W1 PIC 9.\n       01 W2 PIC 9.\n       01 W3 PIC 9.\n"
+           "       01 W4 PIC 9.\n       PROCEDURE DIVISION.\n       P1.\n";
+    for (long long i = 0; i < count; ++i) {
+        out << "           MOVE W1 TO W2\n           COPY C" << i << ".\n";
+        std::ofstream(dir.path / ("C" + std::to_string(i) + ".cpy")) << "           MOVE W3 TO W4\n";
+    }
+    out << "           .\n           STOP RUN.\n";
+    out.close();
+    TimeRuns(state, {"-lang=ansi85", "-copylib-dir=" + dir.path.string(), "-copylib-sfx=.cpy", "-q=STMT_MOVE"},
+             {file});
+}
+BENCHMARK(BM_VemloDistinctMembers)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 }  // namespace

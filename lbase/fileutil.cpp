@@ -231,6 +231,14 @@ bool DovFileExists(const VString& path) {
     return stat(path.CStr(), &st) == 0;
 }
 
+bool DovFileIdentityOf(const char* path, DovFileIdentity& identity) {
+    struct stat st;
+    if (!path || !*path || stat(path, &st) != 0) return false;
+    identity.device = static_cast<std::uintmax_t>(st.st_dev);
+    identity.number = static_cast<std::uintmax_t>(st.st_ino);
+    return true;
+}
+
 DovPathKind DovPathKindOf(const char* path) {
     struct stat st;
     if (!path || !*path || stat(path, &st) != 0) return DovPathKind::Missing;

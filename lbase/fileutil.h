@@ -71,6 +71,17 @@ enum class DovPathKind {
     Other,    // a folder, a device, a socket
 };
 DovPathKind DovPathKindOf(const char* path);
+// The file `path` names (links followed) as the file system tells files
+// apart: its device and its number there. False when nothing can be looked
+// at under that path.
+struct DovFileIdentity {
+    std::uintmax_t device = 0;
+    std::uintmax_t number = 0;
+    bool operator<(const DovFileIdentity& o) const {
+        return device != o.device ? device < o.device : number < o.number;
+    }
+};
+bool DovFileIdentityOf(const char* path, DovFileIdentity& identity);
 inline bool DovIsRegularFile(const char* path) { return DovPathKindOf(path) == DovPathKind::Regular; }
 
 // Whether the status of the regular file at `path` gives it no size (0

@@ -124,25 +124,34 @@ DovNameTable::DovNameTable(int cap) : entries(new DovNameTableEntry[cap > 0 ? ca
 
 int DovNameTable::FindOrAdd(const VString& name, bool sorted, bool add) {
     int place = count;
-    for (int i = 0; i < count; ++i) {
-        const VString& have = entries[i].name;
-        if (sorted) {
-            int c = have.Compare(name);
-            if (c < 0) continue;
-            if (c == 0 && have.Len() == name.Len()) {
-                ++entries[i].count;
-                return i;
-            }
-            place = i;
-            break;
-        }
-        if (have.Len() == name.Len() && have.Compare(name) == 0) {
+    if (!sorted) {
+        if (const int i = Find(name); i >= 0) {
             ++entries[i].count;
             return i;
         }
     }
+    for (int i = 0; sorted && i < count; ++i) {
+        const VString& have = entries[i].name;
+        int c = have.Compare(name);
+        if (c < 0) continue;
+        if (c == 0 && have.Len() == name.Len()) {
+            ++entries[i].count;
+            return i;
+        }
+        place = i;
+        break;
+    }
     if (!add) return -1;
     return Insert(DovNameTableEntry{name, 1}, place);
+}
+
+int DovNameTable::Find(const VString& name) {
+    for (; indexed_ < count; ++indexed_) {
+        const VString& have = entries[indexed_].name;
+        byName_.emplace(std::string(have.CStr(), static_cast<std::size_t>(have.Len())), indexed_);
+    }
+    const auto found = byName_.find(std::string(name.CStr(), static_cast<std::size_t>(name.Len())));
+    return found == byName_.end() ? -1 : found->second;
 }
 
 int DovNameTable::Insert(const DovNameTableEntry& given, int index) {
@@ -158,6 +167,10 @@ int DovNameTable::Insert(const DovNameTableEntry& given, int index) {
         delete[] entries;
         entries = fresh;
         capacity = grown;
+    }
+    if (index < count) {
+        byName_.clear();
+        indexed_ = 0;
     }
     for (int i = count - 1; i >= index; --i) entries[i + 1] = std::move(entries[i]);
     entries[index] = std::move(entry);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
+#include <unordered_map>
 
 #include "lbase/vstring.h"
 
@@ -71,6 +73,8 @@ public:
     // -1 when absent and `add` is false. In sorted mode the table keeps its
     // names in ascending byte order.
     int FindOrAdd(const VString& name, bool sorted, bool add);
+    // The first index of `name`, or -1; its count stays (unsorted mode).
+    int Find(const VString& name);
     int Insert(const DovNameTableEntry& entry, int index);
     const DovNameTableEntry& At(int index) const;
     int Count() const { return count; }
@@ -78,4 +82,11 @@ public:
     DovNameTableEntry* entries = nullptr;
     int count = 0;
     int capacity = 0;
+
+private:
+    // The first index of each name among the first `indexed_` entries, for
+    // the unsorted look-up (a table of a program's files holds one name per
+    // member); an entry put in front of others starts it again.
+    std::unordered_map<std::string, int> byName_;
+    int indexed_ = 0;
 };

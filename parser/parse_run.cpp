@@ -105,6 +105,7 @@ void DovParserImpl::ResetParseState() {
         delete a.marker;
     }
     aheadItems.clear();
+    aheadMarkers = 0;
     grammarTokens = 0;
     lastCode = 0;
     oldCopySkip = 0;
@@ -345,6 +346,7 @@ int DovParserImpl::Parse(const char* fileName, DovExpr*& rootOut, DovTokenList* 
     WorkingParser = this;
     DropParseState(nullptr, 0);
     markerPlacementMoves = 0;
+    markerLookSteps = 0;
     rootOut = nullptr;
     messages = messageList;
     auto finish = [this](int status) {

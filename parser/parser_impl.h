@@ -167,6 +167,9 @@ public:
     // of statement lists filled or moved, and the tokens moved, to put the
     // markers in place. Set to 0 when a parse starts; tests bound it.
     std::uint64_t markerPlacementMoves = 0;
+    // The items the token adapter's looks past markers went through in the
+    // last parse. Set to 0 when a parse starts; tests bound it.
+    std::uint64_t markerLookSteps = 0;
 
     // --- Symbols (symbols.cpp) -------------------------------------------
     // The element of a name as seen from the innermost open program; a new
@@ -236,6 +239,7 @@ public:
     DovTokenItem* pushedBack = nullptr; // delivered next without further processing
     DovTokenList pushedBackBehind;      // what stands behind its token in its position
     std::deque<DovAheadItem> aheadItems;  // read from the lexer, not yet processed
+    std::size_t aheadMarkers = 0;       // how many of them, from the first, a look ahead found markers
     std::uint32_t grammarTokens = 0;    // tokens delivered so far: the last grammar index
     int lastCode = 0;                   // last delivered code that was no blank, comment or marker
     int oldCopySkip = 0;

@@ -192,6 +192,7 @@ DovAheadItem NextItem(DovParserImpl* p) {
     if (p->aheadItems.empty()) return ReadFromLexer(p->lexer);
     const DovAheadItem a = p->aheadItems.front();
     p->aheadItems.pop_front();
+    if (p->aheadMarkers > 0) --p->aheadMarkers;
     return a;
 }
 
@@ -199,12 +200,15 @@ DovAheadItem NextItem(DovParserImpl* p) {
 // needed; `at` receives the number of markers before it. What a word is
 // read as depends on the word after it in the text the grammar reads, the
 // members' text pasted in: COPY statements and member ends in between do
-// not count.
+// not count. The markers a look found stay counted, so that a run of them
+// is gone through once, however many of its markers look past the rest.
 int PeekPastMarkers(DovParserImpl* p, std::size_t* at = nullptr) {
-    for (std::size_t i = 0;; ++i) {
+    for (std::size_t i = p->aheadMarkers;; ++i) {
         if (i == p->aheadItems.size()) p->aheadItems.push_back(ReadFromLexer(p->lexer));
+        ++p->markerLookSteps;
         const int code = p->aheadItems[i].item->token->code;
         if (!IsLexerMarker(code)) {
+            p->aheadMarkers = i;
             if (at) *at = i;
             return code;
         }

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -379,31 +378,8 @@ void CopybookError(DovExpr* node, const VString& text) {
 
 // The source-file index of the file named `name`, or -1.
 int SourceFileIndex(const VString& name) {
-    DovNameTable& names = DovSrcFileNames();
-    for (int i = 1; i < names.Count(); ++i)
-        if (DovSrcFileName(static_cast<std::uint32_t>(i)) == name) return i;
-    return -1;
-}
-
-// The record of the copybook file `path` written in this print, or null: a
-// record whose path is `path` once "." and ".." parts and doubled
-// separators are taken out, or, when `path` names a file that exists, one
-// of the same file (a link, a letter case the file system does not tell
-// apart). A path of no file is no other name of one: the file system is
-// asked about each record only when `path` exists.
-DovWrittenCopybook* WrittenCopybook(const VString& path) {
-    namespace fs = std::filesystem;
-    std::vector<DovWrittenCopybook>& written = DovPrinting.writtenCopybooks;
-    if (written.empty()) return nullptr;
-    const fs::path asked(path.CStr());
-    const fs::path normal = asked.lexically_normal();
-    for (DovWrittenCopybook& w : written)
-        if (w.path == path || fs::path(w.path.CStr()).lexically_normal() == normal) return &w;
-    std::error_code ec;
-    if (!fs::exists(asked, ec) || ec) return nullptr;
-    for (DovWrittenCopybook& w : written)
-        if (fs::equivalent(fs::path(w.path.CStr()), asked, ec) && !ec) return &w;
-    return nullptr;
+    const int index = DovSrcFileNames().Find(name);
+    return index > 0 ? index : -1;
 }
 
 // Opens the output of copybook `name` (the file read, source-file index
@@ -426,7 +402,7 @@ char OpenCopybookAs(DovExpr* node, const VString& name, const VString& outName, 
     VString path = st.copyDir;
     path += outName;
     std::ofstream* file = nullptr;
-    if (!WrittenCopybook(path)) {
+    if (!st.writtenCopybooks.Find(path)) {
         int error = 0;
         if (DovMkDir(path.CStr(), &error) != 0) {
             CopybookError(node, DovFormat("SourcePrint: cannot create directory '%s': %s", path.CStr(),
@@ -550,7 +526,7 @@ char OpenCopybookOf(DovExpr* node, const VString& name, const VString& given, in
     DovPrintState& st = DovPrinting;
     if (char rc = OpenCopybookAs(node, name, CopybookOutputName(given, name), file)) return rc;
     st.copyLevels[st.currentLevel - 1].nodeLevel = level;
-    st.writtenFiles.push_back(file);
+    st.writtenFiles.insert(file);
     if (templates) {
         // Printed through the templates, the files of the two levels tell
         // where the copybook's text ends.
@@ -814,8 +790,7 @@ char TrackCopybookText(const DovExpr* node) {
 }
 
 bool Written(int file) {
-    const std::vector<int>& written = DovPrinting.writtenFiles;
-    return file >= 0 && std::find(written.begin(), written.end(), file) != written.end();
+    return file >= 0 && DovPrinting.writtenFiles.count(file) != 0;
 }
 
 // Closes the innermost copybook's output and takes back the including
@@ -915,10 +890,10 @@ void DovFinishCopybookFile(DovPrintCopyLevel& inner) {
                                               "replaced its text: written as printed, the REPLACING phrase "
                                               "applies to it once more",
                                               inner.fileName.CStr()));
-    DovWrittenCopybook* written = WrittenCopybook(inner.path);
+    DovWrittenCopybook* written = st.writtenCopybooks.Find(inner.path);
     if (!written) {
         *inner.file << fits.front();
-        st.writtenCopybooks.push_back({inner.path, fits.front(), fits, {}});
+        st.writtenCopybooks.Add({inner.path, fits.front(), fits, {}});
     } else {
         // Another COPY of the same file wrote it before: its text must read
         // back right under both, or it stays as it is. A text that reads as
@@ -978,7 +953,7 @@ char DovOpenCopybookOfText(int file) {
     DovPrintCopyLevel& level = st.copyLevels[st.currentLevel - 1];
     level.srcFile = file;
     level.implicit = true;
-    st.writtenFiles.push_back(file);
+    st.writtenFiles.insert(file);
     return 0;
 }
 

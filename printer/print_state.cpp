@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -15,6 +16,37 @@
 
 DovPrintState DovPrinting;
 std::int64_t DovResumeAfterCopybook = -1;
+
+namespace {
+
+std::string NormalPath(const VString& path) {
+    return std::filesystem::path(path.CStr()).lexically_normal().native();
+}
+
+}  // namespace
+
+DovWrittenCopybook* DovWrittenCopybooks::Find(const VString& path) {
+    if (records_.empty()) return nullptr;
+    if (const auto found = byPath_.find(NormalPath(path)); found != byPath_.end()) return found->second;
+    DovFileIdentity file;
+    if (byFile_.empty() || !DovFileIdentityOf(path.CStr(), file)) return nullptr;
+    const auto found = byFile_.find(file);
+    return found == byFile_.end() ? nullptr : found->second;
+}
+
+void DovWrittenCopybooks::Add(DovWrittenCopybook record) {
+    records_.push_back(std::move(record));
+    DovWrittenCopybook* added = &records_.back();
+    byPath_.emplace(NormalPath(added->path), added);
+    DovFileIdentity file;
+    if (DovFileIdentityOf(added->path.CStr(), file)) byFile_.emplace(file, added);
+}
+
+void DovWrittenCopybooks::Clear() {
+    records_.clear();
+    byPath_.clear();
+    byFile_.clear();
+}
 
 namespace {
 

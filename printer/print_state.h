@@ -6,11 +6,16 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <iosfwd>
+#include <map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "lbase/fileutil.h"
 #include "lbase/txtposn.h"
 #include "lbase/vstring.h"
 #include "lexer/src_file.h"
@@ -112,6 +117,24 @@ struct DovWrittenCopybook {
     std::vector<std::string> readings;
 };
 
+// The copybook files written in one print, found by path in time that does
+// not grow with their number: a path that is a record's once "." and ".."
+// parts and doubled separators are taken out, or, when it names a file that
+// exists, the path of the same file (a link, a letter case the file system
+// does not tell apart). The first record of a file is the one found.
+class DovWrittenCopybooks {
+public:
+    DovWrittenCopybook* Find(const VString& path);
+    // A record of a file now written (its path names it).
+    void Add(DovWrittenCopybook record);
+    void Clear();
+
+private:
+    std::deque<DovWrittenCopybook> records_;  // records stay in place as more come
+    std::unordered_map<std::string, DovWrittenCopybook*> byPath_;
+    std::map<DovFileIdentity, DovWrittenCopybook*> byFile_;
+};
+
 // Counters never wrap: they stop at the largest value of their type.
 struct DovPrintState {
     DovPrettyPrinterImpl* printer = nullptr;  // the printer whose pass runs
@@ -146,9 +169,9 @@ struct DovPrintState {
     // through the templates, a copybook's last comments in front of the
     // first word of the including file (DovPrintCommentsAhead).
     std::vector<const DovToken*> printedAhead;
-    std::vector<int> writtenFiles;            // source-file indexes of the copybooks written in this print
+    std::unordered_set<int> writtenFiles;     // source-file indexes of the copybooks written in this print
     std::vector<int> filesSinceCopyNode;      // files of the tokens printed since the last copybook node
-    std::vector<DovWrittenCopybook> writtenCopybooks;  // the copybook files written in this print
+    DovWrittenCopybooks writtenCopybooks;     // the copybook files written in this print
     // The files of the copybook begin nodes and end nodes the length pass
     // met, and, printed through the templates into copybook files, the COPY
     // statements

@@ -205,7 +205,7 @@ void SetKeptWord(const DovToken& t, bool print, const DovToken*& lastWord) {
 void DovForgetSourceLines() {
     DovPrinting.writtenFiles.clear();
     DovPrinting.filesSinceCopyNode.clear();
-    DovPrinting.writtenCopybooks.clear();
+    DovPrinting.writtenCopybooks.Clear();
     DovPrinting.copybookConflict = false;
     DovPrinting.memberLines.clear();
     DovPrinting.closedEarly = VString();

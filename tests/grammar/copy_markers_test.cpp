@@ -261,6 +261,40 @@ TEST_F(CopyMembers, TheMarkersOfOneSentenceTakeTheirPlacesInWorkInProportionToTh
     EXPECT_LE(n4, 5 * n) << "N: " << n << ", 4N: " << n4;
 }
 
+// COPY statements of comment-only members in a row, between two statements
+// and inside an EXEC SQL block: no word stands between their markers, and
+// the look past them to the next word goes through the run once, not once
+// for every marker of it. The work for four times the members is about four
+// times the work.
+TEST_F(CopyMembers, TheLookPastARunOfMarkersTakesWorkInProportionToItsLength) {
+    struct Case {
+        const char* what;
+        const char* before;
+        const char* after;
+        bool nodes;  // whether each member's begin is a node of the tree (not the block's text)
+    } const cases[] = {
+        {"between statements", "           MOVE 1 TO X\n", "           MOVE 2 TO Y.\n", true},
+        {"in an EXEC SQL block", "           EXEC SQL SELECT A\n", "             INTO :X FROM T END-EXEC.\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto work = [this, &c](std::size_t count) -> std::uint64_t {
+            std::string body = c.before;
+            for (std::size_t i = 0; i < count; ++i) body += "           COPY MNONE.\n";
+            body += c.after;
+            GrammarRun run;
+            Parse(run, body, {{"MNONE", "      * nothing\n"}});
+            EXPECT_EQ(run.SyntaxErrors(), 0) << run.MessageText();
+            EXPECT_EQ(FindAll(run.root(), STMT_INLINED_COPY_BEG).size(), c.nodes ? count : 0);
+            EXPECT_EQ(run.TokenDifference(), "");
+            return run.parser().markerLookSteps;
+        };
+        const std::uint64_t n = work(300), n4 = work(1200);
+        ASSERT_GT(n, 0u);
+        EXPECT_LE(n4, 5 * n) << "N: " << n << ", 4N: " << n4;
+    }
+}
+
 // "BEG" or "END", the file and the line of every member begin and end node
 // of the tree, in the order of the tree.
 std::vector<std::string> MarkerNodes(DovExpr* root) {

@@ -31,9 +31,7 @@ void ReadWindow(std::streambuf& buf, char* window, std::size_t& len, bool& faile
 }  // namespace
 
 WyrGrepSourceLines::File* WyrGrepSourceLines::FileOf(std::uint32_t index, VString& message) {
-    // A program and its copy books: a handful of files, most recent last.
-    for (auto it = files_.rbegin(); it != files_.rend(); ++it)
-        if ((*it)->index == index) return it->get();
+    if (index < byIndex_.size() && byIndex_[index]) return byIndex_[index];
 
     auto file = std::make_unique<File>();
     file->index = index;
@@ -93,6 +91,8 @@ WyrGrepSourceLines::File* WyrGrepSourceLines::FileOf(std::uint32_t index, VStrin
         file->size += file->window_len;
     }
     if (crLast) note(file->size);
+    if (index >= byIndex_.size()) byIndex_.resize(std::size_t{index} + 1, nullptr);
+    byIndex_[index] = file.get();
     files_.push_back(std::move(file));
     return files_.back().get();
 }

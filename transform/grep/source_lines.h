@@ -31,7 +31,10 @@ public:
     // count) into `line`: 0, or '5' with the reason in `message`.
     int GetLine(const DovTxtPosn& at, VString& line, VString& message);
     // Lets go of every file read.
-    void Clear() { files_.clear(); }
+    void Clear() {
+        files_.clear();
+        byIndex_.clear();
+    }
     bool IsEmpty() const { return files_.empty(); }
 
 private:
@@ -56,4 +59,6 @@ private:
     static const char* BytesAt(File& file, std::uint64_t at, std::size_t want, std::size_t& got);
 
     std::vector<std::unique_ptr<File>> files_;
+    // Per source-file index: its file among `files_`, or null.
+    std::vector<File*> byIndex_;
 };
