@@ -32,7 +32,7 @@ using Members = std::map<std::string, std::string>;  // name -> text (NAME.cpy)
 // "" when the program and every member come back byte for byte, "no tree"
 // when the parse gives none, else what differs.
 std::string FromSourceDifference(const fs::path& in, const fs::path& out, const std::string& program,
-                                 const Members& members, const std::string& lang = "ansi85") {
+                                 const Members& members, const std::string& lang = "ansi85", bool free = false) {
     std::error_code ec;
     fs::remove_all(in, ec);
     fs::remove_all(out, ec);
@@ -41,7 +41,8 @@ std::string FromSourceDifference(const fs::path& in, const fs::path& out, const 
     fs::create_directories(copies);
     std::ofstream(in / "T.cbl", std::ios::binary) << program;
     for (const auto& [name, text] : members) std::ofstream(in / (name + ".cpy"), std::ios::binary) << text;
-    vemlo_test::OptionParser parser({"-lang=" + lang, "-copylib-dir=" + in.string(), "-copylib-sfx=.cpy"});
+    vemlo_test::OptionParser parser({"-lang=" + lang, "-copylib-dir=" + in.string(), "-copylib-sfx=.cpy",
+                                     std::string("-line-format=") + (free ? "free" : "fixed")});
     if (!parser.Ok()) return "bad options";
     DovTokenList messages;
     DovExpr* root = parser.Parse(in / "T.cbl", messages);
@@ -154,17 +155,18 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
 }
 
 TEST_F(SyntaxErrorPrint, EveryGeneratedProgramThatParsesComesBackByteForByte) {
-    vemlo_test::SmallPrograms generator(20260514);
-    const int programs = 1000;
+    const vemlo_test::SmallProgramsRun run = vemlo_test::SmallProgramsRunFromEnvironment(20260514, 1000);
+    vemlo_test::SmallPrograms generator(run.start);
+    const int programs = run.count;
     int parsed = 0;
     std::vector<std::string> failures;
     for (int n = 0; n < programs; ++n) {
         const vemlo_test::SmallProgram g = generator.Next();
-        const std::string why = FromSourceDifference(scratch_.Path("in"), scratch_.Path("out"), g.program, g.members);
+        const std::string why = FromSourceDifference(scratch_.Path("in"), scratch_.Path("out"), g.program, g.members, g.lang, g.free);
         if (why == "no tree") continue;
         ++parsed;
         if (why.empty()) continue;
-        failures.push_back("program " + std::to_string(n) + "\n" + vemlo_test::ProgramWithMembers(g.program, g.members) +
+        failures.push_back("program " + std::to_string(n) + " -lang=" + g.lang + (g.free ? " free" : "") + "\n" + vemlo_test::ProgramWithMembers(g.program, g.members) +
                            why);
     }
     std::cout << "Generated programs: " << programs << ", parsed: " << parsed << ", differing: " << failures.size()
