@@ -144,6 +144,30 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
          kHead + std::string(kProcedure) + "           COPY KM.\n           REDEFINES CICS RETURN END-EXEC\n"
                                            "           STOP RUN.\n",
          {{"KM", "           MOVE A TO B\n           COPY KN.\n"}, {"KN", "           EXEC\n"}}},
+        // A member of comment lines in front of a clause that may be written
+        // more than once: its end's text was held back for the next clause
+        // and went behind the entry's clauses instead, out of the member.
+        {"a comment-only member in front of an ALPHABET clause",
+         std::string("       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+                     "       CONFIGURATION SECTION.\n       SPECIAL-NAMES.\n           ALPHABET AM IS NATIVE\n"
+                     "       COPY CM.\n           ALPHABET AL IS NATIVE.\n") +
+             kProcedure + "           STOP RUN.\n",
+         {{"CM", "      * ONE\n      * TWO\n"}}},
+        {"a comment-only member in front of an ALTERNATE RECORD KEY clause",
+         std::string("       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+                     "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                     "           SELECT F ASSIGN TO \"F\" ORGANIZATION INDEXED RECORD KEY K\n       COPY CM.\n"
+                     "           ALTERNATE RECORD KEY K2.\n       DATA DIVISION.\n       FILE SECTION.\n"
+                     "       FD F.\n       01 R.\n           05 K PIC X.\n           05 K2 PIC X.\n") +
+             kProcedure + "           STOP RUN.\n",
+         {{"CM", "      * ONE\n"}}},
+        {"a comment-only member in front of an FD's VALUE OF clause",
+         std::string("       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+                     "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F ASSIGN TO \"F\".\n"
+                     "       DATA DIVISION.\n       FILE SECTION.\n       FD F\n       COPY CM.\n"
+                     "           VALUE OF FILE-ID IS \"X\".\n       01 R PIC X.\n") +
+             kProcedure + "           STOP RUN.\n",
+         {{"CM", "      * ONE\n"}}},
         {"EXEC ends a nested member, the stray word after it in the member around it",
          kHead + std::string(kProcedure) + "           COPY KM.\n           RETURN END-EXEC\n           STOP RUN.\n",
          {{"KM", "           COPY KN.\n           REDEFINES CICS\n"}, {"KN", "           EXEC\n"}}},
