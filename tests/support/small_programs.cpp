@@ -120,7 +120,17 @@ SmallProgram SmallPrograms::Next() {
     };
     lines(0, {"IDENTIFICATION DIVISION.", "PROGRAM-ID. T."});
     if (wide_) {
-        lines(0, {"ENVIRONMENT DIVISION.", "INPUT-OUTPUT SECTION.", "FILE-CONTROL."});
+        lines(0, {"ENVIRONMENT DIVISION."});
+        if (Chance(3)) {
+            // SPECIAL-NAMES clauses, some of them many times, members among
+            // them.
+            lines(0, {"CONFIGURATION SECTION.", "SPECIAL-NAMES."});
+            const int clauses = 1 + Pick(3);
+            for (int i = 0; i < clauses; ++i)
+                text += Chance(2) ? CopyOf(kSpecialNamesMember, true, p.members) : SpecialNamesClause();
+            lines(1, {"."});
+        }
+        lines(0, {"INPUT-OUTPUT SECTION.", "FILE-CONTROL."});
         lines(1, {"SELECT F ASSIGN TO \"F\"."});
     }
     lines(0, {"DATA DIVISION."});
@@ -212,6 +222,15 @@ std::string SmallPrograms::Continued() {
     return text + Tail(mark + "    \"DEF\"") + "\n";
 }
 
+// A SPECIAL-NAMES clause or a comment line.
+std::string SmallPrograms::SpecialNamesClause() {
+    const char* const clauses[] = {"ALPHABET AL", "CLASS CL IS \"A\" THRU \"C\"", "DECIMAL-POINT IS COMMA",
+                                   "SYMBOLIC CHARACTERS SC IS 1", "CONSOLE IS CNS", "CURRENCY SIGN IS \"$\""};
+    if (Chance(6)) return CommentLine("CLAUSE");
+    const int n = Pick(static_cast<int>(std::size(clauses)));
+    return Line(1, n == 0 ? "ALPHABET AL" + std::to_string(++names_) + " IS NATIVE" : clauses[n]);
+}
+
 std::string SmallPrograms::Statement() {
     if (Chance(12)) return CommentLine("NOTE");
     if (wide_ && Chance(10)) return Continued();
@@ -255,6 +274,8 @@ std::string SmallPrograms::CopyOf(int kind, bool nested, std::map<std::string, s
             member += CopyOf(kind, true, members);
         else if (kind == kClauseMember)
             member += Line(1, kClauses[Pick(static_cast<int>(std::size(kClauses)))]);
+        else if (kind == kSpecialNamesMember)
+            member += SpecialNamesClause();
         else
             member += kind == kEntryMember ? Entry() : Statement();
         if (wide_ && Chance(8)) member += CommentLine("INSIDE");

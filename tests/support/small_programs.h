@@ -10,7 +10,7 @@
 // period in column 73, where it is no longer program text, and COPY
 // statements of members of such entries.
 //
-// Half of them reach further: SEARCH, READ, STRING, UNSTRING and arithmetic
+// Half of them reach further: SPECIAL-NAMES clauses, SEARCH, READ, STRING, UNSTRING and arithmetic
 // with their conditional phrases, PERFORM VARYING, REPLACE, paragraph and
 // section headers, continuation lines; members of an entry's clauses cut by
 // the COPY statement, members that COPY others, that end without a line
@@ -49,7 +49,7 @@ private:
     std::string Statement();
     std::string Entry();
     std::string Copy(bool data, std::map<std::string, std::string>& members);
-    enum MemberKind { kEntryMember, kClauseMember, kStatementMember };
+    enum MemberKind { kEntryMember, kClauseMember, kStatementMember, kSpecialNamesMember };
     std::string CopyOf(int kind, bool nested, std::map<std::string, std::string>& members);
     std::string Line(int area, const std::string& text);
     std::string Sequence();
@@ -57,6 +57,7 @@ private:
     static std::size_t Width(const std::string& line);
     std::string CommentLine(const std::string& what);
     std::string Continued();
+    std::string SpecialNamesClause();
 
     std::mt19937 random_;
     int names_ = 0;
