@@ -153,11 +153,7 @@ void DovClauseHolder::SetClause(int n, DovExpr* value) {
         GatherAndDelete(value);
         return;
     }
-    // The text of a clause refused before this one stands in front of it.
-    if (value && gatheredInFront_)
-        value->LeadingTokens()->PrependList(gathered);
-    else if (value)
-        value->Tokens().AppendList(gathered);
+    TakeGathered(value);
     if (DovExpr* old = current->DelArg(n, -1, 1)) {
         // A NULL_NODE placeholder: any text it holds stays in the slot.
         DovGatherTokens(old, &current->ArgSlots(n)->tokens);
@@ -176,9 +172,19 @@ void DovClauseHolder::AddToList(int n, DovOper listOp, DovExpr* value) {
         GatherAndDelete(value);
         return;
     }
+    TakeGathered(value);
     current->SetArgToList(n, listOp, value);
     if (value) value->SetSlotOrder(counter);
     ++counter;
+}
+
+void DovClauseHolder::TakeGathered(DovExpr* value) {
+    // The text of a clause refused before this one (or of a member's end
+    // after its begin took the COPY slot) stands in front of it.
+    if (value && gatheredInFront_)
+        value->LeadingTokens()->PrependList(gathered);
+    else if (value)
+        value->Tokens().AppendList(gathered);
 }
 
 DovExpr* DovClauseHolder::Finish() {

@@ -43,7 +43,8 @@ public:
     // deleted.
     void SetClause(int n, DovExpr* value);
     // Appends `value` to the list of `listOp` in slot n, making the list when
-    // the slot is empty; any number of instances are taken.
+    // the slot is empty, the tokens gathered before it with its own; any
+    // number of instances are taken.
     void AddToList(int n, DovOper listOp, DovExpr* value);
     // Hands the current node back with the gathered tokens appended to its
     // own token list; the holder becomes idle.
@@ -61,6 +62,8 @@ protected:
     // working parser forgets any of its state inside the node (the pending
     // syntax-error node among it).
     void GatherAndDelete(DovExpr* node);
+    // Gives the gathered tokens to `value`, the clause placed next.
+    void TakeGathered(DovExpr* value);
 
     // Where the gathered tokens go at the next clause placed: in front of its
     // text (clauses placed in source order, whose refused ones come before

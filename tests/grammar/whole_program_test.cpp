@@ -312,15 +312,18 @@ namespace {
 // included (also where the entry's COPY marker holds the clause's slot).
 TEST(WholeProgram, GeneratedProgramsWithSyntaxErrorsAndMembersKeepEveryToken) {
     const vemlo_test::TempDir scratch;
-    vemlo_test::SmallPrograms generator(20260514);
+    const vemlo_test::SmallProgramsRun programs = vemlo_test::SmallProgramsRunFromEnvironment(20260514, 1000);
+    vemlo_test::SmallPrograms generator(programs.start);
     int trees = 0;
     std::vector<std::string> failures;
-    for (int n = 0; n < 1000; ++n) {
+    for (int n = 0; n < programs.count; ++n) {
         const vemlo_test::SmallProgram g = generator.Next();
         const std::string dir = scratch.Path("p" + std::to_string(n));
         scratch.Write("p" + std::to_string(n) + "/T.cbl", g.program);
         for (const auto& [name, text] : g.members) scratch.Write("p" + std::to_string(n) + "/" + name + ".cpy", text);
         GrammarRun run;
+        run.UseDialects(g.lang == "mf" ? DIAL_MF : g.lang == "vsii" ? DIAL_VSII : DIAL_ANSI85);
+        if (g.free) run.parser().lineFormat = DOV_LF_FREE;
         run.parser().copyDirs.Append(dir.c_str());
         run.parser().copySuffixes.Append(".cpy");
         run.ParseFile(dir + "/T.cbl");
@@ -332,7 +335,7 @@ TEST(WholeProgram, GeneratedProgramsWithSyntaxErrorsAndMembersKeepEveryToken) {
         failures.push_back("program " + std::to_string(n) + ": " + difference + "\n" +
                            vemlo_test::ProgramWithMembers(g.program, g.members));
     }
-    std::cout << "Generated programs: 1000, trees: " << trees << ", with tokens lost or doubled: " << failures.size()
+    std::cout << "Generated programs: " << programs.count << ", trees: " << trees << ", with tokens lost or doubled: " << failures.size()
               << '\n';
     vemlo_test::ReportFailures(failures, "GENERATED_PROGRAMS_DUMP");
 }

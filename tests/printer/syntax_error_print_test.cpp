@@ -32,7 +32,7 @@ using Members = std::map<std::string, std::string>;  // name -> text (NAME.cpy)
 // "" when the program and every member come back byte for byte, "no tree"
 // when the parse gives none, else what differs.
 std::string FromSourceDifference(const fs::path& in, const fs::path& out, const std::string& program,
-                                 const Members& members, const std::string& lang = "ansi85") {
+                                 const Members& members, const std::string& lang = "ansi85", bool free = false) {
     std::error_code ec;
     fs::remove_all(in, ec);
     fs::remove_all(out, ec);
@@ -41,7 +41,8 @@ std::string FromSourceDifference(const fs::path& in, const fs::path& out, const 
     fs::create_directories(copies);
     std::ofstream(in / "T.cbl", std::ios::binary) << program;
     for (const auto& [name, text] : members) std::ofstream(in / (name + ".cpy"), std::ios::binary) << text;
-    vemlo_test::OptionParser parser({"-lang=" + lang, "-copylib-dir=" + in.string(), "-copylib-sfx=.cpy"});
+    vemlo_test::OptionParser parser({"-lang=" + lang, "-copylib-dir=" + in.string(), "-copylib-sfx=.cpy",
+                                     std::string("-line-format=") + (free ? "free" : "fixed")});
     if (!parser.Ok()) return "bad options";
     DovTokenList messages;
     DovExpr* root = parser.Parse(in / "T.cbl", messages);
@@ -143,6 +144,30 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
          kHead + std::string(kProcedure) + "           COPY KM.\n           REDEFINES CICS RETURN END-EXEC\n"
                                            "           STOP RUN.\n",
          {{"KM", "           MOVE A TO B\n           COPY KN.\n"}, {"KN", "           EXEC\n"}}},
+        // A member of comment lines in front of a clause that may be written
+        // more than once: its end's text was held back for the next clause
+        // and went behind the entry's clauses instead, out of the member.
+        {"a comment-only member in front of an ALPHABET clause",
+         std::string("       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+                     "       CONFIGURATION SECTION.\n       SPECIAL-NAMES.\n           ALPHABET AM IS NATIVE\n"
+                     "       COPY CM.\n           ALPHABET AL IS NATIVE.\n") +
+             kProcedure + "           STOP RUN.\n",
+         {{"CM", "      * ONE\n      * TWO\n"}}},
+        {"a comment-only member in front of an ALTERNATE RECORD KEY clause",
+         std::string("       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+                     "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                     "           SELECT F ASSIGN TO \"F\" ORGANIZATION INDEXED RECORD KEY K\n       COPY CM.\n"
+                     "           ALTERNATE RECORD KEY K2.\n       DATA DIVISION.\n       FILE SECTION.\n"
+                     "       FD F.\n       01 R.\n           05 K PIC X.\n           05 K2 PIC X.\n") +
+             kProcedure + "           STOP RUN.\n",
+         {{"CM", "      * ONE\n"}}},
+        {"a comment-only member in front of an FD's VALUE OF clause",
+         std::string("       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+                     "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F ASSIGN TO \"F\".\n"
+                     "       DATA DIVISION.\n       FILE SECTION.\n       FD F\n       COPY CM.\n"
+                     "           VALUE OF FILE-ID IS \"X\".\n       01 R PIC X.\n") +
+             kProcedure + "           STOP RUN.\n",
+         {{"CM", "      * ONE\n"}}},
         {"EXEC ends a nested member, the stray word after it in the member around it",
          kHead + std::string(kProcedure) + "           COPY KM.\n           RETURN END-EXEC\n           STOP RUN.\n",
          {{"KM", "           COPY KN.\n           REDEFINES CICS\n"}, {"KN", "           EXEC\n"}}},
@@ -154,17 +179,18 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
 }
 
 TEST_F(SyntaxErrorPrint, EveryGeneratedProgramThatParsesComesBackByteForByte) {
-    vemlo_test::SmallPrograms generator(20260514);
-    const int programs = 1000;
+    const vemlo_test::SmallProgramsRun run = vemlo_test::SmallProgramsRunFromEnvironment(20260514, 1000);
+    vemlo_test::SmallPrograms generator(run.start);
+    const int programs = run.count;
     int parsed = 0;
     std::vector<std::string> failures;
     for (int n = 0; n < programs; ++n) {
         const vemlo_test::SmallProgram g = generator.Next();
-        const std::string why = FromSourceDifference(scratch_.Path("in"), scratch_.Path("out"), g.program, g.members);
+        const std::string why = FromSourceDifference(scratch_.Path("in"), scratch_.Path("out"), g.program, g.members, g.lang, g.free);
         if (why == "no tree") continue;
         ++parsed;
         if (why.empty()) continue;
-        failures.push_back("program " + std::to_string(n) + "\n" + vemlo_test::ProgramWithMembers(g.program, g.members) +
+        failures.push_back("program " + std::to_string(n) + " -lang=" + g.lang + (g.free ? " free" : "") + "\n" + vemlo_test::ProgramWithMembers(g.program, g.members) +
                            why);
     }
     std::cout << "Generated programs: " << programs << ", parsed: " << parsed << ", differing: " << failures.size()

@@ -1,11 +1,14 @@
 #include "tests/support/small_programs.h"
 
+#include <initializer_list>
 #include <iterator>
+#include <vector>
 
 namespace vemlo_test {
 
 namespace {
 
+// One line each; some are syntax errors, some stray scope terminators.
 const char* const kProcedurePieces[] = {
     "IF ( A ) = 1",
     "IF ( B ) = 1 AND ( A ) = 2",
@@ -30,47 +33,310 @@ const char* const kProcedurePieces[] = {
     "STOP RUN.",
 };
 
+// The statements a user writes next, each one line.
+const char* const kMorePieces[] = {
+    "EVALUATE ( A ) ALSO ( B + 1 )",
+    "WHEN ( 1 ) ALSO ANY",
+    "WHEN ( A ) THRU ( B )",
+    "WHEN",
+    "PERFORM VARYING A FROM 1 BY 1 UNTIL ( A ) > 5",
+    "PERFORM P2 VARYING A FROM ( B ) BY 1 UNTIL A = 9",
+    "PERFORM WITH TEST AFTER UNTIL ( A ) = 1",
+    "PERFORM P2 THRU P3",
+    "PERFORM 2 TIMES",
+    "PERFORM VARYING",
+    "ELSE IF ( A ) = 2",
+    "IF NOT ( A = 1 ) THEN",
+    "NEXT SENTENCE",
+    "SEARCH TB",
+    "SEARCH TB VARYING I",
+    "AT END",
+    "WHEN TB ( I ) = 1",
+    "END-SEARCH",
+    "READ F",
+    "READ F NEXT RECORD",
+    "NOT AT END",
+    "END-READ",
+    "STRING A DELIMITED BY SIZE INTO S",
+    "UNSTRING S DELIMITED BY \",\" INTO A B",
+    "ON OVERFLOW",
+    "NOT ON OVERFLOW",
+    "END-STRING",
+    "END-UNSTRING",
+    "ADD 1 TO A",
+    "COMPUTE A = ( A + 1 ) * 2",
+    "DIVIDE A INTO B GIVING A",
+    "ON SIZE ERROR",
+    "NOT ON SIZE ERROR",
+    "END-ADD",
+    "END-COMPUTE",
+    "END-DIVIDE",
+    "ADD TO A",
+    "GO TO P2",
+    "DISPLAY \"A. B\" A",
+    "MOVE 'IT''S' TO S",
+    "REPLACE ==A== BY ==B==.",
+    "REPLACE OFF.",
+    "IF",
+    "MOVE",
+    ")",
+    "( A",
+    "END-IF .",
+};
+
+// Paragraph and section headers, written in area A.
+const char* const kHeaders[] = {"P3.", "P4.", "S1 SECTION.", "P3"};
+
+// Clauses of a data entry, for an entry cut by a COPY statement.
+const char* const kClauses[] = {"PIC 9", "PIC 9.", "PIC X(3) VALUE \"ABC\".", "OCCURS 2 PIC 9.",
+                                "VALUE 1", "PIC",    "VALUE.",                 "."};
+
+// What text in columns 73 to 80 may hold.
+const char* const kTails[] = {"00010000", "ABC.DEF ", "   .    ", "COPY X. "};
+
 }  // namespace
 
 SmallProgram SmallPrograms::Next() {
     SmallProgram p;
-    std::string text =
-        "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
-        "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n       01 B PIC 9.\n";
+    // Most programs in the fixed format; some numbered (columns 1-6 and
+    // 73-80), some with tabs, some in the free format, some under another
+    // dialect.
+    free_ = Chance(6);
+    numbered_ = !free_ && Chance(4);
+    tabs_ = Chance(5);
+    const int dialect = Pick(6);
+    if (dialect == 0) p.lang = "mf";
+    if (dialect == 1) p.lang = "vsii";
+    p.free = free_;
+    floating_ = p.lang == "mf";
+    depth_ = 0;
+    wide_ = Chance(2);
+
+    // Each line is drawn in turn, so that the draws come in the text's
+    // order: the same start value gives the same programs.
+    std::string text;
+    auto lines = [&](int area, std::initializer_list<const char*> texts) {
+        for (const char* t : texts) text += Line(area, t);
+    };
+    lines(0, {"IDENTIFICATION DIVISION.", "PROGRAM-ID. T."});
+    if (wide_) {
+        lines(0, {"ENVIRONMENT DIVISION."});
+        if (Chance(3)) {
+            // SPECIAL-NAMES clauses, some of them many times, members among
+            // them.
+            lines(0, {"CONFIGURATION SECTION.", "SPECIAL-NAMES."});
+            const int clauses = 1 + Pick(3);
+            for (int i = 0; i < clauses; ++i)
+                text += Chance(2) ? CopyOf(kSpecialNamesMember, true, p.members) : SpecialNamesClause();
+            lines(1, {"."});
+        }
+        lines(0, {"INPUT-OUTPUT SECTION.", "FILE-CONTROL."});
+        lines(1, {"SELECT F ASSIGN TO \"F\"."});
+    }
+    lines(0, {"DATA DIVISION."});
+    if (wide_) lines(0, {"FILE SECTION.", "FD F.", "01 R PIC X."});
+    lines(0, {"WORKING-STORAGE SECTION.", "01 A PIC 9.", "01 B PIC 9."});
+    if (wide_) {
+        lines(0, {"01 S PIC X(9).", "01 G."});
+        lines(1, {"05 TB PIC 9 OCCURS 5 INDEXED BY I."});
+    }
     const int entries = Pick(4);
     for (int i = 0; i < entries; ++i) text += Chance(3) ? Copy(true, p.members) : Entry();
-    text += "       PROCEDURE DIVISION.\n       P1.\n";
-    const int lines = 1 + Pick(7);
-    for (int i = 0; i < lines; ++i) text += Chance(3) ? Copy(false, p.members) : Statement();
-    p.program = text + "           STOP RUN.\n       P2.\n           EXIT.\n";
+    lines(0, {"PROCEDURE DIVISION.", "P1."});
+    const int statements = 1 + Pick(wide_ ? 9 : 7);
+    for (int i = 0; i < statements; ++i) text += Chance(3) ? Copy(false, p.members) : Statement();
+    lines(1, {"STOP RUN."});
+    lines(0, {"P2."});
+    lines(1, {"EXIT."});
+    if (wide_ && Chance(4)) {
+        lines(0, {"P3."});
+        lines(1, {"EXIT."});
+    }
+    p.program = text;
     return p;
 }
 
-std::string SmallPrograms::Statement() {
-    return std::string(11 + static_cast<std::size_t>(Pick(4)), ' ') +
-           kProcedurePieces[Pick(static_cast<int>(std::size(kProcedurePieces)))] + "\n";
+// A line of `text` in the program's format, in area A (`area` 0) or B (1).
+std::string SmallPrograms::Line(int area, const std::string& text) {
+    std::string line;
+    if (free_) {
+        line = area == 0 ? "" : std::string(1 + static_cast<std::size_t>(Pick(4)), ' ');
+        if (tabs_ && Chance(3)) line = area == 0 ? "" : "\t";
+    } else {
+        line = numbered_ ? Sequence() : std::string(6, ' ');
+        line += area == 0 ? " " : std::string(5 + static_cast<std::size_t>(Pick(4)), ' ');
+        // A tab from column 7 goes to column 9: area A.
+        if (tabs_ && Chance(3)) line = line.substr(0, 6) + (area == 0 ? "\t" : "\t   ");
+    }
+    std::string body = text;
+    if (tabs_ && Chance(3) && text.find_first_of("\"'") == std::string::npos)
+        for (char& c : body)
+            if (c == ' ' && Chance(3)) c = '\t';
+    // In the fixed format the text stays in columns 8 to 72.
+    if (!free_ && Width(line + body) > 72) body = text;
+    line += body;
+    if (floating_ && Chance(8) && (free_ || Width(line) < 64)) line += " *> NOTE";
+    return Tail(line) + "\n";
 }
 
-// A data entry: with its period, without, or with the period in column 73.
+// The columns `line` takes once its tabs are expanded.
+std::size_t SmallPrograms::Width(const std::string& line) {
+    std::size_t width = 0;
+    for (char c : line) width = c == '\t' ? (width / 8 + 1) * 8 : width + 1;
+    return width;
+}
+
+// Columns 1 to 6 of a numbered line.
+std::string SmallPrograms::Sequence() {
+    const std::string n = std::to_string(100 * ++sequence_ % 1000000);
+    return std::string(6 - n.size(), '0') + n;
+}
+
+// `line` with text in columns 73 to 80 when the program is numbered.
+std::string SmallPrograms::Tail(const std::string& line) {
+    if (!numbered_ || Chance(4)) return line;
+    const std::size_t width = Width(line);
+    if (width > 72) return line;
+    return line + std::string(72 - width, ' ') + kTails[Pick(static_cast<int>(std::size(kTails)))];
+}
+
+// A comment line, a debugging line (off: a comment) or a blank line.
+std::string SmallPrograms::CommentLine(const std::string& what) {
+    const int kind = Pick(5);
+    if (kind == 4) return "\n";
+    if (free_) return std::string(kind == 3 ? "D    DISPLAY A" : kind == 2 ? "/ " + what : "* " + what) + "\n";
+    const std::string indicator = kind == 3 ? "D" : kind == 2 ? "/" : "*";
+    return Tail((numbered_ ? Sequence() : std::string(6, ' ')) + indicator +
+                (kind == 3 ? "    DISPLAY A" : " " + what)) +
+           "\n";
+}
+
+// Two lines, the second continuing the first: a literal or a word.
+std::string SmallPrograms::Continued() {
+    const std::string head = free_ ? "    " : (numbered_ ? Sequence() : std::string(6, ' ')) + "     ";
+    const std::string mark = free_ ? "-" : (numbered_ ? Sequence() : std::string(6, ' ')) + "-";
+    if (Chance(2)) return head + "DISP\n" + mark + "    LAY A\n";
+    std::string first = head + "DISPLAY \"ABC";
+    if (!free_) first += std::string(72 - first.size(), 'X');
+    std::string text = Tail(first) + "\n";
+    return text + Tail(mark + "    \"DEF\"") + "\n";
+}
+
+// A SPECIAL-NAMES clause or a comment line.
+std::string SmallPrograms::SpecialNamesClause() {
+    const char* const clauses[] = {"ALPHABET AL", "CLASS CL IS \"A\" THRU \"C\"", "DECIMAL-POINT IS COMMA",
+                                   "SYMBOLIC CHARACTERS SC IS 1", "CONSOLE IS CNS", "CURRENCY SIGN IS \"$\""};
+    if (Chance(6)) return CommentLine("CLAUSE");
+    const int n = Pick(static_cast<int>(std::size(clauses)));
+    return Line(1, n == 0 ? "ALPHABET AL" + std::to_string(++names_) + " IS NATIVE" : clauses[n]);
+}
+
+std::string SmallPrograms::Statement() {
+    if (Chance(12)) return CommentLine("NOTE");
+    if (wide_ && Chance(10)) return Continued();
+    if (wide_ && Chance(10)) return Line(0, kHeaders[Pick(static_cast<int>(std::size(kHeaders)))]);
+    if (wide_ && Chance(2)) return Line(1, kMorePieces[Pick(static_cast<int>(std::size(kMorePieces)))]);
+    return Line(1, kProcedurePieces[Pick(static_cast<int>(std::size(kProcedurePieces)))]);
+}
+
+// A data entry: with its period, without, or with the period in column 73
+// (in the fixed format).
 std::string SmallPrograms::Entry() {
-    const std::string head = Chance(2) ? "       01 " : "           05 ";
-    const std::string line = head + "D" + std::to_string(++names_) + " PIC 9";
+    if (Chance(12)) return CommentLine("ENTRY");
+    const int area = Chance(2) ? 0 : 1;
+    const std::string text = std::string(area == 0 ? "01 " : "05 ") + "D" + std::to_string(++names_) + " PIC 9";
     switch (Pick(3)) {
-        case 0: return line + ".\n";
-        case 1: return line + "\n";
-        default: return line + std::string(72 - line.size(), ' ') + ".\n";
+        case 0: return Line(area, text + ".");
+        case 1: return Line(area, text);
+        default:
+            if (free_ || numbered_) return Line(area, text + " .");
+            const std::string line = std::string(area == 0 ? 7 : 11, ' ') + text;
+            return line + std::string(72 - line.size(), ' ') + ".\n";
     }
 }
 
-// A COPY statement on a line of its own and its member: zero to two lines,
-// a comment line first or not.
+// A COPY statement and its member: zero to two lines, a comment line first
+// or not, of data entries, of clauses of an entry the COPY statement cuts,
+// or of statements. The statement stands on a line of its own, behind a
+// statement or an entry's name, or spans two lines; it may replace text; a
+// member may COPY another one and may end without a line end.
 std::string SmallPrograms::Copy(bool data, std::map<std::string, std::string>& members) {
+    return CopyOf(data ? (wide_ && Chance(3) ? kClauseMember : kEntryMember) : kStatementMember, false, members);
+}
+
+std::string SmallPrograms::CopyOf(int kind, bool nested, std::map<std::string, std::string>& members) {
     const std::string name = "C" + std::to_string(++copies_);
-    std::string member = Chance(3) ? "      * MEMBER " + name + "\n" : "";
+    ++depth_;
+    std::string member = Chance(3) ? CommentLine("MEMBER " + name) : "";
     const int lines = Pick(3);
-    for (int i = 0; i < lines; ++i) member += data ? Entry() : Statement();
+    for (int i = 0; i < lines; ++i) {
+        if (wide_ && depth_ < 3 && Chance(6))
+            member += CopyOf(kind, true, members);
+        else if (kind == kClauseMember)
+            member += Line(1, kClauses[Pick(static_cast<int>(std::size(kClauses)))]);
+        else if (kind == kSpecialNamesMember)
+            member += SpecialNamesClause();
+        else
+            member += kind == kEntryMember ? Entry() : Statement();
+        if (wide_ && Chance(8)) member += CommentLine("INSIDE");
+    }
+    --depth_;
+    if (wide_ && !member.empty() && member.back() == '\n' && Chance(6)) member.pop_back();
     members[name] = member;
-    return std::string(data ? 7 : 11 + static_cast<std::size_t>(Pick(2)), ' ') + "COPY " + name + ".\n";
+
+    // The statement on one line, or its REPLACING phrase or its period on
+    // the next ones.
+    std::vector<std::string> statement{"COPY " + name};
+    if (wide_ && Chance(4)) {
+        const char* const replacing[] = {"REPLACING ==A== BY ==B==", "REPLACING A BY B",
+                                         "REPLACING ==MOVE A== BY ==DISPLAY==", "REPLACING ==D1== BY ==E1== B BY A",
+                                         "REPLACING ==PIC 9== BY ==PIC X==", "REPLACING ==MOVE A"};
+        const std::string phrase = replacing[Pick(static_cast<int>(std::size(replacing)))];
+        if (phrase == "REPLACING ==MOVE A")
+            statement.insert(statement.end(), {phrase, "TO B== BY ==DISPLAY A=="});  // over a line end
+        else if (Chance(2) && phrase.back() == '=')
+            statement[0] += " " + phrase;
+        else
+            statement.push_back(phrase);
+    } else if (wide_ && Chance(8)) {
+        statement.push_back("");
+    }
+    statement.back() += ".";
+    std::string text;
+    auto rest = [&] {
+        for (std::size_t i = 1; i < statement.size(); ++i) {
+            if (Chance(6)) text += CommentLine("BETWEEN");
+            text += Line(1, statement[i]);
+        }
+    };
+    if (kind == kClauseMember && !nested) {
+        // The entry's level and name, then its clauses from the member.
+        const std::string entry = "05 D" + std::to_string(++names_);
+        if (Chance(2)) {
+            text = Line(1, entry + " " + statement[0]);
+        } else {
+            text = Line(1, entry);
+            text += Line(1, statement[0]);
+        }
+        rest();
+        if (Chance(2)) text += Line(1, Chance(2) ? "." : "PIC 9.");
+        return text;
+    }
+    // A statement in front of the COPY statement or behind it on its line,
+    // the COPY statement between a statement's words, where the line has
+    // room.
+    if (kind == kStatementMember && wide_ && statement.size() == 1 && statement[0].size() < 40) {
+        const char* const around[][2] = {{"MOVE A TO B ", ""}, {"", " DISPLAY A"}, {"MOVE A ", " TO B"},
+                                         {"MOVE ", " A TO B."},  {"IF ", " A = 1"},   {"", " COPY C0."}};
+        if (Chance(2)) {
+            const auto& [before, after] = around[Pick(static_cast<int>(std::size(around)))];
+            statement[0] = before + statement[0] + after;
+            if (statement[0].find("C0.") != std::string::npos) members["C0"] = "      * C0\n";
+        }
+    }
+    text = Line(kind == kEntryMember ? 0 : 1, statement[0]);
+    rest();
+    return text;
 }
 
 }  // namespace vemlo_test

@@ -9,9 +9,20 @@
 // data division has entries with and without their period, some with the
 // period in column 73, where it is no longer program text, and COPY
 // statements of members of such entries.
+//
+// Half of them reach further: SPECIAL-NAMES clauses, SEARCH, READ, STRING, UNSTRING and arithmetic
+// with their conditional phrases, PERFORM VARYING, REPLACE, paragraph and
+// section headers, continuation lines; members of an entry's clauses cut by
+// the COPY statement, members that COPY others, that end without a line
+// end, COPY statements with REPLACING, over two lines, or with other text
+// on their line. Some programs are written with numbers in columns 1-6 and
+// text in 73-80, with tabs, with comment and debugging lines, in the free
+// format, or under another dialect (mf with floating comments, vsii).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -23,6 +34,8 @@ namespace vemlo_test {
 struct SmallProgram {
     std::string program;
     std::map<std::string, std::string> members;
+    std::string lang = "ansi85";  // the dialect read under
+    bool free = false;            // read in the free format
 };
 
 class SmallPrograms {
@@ -36,10 +49,41 @@ private:
     std::string Statement();
     std::string Entry();
     std::string Copy(bool data, std::map<std::string, std::string>& members);
+    enum MemberKind { kEntryMember, kClauseMember, kStatementMember, kSpecialNamesMember };
+    std::string CopyOf(int kind, bool nested, std::map<std::string, std::string>& members);
+    std::string Line(int area, const std::string& text);
+    std::string Sequence();
+    std::string Tail(const std::string& line);
+    static std::size_t Width(const std::string& line);
+    std::string CommentLine(const std::string& what);
+    std::string Continued();
+    std::string SpecialNamesClause();
 
     std::mt19937 random_;
     int names_ = 0;
     int copies_ = 0;
+    int sequence_ = 0;
+    int depth_ = 0;          // members being drawn, one inside the other
+    bool free_ = false;      // the free format
+    bool numbered_ = false;  // text in columns 1-6 and 73-80
+    bool tabs_ = false;      // tabs among the blanks
+    bool floating_ = false;  // comments behind the text (*>)
+    bool wide_ = false;      // the further statements, members and layouts
 };
+
+// The start value and the number of programs a test draws: its own unless
+// VEMLO_SMALL_PROGRAMS_SEED or VEMLO_SMALL_PROGRAMS_COUNT is set, for a
+// longer run by hand.
+struct SmallProgramsRun {
+    std::uint32_t start;
+    int count;
+};
+
+inline SmallProgramsRun SmallProgramsRunFromEnvironment(std::uint32_t start, int count) {
+    if (const char* s = std::getenv("VEMLO_SMALL_PROGRAMS_SEED"))
+        start = static_cast<std::uint32_t>(std::strtoul(s, nullptr, 10));
+    if (const char* c = std::getenv("VEMLO_SMALL_PROGRAMS_COUNT")) count = std::atoi(c);
+    return {start, count};
+}
 
 }  // namespace vemlo_test
