@@ -704,6 +704,39 @@ const DovToken* FirstWordWithin(const DovExpr* node) {
     return FirstWordOf(node->Tokens());
 }
 
+// Printed through the templates: the COPY and REPLACE statements that stand
+// in a clause slot of `holder` (an entry or paragraph) ahead of the slot
+// whose source order index is `order`, each in source order. The template
+// prints that slot last, but the statement holds for the text after it
+// (REPLACE), or its member's comments and end stand in the next clause's
+// text (a member of comments only), so it prints where the source has it.
+// Without a copy folder the members print in line: only REPLACE statements
+// move then.
+char MarkersAhead(DovExpr* holder, int index) {
+    DovPrintState& st = DovPrinting;
+    const DovArgSlot* here = holder->ArgSlots(index);
+    if (!here || here->order < 0 || DovOperIsList(holder->Oper())) return 0;
+    const int order = here->order;
+    const bool copies = !st.copyDir.IsEmpty();
+    for (;;) {
+        DovExpr* first = nullptr;
+        int firstOrder = order;
+        for (int s = 0; s < holder->NumArgs(); ++s) {
+            const DovArgSlot* slot = holder->ArgSlots(s);
+            if (!slot || !slot->arg || slot->order < 0 || slot->order >= firstOrder) continue;
+            const DovOper op = slot->arg->Oper();
+            if (!DovIsCopyMarker(op) || (!copies && op != STMT_REPLACE && op != STMT_REPLACE_OFF)) continue;
+            if (std::find(st.beginsAhead.begin(), st.beginsAhead.end(), slot->arg) != st.beginsAhead.end()) continue;
+            first = slot->arg;
+            firstOrder = slot->order;
+        }
+        if (!first) return 0;
+        const char rc = DovPrettyPrintNode(first, 0, 0);
+        st.beginsAhead.push_back(first);
+        if (rc) return rc;
+    }
+}
+
 // Printed through the templates into copybook files: argument `index` of
 // `holder`, an entry or paragraph whose COPY statement stands in another
 // of its slots (a begin node of the level written now) and whose member's
@@ -739,6 +772,8 @@ char BeforeArgument(DovExpr* holder, int index) {
     const DovArgSlot* slot = holder && index < holder->NumArgs() ? holder->ArgSlots(index) : nullptr;
     if (slot && !Settings().gen_src && !DovPrinting.copyDir.IsEmpty())
         if (char rc = OpenMemberAhead(holder, index)) return rc;
+    if (slot && !Settings().gen_src)
+        if (char rc = MarkersAhead(holder, index)) return rc;
     const DovToken* word = slot ? FirstWordOf(slot->tokens) : nullptr;
     if (char rc = OpenFoldedCopyAt(word)) return rc;
     if (!word) return 0;
@@ -1230,7 +1265,7 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
     DovPrintState& st = DovPrinting;
     // A begin node printed ahead of its slot (OpenMemberAhead) prints
     // nothing there.
-    if (!lengthPass && !st.beginsAhead.empty() && DovIsCopyBegin(op)) {
+    if (!lengthPass && !st.beginsAhead.empty() && DovIsCopyMarker(op)) {
         if (std::find(st.beginsAhead.begin(), st.beginsAhead.end(), node) != st.beginsAhead.end()) return 0;
     }
     int src = 0;
@@ -1337,6 +1372,11 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
             if (rc == 0 && DovIsCopyMarker(op) && node->Parent() && node->Parent()->Oper() == EX_EXEC_TOKEN_LIST)
                 rc = node->print("\n", lengthPass, breakRequest, 1);
             if (rc == 0) rc = node->print(SingleValueRow(node) ? "$1" : entry->text, lengthPass, breakRequest, 1);
+            // A REPLACE or COPY statement ends with its own period, which
+            // the period or word printed next on its line must not touch
+            // (".." is one word, and the statement would go on).
+            const bool ownPeriod = op == STMT_REPLACE || op == STMT_REPLACE_OFF || op == STMT_UNINLINED_COPY;
+            if (rc == 0 && ownPeriod && !lengthPass && st.g_xpos > 0) DovResumeAfterCopybook = st.charCount;
         }
         if (rc == 0 && action == kOpen) {
             rc = OpenCopybook(node, name, level);

@@ -803,6 +803,49 @@ TEST(PrintRoundTrip, ClausesOfAMemberInsideAnEntryOrSectionAreWrittenToItsOwnFil
     }
 }
 
+// A member of comments only (or of nothing) copied between the clauses of
+// a SELECT entry, a file description or a data entry: its comments and its
+// end stand in the text of the clause after it, so the COPY statement
+// prints in front of that clause, where the source has it, not at the
+// end of the entry. Printed through the templates, the program parses back
+// to an equal tree without a message, and the member is written to its
+// file.
+TEST(PrintRoundTrip, AMemberOfCommentsOnlyBetweenTheClausesOfAnEntryPrintsWhereTheSourceHasIt) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
+    const std::string proc = "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    const std::string ws = "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n";
+    const struct {
+        const char* what;
+        std::string program, member;
+    } cases[] = {
+        {"a data entry", head + ws + "       01  A PIC X\n           COPY KTEXT.\n           VALUE \"A\".\n" + proc,
+         "      * ONLY A COMMENT\n"},
+        {"a data entry, twice", head + ws + "       01  A PIC X\n           COPY KTEXT.\n           COPY KTEXT.\n"
+                                            "           VALUE \"A\".\n" + proc,
+         "      * ONLY A COMMENT\n"},
+        {"a data entry, an empty member", head + ws + "       01  A PIC X\n           COPY KTEXT.\n"
+                                                      "           VALUE \"A\".\n" + proc, ""},
+        {"a SELECT entry and a file description",
+         head + "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                "           SELECT F ASSIGN TO \"F\"\n           COPY KTEXT.\n           ORGANIZATION IS SEQUENTIAL.\n"
+                "       DATA DIVISION.\n       FILE SECTION.\n       FD  F\n           COPY KTEXT.\n"
+                "           LABEL RECORDS STANDARD.\n       01  R PIC X.\n" + proc,
+         "      * ONLY A COMMENT\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.member}});
+        std::string messages, again;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
+        EXPECT_EQ(messages, "");
+        EXPECT_EQ(again, "");
+        EXPECT_TRUE(fs::exists(dirs.copies / "KTEXT.cpy"));
+        ExpectBackFromSource(scratch, "-lang=ansi85", c.program, c.member);
+    }
+}
+
 // Lines that move positions (#FILE, #LINE) print through the templates as
 // they stand, their first six columns included (a name that begins with
 // '/', '*' or 'D' puts a comment mark in column 7), also in a member, which

@@ -251,6 +251,32 @@ std::vector<Case> Cases() {
                  "           COPY NOSUCHMEMBER REPLACING XX BY T (I, J).\n"
                  "           COPY NOSUCHMEMBER REPLACING XX BY ==A; B==.\n           STOP RUN.\n"),
          "ansi85", false, "REPLACING XX BY T (1, 2).\n"},
+        // A REPLACE statement between the clauses of an entry holds for the
+        // text after it: it prints where the source has it, and the period
+        // that follows it (the entry's, the sentence's) stays apart from its
+        // own, or ".." reads as one more word of it.
+        {"REPLACE statements between the clauses of data entries, alone, two in a row and with REPLACE OFF",
+         Program("       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01  A\n"
+                 "           REPLACE ==QQ== BY ==QQ==.\n           PIC X.\n       01  B\n"
+                 "           REPLACE ==QQ== BY ==QQ==.\n           PIC X\n           REPLACE OFF.\n"
+                 "           VALUE \"B\".\n       01  C PIC X\n           REPLACE ==QQ== BY ==QQ==.\n"
+                 "           REPLACE ==RR== BY ==RR==.\n           VALUE \"C\".\n       01  D PIC X\n"
+                 "           REPLACE OFF.\n           .\n       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "ansi85"},
+        {"REPLACE statements in a SELECT entry, a file description and the configuration section",
+         Program("       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       SOURCE-COMPUTER. X1.\n"
+                 "           REPLACE ==QQ== BY ==QQ==.\n       OBJECT-COMPUTER. X2.\n       SPECIAL-NAMES.\n"
+                 "           REPLACE OFF.\n           CONSOLE IS CRT.\n       INPUT-OUTPUT SECTION.\n"
+                 "       FILE-CONTROL.\n           SELECT F ASSIGN TO \"F\"\n           REPLACE ==QQ== BY ==QQ==.\n"
+                 "           ORGANIZATION IS SEQUENTIAL.\n       DATA DIVISION.\n       FILE SECTION.\n"
+                 "       FD  F\n           REPLACE ==QQ== BY ==QQ==.\n           LABEL RECORDS STANDARD.\n"
+                 "       01  R PIC X.\n       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "ansi85"},
+        {"REPLACE and REPLACE OFF around each statement of one sentence",
+         Program(data + "       PROCEDURE DIVISION.\n           REPLACE ==N== BY ==A==.\n           MOVE N TO A\n"
+                        "           REPLACE OFF.\n           REPLACE ==N== BY ==A==.\n           MOVE N TO A\n"
+                        "           REPLACE OFF.\n           .\n           STOP RUN.\n"),
+         "ansi85"},
         // The sign of a screen entry's LINE and COLUMN is "-" (there is no
         // MINUS).
         {"a screen entry's LINE and COLUMN with a plus and a minus sign",
