@@ -171,15 +171,78 @@ DovSrcLayout DovSrcFileLayout(const char* path) {
     return layout;
 }
 
-DovSrcFile::DovSrcFile(const DovSrcFile&) : std::basic_ios<char>(), std::ifstream() {
+namespace {
+
+// The sources held open, the one used last first.
+DovHeldSource* g_held[kDovMaxHeldSources];
+int g_heldCount = 0;
+
+}  // namespace
+
+int DovHeldSource::HeldCount() { return g_heldCount; }
+
+void DovHeldSource::Hold() {
+    if (g_heldCount > 0 && g_held[0] == this) return;
+    int i = 0;
+    while (i < g_heldCount && g_held[i] != this) ++i;
+    if (i == g_heldCount) {
+        if (g_heldCount == kDovMaxHeldSources) {
+            // Out of the list before it closes its file.
+            DovHeldSource* oldest = g_held[--g_heldCount];
+            oldest->LetGo();
+        }
+        i = g_heldCount++;
+    }
+    std::move_backward(g_held, g_held + i, g_held + i + 1);
+    g_held[0] = this;
+}
+
+void DovHeldSource::Release() {
+    for (int i = 0; i < g_heldCount; ++i)
+        if (g_held[i] == this) {
+            std::move(g_held + i + 1, g_held + g_heldCount, g_held + i);
+            --g_heldCount;
+            return;
+        }
+}
+
+DovSrcFile::DovSrcFile(const DovSrcFile&) : std::basic_ios<char>(), std::ifstream(), DovHeldSource() {
     DovMessageHook(MSG_TERMINAL, DovNullPosn, "DovSrcFile(const DovSrcFile &) must not be called");
 }
 
 void DovSrcFile::close() {
+    Release();
     src_ = nullptr;
     kept_.reset();
     failed_ = false;
+    letGo_ = false;
     if (std::ifstream::is_open()) std::ifstream::close();
+}
+
+void DovSrcFile::LetGo() {
+    if (!std::ifstream::is_open()) return;
+    const std::streamoff at = src_ ? std::streamoff(src_->pubseekoff(0, std::ios::cur, std::ios::in)) : 0;
+    std::ifstream::close();
+    src_ = nullptr;
+    letGo_ = true;
+    letGoAt_ = at;
+    // A file that does not tell where it stands cannot go on there.
+    if (at < 0) failed_ = true;
+}
+
+std::streambuf* DovSrcFile::TakeUp() {
+    std::ifstream::open(DovSrcFileOpenName(posn.FileIndex()).CStr(), std::ios::in | std::ios::binary);
+    if (!std::ifstream::is_open() ||
+        rdbuf()->pubseekpos(letGoAt_, std::ios::in) != std::streampos(letGoAt_)) {
+        // Removed or shortened since: the file ends where it was let go.
+        if (std::ifstream::is_open()) std::ifstream::close();
+        failed_ = true;
+        return nullptr;
+    }
+    letGo_ = false;
+    src_ = rdbuf();
+    Hold();
+    return src_;
 }
 
 int DovSrcFile::Open(std::uint32_t index, VString& message) {
@@ -200,6 +263,7 @@ int DovSrcFile::Open(std::uint32_t index, VString& message) {
             return kSetPosnFailed;
         }
         src_ = rdbuf();
+        Hold();
     }
     posn = DovTxtPosn(1, 0, index);
     failed_ = false;
@@ -219,6 +283,12 @@ int DovSrcFile::SetPosn(const DovTxtPosn& target, VString& message) {
         if (DovSrcFileTraceFlags & 0x01)
             std::cout << "$SetPosn: CLOSE FILE " << DovSrcFileOpenName(posn.FileIndex()) << std::endl;
         close();
+    }
+    if (letGo_) {
+        // Opened anew below when it cannot be taken up where it stood.
+        if (!failed_ && !TakeUp()) close();
+    } else if (src_ != &keptBuf_ && std::ifstream::is_open()) {
+        Hold();
     }
     if (!is_open()) {
         if (DovSrcFileTraceFlags & 0x01)
@@ -259,7 +329,9 @@ void DovSrcFile::SkipByteOrderMark() { PassByteOrderMark(*src_); }
 
 int DovSrcFile::Getc() {
     int c = std::char_traits<char>::eof();
-    if (std::streambuf* buf = failed_ ? nullptr : src_) {
+    std::streambuf* buf = failed_ ? nullptr : src_;
+    if (!buf && letGo_ && !failed_) buf = TakeUp();
+    if (buf) {
         try {
             c = buf->sbumpc();
             if (c == '\r') {

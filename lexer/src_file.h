@@ -90,6 +90,31 @@ constexpr std::uintmax_t kDovMaxUnsizedSource = kDovMaxUnsizedFile;
 // writer and its reading may never end.
 bool DovSrcReadable(std::uint32_t index, std::shared_ptr<const std::string>& kept, VString& message);
 
+// The source files that the readers by position hold open: at most
+// kDovMaxHeldSources at once, whatever the number of sources read. A reader
+// that opens one more, or takes one up again, lets the one used longest ago
+// close its file; that reader opens it again by name, where it stood, when
+// it next reads it. A kept text is no open file and is never let go.
+constexpr int kDovMaxHeldSources = 8;
+class DovHeldSource {
+public:
+    DovHeldSource() = default;
+    DovHeldSource(const DovHeldSource&) = delete;
+    DovHeldSource& operator=(const DovHeldSource&) = delete;
+    // The number of sources held open now.
+    static int HeldCount();
+
+protected:
+    ~DovHeldSource() { Release(); }
+    // Counts this one as holding its file open, used just now.
+    void Hold();
+    // This one holds no file open any more.
+    void Release();
+    // Closes the file, to open it again where it stood when next read;
+    // called on the one used longest ago when one more is held.
+    virtual void LetGo() = 0;
+};
+
 // Reads a text that stays in place (a kept source) as a file: the bytes
 // in order, and seeks within them.
 class DovTextReadBuf : public std::streambuf {
@@ -124,16 +149,18 @@ DovSrcLayout DovSrcFileLayout(const char* path);
 // buffer, or the source's kept text instead (DovKeepSourceText); only a
 // regular file is opened, and a failed read ends the file (the reader never
 // throws), after which the reader's messages call the file unreadable.
-class DovSrcFile : public std::ifstream {
+class DovSrcFile : public std::ifstream, private DovHeldSource {
 public:
     DovSrcFile() = default;
+    ~DovSrcFile() { Release(); }
     // Refused: builds a closed reader and reports a terminal message through
     // the library's message hook.
     DovSrcFile(const DovSrcFile&);
     DovSrcFile& operator=(const DovSrcFile&) = delete;
 
     // Whether a file (or a kept text) is open; closing lets go of either.
-    bool is_open() const { return kept_ != nullptr || std::ifstream::is_open(); }
+    // A file let go for others (DovHeldSource) still counts as open.
+    bool is_open() const { return kept_ != nullptr || letGo_ || std::ifstream::is_open(); }
     void close();
 
     // Moves to `target`. 0 when the reader stands there, else '5' with the
@@ -163,11 +190,17 @@ private:
     int Open(std::uint32_t index, VString& message);
     // At the start of the file: past a byte-order mark, if there is one.
     void SkipByteOrderMark();
+    void LetGo() override;
+    // Opens a file let go again, at the byte where it stood: its buffer, or
+    // null (the file ended there) when that fails.
+    std::streambuf* TakeUp();
 
     std::streambuf* src_ = nullptr;            // what Getc reads: the stream's buffer or keptBuf_
     std::shared_ptr<const std::string> kept_;  // the kept text read in the file's place
     DovTextReadBuf keptBuf_;
     bool failed_ = false;                      // a read failed: the file ended there
+    bool letGo_ = false;                       // the file is closed until next read (LetGo)
+    std::streamoff letGoAt_ = 0;               // the byte it stood at then
     DovLineEndRule rule_ = DovLineEndRule::kCarriageReturn;  // of the open file
     const char* lineEnd_ = kDovLf;
 };

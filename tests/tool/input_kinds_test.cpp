@@ -5,9 +5,11 @@
 // place of the line; line numbers never run out.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,93 @@ TEST(VemloInput, ALineNumberThatLeavesNoRoomIsRefused) {
               "T.cbl:10:12:            MOVE \"ABCD\" TO WS-A.\n"
               "T.cbl:12:12:            MOVE WS-A TO WS-B.\n"
               "Errors: 0, Warnings: 1\n");
+}
+
+// The soft limit on open files lowered while the object lives (the children
+// run meanwhile inherit it), then restored.
+class OpenFileLimit {
+public:
+    explicit OpenFileLimit(rlim_t soft) {
+        if (getrlimit(RLIMIT_NOFILE, &saved_) != 0) return;
+        rlimit lowered = saved_;
+        lowered.rlim_cur = std::min(soft, saved_.rlim_max);
+        set_ = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~OpenFileLimit() {
+        if (set_) setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    OpenFileLimit(const OpenFileLimit&) = delete;
+    OpenFileLimit& operator=(const OpenFileLimit&) = delete;
+    bool Set() const { return set_; }
+
+private:
+    rlimit saved_{};
+    bool set_ = false;
+};
+
+// A program with many more copybooks than the process may open files: each
+// match prints its source line, as without the limit (printed from source,
+// tests/printer/many_copybooks_check.sh). The copybooks differ in their lines, line ends (LF, CR LF), tabs and comments,
+// so that a reader taken up again at the wrong place or with the wrong line
+// ends shows.
+TEST(VemloInput, ManyMoreCopybooksThanOpenFilesAreReadBackWhole) {
+    const vemlo_test::TempDir dir;
+    constexpr int kMembers = 300;
+    std::string program =
+        "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. MANY.\n       DATA DIVISION.\n"
+        "       WORKING-STORAGE SECTION.\n       01 W1 PIC X.\n       01 W2 PIC X.\n"
+        "       PROCEDURE DIVISION.\n";
+    for (int i = 0; i < kMembers; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string eol = i % 3 == 1 ? "\r\n" : "\n";
+        std::string member = "      * member " + n + eol;
+        for (int k = 0; k <= i % 4; ++k)
+            member += (i % 5 == 2 ? "\t    MOVE W" : "           MOVE W") + std::to_string(1 + k % 2) + " TO W" +
+                      std::to_string(2 - k % 2) + "  " + n + "-" + std::to_string(k) + eol;
+        dir.Write("C" + n + ".cpy", member);
+        program += "           MOVE W1 TO W2\n           COPY C" + n + ".\n";
+        if (i % 7 == 0) program += "      * after " + n + "\n";
+    }
+    program += "           STOP RUN.\n";
+    dir.Write("P.cbl", program);
+
+    const std::vector<std::string> search = {"-q=STMT_MOVE", "-copylib-dir=.", "P.cbl"};
+    const VemloRun unlimited = RunVemlo(search, dir.Path());
+    ASSERT_TRUE(unlimited.exited && unlimited.status == 0) << unlimited.out;
+    const OpenFileLimit limit(kMembers / 5);
+    ASSERT_TRUE(limit.Set());
+    const VemloRun limited = RunVemlo(search, dir.Path());
+    ASSERT_TRUE(limited.exited);
+    EXPECT_EQ(limited.status, 0);
+    EXPECT_EQ(limited.out.find("SrcPrintText"), std::string::npos);
+    EXPECT_EQ(limited.out, unlimited.out);
+}
+
+// The same from a named pipe: the program read once keeps its text, while
+// its copybooks are let go and opened again.
+TEST(VemloInput, ASourceFromAPipeWithManyMoreCopybooksThanOpenFilesPrintsEveryLine) {
+    const vemlo_test::TempDir dir;
+    constexpr int kMembers = 200;
+    std::string program = "       PROCEDURE DIVISION.\n";
+    for (int i = 0; i < kMembers; ++i) {
+        const std::string n = std::to_string(i);
+        dir.Write("C" + n + ".cpy", "           MOVE W3 TO W4 " + n + "\n");
+        program += "           MOVE W1 TO W2 " + n + "\n           COPY C" + n + ".\n";
+    }
+    program += "           STOP RUN.\n";
+    dir.Write("P.cbl", program);
+    const std::string fifo = dir.Path("PIPE.cbl");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const VemloRun fromFile = RunVemlo({"-q=STMT_MOVE", "-copylib-dir=.", "P.cbl"}, dir.Path());
+    ASSERT_TRUE(fromFile.exited && fromFile.status == 0) << fromFile.out;
+    const OpenFileLimit limit(kMembers / 5);
+    ASSERT_TRUE(limit.Set());
+    vemlo_test::FifoWriter writer(fifo, program);
+    const VemloRun run = RunVemlo({"-q=STMT_MOVE", "-copylib-dir=.", "PIPE.cbl"}, dir.Path());
+    EXPECT_TRUE(writer.Finish());
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, ReplaceAll(fromFile.out, "P.cbl", "PIPE.cbl"));
 }
 
 }  // namespace

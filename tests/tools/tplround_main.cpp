@@ -48,6 +48,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 #include "tests/support/comment_lines.h"
@@ -123,9 +124,17 @@ std::vector<fs::path> FilesRead(const std::string& main) {
     return files;
 }
 
+// The files read, by their last part in lower case, in the order read.
+using ReadByName = std::unordered_map<std::string, std::vector<const fs::path*>>;
+ReadByName IndexByName(const std::vector<fs::path>& read) {
+    ReadByName byName;
+    for (const fs::path& file : read) byName[VString(file.filename().string().c_str()).ToLower().CStr()].push_back(&file);
+    return byName;
+}
+
 // The file read whose path ends in `rel` (the printed copybook's path below
 // the copy folder): with the same letter case, or else with any.
-fs::path SourceOf(const fs::path& rel, const std::vector<fs::path>& read) {
+fs::path SourceOf(const fs::path& rel, const ReadByName& read) {
     auto endsIn = [&](const fs::path& file, bool anyCase) {
         auto f = file.end(), r = rel.end();
         while (r != rel.begin()) {
@@ -135,9 +144,11 @@ fs::path SourceOf(const fs::path& rel, const std::vector<fs::path>& read) {
         }
         return true;
     };
+    const auto named = read.find(VString(rel.filename().string().c_str()).ToLower().CStr());
+    if (named == read.end()) return {};
     for (bool anyCase : {false, true})
-        for (const fs::path& file : read)
-            if (endsIn(file, anyCase)) return file;
+        for (const fs::path* file : named->second)
+            if (endsIn(*file, anyCase)) return *file;
     return {};
 }
 
@@ -171,9 +182,10 @@ bool SameAsSource(const fs::path& source, const fs::path& printed, const fs::pat
         std::cout << got.string() << ": line ends differ\n";
     };
     compare(source, printed);
+    const ReadByName byName = IndexByName(read);
     for (const auto& e : fs::recursive_directory_iterator(copies)) {
         if (!e.is_regular_file()) continue;
-        const fs::path original = SourceOf(fs::relative(e.path(), copies), read);
+        const fs::path original = SourceOf(fs::relative(e.path(), copies), byName);
         if (original.empty()) {
             same = false;
             std::cout << e.path().string() << ": no such copybook among the files the parse read\n";
@@ -226,9 +238,10 @@ bool SameComments(const fs::path& source, const fs::path& printed, const fs::pat
         }
     } else {
         compare(source, text, printed.string());
+        const ReadByName byName = IndexByName(read);
         for (const auto& e : fs::recursive_directory_iterator(copies)) {
             if (!e.is_regular_file()) continue;
-            const fs::path original = SourceOf(fs::relative(e.path(), copies), read);
+            const fs::path original = SourceOf(fs::relative(e.path(), copies), byName);
             if (!original.empty()) compare(original, vemlo_test::ReadFileBytes(e.path()), e.path().string());
         }
     }

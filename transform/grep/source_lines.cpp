@@ -30,6 +30,37 @@ void ReadWindow(std::streambuf& buf, char* window, std::size_t& len, bool& faile
 
 }  // namespace
 
+bool WyrGrepSourceLines::File::Open() {
+    if (!buf.open(DovSrcFileOpenName(index).CStr(), std::ios::in | std::ios::binary)) return false;
+    src = &buf;
+    Hold();
+    return true;
+}
+
+bool WyrGrepSourceLines::File::Use() {
+    if (src == &buf) {
+        Hold();
+    } else if (letGo && !failed) {
+        // Where it stands does not count: every read seeks first.
+        if (!Open()) {
+            failed = true;
+            return false;
+        }
+        letGo = false;
+        window = std::make_unique_for_overwrite<char[]>(kWindow);
+        window_len = 0;
+    }
+    return !failed;
+}
+
+void WyrGrepSourceLines::File::LetGo() {
+    buf.close();
+    src = nullptr;
+    letGo = true;
+    window.reset();
+    window_len = 0;
+}
+
 WyrGrepSourceLines::File* WyrGrepSourceLines::FileOf(std::uint32_t index, VString& message) {
     if (index < byIndex_.size() && byIndex_[index]) return byIndex_[index];
 
@@ -39,9 +70,7 @@ WyrGrepSourceLines::File* WyrGrepSourceLines::FileOf(std::uint32_t index, VStrin
     if (file->kept) {
         file->keptBuf.Set(*file->kept);
         file->src = &file->keptBuf;
-    } else if (file->buf.open(DovSrcFileOpenName(index).CStr(), std::ios::in | std::ios::binary)) {
-        file->src = &file->buf;
-    } else {
+    } else if (!file->Open()) {
         message = DovSrcOpenFailedMessage(index);
         return nullptr;
     }
@@ -120,7 +149,7 @@ int WyrGrepSourceLines::GetLine(const DovTxtPosn& at, VString& line, VString& me
         message = DovSrcUnreadableMessage(at.FileIndex());
         return kReadFailed;
     };
-    if (file->failed) return unreadable();
+    if (!file->Use()) return unreadable();
     // Line 0 stands before the first line: it is empty.
     if (at.Line() == 0) {
         line = VString();

@@ -4,8 +4,10 @@
 // the file that moves with them, so that every further line, before or after
 // the last one, is found without reading the file from its start again, and
 // only the line starts (four bytes a line) and one window per file are held.
-// The files stay open until Clear (the grep clears them for every new input
-// file).
+// A file stays open, with its window, while it is among the few sources
+// used last (DovHeldSource); one used longer ago is opened again, and given
+// a window again, when a line of it is asked for. The line starts are kept
+// until Clear (the grep clears them for every new input file).
 //
 // A line is given as the source-file reader gives it: at most 80
 // characters, without carriage returns, line feeds and Ctrl-Z, and with the
@@ -38,13 +40,23 @@ public:
     bool IsEmpty() const { return files_.empty(); }
 
 private:
-    struct File {
+    struct File : DovHeldSource {
+        ~File() { Release(); }
+        // Opens the file of `index`, held: false when it cannot be opened.
+        bool Open();
+        // Makes the file ready to read, used now: opens one let go again,
+        // with a new window; false (the file counts as failed) when that
+        // fails.
+        bool Use();
+        void LetGo() override;
+
         std::uint32_t index = 0;
         std::filebuf buf;                        // open while the file is held
         std::shared_ptr<const std::string> kept; // or the kept text of the source
         DovTextReadBuf keptBuf;
         std::streambuf* src = nullptr;           // `buf`, or `keptBuf` over `kept`
         bool failed = false;                     // a read failed: the file is unreadable
+        bool letGo = false;                      // closed, without a window, until used again
         std::uint64_t size = 0;                  // bytes when the starts were noted
         std::vector<std::uint32_t> line_starts;  // line n starts at [n - 1]
         std::unique_ptr<char[]> window;          // window_len bytes from window_at on
