@@ -33,6 +33,10 @@ constexpr int kFoldLookSteps = 20000;
 // The words (other than foldable tokens) after a foldable lookahead that
 // the look reads on to.
 constexpr int kFoldLookWords = 2;
+// The longest repetition of codes whose coming back a look watches for, and
+// the top cells of the stack it compares (see Run::PassRepeats).
+constexpr int kLookRepeatCodes = 8;
+constexpr int kLookRepeatCells = 8;
 // The report of an error met after the trials were stopped.
 constexpr char kTrialsStoppedError[] = "syntax error (too many readings tried; the furthest one is taken)";
 
@@ -47,6 +51,20 @@ void GatherPositions(YYPOSN* result, YYPOSN* posns, int count) {
         posns[i] = nullptr;
     }
 }
+
+// What a look past a foldable lookahead keeps of its stack at the first
+// step for the code at `at`, to know the stack again: its size, its top
+// cells, and the budget left then; and, since then, the fewest cells it has
+// kept untouched (a reduction pops cells and pushes one over them), and the
+// last index watched.
+struct LookWatch {
+    int at = -1;
+    int depth = 0;
+    int kept = 0;
+    int budget = 0;
+    int seen = -1;
+    int top[kLookRepeatCells] = {};
+};
 
 void FreeChain(YYParseState*& head) {
     while (head) {
@@ -204,7 +222,14 @@ private:
     int PeekAfterLookahead(int i);
     int Reach(std::vector<int> stack, const int* codes, int i, int count, int optional_from, int& budget) const;
     void LowsAt(std::vector<int> stack, int low, int low_at_mark, const int* codes, int i, int mark, int count,
-                int& budget, std::vector<int>& out) const;
+                int drop_from, int& budget, std::vector<int>& out) const;
+    void PassRepeats(LookWatch& watch, const std::vector<int>& stack, const int* codes, int& i, int limit,
+                     int& budget) const;
+    int RepeatEnd(const int* codes, int at, int period, int i, int limit) const;
+    void ForgetQueuedRuns() {
+        fold_run_end_ = -1;
+        repeat_period_ = 0;
+    }
     bool ReduceStack(std::vector<int>& stack, int rule) const;
     Step Recover();
     Step Commit();
@@ -287,6 +312,29 @@ private:
     // Whether the reduction under way is still to reduce its positions (the
     // run's reduction record refers to it).
     int reduce_posn_ = 0;
+
+public:
+    // The work of the looks past foldable lookaheads (see
+    // DovFrameGrammar::look_work).
+    mutable std::uint64_t look_work_ = 0;
+
+private:
+    // What the looks past foldable lookaheads learnt of the lexeme queue,
+    // so that the tokens of a long run are read once for the run, not once
+    // for each of its tokens: the queue entries from fold_run_from_ up to
+    // fold_run_end_ are foldable, the one at fold_run_end_ is not (-1: none
+    // known); and each entry from repeat_from_ + repeat_period_ up to
+    // repeat_end_ holds the code of the entry repeat_period_ before it (0:
+    // none known). Forgotten where queued entries move or are written anew.
+    int fold_run_from_ = 0;
+    int fold_run_end_ = -1;
+    mutable int repeat_period_ = 0;
+    mutable int repeat_from_ = 0;
+    mutable int repeat_end_ = 0;
+    // The codes of the look under way where they are the queue's (its
+    // lookahead's entry on), and that entry's index.
+    const int* look_codes_ = nullptr;
+    int look_base_ = 0;
 };
 
 void Run::Trace(int level, const char* what, int a, int b) const {
@@ -356,6 +404,7 @@ void Run::OpenTrialPoint(int ctry) {
     if (!yyps->save) {
         DovLexemeQueueCreate();
         if (yylexq.Drained()) {
+            ForgetQueuedRuns();
             yylexq.read = yylexq.end = 0;
             if (yychar_ >= 0) {
                 yylexq.yylexemes[0] = yychar_;
@@ -711,43 +760,55 @@ __attribute__((noinline)) bool Run::FoldableMisleads() {
         Trace(1, "lookahead goes with a folded one");
         return true;
     }
-    // The lookahead, the foldable tokens after it and the first other one.
-    std::vector<int> codes{yychar_};
-    int ahead = 0;
+    // The lookahead, the foldable tokens after it and the first other one,
+    // as they stand in the lexeme queue (the lookahead's entry first). A
+    // run of foldable tokens that an earlier look went through is not read
+    // again.
+    DovLexemeQueue& q = yylexq;
+    PeekAfterLookahead(0);
+    const bool known = fold_run_end_ >= 0 && q.read >= fold_run_from_ && q.read <= fold_run_end_;
+    int ahead = known ? fold_run_end_ - q.read : 0;
     for (;; ++ahead) {
         const int code = PeekAfterLookahead(ahead);
-        codes.push_back(code);
+        ++look_work_;
         if (code <= 0) return false;  // the end of the input decides nothing
         if (!Foldable(code)) break;
     }
-    const int first = static_cast<int>(codes.size()) - 1;
+    if (!known) fold_run_from_ = q.read;
+    fold_run_end_ = q.read + ahead;
+    const int first = ahead + 1;
+    int count = first + 1;
     // A few more words, read on up to the end of the input, and the
     // foldable tokens among them: each of those is weighed as it comes, so
     // that with the lookahead taken it may be taken or not, and without it
     // it goes into the text.
-    std::vector<int> words{codes.back()};
+    std::vector<int> words{PeekAfterLookahead(ahead)};
     std::vector<int> word_at{first};  // each word's index in `codes`
     while (static_cast<int>(words.size()) < kFoldLookWords) {
         const int code = PeekAfterLookahead(++ahead);
+        ++look_work_;
         if (code <= 0) break;
-        codes.push_back(code);
+        ++count;
         if (!Foldable(code)) {
             words.push_back(code);
-            word_at.push_back(static_cast<int>(codes.size()) - 1);
+            word_at.push_back(count - 1);
         }
     }
-    const int count = static_cast<int>(codes.size());
+    // (Read once the queue holds every code the look reads.)
+    const int* const codes = q.yylexemes + q.read - 1;
+    look_codes_ = codes;
+    look_base_ = q.read - 1;
     const std::vector<int> stack(yyps->ss, yyps->ssp + 1);
     // How many of the words the grammar would take, with the lookahead
     // taken first and without it: it goes into the text where taking it
     // makes the grammar refuse a word sooner.
     int budget = kFoldLookSteps;
-    const int reach = Reach(stack, codes.data(), 0, count, first + 1, budget);
+    const int reach = Reach(stack, codes, 0, count, first + 1, budget);
     if (budget < 0) return false;
     int without = static_cast<int>(words.size());
     if (reach < count) {
         int with = 0;
-        for (int i = first; i < reach; ++i) with += Foldable(codes[static_cast<std::size_t>(i)]) ? 0 : 1;
+        for (int i = first; i < reach; ++i) with += Foldable(codes[i]) ? 0 : 1;
         budget = kFoldLookSteps;
         without = Reach(stack, words.data(), 0, static_cast<int>(words.size()), count, budget);
         if (budget < 0 || without <= with) return false;
@@ -758,14 +819,15 @@ __attribute__((noinline)) bool Run::FoldableMisleads() {
         // goes on with (a switch's mnemonic name read as the next clause):
         // on the first way that takes every word, the lookahead is shifted
         // onto fewer of the stack's cells than the next word is without it.
-        std::vector<int> taken_codes(codes.begin(), codes.begin() + first + 1);
-        taken_codes.insert(taken_codes.end(), words.begin() + 1, words.end());
+        // Taken, the lookahead comes with the foldable tokens right after
+        // it; the later ones are left out.
         std::vector<int> taken, text;
         const int depth = static_cast<int>(stack.size());
+        const int size = static_cast<int>(words.size());
         budget = kFoldLookSteps;
-        LowsAt(stack, depth, depth, words.data(), 0, 1, static_cast<int>(words.size()), budget, text);
+        LowsAt(stack, depth, depth, words.data(), 0, 1, size, size, budget, text);
         if (budget < 0 || text.empty()) return false;
-        LowsAt(stack, depth, depth, taken_codes.data(), 0, 1, static_cast<int>(taken_codes.size()), budget, taken);
+        LowsAt(stack, depth, depth, codes, 0, 1, count, first + 1, budget, taken);
         if (budget < 0 || taken.empty() || taken.front() >= text.front()) return false;
         Trace(1, "lookahead would put the word after it elsewhere");
     }
@@ -793,6 +855,7 @@ int Run::PeekAfterLookahead(int i) {
     DovLexemeQueueCreate();
     // (Under a trial the lookahead was queued as it was read.)
     if (q.Drained() && !Trial()) {
+        ForgetQueuedRuns();
         q.yylexemes[0] = yychar_;
         q.yylvals[0] = yylval;
         q.yylpsns[0] = yyposn;
@@ -828,8 +891,15 @@ void Run::QueueSourceToken() {
 // on is taken or passed over, whichever gets further. `budget` counts the
 // steps down; below zero nothing is known.
 int Run::Reach(std::vector<int> stack, const int* codes, int i, int count, int optional_from, int& budget) const {
+    const int taken_to = std::min(optional_from, count);
+    LookWatch watch;
     while (i < count) {
+        if (i > watch.seen && i < taken_to && Foldable(codes[i])) {
+            PassRepeats(watch, stack, codes, i, taken_to, budget);
+            if (i >= count) break;
+        }
         if (--budget < 0) return i;
+        ++look_work_;
         const std::size_t state = static_cast<std::size_t>(stack.back());
         const int code = codes[i];
         if (i >= optional_from && Foldable(code)) {
@@ -863,9 +933,65 @@ int Run::Reach(std::vector<int> stack, const int* codes, int i, int count, int o
             if (n < 0) return i;
             rule = t_.table[n];
         }
+        watch.kept = std::min(watch.kept, static_cast<int>(stack.size()) - t_.len[rule]);
         if (!ReduceStack(stack, rule)) return count;
     }
     return count;
+}
+
+// Called at the first step of a look for the code at `i` (a foldable one;
+// every code below `limit` is taken as it comes, as one way of the
+// tables). Where the stack is again the one watched at `at`, the codes from
+// `at` on, as long as they repeat every `i - at` codes, would be taken the
+// same way over again, step for step: the whole repetitions that the
+// budget covers are passed over at once, their steps counted off the
+// budget as if taken, and the look goes on after them. Otherwise the watch
+// moves on to `i` where the stack has had a while to come back.
+void Run::PassRepeats(LookWatch& watch, const std::vector<int>& stack, const int* codes, int& i, int limit,
+                      int& budget) const {
+    const int depth = static_cast<int>(stack.size());
+    const int period = i - watch.at;
+    const int compared = watch.depth - std::min(watch.depth, kLookRepeatCells);
+    if (watch.at >= 0 && watch.kept >= compared) {
+        bool same = depth == watch.depth;
+        for (int k = watch.kept; k < depth && same; ++k) same = stack[static_cast<std::size_t>(k)] == watch.top[k - compared];
+        if (same) {
+            const int steps = watch.budget - budget;
+            const int end = RepeatEnd(codes, watch.at, period, i, limit);
+            const int times = std::min((end - i) / period, budget / steps);
+            i += times * period;
+            budget -= times * steps;
+        } else if (period < kLookRepeatCodes) {
+            watch.seen = i;
+            return;
+        }
+    }
+    watch.seen = i;
+    watch.at = i;
+    watch.depth = watch.kept = depth;
+    watch.budget = budget;
+    const int from = depth - std::min(depth, kLookRepeatCells);
+    std::copy(stack.begin() + from, stack.end(), watch.top);
+}
+
+// The index of the first code from `i` on that is not the code `period`
+// before it, or `limit` (`at` + `period` <= `i` <= `limit`: the codes from
+// `at` up to `i` repeat so). The queue's codes are compared once for the
+// run of them that the looks go through, not once for each look.
+int Run::RepeatEnd(const int* codes, int at, int period, int i, int limit) const {
+    const bool queued = codes == look_codes_;
+    const bool known =
+        queued && repeat_period_ == period && look_base_ + at >= repeat_from_ && look_base_ + i <= repeat_end_;
+    int j = known ? std::min(std::max(i, repeat_end_ - look_base_), limit) : i;
+    for (; j < limit && codes[j] == codes[j - period]; ++j) ++look_work_;
+    if (queued && !known) {
+        repeat_period_ = period;
+        repeat_from_ = look_base_ + at;
+        repeat_end_ = look_base_ + j;
+    } else if (known) {
+        repeat_end_ = std::max(repeat_end_, look_base_ + j);
+    }
+    return j;
 }
 
 // For each way the parser, in the states `stack`, may take `codes` from
@@ -877,14 +1003,25 @@ int Run::Reach(std::vector<int> stack, const int* codes, int i, int count, int o
 // mark is passed: `low_at_mark` holds it then). `budget` counts the steps
 // down; below zero the list is not whole.
 void Run::LowsAt(std::vector<int> stack, int low, int low_at_mark, const int* codes, int i, int mark, int count,
-                 int& budget, std::vector<int>& out) const {
+                 int drop_from, int& budget, std::vector<int>& out) const {
+    const int taken_to = std::min(drop_from, count);
+    LookWatch watch;
     for (;;) {
         if (i == mark && low >= 0) {
             low_at_mark = low;
             low = -1;
         }
         if (i == count) break;
+        if (i >= drop_from && Foldable(codes[i])) {
+            ++i;
+            continue;
+        }
+        if (i > watch.seen && i > mark && i < taken_to && Foldable(codes[i])) {
+            PassRepeats(watch, stack, codes, i, taken_to, budget);
+            continue;
+        }
         if (--budget < 0) return;
+        ++look_work_;
         const std::size_t state = static_cast<std::size_t>(stack.back());
         const int code = codes[i];
         int rule = t_.defred[state];
@@ -894,14 +1031,14 @@ void Run::LowsAt(std::vector<int> stack, int low, int low_at_mark, const int* co
                 if (t_.ctable[ctry] != -1) {
                     std::vector<int> shifted = stack;
                     shifted.push_back(t_.ctable[ctry]);
-                    LowsAt(std::move(shifted), low, low_at_mark, codes, i + 1, mark, count, budget, out);
+                    LowsAt(std::move(shifted), low, low_at_mark, codes, i + 1, mark, count, drop_from, budget, out);
                 }
                 for (++ctry; t_.ctable[ctry] >= 0 && budget >= 0; ++ctry) {
                     std::vector<int> reduced = stack;
                     const int kept = static_cast<int>(reduced.size()) - t_.len[t_.ctable[ctry]];
                     if (ReduceStack(reduced, t_.ctable[ctry]))
                         LowsAt(std::move(reduced), low >= 0 ? std::min(low, kept) : low, low_at_mark, codes, i, mark,
-                               count, budget, out);
+                               count, drop_from, budget, out);
                 }
                 return;
             }
@@ -915,6 +1052,7 @@ void Run::LowsAt(std::vector<int> stack, int low, int low_at_mark, const int* co
             rule = t_.table[n];
         }
         if (low >= 0) low = std::min(low, static_cast<int>(stack.size()) - t_.len[rule]);
+        watch.kept = std::min(watch.kept, static_cast<int>(stack.size()) - t_.len[rule]);
         if (!ReduceStack(stack, rule)) return;
     }
     out.push_back(low_at_mark);
@@ -943,12 +1081,29 @@ bool Run::FoldQueued(int index) {
     if (index + 1 >= q.end) QueueSourceToken();
     Trace(1, "queued lexeme folded into the next one", index);
     svc_.fold(q.yylvals[index], q.yylpsns[index], &q.yylvals[index + 1], &q.yylpsns[index + 1]);
+    // The entries on the shorter side of it close the gap: those before it
+    // move up one (the entries after it stay where the looks found them),
+    // or those after it down one.
+    if (index - q.read <= q.end - 1 - index) {
+        for (int i = index; i > q.read; --i) {
+            q.yylexemes[i] = q.yylexemes[i - 1];
+            q.yylvals[i] = q.yylvals[i - 1];
+            q.yylpsns[i] = q.yylpsns[i - 1];
+        }
+        q.yylvals[q.read] = nullptr;
+        q.yylpsns[q.read] = nullptr;
+        ++q.read;
+        fold_run_from_ = std::max(fold_run_from_, index + 1);
+        repeat_from_ = std::max(repeat_from_, index + 1);
+        return true;
+    }
     for (int i = index; i + 1 < q.end; ++i) {
         q.yylexemes[i] = q.yylexemes[i + 1];
         q.yylvals[i] = q.yylvals[i + 1];
         q.yylpsns[i] = q.yylpsns[i + 1];
     }
     --q.end;
+    ForgetQueuedRuns();
     return true;
 }
 
@@ -1149,5 +1304,7 @@ int Run::Parse() {
 
 int DovRunGrammar(DovFrameGrammar& grammar) {
     Run run(grammar);
-    return run.Parse();
+    const int status = run.Parse();
+    if (grammar.look_work) *grammar.look_work += run.look_work_;
+    return status;
 }

@@ -142,6 +142,10 @@ struct DovFrameGrammar {
     // When set, one counter per rule, raised at every reduction outside
     // trial mode (for finding rules that no test reduces).
     unsigned* rule_counts = nullptr;
+    // When set, raised by the work of the looks past foldable lookaheads:
+    // every step of the tables they take and every queued code they read
+    // to find where a run of foldable tokens, or a repetition, ends.
+    std::uint64_t* look_work = nullptr;
 };
 
 // The cells left of its right-hand side that an action may write in trial

@@ -176,8 +176,11 @@ int DovParserImpl::AddDataEntry(int level, DovExpr* entry, int holderCode) {
     // nothing the grammar hands over is dropped.
     if (DovExpr* parked = parkedMarkers) {
         parkedMarkers = nullptr;
-        while (parked->NumArgs() > 0) {
-            DovArgSlot* slot = parked->DelArgSlot(0, 1, 0);
+        // Each marker is taken out where it stands (the list is deleted
+        // after them), so that a long run of them is not moved up once for
+        // each.
+        for (int i = 0, count = parked->NumArgs(); i < count; ++i) {
+            DovArgSlot* slot = parked->DelArgSlot(i, 0, 0);
             DovExpr* marker = slot->arg;
             slot->arg = nullptr;
             if (marker) {

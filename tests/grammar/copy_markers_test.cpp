@@ -63,13 +63,16 @@ std::string Pasted(const std::string& text, const Members& members) {
 class CopyMembers : public ::testing::Test {
 protected:
     // Parses `body` (the sentences of P1) with `members` under `dialect`.
+    // `entries` go at the end of WORKING-STORAGE.
     int Parse(GrammarRun& run, const std::string& body, const Members& members, int dialect = DIAL_ANSI85,
-              int secondary = 0) {
+              int secondary = 0, const std::string& entries = std::string()) {
         if (dialect != DIAL_ANSI85 || secondary) run.UseDialects(dialect, secondary);
         for (const auto& [name, text] : members) dir_.Write(name + ".cpy", text);
         run.parser().copyDirs.Append(dir_.Path().c_str());
         run.parser().copySuffixes.Append(".cpy");
-        return run.ParseText(Program(body));
+        std::string text = Program(body);
+        text.insert(text.find("       PROCEDURE DIVISION.\n"), entries);
+        return run.ParseText(text);
     }
     vemlo_test::TempDir dir_;
 };
@@ -261,33 +264,47 @@ TEST_F(CopyMembers, TheMarkersOfOneSentenceTakeTheirPlacesInWorkInProportionToTh
     EXPECT_LE(n4, 5 * n) << "N: " << n << ", 4N: " << n4;
 }
 
-// COPY statements of comment-only members in a row, between two statements
-// and inside an EXEC SQL block: no word stands between their markers, and
-// the look past them to the next word goes through the run once, not once
-// for every marker of it. The work for four times the members is about four
-// times the work.
+// COPY statements of comment-only members in a row (or REPLACE statements):
+// no word stands between their markers, and the look past them to the next
+// word goes through the run once, not once for every marker of it, both in
+// the token adapter and in the grammar's look at whether a marker is to go
+// into the text. The work for four times the markers is about four times
+// the work.
 TEST_F(CopyMembers, TheLookPastARunOfMarkersTakesWorkInProportionToItsLength) {
+    enum Nodes { kEachMember, kNone, kFirstMember };  // the members' begins that are nodes of the tree
     struct Case {
         const char* what;
         const char* before;
+        const char* line;
         const char* after;
-        bool nodes;  // whether each member's begin is a node of the tree (not the block's text)
+        Nodes nodes;
+        bool data;  // the run stands in WORKING-STORAGE, not in P1
     } const cases[] = {
-        {"between statements", "           MOVE 1 TO X\n", "           MOVE 2 TO Y.\n", true},
-        {"in an EXEC SQL block", "           EXEC SQL SELECT A\n", "             INTO :X FROM T END-EXEC.\n", false},
+        {"between statements", "           MOVE 1 TO X\n", "           COPY MNONE.\n", "           MOVE 2 TO Y.\n",
+         kEachMember, false},
+        {"in an EXEC SQL block", "           EXEC SQL SELECT A\n", "           COPY MNONE.\n",
+         "             INTO :X FROM T END-EXEC.\n", kNone, false},
+        {"between data entries", "       01  V PIC X.\n", "           COPY MNONE.\n", "       01  W PIC X.\n",
+         kEachMember, true},
+        {"between the clauses of a data entry", "       01  V PIC X\n", "           COPY MNONE.\n",
+         "           VALUE \"A\".\n", kFirstMember, true},
+        {"REPLACE statements between data entries", "       01  V PIC X.\n", "       REPLACE ==V== BY ==W==.\n",
+         "       01  W PIC X.\n", kNone, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto work = [this, &c](std::size_t count) -> std::uint64_t {
-            std::string body = c.before;
-            for (std::size_t i = 0; i < count; ++i) body += "           COPY MNONE.\n";
-            body += c.after;
-            GrammarRun run;
-            Parse(run, body, {{"MNONE", "      * nothing\n"}});
-            EXPECT_EQ(run.SyntaxErrors(), 0) << run.MessageText();
-            EXPECT_EQ(FindAll(run.root(), STMT_INLINED_COPY_BEG).size(), c.nodes ? count : 0);
-            EXPECT_EQ(run.TokenDifference(), "");
-            return run.parser().markerLookSteps;
+            std::string run = c.before;
+            for (std::size_t i = 0; i < count; ++i) run += c.line;
+            run += c.after;
+            GrammarRun parsed;
+            Parse(parsed, c.data ? "           EXIT.\n" : run, {{"MNONE", "      * nothing\n"}}, DIAL_ANSI85, 0,
+                  c.data ? run : std::string());
+            EXPECT_EQ(parsed.SyntaxErrors(), 0) << parsed.MessageText();
+            const std::size_t nodes = c.nodes == kEachMember ? count : c.nodes == kFirstMember ? 1 : 0;
+            EXPECT_EQ(FindAll(parsed.root(), STMT_INLINED_COPY_BEG).size(), nodes);
+            EXPECT_EQ(parsed.TokenDifference(), "");
+            return parsed.parser().markerLookSteps + parsed.FrameLookWork();
         };
         const std::uint64_t n = work(300), n4 = work(1200);
         ASSERT_GT(n, 0u);

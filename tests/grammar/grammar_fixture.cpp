@@ -181,7 +181,11 @@ int GrammarRun::ParseFile(const std::string& file) {
     rule_counts_.assign(static_cast<std::size_t>(DovCobolGrammar.tables->rule_count), 0u);
     unsigned* const saved_counts = DovCobolGrammar.rule_counts;
     DovCobolGrammar.rule_counts = rule_counts_.data();
+    look_work_ = 0;
+    std::uint64_t* const saved_work = DovCobolGrammar.look_work;
+    DovCobolGrammar.look_work = &look_work_;
     const int status = parser_.Parse(file.c_str(), root_, &messages_);
+    DovCobolGrammar.look_work = saved_work;
     DovCobolGrammar.rule_counts = saved_counts;
     DovCobolGrammar.services = saved;
     DovGrammar = saved_hooks;

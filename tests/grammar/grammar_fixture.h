@@ -15,6 +15,7 @@
 //   EXPECT_EQ(run.TokenDifference(), "");
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ public:
     int SyntaxErrors() const;
     // The number of delivered lexemes (what the grammar read, once each).
     int LexemeCount() const { return lexemes_; }
+    // The work of the grammar frame's looks past foldable tokens in the last
+    // parse (steps of the tables and queued codes read).
+    std::uint64_t FrameLookWork() const { return look_work_; }
     // How often the rule whose text (the generator's, "lhs : rhs ...") is `rule`
     // was reduced outside trial mode in the last parse; -1 when no rule has
     // that text.
@@ -104,6 +108,7 @@ private:
     DovExpr* root_ = nullptr;
     DovTokenList messages_;
     int lexemes_ = 0;
+    std::uint64_t look_work_ = 0;
     std::vector<unsigned> rule_counts_;
 };
 
