@@ -74,7 +74,7 @@ void DovHolderCellDiscarded(YYPOSN posn) {
         DovClauseHolder& holder = *place.holder;
         if (!holder.current || holder.current != place.node) continue;
         DovTokenList tokens;
-        DovGatherTokens(holder.current, &tokens);
+        LiftMarkersForError(WorkingParser, holder.current, tokens);
         tokens.AppendList(holder.gathered);
         AttachDiscardedTokens(&tokens, holder.current, 1);
     }

@@ -243,8 +243,17 @@ private:
     void RestoreFrom(YYParseState* point);
     // The lookahead is the first token shifted since a recovery began: the
     // parser may put what the recovery skipped into its position.
-    void RecoveryShift() {
-        if (!Trial() && svc_.recovery_shift) svc_.recovery_shift(&yyposn);
+    void RecoveryShift(bool last) {
+        if (!Trial() && svc_.recovery_shift) svc_.recovery_shift(&yyposn, last);
+    }
+    // A token of `code` is shifted inside the recovery window (errflag > 0).
+    // The window closes after three tokens of the text: a foldable token (a
+    // COPY marker, which the text without it does not hold) is not counted,
+    // and the first token of the text after it is the first one shifted.
+    void CountRecoveryShift(int code) {
+        const bool text = !Foldable(code);
+        if (yyps->errflag == 3) RecoveryShift(text);
+        if (text) --yyps->errflag;
     }
     void ReleaseValue(YYSTYPE v, int code) const {
         if (svc_.delete_value) svc_.delete_value(v, code);
@@ -454,9 +463,9 @@ Run::Step Run::Loop() {
     }
     int n = LookupAt(sindex, yychar_);
     if (n >= 0) {
+        const int shifted = yychar_;
         yychar_ = -1;
-        if (__builtin_expect(yyps->errflag == 3, 0)) RecoveryShift();
-        if (yyps->errflag > 0) --yyps->errflag;
+        if (__builtin_expect(yyps->errflag > 0, 0)) CountRecoveryShift(shifted);
         Trace(2, "shift to", t_.table[n]);
         Push(t_.table[n], yylval, yyposn);
         return Step::kLoop;
@@ -506,9 +515,9 @@ __attribute__((noinline)) Run::Step Run::Conflict(int n) {
     }
     if (ctry == t_.table[n]) {
         if (yychar_ < 0) ++yylexq.read;
+        const int shifted = yychar_;
         yychar_ = -1;
-        if (yyps->errflag == 3) RecoveryShift();
-        if (yyps->errflag > 0) --yyps->errflag;
+        if (yyps->errflag > 0) CountRecoveryShift(shifted);
         Push(t_.ctable[ctry], yylval, yyposn);
         return Step::kLoop;
     }
@@ -1127,6 +1136,12 @@ Run::Step Run::Recover() {
             }
             if (yyps->ssp <= yyps->ss) {
                 if (tell) svc_.recovery_pops(false);
+                // Under a trial (inside the recovery window of an earlier
+                // error) only the alternative fails.
+                if (trial) {
+                    Trace(1, "recovery found no state that shifts error: the trial fails");
+                    return Step::kTrialFailed;
+                }
                 Trace(1, "recovery found no state that shifts error: abort");
                 return Step::kAbort;
             }
@@ -1142,6 +1157,10 @@ Run::Step Run::Recover() {
         }
     }
     if (yychar_ == 0) {
+        if (trial) {
+            Trace(1, "end of input in recovery: the trial fails");
+            return Step::kTrialFailed;
+        }
         Trace(1, "end of input in recovery: abort");
         return Step::kAbort;
     }

@@ -105,7 +105,10 @@ struct DovGrammarServices {
     void (*recovery_pops)(bool begin) = nullptr;
     // The first token shifted after a recovery, outside trial mode: the
     // address of its position, before it goes onto the stack (optional).
-    void (*recovery_shift)(YYPOSN* posn) = nullptr;
+    // `last` is false for a foldable token (a COPY marker), which does not
+    // end the recovery's window: the first token of the text shifted after
+    // it is told again.
+    void (*recovery_shift)(YYPOSN* posn, bool last) = nullptr;
     // Hands the tokens of a reduction to the nodes that hold its values:
     // (result position, first right-hand position, first right-hand value,
     // length, depth of the position stack, lookahead code, address of

@@ -50,6 +50,13 @@ bool IsMarkerOrError(const DovExpr* value) {
     return value && (value->Oper() == STMT__SYNTAX_ERROR || DovIsCopyMarker(value->Oper()));
 }
 
+// The item list of a syntax-error node; null for any other node.
+DovExpr* ErrorTextOf(DovExpr* node) {
+    if (!node || node->Oper() != STMT__SYNTAX_ERROR) return nullptr;
+    DovExpr* list = DovArgOrNull(node, 0);
+    return list && list->Oper() == EX_EXEC_TOKEN_LIST ? list : nullptr;
+}
+
 // Argument 0 of `node` when the node has operation `op`; null otherwise.
 DovExpr* ArgZeroOf(const DovExpr* node, DovOper op) {
     return node && node->Oper() == op ? DovArgOrNull(node, 0) : nullptr;
@@ -143,6 +150,7 @@ void DovClauseHolder::SetClause(int n, DovExpr* value) {
         return;
     }
     if (DovClausePresent(current, n)) {
+        if (JoinErrorText(n, value)) return;
         // A COPY inside an entry puts its start and its end here, and a
         // syntax error has been reported as such: only a clause the program
         // writes twice is reported.
@@ -161,6 +169,36 @@ void DovClauseHolder::SetClause(int n, DovExpr* value) {
     }
     current->SetArg(n, value, counter, 0);
     ++counter;
+}
+
+bool DovClauseHolder::JoinErrorText(int n, DovExpr* value) {
+    if (!gathered.IsEmpty() || !IsMarkerOrError(value)) return false;
+    DovExpr* present = current->Args(n);
+    DovExpr* presentText = ErrorTextOf(present);
+    DovExpr* valueText = ErrorTextOf(value);
+    // Only an error whose words are all items of its text.
+    auto wholeText = [](DovExpr* error) { return error->Tokens().IsEmpty() && error->ArgSlots(0)->tokens.IsEmpty(); };
+    if (presentText && !valueText && DovIsCopyMarker(value->Oper())) {
+        // A marker after an error: an item of the error's text.
+        presentText->AddArg(value);
+    } else if (valueText && !presentText && IsMarkerOrError(present) && wholeText(value)) {
+        // An error after a marker: the marker is its text's first item, the
+        // error takes the marker's slot and place in the clause order.
+        DovArgSlot* slot = current->ArgSlots(n);
+        const int order = slot->order;
+        current->DelArg(n, 0, 0);
+        valueText->InsArg(present, 0);
+        current->SetArg(n, value, order, 0);
+    } else if (presentText && valueText && wholeText(value)) {
+        // Two errors: the second one's items follow the first one's.
+        while (valueText->NumArgs() > 0)
+            if (DovExpr* item = valueText->DelArg(0, 1, 0)) presentText->AddArg(item);
+        if (WorkingParser) WorkingParser->ForgetNodesWithin(value);
+        delete value;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void DovClauseHolder::AddToList(int n, DovOper listOp, DovExpr* value) {

@@ -58,6 +58,12 @@ public:
     DovTokenList gathered;
 
 protected:
+    // `value`, a COPY marker or a syntax error, meets slot `n` holding one
+    // of them already: where either is an error, the two go into one
+    // error's text, in the order read, so that a marker in an entry with a
+    // syntax error stays a node. False where they do not (the caller then
+    // gathers `value`'s words).
+    bool JoinErrorText(int n, DovExpr* value);
     // Moves every token of `node` to the gathered tokens and deletes it; the
     // working parser forgets any of its state inside the node (the pending
     // syntax-error node among it).

@@ -614,6 +614,43 @@ bool DovParserImpl::FoldPlaceholderInto(DovToken* placeholder, DovTokenList& tok
     return true;
 }
 
+void DovParserImpl::MarkerLeftForError(const DovExpr* node, bool folded) {
+    if (!node) return;
+    for (std::size_t k = copyMarkers.size(); k-- > 0;) {
+        DovCopyMarker& m = copyMarkers[k];
+        if (m.node != node || m.state == DovCopyMarker::kFolded || m.state == DovCopyMarker::kHeld) continue;
+        if (m.state == DovCopyMarker::kDelivered) DeliveredRecord(node, true);
+        m.state = folded ? DovCopyMarker::kFolded : DovCopyMarker::kPlaced;
+        if (folded) m.node = nullptr;
+        m.next = nullptr;
+        UnpairMarker(static_cast<int>(k));
+        return;
+    }
+}
+
+DovExpr* DovParserImpl::MarkerForErrorText(DovToken* token) {
+    if (!token || token->code != SEP_COPY_INC) return nullptr;
+    DovExpr* node = nullptr;
+    if (const int index = HeldRecordOf(token); index >= 0) {
+        DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
+        node = m.node;
+        m.placeholder = nullptr;
+        m.state = DovCopyMarker::kPlaced;
+        UnpairMarker(index);
+    } else {
+        for (auto it = errMarkers.begin(); it != errMarkers.end(); ++it)
+            if (it->first == token) {
+                node = it->second;
+                errMarkers.erase(it);
+                break;
+            }
+        if (!node) return nullptr;
+        MarkerLeftForError(node, false);
+    }
+    delete token;
+    return node;
+}
+
 void DovParserImpl::FoldPlaceholdersIn(DovTokenList& list) {
     DovTokenList kept;
     while (DovToken* t = list.PopFront()) {

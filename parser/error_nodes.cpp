@@ -54,11 +54,11 @@ std::uint32_t FirstReadIndex(const DovTokenList& tokens) {
     return 0;
 }
 
-// Whether the grammar read `incoming` before the items kept in an error
-// node's list: those waiting for its front (`front`, the first one last),
-// then those of `list`. False when either holds no token the grammar read.
-bool ReadBefore(const DovTokenList& incoming, const std::vector<DovExpr*>& front, const DovExpr* list) {
-    const std::uint32_t first = FirstReadIndex(incoming);
+// Whether the grammar read `first` (a grammar index) before the items kept
+// in an error node's list: those waiting for its front (`front`, the first
+// one last), then those of `list`. False when either holds no token the
+// grammar read.
+bool ReadBefore(std::uint32_t first, const std::vector<DovExpr*>& front, const DovExpr* list) {
     if (first == 0) return false;
     for (auto it = front.rbegin(); it != front.rend(); ++it)
         if (const std::uint32_t kept = FirstReadIndex((*it)->Tokens())) return first < kept;
@@ -66,6 +66,21 @@ bool ReadBefore(const DovTokenList& incoming, const std::vector<DovExpr*>& front
         if (const DovExpr* item = list->Args(i))
             if (const std::uint32_t kept = FirstReadIndex(item->Tokens())) return first < kept;
     return false;
+}
+
+// The first token of an item of an error's text (a marker node's words
+// begin in its first slot).
+const DovToken* ItemFirstToken(DovExpr* item) {
+    if (!item) return nullptr;
+    if (const DovToken* t = item->LeadingTokens()->First()) return t;
+    return item->Tokens().First();
+}
+
+// The grammar index of the first token of `items` the grammar read; 0 for none.
+std::uint32_t FirstReadIndex(const std::vector<DovExpr*>& items) {
+    for (const DovExpr* item : items)
+        if (const std::uint32_t index = FirstReadIndex(item->Tokens())) return index;
+    return 0;
 }
 
 }  // namespace
@@ -124,38 +139,16 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
         tokens->Print(std::cout);
         std::cout << '\n';
     }
-    // A COPY marker the parser holds inside a sentence: its words take the
-    // place of its placeholder.
-    bool held = false;
-    for (const DovToken* t : *tokens) held = held || t->code == SEP_COPY_INC;
-    if (held) parser->FoldPlaceholdersIn(*tokens);
-    DovExpr* errNode = parser->errNode;
-    // Items waiting for another node go to it first.
-    if (parser->errFrontNode && parser->errFrontNode != errNode) DovSettleErrFront(parser);
-    DovExpr* list = DovArgOrNull(errNode, 0);
-    if (!list || list->Oper() != EX_EXEC_TOKEN_LIST) {
-        // A slot emptied by someone else gets a fresh list.
-        DovSettleErrFront(parser);
-        list = new DovExprOper(EX_EXEC_TOKEN_LIST);
-        errNode->SetArg(0, list);
-    }
-    // Tokens skipped before the ones already kept go in front of them.
-    int insertAt = -1;
-    const DovExpr* firstItem =
-        !parser->errFront.empty() ? parser->errFront.back() : list->NumArgs() > 0 ? DovArgOrNull(list, 0) : nullptr;
-    if (firstItem) {
-        const DovToken* kept = firstItem->Tokens().First();
-        const DovToken* incoming = tokens->First();
-        const int order = kept && incoming ? DovTxtPosnCompare(incoming->Beg(), kept->Beg()) : 0;
-        // Tokens of two files (a member's and the program's): the order the
-        // grammar read them in tells.
-        if (order == -1 || (order == -100 && ReadBefore(*tokens, parser->errFront, list))) insertAt = 0;
-    }
-    // While recovery pops cells, the items for the front of a node that only
-    // the parser holds wait aside (the first one last).
-    const bool aside = insertAt >= 0 && parser->errPopping && !errNode->Parent();
-    const std::size_t asideFrom = parser->errFront.size();
+    // One item per token; a COPY, INCLUDE or REPLACE marker among them (a
+    // placeholder of one the parser holds inside a sentence, or one taken
+    // out of a node that recovery throws away) stays a node, an item of its
+    // own in its place of the text.
+    std::vector<DovExpr*> items;
     while (DovToken* token = tokens->PopFront()) {
+        if (DovExpr* marker = parser->MarkerForErrorText(token)) {
+            items.push_back(marker);
+            continue;
+        }
         VString text;
         if (token->code == SEP_SPACE) {
             token->code = PRESERVED_SPACE;
@@ -168,6 +161,37 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
         }
         DovExpr* item = new DovTokenString(text);
         item->Tokens().AppendToken(token);
+        items.push_back(item);
+    }
+    if (items.empty()) return;
+    DovExpr* errNode = parser->errNode;
+    // Items waiting for another node go to it first.
+    if (parser->errFrontNode && parser->errFrontNode != errNode) DovSettleErrFront(parser);
+    DovExpr* list = DovArgOrNull(errNode, 0);
+    if (!list || list->Oper() != EX_EXEC_TOKEN_LIST) {
+        // A slot emptied by someone else gets a fresh list.
+        DovSettleErrFront(parser);
+        list = new DovExprOper(EX_EXEC_TOKEN_LIST);
+        errNode->SetArg(0, list);
+    }
+    // Tokens skipped before the ones already kept go in front of them.
+    int insertAt = -1;
+    DovExpr* firstItem =
+        !parser->errFront.empty() ? parser->errFront.back() : list->NumArgs() > 0 ? DovArgOrNull(list, 0) : nullptr;
+    if (firstItem) {
+        const DovToken* kept = ItemFirstToken(firstItem);
+        const DovToken* incoming = ItemFirstToken(items.front());
+        const int order = kept && incoming ? DovTxtPosnCompare(incoming->Beg(), kept->Beg()) : 0;
+        // Tokens of two files (a member's and the program's): the order the
+        // grammar read them in tells.
+        if (order == -1 || (order == -100 && ReadBefore(FirstReadIndex(items), parser->errFront, list)))
+            insertAt = 0;
+    }
+    // While recovery pops cells, the items for the front of a node that only
+    // the parser holds wait aside (the first one last).
+    const bool aside = insertAt >= 0 && parser->errPopping && !errNode->Parent();
+    const std::size_t asideFrom = parser->errFront.size();
+    for (DovExpr* item : items) {
         if (aside)
             parser->errFront.push_back(item);
         else if (insertAt >= 0)
@@ -194,7 +218,7 @@ void DovRecoveryPops(bool begin) {
     if (begin) parser->errSkipNode = parser->errValueNode = nullptr;
 }
 
-void DovRecoveryShift(YYPOSN* posn) {
+void DovRecoveryShift(YYPOSN* posn, bool last) {
     DovParserImpl* parser = WorkingParser;
     if (!parser || !posn) return;
     DovExpr* node = parser->errSkipNode;
@@ -202,6 +226,9 @@ void DovRecoveryShift(YYPOSN* posn) {
     parser->errSkipNode = nullptr;
     parser->errValueNode = nullptr;
     if (!node || node != parser->errNode || node->Parent()) return;
+    // What is skipped past a marker stands behind it: in front of the next
+    // token shifted.
+    if (!last) parser->errSkipNode = node;
     DovSettleErrFront(parser);
     DovExpr* skipped = DovArgOrNull(node, 0);
     if (!skipped || skipped->Oper() != EX_EXEC_TOKEN_LIST || skipped->NumArgs() == 0) return;
@@ -212,6 +239,10 @@ void DovRecoveryShift(YYPOSN* posn) {
             if (DovExpr* item = skipped->DelArg(0, 1, 0)) list->AddArg(item);
         return;
     }
+    // A marker among them goes into the text with them.
+    for (int i = 0; i < skipped->NumArgs(); ++i)
+        if (const DovExpr* item = skipped->Args(i); item && DovIsCopyMarker(item->Oper()))
+            parser->MarkerLeftForError(item, true);
     DovTokenList tokens;
     DovGatherTokens(skipped, &tokens);
     if (ErrTrace(parser)) {
@@ -261,6 +292,43 @@ void AttachDiscardedTokens(DovTokenList* tokens, const DovExpr* owner, int mode)
     AttachErrTokens(tokens, mode);
 }
 
+bool LiftMarkersForError(DovParserImpl* parser, DovExpr* node, DovTokenList& tokens) {
+    if (!node) return false;
+    if (!parser) {
+        DovGatherTokens(node, &tokens);
+        return false;
+    }
+    auto standIn = [parser, &tokens](DovExpr* marker, DovTokenList& at) {
+        auto* token = new DovToken(SEP_COPY_INC, VString());
+        parser->errMarkers.emplace_back(token, marker);
+        at.AppendToken(token);
+    };
+    if (DovIsCopyMarker(node->Oper())) {
+        standIn(node, tokens);
+        return true;
+    }
+    std::vector<DovExpr*> markers;
+    DovNamedWalk(
+        node, &markers, "LiftMarkersForError",
+        [](DovExpr* n, DovExpr* root, void* ctx) -> int {
+            if (n == root || !DovIsCopyMarker(n->Oper())) return DOV_WALK_DESCEND;
+            static_cast<std::vector<DovExpr*>*>(ctx)->push_back(n);
+            return DOV_WALK_SKIP;
+        },
+        nullptr, nullptr);
+    // Each marker leaves its slot, which keeps the tokens in front of it and
+    // takes the token standing for its words after them.
+    for (DovExpr* marker : markers) {
+        DovExpr* parent = marker->Parent();
+        const int slot = parent ? parent->FindArg(marker) : -1;
+        if (slot < 0) continue;
+        parent->DelArg(slot, 0, 0);
+        standIn(marker, parent->ArgSlots(slot)->tokens);
+    }
+    DovGatherTokens(node, &tokens);
+    return false;
+}
+
 void DeleteErrValue(YYSTYPE value, int mode) {
     DovExpr* node = DovValueNode(value);
     if (!node || node->Parent()) return;
@@ -268,8 +336,9 @@ void DeleteErrValue(YYSTYPE value, int mode) {
     DovParserImpl* parser = WorkingParser;
     if (parser && parser->errFrontNode && IsWithin(parser->errFrontNode, node)) DovSettleErrFront(parser);
     DovTokenList tokens;
-    DovGatherTokens(node, &tokens);
+    const bool taken = LiftMarkersForError(parser, node, tokens);
     AttachDiscardedTokens(&tokens, node, mode);
+    if (taken) return;
     if (parser) parser->ForgetNodesWithin(node);
     delete node;
 }

@@ -38,8 +38,10 @@ void DovRecoveryPops(bool begin);
 // the error clause of a data entry), which no alternative takes, goes after
 // the tokens of the node that alternative took; where that node is no
 // longer in the tree (a clause refused), in front of the token, into its
-// position `posn`. The text stays in the order it was read.
-void DovRecoveryShift(YYPOSN* posn);
+// position `posn`. The text stays in the order it was read. A COPY marker
+// shifted first (`last` false) takes what was skipped before it; what is
+// skipped after it goes in front of the next token shifted.
+void DovRecoveryShift(YYPOSN* posn, bool last);
 // Puts the items waiting aside in front of their node's list.
 void DovSettleErrFront(DovParserImpl* parser);
 
@@ -48,6 +50,12 @@ void DovSettleErrFront(DovParserImpl* parser);
 // inside `owner` is forgotten, and with none pending a fresh one keeps them
 // for the error alternative that ends the recovery.
 void AttachDiscardedTokens(DovTokenList* tokens, const DovExpr* owner, int mode);
+// Moves the tokens of `node`, which error recovery throws away, to the end
+// of `tokens`, but for the COPY, INCLUDE and REPLACE marker nodes within it:
+// each leaves `node` and a token stands for its words among `tokens`, for
+// AttachErrTokens to keep the marker in the error's text as a node. True
+// when `node` is such a marker itself: it is then no longer the caller's.
+bool LiftMarkersForError(DovParserImpl* parser, DovExpr* node, DovTokenList& tokens);
 
 // Marks every node of the subtree of `node` and its argument slots as
 // coming from the source (flag and slot code 1 where they are still 0).

@@ -98,6 +98,11 @@ void DovParserImpl::ResetParseState() {
     errFrontNode = nullptr;
     errValueNode = nullptr;
     errSkipNode = nullptr;
+    for (auto& [token, marker] : errMarkers) {
+        delete token;
+        delete marker;
+    }
+    errMarkers.clear();
     pushedBack = nullptr;
     pushedBackBehind.Clear();
     for (DovAheadItem& a : aheadItems) {

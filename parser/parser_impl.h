@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "lexer/lexer_object.h"
@@ -163,6 +164,16 @@ public:
     bool FoldPlaceholderInto(DovToken* placeholder, DovTokenList& tokens);
     // Every placeholder of `list` replaced by its marker's words, in order.
     void FoldPlaceholdersIn(DovTokenList& list);
+    // A syntax error's text takes `token`: where it stands for a marker (a
+    // placeholder, or a marker taken out of a node that recovery throws
+    // away), the marker's node, which then stays in that text as an item of
+    // its own, in reading order; the token is freed. The other end of its
+    // member keeps, or takes, a place of its own. Null for any other token.
+    DovExpr* MarkerForErrorText(DovToken* token);
+    // A marker node that went into a syntax error's text as a node, or as
+    // words (`folded`), leaves its record: the other end of its member
+    // keeps, or takes, a place of its own.
+    void MarkerLeftForError(const DovExpr* node, bool folded);
     // The work of placing held markers in the last parse: the slot records
     // of statement lists filled or moved, and the tokens moved, to put the
     // markers in place. Set to 0 when a parse starts; tests bound it.
@@ -234,6 +245,11 @@ public:
     // of the token (DovRecoveryShift).
     DovExpr* errValueNode = nullptr;
     DovExpr* errSkipNode = nullptr;
+    // COPY, INCLUDE and REPLACE marker nodes taken out of a node that error
+    // recovery throws away, each with the token that stands for its words
+    // among that node's tokens (LiftMarkersForError), until the error's text
+    // takes them (AttachErrTokens).
+    std::vector<std::pair<DovToken*, DovExpr*>> errMarkers;
 
     // Token adapter.
     DovTokenItem* pushedBack = nullptr; // delivered next without further processing

@@ -40,7 +40,8 @@ std::string Program(const std::string& body) {
 }
 
 // `text` with every line "           COPY NAME." replaced by the member's
-// lines (members nested in members too).
+// lines (members nested in members too); "COPY NAME REPLACING ==A== BY ==B==."
+// replaces each A of the member's text by B.
 std::string Pasted(const std::string& text, const Members& members) {
     std::string out;
     std::size_t from = 0;
@@ -54,8 +55,19 @@ std::string Pasted(const std::string& text, const Members& members) {
             out += line;
             continue;
         }
-        const std::string name = line.substr(copy + 5, line.find('.', copy) - copy - 5);
-        out += Pasted(members.at(name), members);
+        std::string name = line.substr(copy + 5, line.find('.', copy) - copy - 5);
+        std::string member;
+        if (const std::size_t replacing = name.find(" REPLACING =="); replacing != std::string::npos) {
+            const std::size_t by = name.find("== BY ==", replacing);
+            const std::string from = name.substr(replacing + 13, by - replacing - 13);
+            const std::string to = name.substr(by + 8, name.rfind("==") - by - 8);
+            member = members.at(name.substr(0, replacing));
+            for (std::size_t at = member.find(from); at != std::string::npos; at = member.find(from, at + to.size()))
+                member.replace(at, from.size(), to);
+        } else {
+            member = members.at(name);
+        }
+        out += Pasted(member, members);
     }
     return out;
 }
@@ -316,26 +328,34 @@ TEST_F(CopyMembers, TheLookPastARunOfMarkersTakesWorkInProportionToItsLength) {
 // of the tree, in the order of the tree.
 std::vector<std::string> MarkerNodes(DovExpr* root) {
     std::vector<std::string> found;
-    std::vector<DovExpr*> nodes = FindAll(root, STMT_INLINED_COPY_BEG);
-    const std::vector<DovExpr*> ends = FindAll(root, STMT_INLINED_COPY_END);
-    nodes.insert(nodes.end(), ends.begin(), ends.end());
-    std::sort(nodes.begin(), nodes.end(), [](DovExpr* a, DovExpr* b) { return a->Serial() < b->Serial(); });
-    for (DovExpr* node : nodes) {
-        const DovTxtPosn at = DovSrcPosnBeg(node);
-        const std::string file = DovSrcFileName(at.FileIndex()).CStr();
-        found.push_back(std::string(DovIsCopyBegin(node->Oper()) ? "BEG " : "END ") +
-                        file.substr(file.rfind('/') + 1) + ":" + std::to_string(at.Line()));
-    }
+    DovNamedWalk(
+        root, &found, "MarkerNodes",
+        [](DovExpr* node, DovExpr*, void* ctx) -> int {
+            if (!DovIsCopyBegin(node->Oper()) && !DovIsCopyEnd(node->Oper())) return DOV_WALK_DESCEND;
+            const DovTxtPosn at = DovSrcPosnBeg(node);
+            const std::string file = DovSrcFileName(at.FileIndex()).CStr();
+            static_cast<std::vector<std::string>*>(ctx)->push_back(
+                std::string(DovIsCopyBegin(node->Oper()) ? "BEG " : "END ") + file.substr(file.rfind('/') + 1) + ":" +
+                std::to_string(at.Line()));
+            return DOV_WALK_SKIP;
+        },
+        nullptr, nullptr);
     return found;
 }
 
-// The words of every syntax-error node, in the order the node holds them.
+// The text of every syntax-error node, in the order the node holds it: its
+// words, and [BEG] or [END] where a member's begin or end stands among them.
 std::vector<std::string> ErrorWords(DovExpr* root) {
     std::vector<std::string> texts;
     for (DovExpr* error : FindAll(root, STMT__SYNTAX_ERROR)) {
         std::string words;
-        for (DovExpr* item : FindAll(error, TOKEN_STRING)) {
-            const std::string text = item->Image().CStr();
+        const DovExpr* list = DovArgOrNull(error, 0);
+        for (int i = 0; list && i < list->NumArgs(); ++i) {
+            const DovExpr* item = list->Args(i);
+            std::string text = !item                          ? ""
+                               : DovIsCopyBegin(item->Oper()) ? "[BEG]"
+                               : DovIsCopyEnd(item->Oper())   ? "[END]"
+                                                              : item->Image().CStr();
             if (text.empty() || text == " ") continue;
             words += (words.empty() ? "" : " ") + text;
         }
@@ -344,42 +364,137 @@ std::vector<std::string> ErrorWords(DovExpr* root) {
     return texts;
 }
 
-// A member one end of which goes into the text of a syntax error (as every
-// word of a sentence the grammar could not read does): the other end keeps
-// the place the grammar gave it, at a sentence's start, or takes its own
-// between two statements of a later sentence; the error's words stand in
-// the order they were read, the member's among the program's.
-TEST_F(CopyMembers, AMemberEndInASyntaxErrorsTextLeavesTheOtherEndInItsPlace) {
+// A member one end or both ends of which go into the text of a syntax error
+// (as every word of a sentence the grammar could not read does): each end
+// stays a node, in the error's text where it was read among its words, and
+// the other end keeps the place the grammar gave it, at a sentence's start,
+// or takes its own between two statements of a later sentence. So every
+// COPY statement is found at its line. The error's words stand in the order
+// they were read, the member's among the program's, and the program gives
+// the messages of the pasted program.
+TEST_F(CopyMembers, AMemberInASyntaxErrorsTextStaysANodeThere) {
     const Members members = {{"PINIT", "           MOVE 1 TO A\n"},
                              {"PASSERT", "           IF A = 1\n               MOVE 2 TO Y\n           END-IF.\n"},
                              {"PMORE", "           IF A = 1\n               MOVE 2 TO Y\n           END-IF.\n"
-                                       "           MOVE 3 TO Y\n"}};
+                                       "           MOVE 3 TO Y\n"},
+                             {"PNEST", "           COPY PINIT.\n           MOVE 5 TO Y\n"},
+                             {"PREP", "           MOVE 1 TO ZZ\n"},
+                             {"PNONE", ""},
+                             {"PNOTE", "      * A COMMENT FIRST\n           MOVE 6 TO Y\n"}};
     struct Case {
         const char* what;
         std::string body;
         std::vector<std::string> markers;
         std::vector<std::string> errors;
     } const cases[] = {
-        {"the begin at a sentence's start, the end in the next sentence's error; the end of a member copied "
-         "in an error's sentence at the next sentence's start",
+        {"the begin at a sentence's start, the end in the next sentence's error; a member copied in an error's "
+         "sentence, its end at the next sentence's start",
          "           COPY PINIT.\n           MOVE 2 TO Y\n           MOVE TO Y.\n       PB.\n"
          "           MOVE 3 TO A\n           COPY PINIT.\n           MOVE 4 TO Y.\n       PC.\n"
          "           MOVE TO A\n           COPY PASSERT.\n       PD.\n           STOP RUN.\n",
-         {"BEG snippet.cbl:22", "BEG snippet.cbl:27", "END PINIT.cpy:1", "END PASSERT.cpy:3"},
-         {"MOVE 1 TO A MOVE 2 TO Y MOVE TO Y .", "MOVE TO A COPY PASSERT . IF A = 1 MOVE 2 TO Y END-IF ."}},
+         {"BEG snippet.cbl:22", "END PINIT.cpy:1", "BEG snippet.cbl:27", "END PINIT.cpy:1", "BEG snippet.cbl:31",
+          "END PASSERT.cpy:3"},
+         {"MOVE 1 TO A [END] MOVE 2 TO Y MOVE TO Y .", "MOVE TO A [BEG] IF A = 1 MOVE 2 TO Y END-IF ."}},
         {"the end between two statements of the next sentence",
          "           MOVE TO A\n           COPY PMORE.\n           MOVE 4 TO Y.\n",
-         {"END PMORE.cpy:4"},
-         {"MOVE TO A COPY PMORE . IF A = 1 MOVE 2 TO Y END-IF ."}},
+         {"BEG snippet.cbl:23", "END PMORE.cpy:4"},
+         {"MOVE TO A [BEG] IF A = 1 MOVE 2 TO Y END-IF ."}},
+        {"three members in one sentence with an error",
+         "           MOVE 1 TO X\n           COPY PINIT.\n           MOVE 2 TO Y\n           COPY PINIT.\n"
+         "           MOVE TO X\n           COPY PINIT.\n           MOVE 3 TO Y.\n",
+         {"BEG snippet.cbl:23", "END PINIT.cpy:1", "BEG snippet.cbl:25", "END PINIT.cpy:1", "BEG snippet.cbl:27",
+          "END PINIT.cpy:1"},
+         {"MOVE 1 TO X [BEG] MOVE 1 TO A [END] MOVE 2 TO Y [BEG] MOVE 1 TO A [END] MOVE TO X [BEG] MOVE 1 TO A "
+          "[END] MOVE 3 TO Y ."}},
+        {"a nested member, the error after it",
+         "           MOVE 1 TO X\n           COPY PNEST.\n           MOVE TO Y.\n",
+         {"BEG snippet.cbl:23", "BEG PNEST.cpy:1", "END PINIT.cpy:1", "END PNEST.cpy:2"},
+         {"MOVE 1 TO X [BEG] [BEG] MOVE 1 TO A [END] MOVE 5 TO Y [END] MOVE TO Y ."}},
+        {"a member with REPLACING, errors before and after it",
+         "           MOVE TO X\n           COPY PREP REPLACING ==ZZ== BY ==A==.\n           MOVE TO Y.\n",
+         {"BEG snippet.cbl:23", "END PREP.cpy:1"},
+         {"MOVE TO X [BEG] MOVE 1 TO A [END] MOVE TO Y ."}},
+        {"an empty member and one that begins with a comment",
+         "           MOVE TO X\n           COPY PNONE.\n           COPY PNOTE.\n           MOVE 7 TO Y.\n",
+         {"BEG snippet.cbl:23", "END PNONE.cpy:1", "BEG snippet.cbl:24", "END PNOTE.cpy:2"},
+         {"MOVE TO X [BEG] [END] [BEG] MOVE 6 TO Y [END] MOVE 7 TO Y ."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GrammarRun run;
-        Parse(run, c.body, members, DIAL_VSII);
-        EXPECT_EQ(run.SyntaxErrors(), static_cast<int>(c.errors.size())) << run.MessageText();
-        EXPECT_EQ(MarkerNodes(run.root()), c.markers);
-        EXPECT_EQ(ErrorWords(run.root()), c.errors);
-        EXPECT_EQ(run.TokenDifference(), "");
+        for (const int dialect : {DIAL_ANSI85, DIAL_VSII, DIAL_MF}) {
+            SCOPED_TRACE(dialect);
+            int errors = 0;
+            {
+                GrammarRun run;
+                Parse(run, c.body, members, dialect);
+                errors = run.SyntaxErrors();
+                EXPECT_EQ(MarkerNodes(run.root()), c.markers);
+                EXPECT_EQ(ErrorWords(run.root()), c.errors);
+                EXPECT_EQ(run.TokenDifference(), "");
+            }
+            GrammarRun pasted;
+            if (dialect != DIAL_ANSI85) pasted.UseDialects(dialect);
+            pasted.ParseText(Pasted(Program(c.body), members));
+            EXPECT_EQ(errors, pasted.SyntaxErrors()) << pasted.MessageText();
+        }
+    }
+}
+
+// COPY statements next to syntax errors in the environment and data
+// divisions: each member's begin and end stay nodes (in an error's text
+// where they were read among its words), and the program gives as many
+// messages as the pasted one: a member between an entry and an error in
+// the next one no longer ends the recovery of the first error early, nor
+// does it make the parse give up.
+TEST_F(CopyMembers, AMemberNextToASyntaxErrorOutsideTheProcedureDivisionStaysANode) {
+    const Members members = {{"MD", "       01 MD1 PIC X.\n"},
+                             {"MS", "           SELECT F3 ASSIGN TO \"F3\".\n"}};
+    auto program = [](const std::string& files, const std::string& entries) {
+        return "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+               "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F1 ASSIGN TO \"F1\".\n" +
+               files + "       DATA DIVISION.\n       FILE SECTION.\n       FD F1.\n       01 R1 PIC X.\n"
+                       "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n" +
+               entries + "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> markers;
+    } const cases[] = {
+        {"an unknown word before the member",
+         program("", "       XYZZY\n           COPY MD.\n       01 B PIC 9.\n"),
+         {"BEG snippet.cbl:14", "END MD.cpy:1"}},
+        {"a wrong clause before the member, in the entry it ends",
+         program("", "       01 E1 PIC X BADCLAUSE\n           COPY MD.\n       01 B PIC 9.\n"),
+         {"BEG snippet.cbl:14", "END MD.cpy:1"}},
+        {"an entry without its period, the member's entry, an entry without its file name",
+         program("           SELECT G5 ASSIGN TO \"G5\"\n           COPY MS.\n"
+                 "           SELECT ASSIGN TO \"G3\".\n",
+                 ""),
+         {"BEG snippet.cbl:8", "END MS.cpy:1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int dialect : {DIAL_ANSI85, DIAL_VSII, DIAL_MF}) {
+            SCOPED_TRACE(dialect);
+            std::size_t messages = 0;
+            {
+                GrammarRun run;
+                if (dialect != DIAL_ANSI85) run.UseDialects(dialect);
+                for (const auto& [name, text] : members) dir_.Write(name + ".cpy", text);
+                run.parser().copyDirs.Append(dir_.Path().c_str());
+                run.parser().copySuffixes.Append(".cpy");
+                EXPECT_LT(run.ParseText(c.text), 3) << run.MessageText();
+                messages = run.Messages().size();
+                EXPECT_EQ(MarkerNodes(run.root()), c.markers);
+                EXPECT_EQ(run.TokenDifference(), "");
+            }
+            GrammarRun pasted;
+            if (dialect != DIAL_ANSI85) pasted.UseDialects(dialect);
+            pasted.ParseText(Pasted(c.text, members));
+            EXPECT_GT(pasted.SyntaxErrors(), 0);
+            EXPECT_EQ(messages, pasted.Messages().size()) << pasted.MessageText();
+        }
     }
 }
 

@@ -1000,11 +1000,14 @@ TEST(PrintRoundTrip, MembersReadAsTextComeBackByteForByte) {
     }
 }
 
-// A member one end of which the parse read into a syntax error's text while
-// the other stands in the tree (at a sentence's start, or between two
-// statements of a later sentence), printed from source: the program comes
-// back byte for byte, and the copybook in its own file, also when it is
-// copied once more after the error.
+// A member one end of which the parse read into a syntax error's text, where
+// it stands as a node among the error's words, while the other stands in
+// the tree (at a sentence's start, or between two statements of a later
+// sentence), printed from source: the program comes back byte for byte, and
+// the copybook in its own file, also when it is copied once more after the
+// error. Printed through the templates, the COPY statement among the error's
+// words starts a line of its own, and the program reads back to an equal
+// tree.
 TEST(PrintRoundTrip, AMemberWithOneEndInASyntaxErrorComesBackByteForByte) {
     DovInstallGrammar();
     const std::string head =
@@ -1031,6 +1034,13 @@ TEST(PrintRoundTrip, AMemberWithOneEndInASyntaxErrorComesBackByteForByte) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectBackFromSource(scratch, "-lang=vsii", c.program, c.copybook);
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.copybook}});
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies), "");
+        // No word of the program stands in front of a COPY statement on its line.
+        const std::string printed = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
+        for (std::size_t at = printed.find("COPY KTEXT"); at != std::string::npos;
+             at = printed.find("COPY KTEXT", at + 1))
+            EXPECT_EQ(printed.find_first_not_of(' ', printed.rfind('\n', at) + 1), at) << printed;
     }
 }
 
