@@ -173,6 +173,9 @@ void DovClauseHolder::SetClause(int n, DovExpr* value) {
 
 bool DovClauseHolder::JoinErrorText(int n, DovExpr* value) {
     if (!gathered.IsEmpty() || !IsMarkerOrError(value)) return false;
+    // Only where the slot's value is the last clause set: the two stand next
+    // to each other in the text, with no clause read between them.
+    if (current->ArgSlots(n)->order != counter - 1) return false;
     DovExpr* present = current->Args(n);
     DovExpr* presentText = ErrorTextOf(present);
     DovExpr* valueText = ErrorTextOf(value);

@@ -168,6 +168,19 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
                      "           VALUE OF FILE-ID IS \"X\".\n       01 R PIC X.\n") +
              kProcedure + "           STOP RUN.\n",
          {{"CM", "      * ONE\n"}}},
+        // A COPY statement in an entry, a clause its member holds, then the
+        // entry's syntax error: the error took the COPY's place in the
+        // clause order, so the member's begin and the error's words printed
+        // in front of the member's clause.
+        {"a member's PICTURE clause between its COPY statement and the entry's error",
+         kHead + std::string("       01 D COPY MP.\n              USAGE XYZZY.\n") + kProcedure +
+             "           STOP RUN.\n",
+         {{"MP", "           PIC\n"}}},
+        {"nested members inside a PICTURE clause, the entry's error after them",
+         kHead + std::string("       01 G.\n              05 D COPY MQ.\n") + kProcedure + "           STOP RUN.\n",
+         {{"MQ", "\n             PIC\n            COPY MR.\n"},
+          {"MR", "      * MEMBER MR\n             COPY MS\n           .\n"},
+          {"MS", ""}}},
         {"EXEC ends a nested member, the stray word after it in the member around it",
          kHead + std::string(kProcedure) + "           COPY KM.\n           RETURN END-EXEC\n           STOP RUN.\n",
          {{"KM", "           COPY KN.\n           REDEFINES CICS\n"}, {"KN", "           EXEC\n"}}},
