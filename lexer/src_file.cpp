@@ -112,7 +112,7 @@ bool DovSrcReadable(std::uint32_t index, std::shared_ptr<const std::string>& kep
     // once, up to a limit, and kept: some of them never end, and the
     // readers would read them again and again.
     std::string text;
-    if (kind == DovPathKind::Regular && DovReadFileUpTo(name.CStr(), kDovMaxUnsizedSource, text)) {
+    if (kind == DovPathKind::Regular && DovReadFileUpTo(name.CStr(), kDovMaxUnsizedFile, text)) {
         DovKeepSourceText(index, std::move(text));
         kept = DovKeptSourceText(index);
         return true;

@@ -76,15 +76,11 @@ bool DovPositionsMoved(std::uint32_t index);
 // "SrcPrintText: positions in '<name>' were moved by #FILE or #LINE lines".
 VString DovSrcMovedMessage(std::uint32_t index);
 
-// The most a reader by position reads of a file whose size its status
-// does not give (DovSizeUnknown).
-constexpr std::uintmax_t kDovMaxUnsizedSource = kDovMaxUnsizedFile;
-
 // How the readers by position get at the bytes of file index `index`: from
 // its kept text (`kept` set), or from the file of its name when that is a
 // regular file or nothing at all (its open then fails). A regular file
 // whose size is unknown (an empty one, or one of /proc) is read whole and
-// kept, unless it reads past kDovMaxUnsizedSource or its reading fails.
+// kept, unless it reads past kDovMaxUnsizedFile or its reading fails.
 // False, with DovSrcUnreadableMessage in `message`, for that and for
 // anything else: such a file is never opened, as its open may wait for a
 // writer and its reading may never end.

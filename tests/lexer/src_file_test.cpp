@@ -227,7 +227,7 @@ TEST(DovSrcFile, AFileWithoutASizeIsReadOnceUpToALimit) {
         EXPECT_NE(DovKeptSourceText(status), nullptr);
         DovForgetSourceText(status);
     }
-    if (DovSizeUnknown("/proc/self/pagemap") && DovFileLargerThan("/proc/self/pagemap", kDovMaxUnsizedSource)) {
+    if (DovSizeUnknown("/proc/self/pagemap") && DovFileLargerThan("/proc/self/pagemap", kDovMaxUnsizedFile)) {
         const int pagemap = FileIx("/proc/self/pagemap");
         EXPECT_EQ(LineOf(src, 3, pagemap), "!53 SrcPrintText: unreadable source file '/proc/self/pagemap'");
     }

@@ -142,7 +142,7 @@ TEST(VemloInput, AQueryFromAPipeServesEveryInputFile) {
 // where copybooks have no size limit; positions that name it are an
 // unreadable source: nothing reads it for ever.
 TEST(VemloInput, AFileThatReadsOnWithoutASizeIsNoSource) {
-    if (!DovSizeUnknown("/proc/self/pagemap") || !DovFileLargerThan("/proc/self/pagemap", kDovMaxUnsizedSource))
+    if (!DovSizeUnknown("/proc/self/pagemap") || !DovFileLargerThan("/proc/self/pagemap", kDovMaxUnsizedFile))
         GTEST_SKIP() << "no endless /proc/self/pagemap";
     for (const std::string limit : {"-copylib-max-size=64", "-copylib-max-size=0"}) {
         SCOPED_TRACE(limit);
