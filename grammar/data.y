@@ -669,7 +669,9 @@ page_phrase
 /* ---- Report group entries ---------------------------------------------------------
  * level [name] [LINE ...] [NEXT GROUP ...] [TYPE ...] [COLUMN ...] [SOURCE ...]
  *     [VALUE ...] [SUM ...] [GROUP INDICATE] [USAGE DISPLAY] [PIC ...] [SIGN ...]
- *     [BLANK WHEN ZERO] .                                                        */
+ *     [BLANK WHEN ZERO] .
+ * LINE and COLUMN take NUMBER and IS each on its own: LINE IS 5, LINE
+ * NUMBER 5 and COLUMN 5 are all written.                                     */
 report_groups
     : /* empty */
     | report_groups report_group_element
@@ -702,10 +704,10 @@ rgd_clauses
     ;
 
 rgd_clause
-    : RW_LINE _number_is rgd_position
-        { $$ = DovConstructNode(EX_RGD_LINE_NUMBER, $3); YYREDUCEPOSN($$); DovDataClause(RGD_LINE_NUMBER, $$); }
-    | RW_COLUMN _number_is integer
-        { $$ = DovConstructNode(EX_RGD_COLUMN_NUMBER, $3); YYREDUCEPOSN($$); DovDataClause(RGD_COLUMN_NUMBER, $$); }
+    : RW_LINE _number _is rgd_position
+        { $$ = DovConstructNode(EX_RGD_LINE_NUMBER, $4); YYREDUCEPOSN($$); DovDataClause(RGD_LINE_NUMBER, $$); }
+    | RW_COLUMN _number _is integer
+        { $$ = DovConstructNode(EX_RGD_COLUMN_NUMBER, $4); YYREDUCEPOSN($$); DovDataClause(RGD_COLUMN_NUMBER, $$); }
     | RW_NEXT rgd_commit RW_GROUP _is rgd_position
         { $$ = DovConstructNode(EX_RGD_NEXT_GROUP, $5); YYREDUCEPOSN($$); DovDataClause(RGD_NEXT_GROUP, $$); }
     | RW_TYPE _is rgd_type

@@ -547,13 +547,15 @@ assign_name
  * file_organization: FCX_ORG_ node    access_mode: FCX_AM_ node
  * record_key: FCX_COMP_REC_KEY or FCX_SPLIT_REC_KEY, or the plain data use  */
 file_organization
-    : RW_RELATIVE                           { $$ = DovKeywordNode(FCX_ORG_RELATIVE); }
-    | RW_RECORD RW_SEQUENTIAL               { $$ = DovKeywordNode(FCX_ORG_RECORD_SEQUENTIAL); }
+    : RW_RECORD RW_SEQUENTIAL               { $$ = DovKeywordNode(FCX_ORG_RECORD_SEQUENTIAL); }
     | file_organization_alone               { $$ = $1; }
     ;
 
+/* RELATIVE alone is the organisation where no KEY, IS or key name follows
+ * it; with one of them it opens the RELATIVE KEY clause. */
 file_organization_alone
-    : RW_SEQUENTIAL                         { $$ = DovKeywordNode(FCX_ORG_SEQUENTIAL); }
+    : RW_RELATIVE                           { $$ = DovKeywordNode(FCX_ORG_RELATIVE); }
+    | RW_SEQUENTIAL                         { $$ = DovKeywordNode(FCX_ORG_SEQUENTIAL); }
     | RW_LINE RW_SEQUENTIAL                 { $$ = DovKeywordNode(FCX_ORG_LINE_SEQUENTIAL); }
     | RW_INDEXED                            { $$ = DovKeywordNode(FCX_ORG_INDEXED); }
     | RW_BINARY RW_SEQUENTIAL               { $$ = DovKeywordNode(FCX_ORG_BINARY_SEQUENTIAL); }

@@ -30,7 +30,6 @@ _mode         : /* empty */ | RW_MODE ;
 _multiple     : /* empty */ | RW_MULTIPLE ;
 _name         : /* empty */ | RW_NAME ;
 _number       : /* empty */ | RW_NUMBER ;
-_number_is    : /* empty */ | RW_NUMBER _is ;
 _of           : /* empty */ | RW_OF ;
 _on           : /* empty */ | RW_ON ;
 _on_kwd       : /* empty */ | CMB_ON_BEF_KWD ;

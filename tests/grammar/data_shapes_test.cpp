@@ -311,6 +311,35 @@ TEST(DataShapes, ReportDescriptionAndGroups) {
     EXPECT_EQ(types[10], "EX_RGD_TYPE(EX_RGD_CONTROL_HEADING(EX_RD_FINAL))");
 }
 
+// LINE and COLUMN of a report group take NUMBER and IS each on its own:
+// either, both or neither may be written.
+TEST(DataShapes, ReportGroupLineAndColumnWithAndWithoutTheirOptionalWords) {
+    struct Case {
+        const char* line;
+        const char* column;
+        const char* shape;
+    } cases[] = {
+        {"LINE 3", "COLUMN 5", "EX_RGD_LINE_NUMBER(EX_RGD_POS_INT(3)) EX_RGD_COLUMN_NUMBER(5)"},
+        {"LINE IS 3", "COLUMN IS 5", "EX_RGD_LINE_NUMBER(EX_RGD_POS_INT(3)) EX_RGD_COLUMN_NUMBER(5)"},
+        {"LINE NUMBER 3", "COLUMN NUMBER 5", "EX_RGD_LINE_NUMBER(EX_RGD_POS_INT(3)) EX_RGD_COLUMN_NUMBER(5)"},
+        {"LINE NUMBER IS 3", "COLUMN NUMBER IS 5", "EX_RGD_LINE_NUMBER(EX_RGD_POS_INT(3)) EX_RGD_COLUMN_NUMBER(5)"},
+        {"LINE IS PLUS 2", "COLUMN IS 7", "EX_RGD_LINE_NUMBER(EX_RGD_POS_PLUS(2)) EX_RGD_COLUMN_NUMBER(7)"},
+        {"LINE IS 9 ON NEXT PAGE", "COLUMN 1",
+         "EX_RGD_LINE_NUMBER(EX_RGD_POS_INT(9,EX_RGD_POS_ON_NEXT_PAGE)) EX_RGD_COLUMN_NUMBER(1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " / " + c.column);
+        auto p = ParseCobol({"IDENTIFICATION DIVISION.", "PROGRAM-ID. P.", "DATA DIVISION.",
+                             "WORKING-STORAGE SECTION.", "01 X1 PIC 9(4).", "REPORT SECTION.", "RD REP PAGE 60.",
+                             std::string("01 DE1 TYPE DETAIL ") + c.line + ".",
+                             std::string("   05 ") + c.column + " PIC 9(4) SOURCE X1.", "PROCEDURE DIVISION.",
+                             "    STOP RUN."});
+        EXPECT_EQ(p.SyntaxErrors(), 0);
+        EXPECT_EQ(Shape(FindOper(p.root, EX_RGD_LINE_NUMBER)) + " " + Shape(FindOper(p.root, EX_RGD_COLUMN_NUMBER)),
+                  c.shape);
+    }
+}
+
 TEST(DataShapes, ScreenSection) {
     auto empty = ParseCobol(Program({"DATA DIVISION.", "SCREEN SECTION."}), {"-lang=mf"});
     EXPECT_EQ(empty.SyntaxErrors(), 0);

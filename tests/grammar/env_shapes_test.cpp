@@ -427,6 +427,37 @@ TEST(EnvShapes, SelectNamesTheFileOfItsFd) {
     EXPECT_FALSE(p.Said("File-name 'F'"));
 }
 
+// ORGANIZATION IS may be left out before RELATIVE, as before SEQUENTIAL or
+// INDEXED: RELATIVE alone is the organisation, RELATIVE with KEY, IS or a
+// key name the relative key, in either order and next to any other clause.
+TEST(EnvShapes, RelativeOrganisationWithAndWithoutOrganizationIs) {
+    struct Case {
+        const char* clauses;
+        const char* shape;
+    } cases[] = {
+        {"RELATIVE ACCESS DYNAMIC RELATIVE KEY N", "FCX_ORGANIZATION(FCX_ORG_RELATIVE) FCX_RELATIVE_KEY(use:N)"},
+        {"ACCESS DYNAMIC RELATIVE KEY IS N RELATIVE", "FCX_ORGANIZATION(FCX_ORG_RELATIVE) FCX_RELATIVE_KEY(use:N)"},
+        {"RELATIVE RELATIVE N", "FCX_ORGANIZATION(FCX_ORG_RELATIVE) FCX_RELATIVE_KEY(use:N)"},
+        {"RELATIVE RELATIVE IS N STATUS W", "FCX_ORGANIZATION(FCX_ORG_RELATIVE) FCX_RELATIVE_KEY(use:N)"},
+        {"ORGANIZATION RELATIVE RELATIVE N", "FCX_ORGANIZATION(FCX_ORG_RELATIVE) FCX_RELATIVE_KEY(use:N)"},
+        {"ORGANIZATION IS RELATIVE FILE STATUS W", "FCX_ORGANIZATION(FCX_ORG_RELATIVE) ~"},
+        {"RELATIVE FILE STATUS IS W", "FCX_ORGANIZATION(FCX_ORG_RELATIVE) ~"},
+        {"RELATIVE LOCK MODE MANUAL", "FCX_ORGANIZATION(FCX_ORG_RELATIVE) ~"},
+        {"RELATIVE KEY N", "~ FCX_RELATIVE_KEY(use:N)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clauses);
+        auto p = ParseCobol(Program({"ENVIRONMENT DIVISION.", "FILE-CONTROL.", "    SELECT F1 ASSIGN TO \"F1\"",
+                                     std::string("        ") + c.clauses + ".", "DATA DIVISION.", "FILE SECTION.",
+                                     "FD F1.", "01 R1 PIC X.", "WORKING-STORAGE SECTION.", "01 N PIC 9(4).",
+                                     "01 W PIC XX."}),
+                            {"-lang=mf"});
+        EXPECT_EQ(p.SyntaxErrors(), 0) << Joined(p.messages);
+        EXPECT_EQ(Shape(FindOper(p.root, FCX_ORGANIZATION)) + " " + Shape(FindOper(p.root, FCX_RELATIVE_KEY)),
+                  c.shape);
+    }
+}
+
 // The shapes of every node of `op` under `node`, in walk order.
 void ShapesOf(const DovExpr* node, int op, std::vector<std::string>& out) {
     if (!node) return;
