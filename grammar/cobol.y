@@ -139,8 +139,9 @@
  *           empty (RECORD KEY follows). shift first. (RECORDS starts no
  *           clause: no conflict.) test EnvTrials.*
  * D07  RW_DESTINATION  cd_phrase: DESTINATION COUNT / TABLE  /  the symbolic
- *           DESTINATION IS phrase. shift first, committed after DESTINATION.
- *           test DataTrials.*
+ *           DESTINATION IS phrase with SYMBOLIC left out. shift first,
+ *           committed after COUNT or TABLE; the symbolic phrase on failure.
+ *           test DataTrials.CommunicationDestinations
  * D09  SEP_INLINED_COPY, SEP_UNINLINED_COPY (4)  id_markers: marker after
  *           PROGRAM-ID  /  opt_id_paragraphs ends (the marker then a
  *           configuration paragraph). shift first. test IdentTrials.*

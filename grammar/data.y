@@ -542,13 +542,15 @@ cd_phrase
     | RW_ERROR RW_KEY _is cd_item_def               { $$ = DovConstructNode(EX_CD_ERROR_KEY_IS, $4); }
     | RW_MESSAGE RW_COUNT _is cd_item_def           { $$ = DovConstructNode(EX_CD_MSG_COUNT_IS, $4); }
     | RW_COUNT _is cd_item_def                      { $$ = DovConstructNode(EX_CD_MSG_COUNT_IS, $3); }
-    | RW_DESTINATION cd_commit RW_COUNT _is cd_item_def
+    | RW_DESTINATION RW_COUNT cd_commit _is cd_item_def
         { $$ = DovConstructNode(EX_CD_DEST_COUNT_IS, $5); }
-    | RW_DESTINATION cd_commit RW_TABLE RW_OCCURS integer _times opt_cd_indexed_by
+    | RW_DESTINATION RW_TABLE cd_commit RW_OCCURS integer _times opt_cd_indexed_by
         { $$ = DovConstructNode(EX_CD_DEST_TABLE_OCCURS, $5, $7); }
     ;
 
-/* TRIAL: a trial parse ends after DESTINATION in a CD phrase. */
+/* TRIAL: a trial parse ends after DESTINATION COUNT or DESTINATION TABLE in
+ * a CD phrase; DESTINATION followed by anything else is the symbolic
+ * destination with SYMBOLIC left out. */
 cd_commit
     : /* empty */                           [ YYVALID; ]
     ;

@@ -403,6 +403,31 @@ TEST(DataTrials, CommunicationDestinations) {
     EXPECT_EQ(Shape(cd->Args(3)), "EX_CD_LIST(EX_CD_DEST_COUNT_IS(def:DC),EX_CD_TEXT_LENGTH_IS(def:TL),"
                                   "EX_CD_DEST_TABLE_OCCURS(2),EX_CD_QUEUE_IS(EX_CD_SYMB_DEST,def:SDN))");
     EXPECT_EQ(CountOper(cd->Args(4), DECL_DD_ENTRY), 1);
+    // SYMBOLIC may be left out before DESTINATION as before QUEUE, and IS
+    // after it: DESTINATION alone opens COUNT or TABLE only when one of them
+    // follows.
+    struct Case {
+        const char* phrases;
+        const char* shape;
+    } cases[] = {
+        {"DESTINATION IS SDN", "EX_CD_LIST(EX_CD_QUEUE_IS(EX_CD_SYMB_DEST,def:SDN))"},
+        {"DESTINATION SDN DESTINATION COUNT DC",
+         "EX_CD_LIST(EX_CD_QUEUE_IS(EX_CD_SYMB_DEST,def:SDN),EX_CD_DEST_COUNT_IS(def:DC))"},
+        {"DESTINATION COUNT DC DESTINATION SDN ERROR KEY EK",
+         "EX_CD_LIST(EX_CD_DEST_COUNT_IS(def:DC),EX_CD_QUEUE_IS(EX_CD_SYMB_DEST,def:SDN),EX_CD_ERROR_KEY_IS(def:EK))"},
+        {"DESTINATION TABLE OCCURS 3 DESTINATION SDN",
+         "EX_CD_LIST(EX_CD_DEST_TABLE_OCCURS(3),EX_CD_QUEUE_IS(EX_CD_SYMB_DEST,def:SDN))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phrases);
+        auto q = ParseCobol(Program({"DATA DIVISION.", "COMMUNICATION SECTION.",
+                                     "CD C1 FOR OUTPUT", std::string("    ") + c.phrases + ".",
+                                     "01 M PIC X(10)."}));
+        EXPECT_EQ(q.SyntaxErrors(), 0);
+        DovExpr* entry = FindOper(q.root, DECL_CD_ENTRY);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(Shape(entry->Args(3)), c.shape);
+    }
 }
 
 }  // namespace
