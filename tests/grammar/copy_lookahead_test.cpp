@@ -306,6 +306,18 @@ TEST(CopyBetweenDecidingWords, OutsideTheProcedureDivisionTheProgramReadsAsItsMe
                "A CONFIGURATION SECTION.", "A SPECIAL-NAMES.", "SWITCH-1", "SW1", "OFF STATUS SW1-OFF.",
                "A PROCEDURE DIVISION.", "STOP RUN."}),
          DIAL_MF},
+        // RELATIVE alone is the organisation: a member after it, before the
+        // key's KEY or name, leaves RELATIVE the key clause's.
+        {"an empty member between RELATIVE and the relative key's name",
+         {{"MEMB", ""}},
+         Select("ACCESS MODE IS DYNAMIC RELATIVE", {"COPY MEMB.", "S2"}),
+         Select("ACCESS MODE IS DYNAMIC RELATIVE", {"S2"}),
+         DIAL_MF},
+        {"KEY IS and the name in a member after RELATIVE, with a comment first",
+         {{"MEMB", comment + Text({"KEY IS S2"})}},
+         Select("ACCESS MODE IS DYNAMIC RELATIVE", {"COPY MEMB."}),
+         Select("ACCESS MODE IS DYNAMIC RELATIVE", {"KEY IS S2"}),
+         DIAL_MF},
         {"AREAS in a member after RESERVE's count",
          {{"MEMB", Text({"AREAS"})}},
          Select("RESERVE 2", {"COPY MEMB."}),
