@@ -42,6 +42,12 @@ void ClearState() {
 
 void DropLeftovers() {
     if (yyretposn) {
+        // What the whole file's position still holds was read before the
+        // end of the file and taken by no node (a member of comments only
+        // copied after the last END PROGRAM, which went in front of the end
+        // of input): it belongs to the end of the file, in front of what
+        // stands there.
+        if (DovParserImpl* p = WorkingParser) p->trailingTokens.PrependList(*yyretposn);
         yyretposn->Clear();
         delete yyretposn;
     }

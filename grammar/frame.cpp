@@ -1209,6 +1209,13 @@ int Run::Accept() {
     // position are the run's, and nothing else takes them.
     if (yychar_ >= 0 && !yyps->save) {
         ReleaseValue(yylval, 2);
+        // What went in front of the end of input (a foldable token after the
+        // last word the grammar took) was read: it goes behind the start
+        // symbol's position, which the caller owns.
+        if (yyposn && !yyposn->IsEmpty()) {
+            if (!yyretposn) yyretposn = new DovTokenList;
+            yyretposn->AppendList(*yyposn);
+        }
         ReleasePosn(yyposn, 2);
         yylval = nullptr;
         yyposn = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "lbase/message.h"
+#include "parser/error_nodes.h"
 #include "parser/parser_impl.h"
 #include "tree/named.h"
 #include "tree/walk.h"
@@ -117,9 +118,14 @@ void DovClauseHoldersForget(const DovExpr* node) {
 
 void DovClauseHolder::GatherAndDelete(DovExpr* node) {
     if (!node) return;
-    DovGatherTokens(node, &gathered);
-    if (WorkingParser) WorkingParser->ForgetNodesWithin(node);
+    // A COPY marker (a second one in an entry: a member that ends inside it,
+    // a member next to another) and each marker within the node leave it, a
+    // token standing for each among the gathered ones, so that a syntax
+    // error of the entry that takes them keeps each a node of its text;
+    // elsewhere their words go there (FoldLiftedMarkers).
     if (node->Parent()) node->DelThis();
+    if (LiftMarkersForError(WorkingParser, node, gathered)) return;
+    if (WorkingParser) WorkingParser->ForgetNodesWithin(node);
     delete node;
 }
 
@@ -130,6 +136,7 @@ DovExpr* DovClauseHolder::Start(DovExpr* node) {
         DovTokenList kept;
         kept.AppendList(gathered);
         GatherAndDelete(current);
+        FoldLiftedMarkers(WorkingParser, gathered);
         // The discarded node's text comes before the new node's.
         if (node)
             node->LeadingTokens()->PrependList(gathered);
@@ -172,7 +179,16 @@ void DovClauseHolder::SetClause(int n, DovExpr* value) {
 }
 
 bool DovClauseHolder::JoinErrorText(int n, DovExpr* value) {
-    if (!gathered.IsEmpty() || !IsMarkerOrError(value)) return false;
+    if (!IsMarkerOrError(value)) return false;
+    // Gathered since the slot's value: only markers that found the slot
+    // taken, which go into the error's text after it, in their order.
+    for (const DovToken* t : gathered)
+        if (!IsLiftedMarker(WorkingParser, t)) return false;
+    const auto takeLifted = [this](DovExpr* text, int at) {
+        while (DovToken* t = gathered.PopFront())
+            if (DovExpr* marker = WorkingParser->MarkerForErrorText(t)) text->InsArg(marker, at++);
+        return at;
+    };
     // Only where the slot's value is the last clause set: the two stand next
     // to each other in the text, with no clause read between them.
     if (current->ArgSlots(n)->order != counter - 1) return false;
@@ -183,6 +199,7 @@ bool DovClauseHolder::JoinErrorText(int n, DovExpr* value) {
     auto wholeText = [](DovExpr* error) { return error->Tokens().IsEmpty() && error->ArgSlots(0)->tokens.IsEmpty(); };
     if (presentText && !valueText && DovIsCopyMarker(value->Oper())) {
         // A marker after an error: an item of the error's text.
+        takeLifted(presentText, presentText->NumArgs());
         presentText->AddArg(value);
     } else if (valueText && !presentText && IsMarkerOrError(present) && wholeText(value)) {
         // An error after a marker: the marker is its text's first item, the
@@ -191,9 +208,11 @@ bool DovClauseHolder::JoinErrorText(int n, DovExpr* value) {
         const int order = slot->order;
         current->DelArg(n, 0, 0);
         valueText->InsArg(present, 0);
+        takeLifted(valueText, 1);
         current->SetArg(n, value, order, 0);
     } else if (presentText && valueText && wholeText(value)) {
         // Two errors: the second one's items follow the first one's.
+        takeLifted(presentText, presentText->NumArgs());
         while (valueText->NumArgs() > 0)
             if (DovExpr* item = valueText->DelArg(0, 1, 0)) presentText->AddArg(item);
         if (WorkingParser) WorkingParser->ForgetNodesWithin(value);
@@ -220,6 +239,7 @@ void DovClauseHolder::AddToList(int n, DovOper listOp, DovExpr* value) {
 }
 
 void DovClauseHolder::TakeGathered(DovExpr* value) {
+    FoldLiftedMarkers(WorkingParser, gathered);
     // The text of a clause refused before this one (or of a member's end
     // after its begin took the COPY slot) stands in front of it.
     if (value && gatheredInFront_)
@@ -234,6 +254,7 @@ DovExpr* DovClauseHolder::Finish() {
         Report(MSG_SEVERE, DovNullPosn, "DovClauseHolder::Finish: no current node");
         return nullptr;
     }
+    FoldLiftedMarkers(WorkingParser, gathered);
     node->Tokens().AppendList(gathered);
     current = nullptr;
     counter = 0;

@@ -329,6 +329,36 @@ bool LiftMarkersForError(DovParserImpl* parser, DovExpr* node, DovTokenList& tok
     return false;
 }
 
+bool IsLiftedMarker(const DovParserImpl* parser, const DovToken* token) {
+    if (!parser || !token || token->code != SEP_COPY_INC) return false;
+    for (const auto& lifted : parser->errMarkers)
+        if (lifted.first == token) return true;
+    return false;
+}
+
+void FoldLiftedMarkers(DovParserImpl* parser, DovTokenList& tokens) {
+    if (!parser || parser->errMarkers.empty()) return;
+    bool any = false;
+    for (const DovToken* t : tokens) any = any || IsLiftedMarker(parser, t);
+    if (!any) return;
+    DovTokenList kept;
+    while (DovToken* token = tokens.PopFront()) {
+        auto it = std::find_if(parser->errMarkers.begin(), parser->errMarkers.end(),
+                               [token](const auto& lifted) { return lifted.first == token; });
+        if (token->code != SEP_COPY_INC || it == parser->errMarkers.end()) {
+            kept.AppendToken(token);
+            continue;
+        }
+        DovExpr* marker = it->second;
+        parser->errMarkers.erase(it);
+        DovGatherTokens(marker, &kept);
+        parser->ForgetNodesWithin(marker);
+        delete marker;
+        delete token;
+    }
+    tokens.AppendList(kept);
+}
+
 void DeleteErrValue(YYSTYPE value, int mode) {
     DovExpr* node = DovValueNode(value);
     if (!node || node->Parent()) return;

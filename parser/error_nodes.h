@@ -56,6 +56,12 @@ void AttachDiscardedTokens(DovTokenList* tokens, const DovExpr* owner, int mode)
 // AttachErrTokens to keep the marker in the error's text as a node. True
 // when `node` is such a marker itself: it is then no longer the caller's.
 bool LiftMarkersForError(DovParserImpl* parser, DovExpr* node, DovTokenList& tokens);
+// True when `token` stands for a marker that LiftMarkersForError took out.
+bool IsLiftedMarker(const DovParserImpl* parser, const DovToken* token);
+// Where no error's text takes them, the markers that LiftMarkersForError took
+// out for one go into the text: each token among `tokens` that stands for
+// one gives way to the marker's words, and the marker node goes.
+void FoldLiftedMarkers(DovParserImpl* parser, DovTokenList& tokens);
 
 // Marks every node of the subtree of `node` and its argument slots as
 // coming from the source (flag and slot code 1 where they are still 0).

@@ -98,10 +98,9 @@ void DovParserImpl::ResetParseState() {
     errFrontNode = nullptr;
     errValueNode = nullptr;
     errSkipNode = nullptr;
-    for (auto& [token, marker] : errMarkers) {
-        delete token;
-        delete marker;
-    }
+    // A token standing for a lifted marker belongs to the list that holds it
+    // (a node's, or a clause holder's gathered tokens), which deletes it.
+    for (auto& lifted : errMarkers) delete lifted.second;
     errMarkers.clear();
     pushedBack = nullptr;
     pushedBackBehind.Clear();

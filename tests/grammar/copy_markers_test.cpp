@@ -223,7 +223,8 @@ TEST_F(CopyMembers, AMemberOfWholeStatementsIsACopyStatementWhateverItsFirstWord
 // procedure division (END / PROGRAM, the next program's IDENTIFICATION /
 // DIVISION): the sentence before it takes no marker any more, and the
 // statement's words and its member's stand in the text of the header, each
-// kept.
+// kept. So are those of a member of comments only, or of none, after the
+// last END PROGRAM, at the end of the file.
 TEST_F(CopyMembers, AMemberInsideAHeaderThatEndsTheProcedureDivisionKeepsEveryWord) {
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n"
                              "           STOP RUN.\n";
@@ -233,6 +234,9 @@ TEST_F(CopyMembers, AMemberInsideAHeaderThatEndsTheProcedureDivisionKeepsEveryWo
         const char* member;
     } const cases[] = {
         {"END PROGRAM", head + "       END\n           COPY CUT.\n", "       PROGRAM T.\n"},
+        {"a member of comments only after END PROGRAM", head + "       END PROGRAM T.\n           COPY CUT.\n",
+         "      * ONLY A COMMENT\n"},
+        {"an empty member after END PROGRAM", head + "       END PROGRAM T.\n           COPY CUT.\n", ""},
         {"the IDENTIFICATION DIVISION of a contained program",
          head + "       IDENTIFICATION\n           COPY CUT.\n                     . T2.\n"
                 "       PROCEDURE DIVISION.\n           STOP RUN.\n       END PROGRAM T2.\n       END PROGRAM T.\n",
@@ -445,10 +449,16 @@ TEST_F(CopyMembers, AMemberInASyntaxErrorsTextStaysANodeThere) {
 // where they were read among its words), and the program gives as many
 // messages as the pasted one: a member between an entry and an error in
 // the next one no longer ends the recovery of the first error early, nor
-// does it make the parse give up.
+// does it make the parse give up. A second marker in one entry (a member
+// copied inside another one that follows an entry without its period, a
+// member after one that ends inside an entry) is a node of the error's text
+// too.
 TEST_F(CopyMembers, AMemberNextToASyntaxErrorOutsideTheProcedureDivisionStaysANode) {
     const Members members = {{"MD", "       01 MD1 PIC X.\n"},
-                             {"MS", "           SELECT F3 ASSIGN TO \"F3\".\n"}};
+                             {"MS", "           SELECT F3 ASSIGN TO \"F3\".\n"},
+                             {"MN", "           COPY MC.\n           SELECT F4 ASSIGN TO \"F4\".\n"},
+                             {"MC", "      * FIRST A COMMENT\n           SELECT F5 ASSIGN TO \"F5\" FILE STATUS IS FS.\n"},
+                             {"MP", "       01 E2 PIC X\n"}};
     auto program = [](const std::string& files, const std::string& entries) {
         return "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
                "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F1 ASSIGN TO \"F1\".\n" +
@@ -472,6 +482,12 @@ TEST_F(CopyMembers, AMemberNextToASyntaxErrorOutsideTheProcedureDivisionStaysANo
                  "           SELECT ASSIGN TO \"G3\".\n",
                  ""),
          {"BEG snippet.cbl:8", "END MS.cpy:1"}},
+        {"an entry without its period, a member whose first word copies another, a stray period",
+         program("           SELECT G5 ASSIGN TO \"G5\"\n           COPY MN.\n           .\n", ""),
+         {"BEG snippet.cbl:8", "BEG MN.cpy:1", "END MC.cpy:2", "END MN.cpy:2"}},
+        {"a member whose last entry has no period, then another member",
+         program("", "           COPY MP.\n           COPY MD.\n       01 B PIC 9.\n"),
+         {"BEG snippet.cbl:13", "END MP.cpy:1", "BEG snippet.cbl:14", "END MD.cpy:1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -353,11 +353,15 @@ std::string GrammarRun::TokenLossOrDuplication() const {
         if (t) tree.push_back({t->code, std::string(t->image.CStr(), t->image.Len()), t->Beg(), t->End()});
     std::vector<Delivered> sent = delivered;
     // Positions of different files do not compare: the file comes first.
+    // Tokens of one place (the words of a replacement all stand where the
+    // replaced text stood) go by their text, then their code: a token that a
+    // syntax error's text keeps is preserved, with its text but not its code.
     const auto before = [](const Delivered& a, const Delivered& b) {
         if (a.beg.FileIndex() != b.beg.FileIndex()) return a.beg.FileIndex() < b.beg.FileIndex();
         if (a.end.FileIndex() != b.end.FileIndex()) return a.end.FileIndex() < b.end.FileIndex();
         if (int c = DovTxtPosnCompare(a.beg, b.beg)) return c < 0;
         if (int c = DovTxtPosnCompare(a.end, b.end)) return c < 0;
+        if (a.image != b.image) return a.image < b.image;
         return a.code < b.code;
     };
     std::stable_sort(tree.begin(), tree.end(), before);
