@@ -1291,7 +1291,11 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
             if (char lead = DovPrintCopyNodeLead(node)) return lead;
         CopyNameAndLevel(node, name, level);
         // Printed from source, a member read as text inside this one (its
-        // text opened its output) ends with it: its output closes first.
+        // text opened its output) ends with it: its last comments and its
+        // end, which this node holds, go into its output, which closes
+        // first.
+        if (DovIsCopyEnd(op) && src)
+            if (char inner = DovPrintInnerMemberEnds(node, level)) return inner;
         while (DovIsCopyEnd(op) && Settings().gen_src && st.currentLevel > level + 1 && st.currentLevel >= 2 &&
                st.currentLevel <= kDovPrintCopyLevels && st.copyLevels[st.currentLevel - 1].implicit)
             if (char closed = DovCloseCopybookEarly()) return closed;

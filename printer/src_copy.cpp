@@ -662,6 +662,10 @@ char DovCopySourceTail(bool* atEnd) {
     st.last_line_src_posn = DovNullPosn;
     if (gap.layoutAndHeld) {
         WriteGap(gap);
+        // Copied once: a blank that runs into this layout from another
+        // file (the including file's, up to the member's end) finds it
+        // copied.
+        file.copied.Add(gap.from, reader.posn);
         if (atEnd) *atEnd = true;
     } else if (gap.bytes.find('\n') != std::string::npos) {
         EndBrokenLine(gap);

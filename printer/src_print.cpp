@@ -307,6 +307,29 @@ char DovPrintCopyNodeLead(DovExpr* node) {
     return rc;
 }
 
+char DovPrintInnerMemberEnds(DovExpr* node, int level) {
+    DovPrintState& st = DovPrinting;
+    if (!DovPrintSettings().gen_src || level < 0) return 0;
+    std::vector<int> files;
+    for (int i = level + 1; i < st.currentLevel && i < kDovPrintCopyLevels; ++i)
+        if (st.copyLevels[i].implicit && st.copyLevels[i].srcFile >= 0) files.push_back(st.copyLevels[i].srcFile);
+    if (files.empty()) return 0;
+    DovTokenList& tokens = node->Tokens();
+    DovTokenList lead;
+    while (tokens.First() && DovPosnGiven(tokens.First()->Beg()) &&
+           std::find(files.begin(), files.end(), static_cast<int>(tokens.First()->Beg().FileIndex())) != files.end()) {
+        DovToken* t = tokens.PopFront();
+        lead.AppendToken(t);
+    }
+    if (lead.IsEmpty()) return 0;
+    // Printed here, they are not printed again with the node.
+    const char rc = SrcPrintText(lead, 1);
+    std::vector<const DovToken*>& ahead = DovPrinting.printedAhead;
+    for (const DovToken* t : lead) ahead.push_back(t);
+    tokens.PrependList(lead);
+    return rc;
+}
+
 void DovPrintCommentsAhead(const DovTokenList& tokens, const DovToken* upTo, int file) {
     int ended = 0;
     for (const DovToken* t : tokens) {

@@ -37,6 +37,13 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* ended = nullptr, DovKe
 // character.
 char DovPrintCopyNodeLead(DovExpr* node);
 
+// Printed from source, the tokens an end node of `level` holds in front of
+// its own that stand in members read as text inside its member (their last
+// comments and their ends), printed into those members' outputs, which they
+// close in turn; the node's print passes over them. 0 or a result
+// character.
+char DovPrintInnerMemberEnds(DovExpr* node, int level);
+
 // The words of `tokens` kept as text, set where the source had them and
 // printed; 0.
 char SrcPrintKeptWords(DovTokenList& tokens);

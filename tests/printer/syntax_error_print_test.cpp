@@ -181,6 +181,24 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
          {{"MQ", "\n             PIC\n            COPY MR.\n"},
           {"MR", "      * MEMBER MR\n             COPY MS\n           .\n"},
           {"MS", ""}}},
+        // A statement that runs on through members read as text, one
+        // inside the other, and ends in the innermost: the outer member's
+        // end node held the inner members' ends, which opened their
+        // outputs once more after they had closed, and the program's text
+        // after the member was lost.
+        {"a statement that ends two members deep in members read as text",
+         kHead + std::string(kProcedure) + "           COPY K0.\n           MOVE A TO B.\n           STOP RUN.\n",
+         {{"K0", "           MOVE 1 TO\n           COPY K1.\n"},
+          {"K1", "           COPY K2.\n      * K1 LAST\n"},
+          {"K2", "           B.\n"}}},
+        // Blanks behind a member's last period, copied when the member's
+        // output closed, were copied once more into the program, and the
+        // line after the next was joined onto the program's line.
+        {"a member's ENVIRONMENT DIVISION header with blanks behind its period",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       COPY KE.\n"
+         "       CONFIGURATION SECTION.\n       SOURCE-COMPUTER. X.\n" +
+             std::string(kProcedure) + "           STOP RUN.\n",
+         {{"KE", "       ENVIRONMENT DIVISION.   \n"}}},
         {"EXEC ends a nested member, the stray word after it in the member around it",
          kHead + std::string(kProcedure) + "           COPY KM.\n           RETURN END-EXEC\n           STOP RUN.\n",
          {{"KM", "           COPY KN.\n           REDEFINES CICS\n"}, {"KN", "           EXEC\n"}}},

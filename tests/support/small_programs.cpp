@@ -82,6 +82,24 @@ const char* const kMorePieces[] = {
     ")",
     "( A",
     "END-IF .",
+    "B.",
+    "TO B",
+    "A TO B.",
+    "B",
+    "MOVE FUNCTION UPPER-CASE ( S ) TO S",
+    "COMPUTE A = FUNCTION MAX ( A B )",
+    "FUNCTION",
+    "END-PERFORM .",
+    "EXIT.",
+    "IF A = 1 MOVE A TO B ELSE MOVE B TO A END-IF",
+    "SET I TO 1",
+    "INITIALIZE A",
+    "CALL \"X\" USING A",
+    "CALL \"X\" USING",
+    "EXEC SQL SELECT A INTO :A FROM T END-EXEC",
+    "EXEC CICS RETURN END-EXEC",
+    "EXEC SQL",
+    "END-EXEC",
 };
 
 // Paragraph and section headers, written in area A.
@@ -120,7 +138,10 @@ SmallProgram SmallPrograms::Next() {
     };
     lines(0, {"IDENTIFICATION DIVISION.", "PROGRAM-ID. T."});
     if (wide_) {
-        lines(0, {"ENVIRONMENT DIVISION."});
+        if (Chance(4))
+            text += MemberOfLines({"ENVIRONMENT DIVISION."}, p.members);
+        else
+            lines(0, {"ENVIRONMENT DIVISION."});
         if (Chance(3)) {
             // SPECIAL-NAMES clauses, some of them many times, members among
             // them.
@@ -131,7 +152,14 @@ SmallProgram SmallPrograms::Next() {
             lines(1, {"."});
         }
         lines(0, {"INPUT-OUTPUT SECTION.", "FILE-CONTROL."});
-        lines(1, {"SELECT F ASSIGN TO \"F\"."});
+        switch (Pick(4)) {
+            case 0: text += MemberOfLines({"SELECT F ASSIGN TO \"F\"."}, p.members); break;
+            case 1:
+                lines(1, {"SELECT F ASSIGN TO"});
+                text += MemberOfLines({"\"F\"."}, p.members);
+                break;
+            default: lines(1, {"SELECT F ASSIGN TO \"F\"."});
+        }
     }
     lines(0, {"DATA DIVISION."});
     if (wide_) lines(0, {"FILE SECTION.", "FD F.", "01 R PIC X."});
@@ -151,6 +179,36 @@ SmallProgram SmallPrograms::Next() {
     if (wide_ && Chance(4)) {
         lines(0, {"P3."});
         lines(1, {"EXIT."});
+    }
+    // Whole programs from one member, COPYed with REPLACING in front of the
+    // program's END PROGRAM or behind it.
+    if (wide_ && Chance(5)) {
+        const std::string name = "C" + std::to_string(++copies_);
+        p.members[name] = Line(0, "IDENTIFICATION DIVISION.") + Line(0, "PROGRAM-ID. NAME.") +
+                          Line(0, "PROCEDURE DIVISION.") + Line(1, "EXIT PROGRAM.") + Line(0, "END PROGRAM NAME.");
+        const int copies = 1 + Pick(2);
+        const bool inside = Chance(2);
+        if (!inside) lines(0, {"END PROGRAM T."});
+        for (int i = 0; i < copies; ++i)
+            text += Line(0, "COPY " + name + " REPLACING ==NAME== BY ==S" + std::to_string(++names_) + "==.");
+        if (inside) lines(0, {"END PROGRAM T."});
+    }
+    // Line ends of two characters, and a last line without its line end.
+    if (Chance(10)) {
+        auto crlf = [](std::string& t) {
+            std::string out;
+            for (char c : t) {
+                if (c == '\n') out += '\r';
+                out += c;
+            }
+            t = out;
+        };
+        crlf(text);
+        for (auto& [name, member] : p.members) crlf(member);
+    }
+    if (Chance(10) && !text.empty() && text.back() == '\n') {
+        text.pop_back();
+        if (!text.empty() && text.back() == '\r') text.pop_back();
     }
     p.program = text;
     return p;
@@ -176,6 +234,8 @@ std::string SmallPrograms::Line(int area, const std::string& text) {
     if (!free_ && Width(line + body) > 72) body = text;
     line += body;
     if (floating_ && Chance(8) && (free_ || Width(line) < 64)) line += " *> NOTE";
+    // Blanks behind the text, as editors leave them.
+    if (Chance(8) && (free_ || Width(line) < 70)) line += std::string(1 + static_cast<std::size_t>(Pick(3)), ' ');
     return Tail(line) + "\n";
 }
 
@@ -264,11 +324,20 @@ std::string SmallPrograms::Copy(bool data, std::map<std::string, std::string>& m
     return CopyOf(data ? (wide_ && Chance(3) ? kClauseMember : kEntryMember) : kStatementMember, false, members);
 }
 
+std::string SmallPrograms::MemberOfLines(std::initializer_list<const char*> texts,
+                                         std::map<std::string, std::string>& members) {
+    const std::string name = "C" + std::to_string(++copies_);
+    std::string member = Chance(3) ? CommentLine("MEMBER " + name) : "";
+    for (const char* t : texts) member += Line(t[0] == '"' || t[0] == 'S' ? 1 : 0, t);
+    members[name] = member;
+    return Line(Pick(2), "COPY " + name + ".");
+}
+
 std::string SmallPrograms::CopyOf(int kind, bool nested, std::map<std::string, std::string>& members) {
     const std::string name = "C" + std::to_string(++copies_);
     ++depth_;
     std::string member = Chance(3) ? CommentLine("MEMBER " + name) : "";
-    const int lines = Pick(3);
+    const int lines = Pick(wide_ ? 4 : 3);
     for (int i = 0; i < lines; ++i) {
         if (wide_ && depth_ < 3 && Chance(6))
             member += CopyOf(kind, true, members);
@@ -290,7 +359,7 @@ std::string SmallPrograms::CopyOf(int kind, bool nested, std::map<std::string, s
     if (wide_ && Chance(4)) {
         const char* const replacing[] = {"REPLACING ==A== BY ==B==", "REPLACING A BY B",
                                          "REPLACING ==MOVE A== BY ==DISPLAY==", "REPLACING ==D1== BY ==E1== B BY A",
-                                         "REPLACING ==PIC 9== BY ==PIC X==", "REPLACING ==MOVE A"};
+                                         "REPLACING ==PIC 9== BY ==PIC X==", "REPLACING ==MOVE A", "REPLACING ==.== BY ==. =="};
         const std::string phrase = replacing[Pick(static_cast<int>(std::size(replacing)))];
         if (phrase == "REPLACING ==MOVE A")
             statement.insert(statement.end(), {phrase, "TO B== BY ==DISPLAY A=="});  // over a line end

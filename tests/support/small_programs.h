@@ -16,13 +16,18 @@
 // the COPY statement, members that COPY others, that end without a line
 // end, COPY statements with REPLACING, over two lines, or with other text
 // on their line. Some programs are written with numbers in columns 1-6 and
-// text in 73-80, with tabs, with comment and debugging lines, in the free
-// format, or under another dialect (mf with floating comments, vsii).
+// text in 73-80, with tabs, with comment and debugging lines, with blanks
+// behind the text, in the free format, or under another dialect (mf with
+// floating comments, vsii); some with line ends of two characters or no
+// line end after their last line. Members may hold the ENVIRONMENT
+// DIVISION header, a SELECT entry or its end, or a whole program, COPYed
+// with REPLACING in front of END PROGRAM or behind it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <string>
@@ -51,6 +56,9 @@ private:
     std::string Copy(bool data, std::map<std::string, std::string>& members);
     enum MemberKind { kEntryMember, kClauseMember, kStatementMember, kSpecialNamesMember };
     std::string CopyOf(int kind, bool nested, std::map<std::string, std::string>& members);
+    // A COPY statement of a new member that holds `texts`, one line each,
+    // with or without a comment line first.
+    std::string MemberOfLines(std::initializer_list<const char*> texts, std::map<std::string, std::string>& members);
     std::string Line(int area, const std::string& text);
     std::string Sequence();
     std::string Tail(const std::string& line);
