@@ -165,6 +165,12 @@ std::error_code ReadChunk(DovInputFile* in) {
             failure = std::make_error_code(std::errc::io_error);
         }
     }
+    // A level that may never end (a pipe) stops at its limit.
+    if (got > 0 && in->readLimit - in->bytesRead < static_cast<std::uintmax_t>(got)) {
+        got = static_cast<std::streamsize>(in->readLimit - in->bytesRead);
+        failure = std::make_error_code(std::errc::file_too_large);
+    }
+    if (got > 0) in->bytesRead += static_cast<std::uintmax_t>(got);
     in->chunkPos = 0;
     in->chunkLen = got > 0 ? static_cast<int>(got) : 0;
     if (got <= 0 || failure) in->streamDone = true;
@@ -243,10 +249,13 @@ int DovLexer::ReadPhysicalLine(DovInputFile* in) {
     };
     while (!taken) {
         if (in->chunkPos >= in->chunkLen && !in->streamDone) {
-            if (const std::error_code failure = ReadChunk(in))
+            if (const std::error_code failure = ReadChunk(in)) {
+                const std::string why = failure == std::errc::file_too_large
+                                            ? DovFormat("more than %ju MB", in->readLimit >> 20).CStr()
+                                            : failure.message();
                 Report(MSG_ERR, in->posn,
-                       DovFormat("Cannot read file '%s': %s", DovSrcFileName(in->fileIndex).CStr(),
-                                 failure.message().c_str()));
+                       DovFormat("Cannot read file '%s': %s", DovSrcFileName(in->fileIndex).CStr(), why.c_str()));
+            }
         }
         if (in->crHeld) {
             // A carriage return that ended the chunk before: the byte after
