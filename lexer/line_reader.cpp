@@ -120,10 +120,12 @@ void FileLine(DovInputFile* in) {
 }
 
 // "#LINE n": the next line is line n; there is no line 0. A number above
-// kDovMaxLineDirective leaves too little room for the lines after it: the
-// line is then refused (false, with the digits in `digits`) and the
-// numbering goes on as it was.
-bool LineNumberLine(DovInputFile* in, std::string& digits) {
+// kDovMaxLineDirective leaves too little room for the lines after it, and a
+// word that is no number (a sign, a letter among the digits) gives none:
+// the line is then refused (with the word in `word`) and the numbering goes
+// on as it was.
+enum class LineDirective { kTaken, kTooLarge, kNoNumber };
+LineDirective LineNumberLine(DovInputFile* in, std::string& word) {
     const char* buf = in->line;
     const int len = in->lineLen;
     int i = 6;
@@ -132,13 +134,17 @@ bool LineNumberLine(DovInputFile* in, std::string& digits) {
     std::uint64_t n = 0;
     for (; i < len && buf[i] >= '0' && buf[i] <= '9'; ++i)
         if (n <= kDovMaxLineDirective) n = n * 10 + static_cast<unsigned>(buf[i] - '0');
-    if (i == start) return true;
+    if (i == start || (i < len && !IsBlank(buf[i]))) {
+        while (i < len && !IsBlank(buf[i])) ++i;
+        word.assign(buf + start, static_cast<std::size_t>(i - start));
+        return LineDirective::kNoNumber;
+    }
     if (n > kDovMaxLineDirective) {
-        digits.assign(buf + start, static_cast<std::size_t>(i - start));
-        return false;
+        word.assign(buf + start, static_cast<std::size_t>(i - start));
+        return LineDirective::kTooLarge;
     }
     in->posn.SetLine(n > 0 ? static_cast<std::uint32_t>(n - 1) : 0);
-    return true;
+    return LineDirective::kTaken;
 }
 
 // Reads the level's next chunk of bytes; the first one also decides how the
@@ -432,13 +438,18 @@ int DovLexer::ClassifyLine(DovInputFile* in) {
     if (len > 4 && buf[0] == '-' && DovStrNCaseCompare(buf, "-INC ", 5) == 0) return CM_LIBR_INC;
 
     if (DovIsPositionDirective(buf, len)) {
-        std::string digits;
-        if (buf[1] == 'F')
+        std::string word;
+        if (buf[1] == 'F') {
             FileLine(in);
-        else if (!LineNumberLine(in, digits))
-            Report(MSG_WARN, in->posn,
-                   DovFormat("Bad line number in #LINE: %s (at most %u). Ignored.", digits.c_str(),
-                             kDovMaxLineDirective));
+        } else {
+            const LineDirective got = LineNumberLine(in, word);
+            if (got == LineDirective::kTooLarge)
+                Report(MSG_WARN, in->posn,
+                       DovFormat("Bad line number in #LINE: %s (at most %u). Ignored.", word.c_str(),
+                                 kDovMaxLineDirective));
+            else if (got == LineDirective::kNoNumber)
+                Report(MSG_WARN, in->posn, DovFormat("Bad line number in #LINE: '%s'. Ignored.", word.c_str()));
+        }
         // The lines after it no longer stand where their positions say:
         // neither in the file read nor in the one now named may text be
         // taken by position.
