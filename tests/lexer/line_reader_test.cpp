@@ -310,7 +310,9 @@ TEST_F(LexerTest, PositionDirectivesNoteTheFilesTheyMove) {
         ReadAll(c.source);
         const std::uint32_t read = lexer.current->fileIndex;
         EXPECT_EQ(DovPositionsMoved(read), c.moved);
-        if (c.source.find("other") != std::string::npos) EXPECT_TRUE(DovPositionsMoved(other));
+        if (c.source.find("other") != std::string::npos) {
+            EXPECT_TRUE(DovPositionsMoved(other));
+        }
         VString closed;
         lexer.PopInput(true, closed);
         EXPECT_EQ(std::string(closed.CStr()), self);
