@@ -73,7 +73,8 @@ VString SetOneFlag(const DovCommandLineFlagTable& table, const char* word) {
         name += 3;
         name_len -= 3;
     }
-    const DovCommandLineFlag* found = FindFlag(table, name, name_len);
+    // An empty name (a lone dash) is no option's, not even a heading's.
+    const DovCommandLineFlag* found = name_len > 0 ? FindFlag(table, name, name_len) : nullptr;
     if (!found) return DovFormat("Unknown option: %s", word);
     const DovCommandLineFlag& f = *found;
     if (negated && f.kind != 'b') return DovFormat("Non-boolean flag %s has no- prefix", word);

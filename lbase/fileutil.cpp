@@ -47,6 +47,14 @@ struct FdCloser {
     }
 };
 
+// What `path` names, its status into `st`.
+DovPathKind KindOf(const char* path, struct stat& st) {
+    if (!path || !*path || stat(path, &st) != 0) return DovPathKind::Missing;
+    if (S_ISREG(st.st_mode)) return DovPathKind::Regular;
+    if (S_ISFIFO(st.st_mode)) return DovPathKind::Pipe;
+    return DovPathKind::Other;
+}
+
 }  // namespace
 
 bool DovSizeUnknown(const char* path) {
@@ -85,6 +93,25 @@ bool DovFileLargerThan(const char* path, std::uintmax_t limit) {
 
 bool DovReadFileUpTo(const char* path, std::uintmax_t limit, std::string& text) {
     return DovReadUnsized(path, limit, &text) == DovUnsizedRead::Ended;
+}
+
+DovSourceAccess DovAccessSource(const char* path, std::uintmax_t limit, std::string* text) {
+    if (text) text->clear();
+    struct stat st;
+    switch (KindOf(path, st)) {
+        case DovPathKind::Missing: return DovSourceAccess::Missing;
+        case DovPathKind::Pipe: return DovSourceAccess::Pipe;
+        case DovPathKind::Other: return DovSourceAccess::NoFile;
+        case DovPathKind::Regular: break;
+    }
+    if (st.st_size > 0) return DovSourceAccess::Stream;
+    switch (DovReadUnsized(path, limit, text)) {
+        case DovUnsizedRead::Ended: return DovSourceAccess::Text;
+        case DovUnsizedRead::ReadsOn: return DovSourceAccess::TooLong;
+        case DovUnsizedRead::Waits: return DovSourceAccess::Waits;
+        case DovUnsizedRead::Fails: break;
+    }
+    return DovSourceAccess::Fails;
 }
 
 bool DovDebugEnabled() { return std::getenv("DOV_DEBUG") != nullptr; }
@@ -241,8 +268,5 @@ bool DovFileIdentityOf(const char* path, DovFileIdentity& identity) {
 
 DovPathKind DovPathKindOf(const char* path) {
     struct stat st;
-    if (!path || !*path || stat(path, &st) != 0) return DovPathKind::Missing;
-    if (S_ISREG(st.st_mode)) return DovPathKind::Regular;
-    if (S_ISFIFO(st.st_mode)) return DovPathKind::Pipe;
-    return DovPathKind::Other;
+    return KindOf(path, st);
 }

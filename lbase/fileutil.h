@@ -111,3 +111,24 @@ bool DovFileLargerThan(const char* path, std::uintmax_t limit);
 // bytes: true. False when it holds more, cannot be opened, or its reading
 // fails or would wait.
 bool DovReadFileUpTo(const char* path, std::uintmax_t limit, std::string& text);
+
+// How a reader of sources (the lexer's main source and copybooks, the
+// readers by position, query files, stored transformations) may take the
+// file at `path`, links followed: the one test of what can be a source.
+enum class DovSourceAccess {
+    Missing,  // nothing there, or nothing that can be looked at: its open fails
+    Stream,   // a regular file with a size: read as a stream, again and from any place
+    Text,     // a regular file whose size only reading tells (of /proc, or an
+              // empty one): read whole already, its bytes in `text`
+    Pipe,     // read once, as it comes: its open may wait for a writer, and
+              // it may never end (its reader takes at most `limit` bytes)
+    NoFile,   // a folder, a device, a socket: never read (a folder cannot be
+              // read, a device may never end)
+    TooLong,  // of Text: it reads on past `limit` (some never end)
+    Waits,    // of Text: a read would wait for data that may never come
+    Fails,    // of Text: it does not open, or its reading fails
+};
+// Looks at the file at `path` and, for a regular file whose status gives
+// no size, reads it up to `limit` bytes without ever waiting (DovReadUnsized)
+// into `text` (when not null). Nothing else is opened.
+DovSourceAccess DovAccessSource(const char* path, std::uintmax_t limit, std::string* text);

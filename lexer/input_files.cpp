@@ -39,18 +39,35 @@ std::string CaseRetry(const std::string& path, int from, int copyNameCase) {
 
 }  // namespace
 
-// Opens `path`, which is of `kind`, as the level's file. A source is a
-// regular file; the main source may also come from a pipe (read once, its
-// text kept). A folder or a device never is one: a folder cannot be read,
-// a device may never end.
-bool DovLexer::TryOpen(DovInputFile* in, const VString& path, DovPathKind kind) {
-    if (kind == DovPathKind::Other || (kind == DovPathKind::Pipe && in->kind != kDovMainInputKind)) return false;
+// Opens `path` as the level's file, as DovAccessSource found it (`text`
+// holds what it read). A source is a regular file: a file whose size only
+// reading tells is read from the text read once, and kept for the readers
+// by position. The main source may also come from a pipe: read once, up to
+// the limit of sources whose size is unknown, its text kept. A folder or a
+// device never is one: a folder cannot be read, a device may never end.
+bool DovLexer::TryOpen(DovInputFile* in, const VString& path, DovSourceAccess access, std::string& text) {
+    switch (access) {
+        case DovSourceAccess::Text:
+            in->text = std::make_unique<std::stringbuf>(std::move(text), std::ios::in);
+            in->keepText = true;
+            return true;
+        case DovSourceAccess::Pipe:
+            if (in->kind != kDovMainInputKind) return false;
+            in->readLimit = UnsizedSourceLimit();
+            in->keepText = true;
+            break;
+        case DovSourceAccess::NoFile:
+        case DovSourceAccess::TooLong:
+        case DovSourceAccess::Waits: return false;
+        // A file whose reading fails is opened: its reading then says why.
+        case DovSourceAccess::Fails:
+        case DovSourceAccess::Stream:
+        case DovSourceAccess::Missing: break;
+    }
     // The line reader keeps a chunk of its own, so the stream needs no
     // buffer (which is only possible before it is opened).
     if (!in->stream.is_open()) in->stream.rdbuf()->pubsetbuf(nullptr, 0);
-    if (DovOpenInFile(in->stream, path.CStr(), DovFileMode::Binary, DovOpenTrace::On) != 0) return false;
-    in->keepText = kind == DovPathKind::Pipe;
-    return true;
+    return DovOpenInFile(in->stream, path.CStr(), DovFileMode::Binary, DovOpenTrace::On) == 0;
 }
 
 // Looks for a member: in every copybook directory (in list order) with every
@@ -76,23 +93,21 @@ bool DovLexer::OpenMember(DovInputFile* in, const VString& nameText, const VStri
     std::string notRegular, tooLarge;
     const std::uintmax_t limit =
         copyMaxMb > 0 ? static_cast<std::uintmax_t>(copyMaxMb) * 1024u * 1024u : UINTMAX_MAX;
+    std::string read;
     auto tryPath = [&](const std::string& candidate) {
-        const DovPathKind kind = DovPathKindOf(candidate.c_str());
-        if (kind == DovPathKind::Pipe || kind == DovPathKind::Other) {
+        const DovSourceAccess access = DovAccessSource(candidate.c_str(), UnsizedSourceLimit(), &read);
+        if (access == DovSourceAccess::Pipe || access == DovSourceAccess::NoFile) {
             if (notRegular.empty()) notRegular = candidate;
             return false;
         }
-        if (kind == DovPathKind::Regular && DovSizeUnknown(candidate.c_str())) {
-            const DovUnsizedRead read = DovReadUnsized(candidate.c_str(), UnsizedSourceLimit(), nullptr);
-            if (read == DovUnsizedRead::ReadsOn && limit != UINTMAX_MAX && tooLarge.empty()) tooLarge = candidate;
-            if (read == DovUnsizedRead::ReadsOn || read == DovUnsizedRead::Waits) return false;
-        } else if (limit != UINTMAX_MAX && kind == DovPathKind::Regular &&
-                   DovFileLargerThan(candidate.c_str(), limit)) {
+        if (limit != UINTMAX_MAX &&
+            (access == DovSourceAccess::TooLong ||
+             (access == DovSourceAccess::Stream && DovFileLargerThan(candidate.c_str(), limit)))) {
             if (tooLarge.empty()) tooLarge = candidate;
             return false;
         }
         VString text(candidate.data(), static_cast<int>(candidate.size()));
-        if (!TryOpen(in, text, kind)) return false;
+        if (!TryOpen(in, text, access, read)) return false;
         path = text;
         return true;
     };
@@ -160,12 +175,9 @@ bool DovLexer::PushInput(const VString& name, int kind, VString& path, const Dov
         // A file of /proc whose size only reading tells and which reads on
         // past the limit, or would make its reader wait, is no source, as a
         // device is not.
-        const DovPathKind pathKind = DovPathKindOf(name.CStr());
-        const DovUnsizedRead read = pathKind == DovPathKind::Regular && DovSizeUnknown(name.CStr())
-                                        ? DovReadUnsized(name.CStr(), UnsizedSourceLimit(), nullptr)
-                                        : DovUnsizedRead::Ended;
-        const bool endless = read == DovUnsizedRead::ReadsOn || read == DovUnsizedRead::Waits;
-        if (endless || !TryOpen(in, name, pathKind)) {
+        std::string text;
+        const DovSourceAccess access = DovAccessSource(name.CStr(), UnsizedSourceLimit(), &text);
+        if (!TryOpen(in, name, access, text)) {
             Report(MSG_ERR, DovNullPosn, DovFormat("Cannot open main file '%s' for input", name.CStr()));
             delete in;
             return false;

@@ -182,6 +182,10 @@ public:
     // when the level closes (DovKeepSourceText), for the readers by position.
     bool keepText = false;
     std::string keptText;
+    // The most bytes read of a level whose size is not known before it is
+    // read (a pipe, which may never end); past it the level's reading fails.
+    std::uintmax_t readLimit = UINTMAX_MAX;
+    std::uintmax_t bytesRead = 0;
     DovReplaceStage* replacing = nullptr;  // the REPLACING phrases of the COPY that opened it
     // The line whose end the character layer last read past, and the
     // comment-entry state (identification division, comment paragraph)
@@ -606,7 +610,7 @@ private:
     bool KeepWordCase() const { return keepWordCase || (execState && Has(DIAL_NET)); }
     bool OpenMember(DovInputFile* in, const VString& name, const VString& written, VString& path,
                     const DovTxtPosn& at);
-    bool TryOpen(DovInputFile* in, const VString& path, DovPathKind kind);
+    bool TryOpen(DovInputFile* in, const VString& path, DovSourceAccess access, std::string& text);
     // The most read of a source whose size only reading tells: the copybook
     // limit, or without one the readers' own.
     std::uintmax_t UnsizedSourceLimit() const {

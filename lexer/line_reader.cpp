@@ -120,10 +120,12 @@ void FileLine(DovInputFile* in) {
 }
 
 // "#LINE n": the next line is line n; there is no line 0. A number above
-// kDovMaxLineDirective leaves too little room for the lines after it: the
-// line is then refused (false, with the digits in `digits`) and the
-// numbering goes on as it was.
-bool LineNumberLine(DovInputFile* in, std::string& digits) {
+// kDovMaxLineDirective leaves too little room for the lines after it, and a
+// word that is no number (a sign, a letter among the digits) gives none:
+// the line is then refused (with the word in `word`) and the numbering goes
+// on as it was.
+enum class LineDirective { kTaken, kTooLarge, kNoNumber };
+LineDirective LineNumberLine(DovInputFile* in, std::string& word) {
     const char* buf = in->line;
     const int len = in->lineLen;
     int i = 6;
@@ -132,13 +134,17 @@ bool LineNumberLine(DovInputFile* in, std::string& digits) {
     std::uint64_t n = 0;
     for (; i < len && buf[i] >= '0' && buf[i] <= '9'; ++i)
         if (n <= kDovMaxLineDirective) n = n * 10 + static_cast<unsigned>(buf[i] - '0');
-    if (i == start) return true;
+    if (i == start || (i < len && !IsBlank(buf[i]))) {
+        while (i < len && !IsBlank(buf[i])) ++i;
+        word.assign(buf + start, static_cast<std::size_t>(i - start));
+        return LineDirective::kNoNumber;
+    }
     if (n > kDovMaxLineDirective) {
-        digits.assign(buf + start, static_cast<std::size_t>(i - start));
-        return false;
+        word.assign(buf + start, static_cast<std::size_t>(i - start));
+        return LineDirective::kTooLarge;
     }
     in->posn.SetLine(n > 0 ? static_cast<std::uint32_t>(n - 1) : 0);
-    return true;
+    return LineDirective::kTaken;
 }
 
 // Reads the level's next chunk of bytes; the first one also decides how the
@@ -165,6 +171,12 @@ std::error_code ReadChunk(DovInputFile* in) {
             failure = std::make_error_code(std::errc::io_error);
         }
     }
+    // A level that may never end (a pipe) stops at its limit.
+    if (got > 0 && in->readLimit - in->bytesRead < static_cast<std::uintmax_t>(got)) {
+        got = static_cast<std::streamsize>(in->readLimit - in->bytesRead);
+        failure = std::make_error_code(std::errc::file_too_large);
+    }
+    if (got > 0) in->bytesRead += static_cast<std::uintmax_t>(got);
     in->chunkPos = 0;
     in->chunkLen = got > 0 ? static_cast<int>(got) : 0;
     if (got <= 0 || failure) in->streamDone = true;
@@ -243,10 +255,13 @@ int DovLexer::ReadPhysicalLine(DovInputFile* in) {
     };
     while (!taken) {
         if (in->chunkPos >= in->chunkLen && !in->streamDone) {
-            if (const std::error_code failure = ReadChunk(in))
+            if (const std::error_code failure = ReadChunk(in)) {
+                const std::string why = failure == std::errc::file_too_large
+                                            ? DovFormat("more than %ju MB", in->readLimit >> 20).CStr()
+                                            : failure.message();
                 Report(MSG_ERR, in->posn,
-                       DovFormat("Cannot read file '%s': %s", DovSrcFileName(in->fileIndex).CStr(),
-                                 failure.message().c_str()));
+                       DovFormat("Cannot read file '%s': %s", DovSrcFileName(in->fileIndex).CStr(), why.c_str()));
+            }
         }
         if (in->crHeld) {
             // A carriage return that ended the chunk before: the byte after
@@ -423,13 +438,18 @@ int DovLexer::ClassifyLine(DovInputFile* in) {
     if (len > 4 && buf[0] == '-' && DovStrNCaseCompare(buf, "-INC ", 5) == 0) return CM_LIBR_INC;
 
     if (DovIsPositionDirective(buf, len)) {
-        std::string digits;
-        if (buf[1] == 'F')
+        std::string word;
+        if (buf[1] == 'F') {
             FileLine(in);
-        else if (!LineNumberLine(in, digits))
-            Report(MSG_WARN, in->posn,
-                   DovFormat("Bad line number in #LINE: %s (at most %u). Ignored.", digits.c_str(),
-                             kDovMaxLineDirective));
+        } else {
+            const LineDirective got = LineNumberLine(in, word);
+            if (got == LineDirective::kTooLarge)
+                Report(MSG_WARN, in->posn,
+                       DovFormat("Bad line number in #LINE: %s (at most %u). Ignored.", word.c_str(),
+                                 kDovMaxLineDirective));
+            else if (got == LineDirective::kNoNumber)
+                Report(MSG_WARN, in->posn, DovFormat("Bad line number in #LINE: '%s'. Ignored.", word.c_str()));
+        }
         // The lines after it no longer stand where their positions say:
         // neither in the file read nor in the one now named may text be
         // taken by position.

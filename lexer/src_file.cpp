@@ -105,20 +105,19 @@ VString DovSrcMovedMessage(std::uint32_t index) {
 bool DovSrcReadable(std::uint32_t index, std::shared_ptr<const std::string>& kept, VString& message) {
     kept = DovKeptSourceText(index);
     if (kept) return true;
-    const VString name = DovSrcFileOpenName(index);
-    const DovPathKind kind = DovPathKindOf(name.CStr());
-    if (kind == DovPathKind::Missing || (kind == DovPathKind::Regular && !DovSizeUnknown(name.CStr()))) return true;
     // A file whose size only reading tells (the files of /proc) is read
     // once, up to a limit, and kept: some of them never end, and the
     // readers would read them again and again.
     std::string text;
-    if (kind == DovPathKind::Regular && DovReadFileUpTo(name.CStr(), kDovMaxUnsizedFile, text)) {
-        DovKeepSourceText(index, std::move(text));
-        kept = DovKeptSourceText(index);
-        return true;
+    switch (DovAccessSource(DovSrcFileOpenName(index).CStr(), kDovMaxUnsizedFile, &text)) {
+        case DovSourceAccess::Missing:
+        case DovSourceAccess::Stream: return true;
+        case DovSourceAccess::Text:
+            DovKeepSourceText(index, std::move(text));
+            kept = DovKeptSourceText(index);
+            return true;
+        default: message = DovSrcUnreadableMessage(index); return false;
     }
-    message = DovSrcUnreadableMessage(index);
-    return false;
 }
 
 DovTextReadBuf::pos_type DovTextReadBuf::seekoff(off_type off, std::ios_base::seekdir dir,

@@ -243,8 +243,11 @@ int RunTool(DovTool& tool, int argc, const char* const* argv, DovDials allowedDi
     for (const VStringListNode* n = tool.input_files.head; n; n = n->next) {
         const VString& file = n->value;
 
-        // Opening lines.
+        // Opening lines. What is printed so far goes out before the file is
+        // read: a pipe (the file, or a query file) may wait for its writer,
+        // and a run stopped then keeps what it found.
         if (!silent) std::cout << "*Reading* " << file << '\n';
+        std::cout.flush();
         if (root) {
             delete root;
             root = nullptr;

@@ -174,29 +174,24 @@ char DovReadTransformation(std::istream& is, DovTransform*& out, VString& messag
 
 char DovReadTransformationFile(const VString& path, DovTransform*& out, VString& message) {
     out = nullptr;
-    std::ifstream in;
     // A stored transformation is a regular file: a FIFO's open would wait
-    // for a writer, a folder or a device is no transformation.
-    const DovPathKind kind = DovPathKindOf(path.CStr());
-    if (kind == DovPathKind::Pipe || kind == DovPathKind::Other) {
+    // for a writer, a folder or a device is no transformation. A file whose
+    // size only reading tells (of /proc) has been read whole, never waiting
+    // for data that may never come.
+    std::string bytes;
+    const DovSourceAccess access = DovAccessSource(path.CStr(), kDovMaxUnsizedFile, &bytes);
+    if (access == DovSourceAccess::Text) {
+        std::istringstream text(std::move(bytes));
+        return DovReadTransformation(text, out, message);
+    }
+    std::ifstream in;
+    if (access != DovSourceAccess::Stream && access != DovSourceAccess::Missing) {
         message = DovFormat("Cannot open file '%s' for input", path.CStr());
         return 11;
     }
     if (int rc = DovOpenInFile(in, path.CStr(), DovFileMode::Text, DovOpenTrace::On)) {
         message = DovFormat("Cannot open file '%s' for input", path.CStr());
         return static_cast<char>(rc);
-    }
-    // A file whose size only reading tells (of /proc) is read whole first,
-    // never waiting for data that may never come.
-    if (DovSizeUnknown(path.CStr())) {
-        in.close();
-        std::string bytes;
-        if (DovReadUnsized(path.CStr(), kDovMaxUnsizedFile, &bytes) != DovUnsizedRead::Ended) {
-            message = DovFormat("Cannot open file '%s' for input", path.CStr());
-            return 11;
-        }
-        std::istringstream text(std::move(bytes));
-        return DovReadTransformation(text, out, message);
     }
     char rc = DovReadTransformation(in, out, message);
     in.close();

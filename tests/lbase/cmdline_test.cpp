@@ -40,6 +40,9 @@ struct Options {
             {'z', "z", nullptr, nullptr, nullptr, nullptr, 0, "strings", 1, &z},
             {'z', "z1", nullptr, nullptr, nullptr, nullptr, 0, "few strings", 1, &z1},
             {'l', "l", &l, choices, nullptr, nullptr, 0, "a choice", 1},
+            // A heading as the components write them, with no name: no
+            // word finds it (a lone dash is an unknown option).
+            {'-', "", nullptr, nullptr, nullptr, nullptr, 0, "More settings", 1},
             {0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0},
         };
         DovSelectCommandLineFlags(table, records, 1);

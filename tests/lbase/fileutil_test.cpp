@@ -276,6 +276,55 @@ TEST_F(FileHelpers, PathKinds) {
     close(ends[1]);
 }
 
+// How the readers of sources take a path: a regular file with a size as a
+// stream, one whose size only reading tells read whole at once (up to the
+// limit), a pipe once as it comes, nothing else at all; only the unsized
+// file is read here, and what is read is no more than the limit.
+TEST_F(FileHelpers, SourceAccess) {
+    { std::ofstream(Path("plain.cbl")) << "abc"; }
+    { std::ofstream(Path("empty.cbl")); }
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", Path("zero-link").c_str()), 0);
+    ASSERT_EQ(symlink(Path("plain.cbl").c_str(), Path("plain-link").c_str()), 0);
+    const bool procStatus = DovSizeUnknown("/proc/self/status");
+    const bool procMem = DovSizeUnknown("/proc/self/mem");
+    const struct {
+        std::string path;
+        std::uintmax_t limit;
+        DovSourceAccess want;
+        std::string text;
+    } cases[] = {
+        {Path("plain.cbl"), 1, DovSourceAccess::Stream, ""},
+        {Path("empty.cbl"), 0, DovSourceAccess::Text, ""},
+        {Path("plain-link"), 1, DovSourceAccess::Stream, ""},
+        {Path("missing"), 5, DovSourceAccess::Missing, ""},
+        {"", 5, DovSourceAccess::Missing, ""},
+        {Path("fifo"), 5, DovSourceAccess::Pipe, ""},
+        {dir_, 5, DovSourceAccess::NoFile, ""},
+        {Path("zero-link"), 5, DovSourceAccess::NoFile, ""},
+        {"/dev/null", 5, DovSourceAccess::NoFile, ""},
+        {procStatus ? "/proc/self/status" : "", 5, procStatus ? DovSourceAccess::TooLong : DovSourceAccess::Missing,
+         ""},
+        {procMem ? "/proc/self/mem" : "", 5, procMem ? DovSourceAccess::Fails : DovSourceAccess::Missing, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string text = "before";
+        EXPECT_EQ(DovAccessSource(c.path.c_str(), c.limit, &text), c.want);
+        if (c.want != DovSourceAccess::TooLong) {
+            EXPECT_EQ(text, c.text);
+        }
+        EXPECT_LE(text.size(), c.limit);
+        EXPECT_EQ(DovAccessSource(c.path.c_str(), c.limit, nullptr), c.want);
+    }
+    EXPECT_EQ(DovAccessSource(nullptr, 5, nullptr), DovSourceAccess::Missing);
+    if (procStatus) {
+        std::string text;
+        EXPECT_EQ(DovAccessSource("/proc/self/status", kDovMaxUnsizedFile, &text), DovSourceAccess::Text);
+        EXPECT_EQ(text.rfind("Name:", 0), 0u) << text;
+    }
+}
+
 // A file whose size its status does not give is read without ever waiting
 // for data: one that has none to give yet (a FIFO whose writer writes
 // nothing, as /proc/kmsg reads) says so at once. Should a read wait,

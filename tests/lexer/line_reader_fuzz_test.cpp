@@ -100,7 +100,7 @@ TEST_F(LexerTest, RandomMutationsOfDirectiveLines) {
         }
         ASSERT_EQ(DovPositionsMoved(lexer.current->fileIndex), moved);
         lexer.CloseInput();
-        for (const auto& m : Messages()) refused += m.text.rfind("Bad line number in #LINE", 0) == 0;
+        for (const auto& m : Messages()) refused += m.text.rfind("Bad line number in #LINE", 0) == 0 && m.text.find("(at most") != std::string::npos;
         Messages().clear();
     }
     EXPECT_GT(refused, 0) << "no #LINE number past the largest taken came up";

@@ -245,11 +245,14 @@ TEST_F(LexerTest, LineDirectivesRenumberAndRename) {
 
 // A #LINE number leaves room for the lines after it: up to 2147483647 it is
 // taken, a larger one (also one past what 64 bits hold) is refused with a
-// warning and the numbering goes on as it was. Numbers never start again
-// from 0.
+// warning and the numbering goes on as it was, as it does after a word
+// that is no number. Numbers never start again from 0.
 TEST_F(LexerTest, LineDirectivesLeaveRoomForTheLinesAfterThem) {
     const auto refused = [](const std::string& digits, int at) {
         return "969@" + std::to_string(at) + ":Bad line number in #LINE: " + digits + " (at most 2147483647). Ignored.";
+    };
+    const auto noNumber = [](const std::string& word, int at) {
+        return "969@" + std::to_string(at) + ":Bad line number in #LINE: '" + word + "'. Ignored.";
     };
     const std::string huge = "99999999999999999999999";
     const struct {
@@ -262,6 +265,13 @@ TEST_F(LexerTest, LineDirectivesLeaveRoomForTheLinesAfterThem) {
         {"A\n#LINE 2147483648\nB\n", {1, 2, 3}, {refused("2147483648", 2)}},
         {"#LINE 4294967295\nA\nB\nC\n", {1, 2, 3, 4}, {refused("4294967295", 1)}},
         {"#LINE " + huge + "\nA\n", {1, 2}, {refused(huge, 1)}},
+        // A word that is no number gives none.
+        {"#LINE abc\nA\n", {1, 2}, {noNumber("abc", 1)}},
+        {"A\n#LINE -5\nB\n", {1, 2, 3}, {noNumber("-5", 2)}},
+        {"#LINE +7\nA\n", {1, 2}, {noNumber("+7", 1)}},
+        {"#LINE 12abc\nA\n", {1, 2}, {noNumber("12abc", 1)}},
+        {"#LINE 0x10 \"X.cbl\"\nA\n", {1, 2}, {noNumber("0x10", 1)}},
+        {"#LINE 7 \"X.cbl\"\nA\n", {6, 7}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
@@ -300,7 +310,9 @@ TEST_F(LexerTest, PositionDirectivesNoteTheFilesTheyMove) {
         ReadAll(c.source);
         const std::uint32_t read = lexer.current->fileIndex;
         EXPECT_EQ(DovPositionsMoved(read), c.moved);
-        if (c.source.find("other") != std::string::npos) EXPECT_TRUE(DovPositionsMoved(other));
+        if (c.source.find("other") != std::string::npos) {
+            EXPECT_TRUE(DovPositionsMoved(other));
+        }
         VString closed;
         lexer.PopInput(true, closed);
         EXPECT_EQ(std::string(closed.CStr()), self);

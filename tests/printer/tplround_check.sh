@@ -91,4 +91,24 @@ refused "the output folder holds the program" "would overwrite the input file" \
     -lang=ansi85 "-copylib-dir=$tmp/again/copies" -src -out="$tmp/again" "$tmp/again/T.cbl"
 refused "the copybook folder is the one read" "emptied for the printed copybooks, holds '$tmp/again/copies'" \
     -lang=ansi85 "-copylib-dir=$tmp/empty;$tmp/again/copies" -out="$tmp/again" "$tmp/T.cbl"
+# The printed file is read back: a FIFO or a device at its place is refused
+# with a message and status 2 (a FIFO waited for a reader for ever).
+mkdir -p "$tmp/special"
+mkfifo "$tmp/special/T.cbl"
+out=$(timeout 120 "$tool" "${opts[@]}" -out="$tmp/special" "$tmp/T.cbl" 2>&1)
+rc=$?
+if [ $rc -ne 2 ] || [[ "$out" != *"tplround: the printed file '$tmp/special/T.cbl' would be no regular file"* ]]; then
+    echo "FAIL: a FIFO as the printed file: status $rc, output:"
+    echo "$out"
+    fail=1
+fi
+rm "$tmp/special/T.cbl"
+ln -s /dev/null "$tmp/special/T.cbl"
+out=$(timeout 120 "$tool" "${opts[@]}" -src -out="$tmp/special" "$tmp/T.cbl" 2>&1)
+rc=$?
+if [ $rc -ne 2 ] || [[ "$out" != *"would be no regular file"* ]]; then
+    echo "FAIL: a device as the printed file: status $rc, output:"
+    echo "$out"
+    fail=1
+fi
 exit $fail

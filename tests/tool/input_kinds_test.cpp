@@ -76,6 +76,30 @@ TEST(VemloInput, ASourceFromANamedPipeIsSearchedAndItsLinesPrinted) {
     EXPECT_EQ(run.out, SearchOfTwoMovesAs(fifo));
 }
 
+// A pipe may never end (vemlo <(yes)): its source is read up to the limit
+// of sources whose size only reading tells (the copybook limit) and no
+// further, with a message at the line where it stopped, where it read on
+// until memory ran out. What was read is searched, and its matches print
+// their lines.
+TEST(VemloInput, ASourceFromAPipeIsReadUpToTheLimit) {
+    const vemlo_test::TempDir dir;
+    const std::string fifo = dir.Path("PIPE.cbl");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string text = Fixture("TWOMOVES.cbl");
+    constexpr std::size_t kLimit = std::size_t{1} << 20;
+    while (text.size() < kLimit + kLimit / 2) text += "      * more and more\n";
+    const auto cutLine = std::count(text.begin(), text.begin() + kLimit, '\n') + 1;
+    vemlo_test::FifoWriter writer(fifo, text);
+    const VemloRun run = RunVemlo({"-copylib-max-size=1", "-q=STMT_MOVE", "PIPE.cbl"}, dir.Path());
+    EXPECT_FALSE(writer.Finish());  // cut off
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0);
+    const std::string search = SearchOfTwoMovesAs("PIPE.cbl");
+    EXPECT_EQ(run.out, "*Reading* PIPE.cbl\nPIPE.cbl:" + std::to_string(cutLine) +
+                           ":1: ERROR: Cannot read file 'PIPE.cbl': more than 1 MB\n" +
+                           ReplaceAll(search.substr(search.find('\n') + 1), "Errors: 0", "Errors: 1"));
+}
+
 // The pipe of a process substitution (vemlo <(cat TWOMOVES.cbl)): vemlo is
 // given /dev/fd/N of a pipe whose read end it inherits.
 TEST(VemloInput, ASourceFromAProcessSubstitutionIsSearchedAndItsLinesPrinted) {

@@ -37,9 +37,10 @@
 // so that `diff` shows where they part. The first difference and its
 // context are written to standard output. Exit status 0: equal trees; 1:
 // different trees, or the printed text does not parse; 2: the file does not
-// parse, a bad command line, or an output that would destroy what the run
+// parse, a bad command line, an output that would destroy what the run
 // reads (the printed file in the place of FILE, or FILE or a -copylib-dir
-// folder inside DIR/copies, which is emptied first).
+// folder inside DIR/copies, which is emptied first), or a printed file that
+// would be no regular file (a FIFO or a device at its place).
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -55,6 +56,7 @@
 #include "tests/support/files.h"
 #include "grammar/cobol_grammar.h"
 #include "lbase/cmdline.h"
+#include "lbase/fileutil.h"
 #include "lbase/strutil.h"
 #include "lbase/txtposn.h"
 #include "lbase/vstring_list.h"
@@ -337,6 +339,14 @@ int main(int argc, char** argv) {
     const fs::path copies = out / "copies";
     const fs::path printed = out / fs::path(file).filename();
     if (OutputDestroysInput(file, printed, copies, setup.copyDirs)) return 2;
+    // The printed file is read back: only a regular file can be (a FIFO
+    // would wait for a reader while it is written, a device gives back
+    // something else).
+    const DovPathKind printedKind = DovPathKindOf(printed.string().c_str());
+    if (printedKind != DovPathKind::Regular && printedKind != DovPathKind::Missing) {
+        std::cerr << "tplround: the printed file '" << printed.string() << "' would be no regular file\n";
+        return 2;
+    }
     std::error_code ec;
     fs::remove_all(copies, ec);
     fs::create_directories(copies, ec);

@@ -33,14 +33,6 @@ void Report(DovTokenList* msgs, int code, const DovTxtPosn& posn, const VString&
 
 VString FromString(const std::string& s) { return VString(s.data(), static_cast<int>(s.size())); }
 
-// The query file opened for reading; a folder or a device counts as a file
-// that cannot be opened (a folder cannot be read, a device may never end).
-bool OpenQueryFile(const VString& file, std::ifstream& in) {
-    if (DovPathKindOf(file.CStr()) == DovPathKind::Other) return false;
-    in.open(file.CStr(), std::ios::in | std::ios::binary);
-    return in.is_open();
-}
-
 }  // namespace
 
 std::uint32_t WyrGrep::max_query_len = VString::kMaxLen;
@@ -124,30 +116,27 @@ int WyrGrep::Prepare(DovParser*, DovPrettyPrinter*, DovTokenList* msgs) {
     if (!query_file.IsEmpty() && query_file != query_file_read) {
         VString file, name;
         WyrGrepSplitQueryFile(query_file, file, name);
-        const DovPathKind kind = DovPathKindOf(file.CStr());
-        const bool once = kind == DovPathKind::Pipe;
+        // A folder or a device counts as a file that cannot be opened (a
+        // folder cannot be read, a device may never end); a file whose
+        // size only reading tells (of /proc) has been read whole, never
+        // waiting for data that may never come.
+        std::string bytes;
+        const DovSourceAccess access = DovAccessSource(file.CStr(), kDovMaxUnsizedFile, &bytes);
+        if (access == DovSourceAccess::TooLong) {
+            Report(msgs, MSG_ERR, DovNullPosn, VString("Query file '") + file + "' is too long");
+            return DOV_TR_NO_QUERY;
+        }
         std::ifstream in;
-        if (!OpenQueryFile(file, in)) {
+        const bool stream = access == DovSourceAccess::Stream || access == DovSourceAccess::Pipe ||
+                            access == DovSourceAccess::Missing;
+        if (stream) in.open(file.CStr(), std::ios::in | std::ios::binary);
+        if (access == DovSourceAccess::NoFile || (stream && !in.is_open())) {
             Report(msgs, MSG_ERR, DovNullPosn, VString("Cannot open query file '") + file + "'");
             return DOV_TR_NO_QUERY;
         }
-        // A file whose size only reading tells (of /proc) is read whole
-        // first, never waiting for data that may never come.
-        std::istringstream unsized;
-        std::istream* from = &in;
-        bool failed = false;
-        if (kind == DovPathKind::Regular && DovSizeUnknown(file.CStr())) {
-            in.close();
-            std::string bytes;
-            const DovUnsizedRead read = DovReadUnsized(file.CStr(), kDovMaxUnsizedFile, &bytes);
-            if (read == DovUnsizedRead::ReadsOn) {
-                Report(msgs, MSG_ERR, DovNullPosn, VString("Query file '") + file + "' is too long");
-                return DOV_TR_NO_QUERY;
-            }
-            failed = read != DovUnsizedRead::Ended;
-            unsized.str(std::move(bytes));
-            from = &unsized;
-        }
+        std::istringstream unsized(std::move(bytes));
+        std::istream* from = access == DovSourceAccess::Text ? static_cast<std::istream*>(&unsized) : &in;
+        bool failed = access == DovSourceAccess::Waits || access == DovSourceAccess::Fails;
         VString text;
         WyrGrepReadResult got = WyrGrepReadResult::kOk;
         if (!failed) {
@@ -166,7 +155,7 @@ int WyrGrep::Prepare(DovParser*, DovPrettyPrinter*, DovTokenList* msgs) {
         }
         // A name that no section carries leaves the text as it was.
         if (got == WyrGrepReadResult::kOk) query_text = text;
-        if (once) query_file_read = query_file;
+        if (access == DovSourceAccess::Pipe) query_file_read = query_file;
     }
 
     if (query_text.IsEmpty()) {
