@@ -263,6 +263,32 @@ BENCHMARK(BM_EmptyMembersInARow)
     ->ArgsProduct({{8000, 32000}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
+// Args: the number of homonyms and their shape: 0, a field F in each of N
+// groups, used as `F OF Gn`; 1, a paragraph PX in each of N sections,
+// performed from its own section as `PX`. Each use finds its definition
+// below its qualifier (or in its section), not among every homonym. The
+// time per homonym.
+void BM_QualifiedHomonyms(benchmark::State& state) {
+    const long long count = state.range(0);
+    const bool paragraphs = state.range(1) == 1;
+    std::ostringstream text;
+    text << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. DEEP.\n       DATA DIVISION.\n"
+            "       WORKING-STORAGE SECTION.\n       01 W PIC X.\n";
+    if (!paragraphs)
+        for (long long i = 0; i < count; ++i) text << "       01 G" << i << ".\n           05 F PIC X.\n";
+    text << "       PROCEDURE DIVISION.\n";
+    for (long long i = 0; i < count; ++i) {
+        if (paragraphs)
+            text << "       S" << i << " SECTION.\n       PX.\n           PERFORM PX.\n";
+        else
+            text << "           MOVE F OF G" << i << " TO W\n";
+    }
+    text << "           .\n";
+    state.SetLabel(paragraphs ? "paragraph in each section" : "field in each group");
+    ParseTimed(state, "homonyms", text.str(), count, 0);
+}
+BENCHMARK(BM_QualifiedHomonyms)->ArgsProduct({{4000, 16000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 // Arg: the depth of `READ F AT END` levels under `ADD 1 TO X ON SIZE ERROR`,
 // with `NOT ON SIZE ERROR` after the innermost statement: each level's
 // READ may take the NOT phrase on trial before the ADD does. The time per

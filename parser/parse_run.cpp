@@ -351,6 +351,7 @@ int DovParserImpl::Parse(const char* fileName, DovExpr*& rootOut, DovTokenList* 
     DropParseState(nullptr, 0);
     markerPlacementMoves = 0;
     markerLookSteps = 0;
+    nameResolveSteps = 0;
     rootOut = nullptr;
     messages = messageList;
     auto finish = [this](int status) {

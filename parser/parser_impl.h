@@ -181,6 +181,9 @@ public:
     // The items the token adapter's looks past markers went through in the
     // last parse. Set to 0 when a parse starts; tests bound it.
     std::uint64_t markerLookSteps = 0;
+    // The definitions gone through and the nodes walked to resolve the
+    // names of the last parse. Set to 0 when a parse starts; tests bound it.
+    std::uint64_t nameResolveSteps = 0;
 
     // --- Symbols (symbols.cpp) -------------------------------------------
     // The element of a name as seen from the innermost open program; a new

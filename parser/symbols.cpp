@@ -103,6 +103,39 @@ DovExpr* SectionOfDef(DovExpr* def) {
     return nullptr;
 }
 
+// How many homonyms make it worth looking for a use's definition below its
+// qualifier (or its section) instead of going through every homonym: a
+// program with a field of one name in each of many groups otherwise costs
+// the product of its uses and the homonyms.
+constexpr std::size_t kManyHomonyms = 16;
+
+// The definitions of `element` declared below `scope` that pass `visible`,
+// gathered by a walk of the scope (the nested programs in it not entered, as
+// a name declared there is not qualified by what lies outside them). Stops
+// and gives false once the walk has seen `budget` nodes or found more than
+// one definition: the caller then goes through the homonyms instead, so that
+// a scope larger than their list costs no more than that list.
+template <typename Visible>
+bool DefsBelow(DovExpr* scope, const DovSymTabElt* element, Visible visible, std::size_t& budget,
+               std::vector<DovNamedObjDef*>& found) {
+    bool complete = true;
+    DovWalkEach(scope, [&](DovExpr* node) {
+        if (budget == 0 || found.size() > 1) {
+            complete = false;
+            return DOV_WALK_STOP;
+        }
+        --budget;
+        if (node != scope && node->Oper() == COBOL_PROGRAM) return DOV_WALK_SKIP;
+        if (node != scope && node->Oper() == NAMED_OBJ_DEF) {
+            if (DovNamedObjDef* def = AsDef(node))
+                if (def->Element() == element && visible(def)) found.push_back(def);
+            return DOV_WALK_SKIP;
+        }
+        return DOV_WALK_DESCEND;
+    });
+    return complete && found.size() <= 1;
+}
+
 // Links a use to a definition; the definition's "Uses" gets the use with
 // its serial number.
 void LinkUse(DovNamedObjUse* use, DovNamedObjDef* def) {
@@ -309,25 +342,61 @@ void DovParserImpl::SymTabQualResolve(DovNamedObjUse* use, DovExpr* program) {
     DovSymTabElt* element = ElementOf(plain ? names : DovArgOrNull(names, nameIndex));
     if (!element) return;
     const int items = plain ? 1 : count;
-    DovLinkList candidates;
-    for (DovNamedObjDef* def : element->Definitions()) candidates.Append(DovLink(def));
-
     // A name lent by an enclosing program is seen through its GLOBAL
     // definitions only (and the categories every nested program sees).
     DovExpr* owner = element->Parent() ? element->Parent()->Parent() : nullptr;
     DovExpr* useProgram = program ? program : DovEnclosingOper(use, COBOL_PROGRAM);
-    if (owner && owner->Oper() == COBOL_PROGRAM && useProgram && owner != useProgram) {
-        DovLinkList seen;
-        for (const DovLink& c : candidates) {
-            auto* def = static_cast<DovNamedObjDef*>(c.target);
-            if (IsNestedVisibleCategory(def->Category()) || DovIsGlobalDef(def)) seen.Append(c);
+    const bool lent = owner && owner->Oper() == COBOL_PROGRAM && useProgram && owner != useProgram;
+    auto visible = [lent](const DovNamedObjDef* def) {
+        return !lent || IsNestedVisibleCategory(def->Category()) || DovIsGlobalDef(def);
+    };
+
+    // 6a. Many homonyms: the one definition below the innermost qualifier
+    // (or, for a paragraph name alone, in the use's section), found by a
+    // walk there; the homonyms are gone through only when that walk is long
+    // or finds several.
+    DovLinkList candidates;
+    bool narrowed = false;  // the candidates are those after steps 7 and 8
+    int firstQualifier = 1;
+    if (element->Definitions().size() >= kManyHomonyms) {
+        std::vector<DovExpr*> scopes;
+        if (!plain && count >= 2) {
+            if (DovSymTabElt* qualifier = ElementOf(DovArgOrNull(names, kind == 1 ? 1 : count - 2))) {
+                for (const DovLink& q : qualifier->References())
+                    if (DovNamedObjDef* qdef = AsDef(q.target))
+                        if (DovExpr* scope = DovNamedObjDeclForDef(qdef)) scopes.push_back(scope);
+            } else {
+                narrowed = true;  // a qualifier that names nothing leaves no candidate
+            }
+        } else if (items == 1 && element->Category() == NC_PARA_NAME) {
+            if (DovExpr* section = SectionOfUse(use)) scopes.push_back(section);
         }
-        candidates = seen;
+        if (!narrowed && !scopes.empty()) {
+            const std::size_t limit = 4 * element->Definitions().size();
+            std::size_t budget = limit;
+            std::vector<DovNamedObjDef*> found;
+            bool complete = true;
+            for (DovExpr* scope : scopes)
+                if (!(complete = DefsBelow(scope, element, visible, budget, found))) break;
+            nameResolveSteps += limit - budget;
+            // In its section a paragraph name is taken only when found there.
+            if (complete && (items >= 2 || found.size() == 1)) {
+                narrowed = true;
+                for (DovNamedObjDef* def : found) candidates.Append(DovLink(def));
+            }
+        }
+        firstQualifier = 2;
+    }
+    if (!narrowed) {
+        firstQualifier = 1;
+        nameResolveSteps += element->Definitions().size();
+        for (DovNamedObjDef* def : element->Definitions())
+            if (visible(def)) candidates.Append(DovLink(def));
     }
 
     // 7. Qualifiers, from the inside out.
-    if (!plain) {
-        for (int k = 1; k < count; ++k) {
+    if (!plain && !(narrowed && candidates.IsEmpty())) {
+        for (int k = firstQualifier; k < count; ++k) {
             const int i = kind == 1 ? k : count - 1 - k;
             DovSymTabElt* qualifier = ElementOf(DovArgOrNull(names, i));
             if (qualifier)
@@ -341,7 +410,7 @@ void DovParserImpl::SymTabQualResolve(DovNamedObjUse* use, DovExpr* program) {
 
     // 8. A paragraph name defined in several sections: the one in the
     // section of the use.
-    if (candidates.Count() >= 2 && element->Category() == NC_PARA_NAME && items == 1) {
+    if (!narrowed && candidates.Count() >= 2 && element->Category() == NC_PARA_NAME && items == 1) {
         if (DovExpr* section = SectionOfUse(use)) {
             for (const DovLink& c : candidates)
                 if (SectionOfDef(c.target) == section) {

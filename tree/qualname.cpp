@@ -1,7 +1,9 @@
 #include "tree/qualname.h"
 
 #include <iostream>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "tree/source_text.h"
@@ -206,6 +208,10 @@ void DovRestrictDefs(DovLinkList& defs, const DovLinkList& quals) {
     for (const DovLink& q : quals)
         if (DovNamedObjDef* qdef = AsDef(q.target))
             if (DovExpr* scope = DovNamedObjDeclForDef(qdef)) scopes.push_back(scope);
+    // A qualifier with many homonyms of its own (F OF H, H in every group)
+    // is looked up in a set, not tried scope by scope for every ancestor.
+    std::optional<std::unordered_set<const DovExpr*>> many;
+    if (scopes.size() > 8 && defs.Count() > 1) many.emplace(scopes.begin(), scopes.end());
     DovLinkList kept;
     for (const DovLink& cell : defs) {
         DovNamedObjDef* d = AsDef(cell.target);
@@ -218,8 +224,11 @@ void DovRestrictDefs(DovLinkList& defs, const DovLinkList& quals) {
         }
         bool match = false;
         for (DovExpr* p = d->Parent(); p && !match; p = p->Parent()) {
-            for (DovExpr* s : scopes)
-                if (p == s) match = true;
+            if (many)
+                match = many->count(p) != 0;
+            else
+                for (DovExpr* s : scopes)
+                    if (p == s) match = true;
             if (p->Oper() == COBOL_PROGRAM) break;
         }
         if (match) kept.Append(cell);
