@@ -72,6 +72,8 @@ void DovInstallGrammar() {
     DovCobolGrammar.services.foldable = DovMarkerFoldable;
     DovCobolGrammar.services.fold = DovFoldMarker;
     DovCobolGrammar.services.fold_follows = DovMarkerFoldFollows;
+    DovCobolGrammar.services.switches = DovLexerSwitches;
+    DovCobolGrammar.services.set_switches = DovSetLexerSwitches;
 }
 
 int yyparse() {

@@ -359,6 +359,18 @@ void DovValueOfContextWords() {
     if (HasDialect(DIAL_WANG)) DovContextWords(1);
 }
 
+int DovLexerSwitches() {
+    const DovParserImpl* p = WorkingParser;
+    return p ? (p->lexer.extraKeywords ? 1 : 0) | (p->lexer.debuggingLines ? 2 : 0) : 0;
+}
+
+void DovSetLexerSwitches(int switches) {
+    if (DovParserImpl* p = WorkingParser) {
+        p->lexer.extraKeywords = switches & 1;
+        p->lexer.debuggingLines = (switches & 2) ? 1 : 0;
+    }
+}
+
 void DovLinageStart(DovGrammarReduction& r, YYSTYPE* pageSize) {
     StartWith(r, DataEntryHolder, new DovExprOper(FDX_LINAGE), {{FDX_LINAGE__PAGE_SIZE, *pageSize}});
 }

@@ -89,6 +89,10 @@ YYSTYPE DovFdFinish();
 // form sets it only under Wang.
 void DovContextWords(int on);
 void DovValueOfContextWords();
+// The lexer switches the rules set (context words, debugging lines) as one
+// number, and set again from one: what the frame keeps at a trial point.
+int DovLexerSwitches();
+void DovSetLexerSwitches(int switches);
 // LINAGE: FDX_LINAGE in the data-entry holder with the page size; the end
 // adds the LINAGE-COUNTER definition.
 void DovLinageStart(DovGrammarReduction& r, YYSTYPE* pageSize);

@@ -396,6 +396,7 @@ void Run::RestoreStacks(YYParseState* point) {
 
 void Run::RestoreFrom(YYParseState* point) {
     RestoreStacks(point);
+    if (svc_.set_switches) svc_.set_switches(point->switches);
     state_ = point->state;
     yyps->errflag = point->errflag;
     yylexq.read = point->lexeme;
@@ -410,6 +411,7 @@ void Run::OpenTrialPoint(int ctry) {
     save->top = save->low = save->reach = yyps->Depth();
     save->mark = saved_.Size();
     save->ctry = ctry;
+    if (svc_.switches) save->switches = svc_.switches();
     if (!yyps->save) {
         DovLexemeQueueCreate();
         if (yylexq.Drained()) {

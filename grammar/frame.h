@@ -137,6 +137,13 @@ struct DovGrammarServices {
     // such a token has it folded and the conflict tried again when without
     // it that alternative gets further than the furthest error.
     bool (*fold_follows)(YYSTYPE value) = nullptr;
+    // The switches of the token source that actions set in trial mode (the
+    // lexer's context words), as one number (optional, both or neither):
+    // read when a trial point opens and set again wherever the frame goes
+    // back to the point, so that an alternative that failed after it set a
+    // switch leaves the tokens read after it as the point would read them.
+    int (*switches)() = nullptr;
+    void (*set_switches)(int switches) = nullptr;
 };
 
 struct DovFrameGrammar {

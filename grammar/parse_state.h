@@ -44,6 +44,9 @@ struct YYParseState {
     // read, its alternatives and the points inside them that failed: what
     // the failure of every alternative depends on, besides the tokens.
     int reach = 0;
+    // The token source's switches when the point was opened
+    // (DovGrammarServices::switches).
+    int switches = 0;
 
     // Depth of the stacks: the index of the top cell.
     int Depth() const { return static_cast<int>(ssp - ss); }

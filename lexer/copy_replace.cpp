@@ -303,7 +303,8 @@ DovTokenItem* DovLexer::ReadReplacingOperand(DovTokenItem* first, std::vector<Do
         AddOperandToken(item, text, tokens);
         item = GetCopylessWordSkippingCopy();
     }
-    if (item->token->code == SEP_LEFT_PAR) {
+    // Subscripts, then a reference modifier: T (1) (2:1).
+    while (item->token->code == SEP_LEFT_PAR) {
         int depth = 0;
         for (;;) {
             const int c = item->token->code;

@@ -298,8 +298,9 @@ public:
     DovTokenItem* GetCopylessWordSkippingCopy();
     // Reads one operand of a REPLACING or REPLACE phrase starting at
     // `first`: ==pseudo-text==, or a word or literal with OF/IN qualifiers
-    // and a parenthesised part. The items go to `text`, display copies to
-    // the tree node `operand`. Returns the item after the operand.
+    // and its parenthesised parts (subscripts, a reference modifier). The
+    // items go to `text`, display copies to the tree node `operand`.
+    // Returns the item after the operand.
     DovTokenItem* ReadReplacingOperand(DovTokenItem* first, std::vector<DovTokenItem*>& text, DovExpr*& operand);
     // Stores one operand item in `text` and a display copy in the
     // COPY_TOKEN_LIST `list` (made when null).

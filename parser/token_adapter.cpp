@@ -163,9 +163,12 @@ bool Tracing(const DovParserImpl* p) { return p->tokenTrace != 0; }
 
 // Whether the procedure division's current sentence has begun: the last
 // code delivered is no period (nor the marker of a COPY not inlined, which
-// gets no period of its own at a sentence's start).
+// gets no period of its own at a sentence's start), nor a header that ends
+// the division (END PROGRAM, the next program's IDENTIFICATION DIVISION),
+// which a look past a marker may read before the grammar has ended it.
 bool InSentence(const DovParserImpl* p) {
-    return p->procDivision && p->lastCode != SEP_DOT && p->lastCode != SEP_UNINLINED_COPY && p->lastCode != 0;
+    return p->procDivision && p->lastCode != SEP_DOT && p->lastCode != SEP_UNINLINED_COPY && p->lastCode != 0 &&
+           p->lastCode != RW_END_PROGRAM && p->lastCode != RW_ID_DIVISION;
 }
 
 // A period that the adapter supplies: empty image, both positions `at`.

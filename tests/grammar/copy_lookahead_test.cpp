@@ -318,6 +318,19 @@ TEST(CopyBetweenDecidingWords, OutsideTheProcedureDivisionTheProgramReadsAsItsMe
          Select("ACCESS MODE IS DYNAMIC RELATIVE", {"COPY MEMB."}),
          Select("ACCESS MODE IS DYNAMIC RELATIVE", {"KEY IS S2"}),
          DIAL_MF},
+        // A member's end after a device's name may close the SPECIAL-NAMES
+        // paragraph, which ends its context words: that reading, tried and
+        // given up, leaves the words after the member keywords still
+        // (SWITCH-1).
+        {"a device's name in a member at the start of SPECIAL-NAMES, a switch after the clause",
+         {{"MEMB", Text({"SYSOUT"})}},
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A ENVIRONMENT DIVISION.",
+               "A CONFIGURATION SECTION.", "A SPECIAL-NAMES.", "COPY MEMB.", "IS PRT",
+               "SWITCH-1 IS SW1 ON STATUS IS SW1-ON.", "A PROCEDURE DIVISION.", "STOP RUN."}),
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A ENVIRONMENT DIVISION.",
+               "A CONFIGURATION SECTION.", "A SPECIAL-NAMES.", "SYSOUT", "IS PRT",
+               "SWITCH-1 IS SW1 ON STATUS IS SW1-ON.", "A PROCEDURE DIVISION.", "STOP RUN."}),
+         DIAL_MF},
         {"AREAS in a member after RESERVE's count",
          {{"MEMB", Text({"AREAS"})}},
          Select("RESERVE 2", {"COPY MEMB."}),

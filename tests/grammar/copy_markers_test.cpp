@@ -241,11 +241,22 @@ TEST_F(CopyMembers, AMemberInsideAHeaderThatEndsTheProcedureDivisionKeepsEveryWo
          head + "       IDENTIFICATION\n           COPY CUT.\n                     . T2.\n"
                 "       PROCEDURE DIVISION.\n           STOP RUN.\n       END PROGRAM T2.\n       END PROGRAM T.\n",
          "                      DIVISION.\n       PROGRAM-ID\n"},
+        // A member that ends with such a header and a member of comments
+        // nested after it: the look past the outer member's begin reads
+        // the nested one before the division has ended.
+        {"the IDENTIFICATION DIVISION of a contained program, a member nested after it",
+         head + "           COPY CUT.\n                     . PROGRAM-ID. T2.\n"
+                "       PROCEDURE DIVISION.\n           STOP RUN.\n       END PROGRAM T2.\n       END PROGRAM T.\n",
+         "       IDENTIFICATION DIVISION\n           COPY NOTES.\n"},
+        {"END PROGRAM, a member nested after it",
+         head + "           COPY CUT.\n                     . \n",
+         "       END PROGRAM T\n           COPY NOTES.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         vemlo_test::TempDir dir;
         dir.Write("CUT.cpy", c.member);
+        dir.Write("NOTES.cpy", "      * NOTHING BUT A COMMENT\n");
         GrammarRun run;
         run.parser().copyDirs.Append(dir.Path().c_str());
         run.parser().copySuffixes.Append(".cpy");

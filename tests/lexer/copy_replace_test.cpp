@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -192,16 +193,23 @@ TEST_F(CopyReplace, Replacing) {
          "MOVE ONE TO B . MOVE ONE C TO D E . ADD 1 TO X ."},
         {"literal and qualified word", "X IN Y BY ==Q== \"Z\" BY ==W==",
          "MOVE A TO B . MOVE A C TO D E . ADD 1 TO X ."},
+        {"a word with subscripts and a reference modifier", "A BY T OF G (1, 2) (2:1) C BY Z",
+         "MOVE T OF G ( 1 2 ) ( 2 : 1 ) TO B . MOVE T OF G ( 1 2 ) ( 2 : 1 ) Z TO D E . ADD 1 TO X ."},
+        {"a word with a subscript and a reference modifier replaced", "T (1) (N:) BY A C BY Z",
+         "MOVE A TO B . MOVE A Z TO D E . ADD 1 TO X ."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Messages().clear();
         V words = Words(Fixed("COPY MEM REPLACING " + c.phrases + ".") + Fixed("A."));
         ASSERT_GE(words.size(), 6u);
-        // SEP_DOT and SEP_COMMA as their spelling, for reading.
+        // Separators as their spelling, for reading.
+        static const std::map<std::string, std::string> spellings = {
+            {"SEP_DOT", "."}, {"SEP_COMMA", ","}, {"SEP_LEFT_PAR", "("}, {"SEP_RIGHT_PAR", ")"}, {"SEP_COLON", ":"}};
         std::string spelled;
         for (std::size_t i = 2; i + 4 < words.size(); ++i) {
-            std::string w = words[i] == "SEP_DOT" ? "." : words[i] == "SEP_COMMA" ? "," : words[i];
+            const auto spelling = spellings.find(words[i]);
+            std::string w = spelling == spellings.end() ? words[i] : spelling->second;
             spelled += (spelled.empty() ? "" : " ") + w;
         }
         EXPECT_EQ(spelled, c.member);

@@ -359,6 +359,40 @@ const std::vector<StatementForm>& StatementForms() {
          "    WHEN 0 COMPUTE N = FUNCTION INTEGER-OF-DATE ( 20000101 )\n"
          "    WHEN OTHER CONTINUE\n"
          "END-EVALUATE"},
+        // Figurative constants (ALL with a literal or a constant), qualified
+        // names, subscripts with an index's offset and on a qualified name.
+        {"Figurative constants, ALL, qualified names, subscripts", "ansi85",
+         "MOVE ALL \"*\" TO A\n"
+         "MOVE HIGH-VALUES TO B MOVE LOW-VALUE TO A\n"
+         "MOVE ZEROES TO N MOVE QUOTES TO A MOVE ALL ZERO TO B\n"
+         "MOVE F1 IN G1 TO F1 OF G2\n"
+         "MOVE EK ( X1 + 1 ) TO N\n"
+         "MOVE EK OF E ( 2 ) TO M\n"
+         "INSPECT A TALLYING N FOR ALL SPACES\n"
+         "    REPLACING LEADING ZEROS BY SPACES"},
+        // Every kind of condition: relations written out in full and
+        // negated, abbreviated combined relations, class, sign and
+        // condition-name conditions, a figurative constant compared.
+        {"Relation, class, sign and condition-name conditions, abbreviated", "ansi85",
+         "IF N IS NOT GREATER THAN OR EQUAL TO M\n"
+         "        AND N IS LESS OR EQUAL M\n"
+         "    CONTINUE\n"
+         "END-IF\n"
+         "IF N NOT < M AND NOT N = 1 OR 2 OR > 5 OR N IS NOT EQUAL TO 3\n"
+         "    CONTINUE\n"
+         "END-IF\n"
+         "IF A IS NUMERIC OR A IS NOT ALPHABETIC-UPPER OR N IS POSITIVE\n"
+         "        OR M IS NOT ZERO OR NOT YES\n"
+         "    CONTINUE\n"
+         "END-IF\n"
+         "IF A = SPACES OR ALL \"X\" OR HIGH-VALUES CONTINUE END-IF"},
+        // LENGTH OF and ADDRESS OF as operands: the words after them decide
+        // that they are no names.
+        {"LENGTH OF and ADDRESS OF in CALL, MOVE and COMPUTE", "mf",
+         "CALL \"SUB\" USING BY REFERENCE A BY VALUE LENGTH OF A\n"
+         "    BY CONTENT ADDRESS OF A RETURNING N\n"
+         "MOVE LENGTH OF A TO N\n"
+         "COMPUTE N = LENGTH OF A + FUNCTION LENGTH ( B )"},
         // Relations and the power written as two symbols read as the one
         // symbol they spell.
         {"Relations and the power written as two symbols", "ansi85",
