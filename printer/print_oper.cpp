@@ -1246,6 +1246,14 @@ char DovEndMemberReadAsText(const DovToken& end) {
     return EndMemberOutput();
 }
 
+char DovOpenWordlessCopy(const DovToken& word) {
+    const DovPrintState& st = DovPrinting;
+    if (Settings().gen_src || st.copyDir.IsEmpty()) return 0;
+    for (const DovFoldedCopy& c : st.foldedCopies)
+        if (c.copyWord == &word && c.wordless && !c.opened) return OpenFoldedCopy(c.firstWord);
+    return 0;
+}
+
 bool DovEndInlineMemberAt(int file) {
     const std::vector<DovInlineMember>& open = DovPrinting.inlineMembers;
     for (std::size_t i = open.size(); i-- > 0;)

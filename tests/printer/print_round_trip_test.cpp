@@ -650,8 +650,9 @@ TEST(PrintRoundTrip, CopybookTextWithoutABeginNodeInFrontOfItComesBackInItsOwnFi
 // statement and end both went into the text (a whole identification
 // division in front of the program, a section or paragraph header, the
 // next program after END PROGRAM, a paragraph whose sentence the program
-// ends), and a member that holds the procedure division's header and ends
-// inside its first sentence. Printed through the templates, the COPY
+// ends, a member of comments only in front of a division or of the
+// program), and a member that holds the procedure division's header and
+// ends inside its first sentence. Printed through the templates, the COPY
 // statement is printed, the member's text goes into its own file, written
 // once, and the program parses back to an equal tree, with no message;
 // printed from source, the program and the member come back byte for byte.
@@ -712,6 +713,16 @@ TEST(PrintRoundTrip, AMemberThatOpensADivisionIsWrittenToItsOwnFile) {
         {"the next program, after END PROGRAM",
          "       PROCEDURE DIVISION.\n           STOP RUN.\n       END PROGRAM T.\n       COPY KTEXT.\n", program,
          "PROGRAM-ID. PNAME", ""},
+        {"a member of comments only in front of the program",
+         "       COPY KTEXT.\n" + head + "       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "      * NOTHING BUT A COMMENT\n", "NOTHING BUT A COMMENT", "", true},
+        {"a member of comments only after PROGRAM-ID",
+         "       COPY KTEXT.\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "      * NOTHING BUT A COMMENT\n      * AND ANOTHER\n", "AND ANOTHER", ""},
+        {"a member of comments only after the ENVIRONMENT DIVISION header",
+         "       ENVIRONMENT DIVISION.\n       COPY KTEXT.\n       CONFIGURATION SECTION.\n"
+         "       SOURCE-COMPUTER. X.\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "      * NOTHING BUT A COMMENT\n", "NOTHING BUT A COMMENT", ""},
         {"a program copied twice after END PROGRAM, with two REPLACING phrases",
          "       PROCEDURE DIVISION.\n           STOP RUN.\n       END PROGRAM T.\n"
          "       COPY KTEXT REPLACING ==PNAME== BY ==SUB1==.\n       COPY KTEXT REPLACING ==PNAME== BY ==SUB2==.\n",
