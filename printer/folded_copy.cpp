@@ -40,6 +40,9 @@ struct Finder {
     int file = -1;
     bool complete = false;
     bool inside = false;
+    // The first comment of another file after the statement's period: the
+    // first line of its member's text, where the text holds no word.
+    const DovToken* lead = nullptr;
     // The members whose text has begun, innermost last: the name of the
     // file read, and the statement read as words that began it (an index
     // into `candidates`), or -1 for a begin node.
@@ -51,6 +54,7 @@ struct Finder {
         list = nullptr;
         copyWord = nullptr;
         complete = false;
+        lead = nullptr;
     }
 
     // The member `name` ends: with its end node (`end`, at `level`) or with
@@ -79,9 +83,10 @@ struct Finder {
     // `t`, the first word after the statement read: of its member when it
     // comes from another file (a member not found leaves the text in the
     // file of the statement).
-    void Candidate(const DovToken* t) {
+    void Candidate(const DovToken* t, bool wordless = false) {
         if (!DovPosnGiven(t->Beg()) || FileOf(t) == file) return;
         DovFoldedCopy c;
+        c.wordless = wordless;
         c.words = list;
         c.copyWord = copyWord;
         c.firstWord = t;
@@ -114,9 +119,19 @@ struct Finder {
                 if (t->code == TK_COPY) ownCopy = t;
         const bool endNode = DovIsCopyEnd(op) && tokens == &holder->Tokens();
         for (const DovToken* t : *tokens) {
-            if (Between(t->code)) continue;
+            if (Between(t->code)) {
+                if (copyWord && complete && !lead && t->code == CM_COMMENT && DovPosnGiven(t->Beg()) &&
+                    FileOf(t) != file && tokens == list)
+                    lead = t;
+                continue;
+            }
             if (t->code == SEP_COPY_EOF) {
-                // The end of a member read as text.
+                // The end of a member read as text. A member that holds
+                // no word (comments or blank lines only, or nothing) ends
+                // right after its statement: its text is its comments.
+                if (!endNode && copyWord && complete && tokens == list && DovPosnGiven(t->Beg()) &&
+                    FileOf(t) != file)
+                    Candidate(lead ? lead : t, true);
                 if (!endNode) Ends(DovSrcFileName(t->Beg().FileIndex()), nullptr, 0, t);
                 Forget();
                 continue;

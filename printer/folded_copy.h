@@ -32,6 +32,10 @@ struct DovFoldedCopy {
     int level = 0;
     bool inside = false;  // the statement stands inside a statement or description entry
     bool opened = false;  // printed, and its member's output opened
+    // Its member's text holds no word (comments, blank lines or nothing):
+    // `firstWord` is its first comment or its end token, and the statement
+    // opens its output where its COPY word is met.
+    bool wordless = false;
 };
 
 // Whether a member's end node has no begin node: `ends` holds the file of
@@ -47,6 +51,6 @@ bool DovEndWithoutBegin(std::vector<std::string> begins, std::vector<std::string
 // leaves no copybook node, only its text, in the tree.
 bool DovCopybookWithoutBegin(std::vector<std::string> begins, int mainFile);
 
-// The COPY statements of the tree at `root` that the parse read as text and
-// whose member holds a word, in the order of the text.
+// The COPY statements of the tree at `root` that the parse read as text, in
+// the order of the text.
 std::vector<DovFoldedCopy> DovFindFoldedCopies(DovExpr* root);

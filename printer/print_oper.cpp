@@ -87,11 +87,36 @@ bool BlankLeftOut(const DovExpr* node) {
     return true;
 }
 
+// The library a COPY statement's member name is qualified by, printed anew
+// after the name as the statement wrote it (" OF LIB"): the name node keeps
+// the words of the phrase among its tokens, and the statement without them
+// would search the copy library in place of the library named. Empty for
+// any other leaf.
+VString LibraryPhrase(const DovExpr* node) {
+    const DovExpr* copy = node->Parent();
+    if (node->Oper() == OF_IN_LIST || !copy || DovArgOrNull(copy, 0) != node ||
+        (!DovIsCopyBegin(copy->Oper()) && copy->Oper() != STMT_UNINLINED_COPY))
+        return VString();
+    std::vector<const DovToken*> words;
+    for (const DovToken* t : node->Tokens())
+        if (Word(t)) words.push_back(t);
+    if (words.size() != 3 || (DovStrCaseCompare(words[1]->image.CStr(), "OF") != 0 &&
+                              DovStrCaseCompare(words[1]->image.CStr(), "IN") != 0))
+        return VString();
+    VString text(" ");
+    text += DovTokenText(*words[1]);
+    text += " ";
+    text += DovTokenText(*words[2]);
+    return text;
+}
+
 char LeafPrint(DovExpr* node, int lengthPass) {
     if (lengthPass) {
         if (node->IsTerminal()) {
+            const VString library = LibraryPhrase(node);
             PrintStr(node->Image(), node->Flag(), 1);
-            node->SetPrintedLength(node->Image().Len());
+            if (!library.IsEmpty()) PrintStr(library, node->Flag(), 1);
+            node->SetPrintedLength(node->Image().Len() + library.Len());
         } else {
             node->SetPrintedLength(0);
         }
@@ -110,6 +135,8 @@ char LeafPrint(DovExpr* node, int lengthPass) {
             PrintLiteralText(node, text);
         else
             PrintStr(text, node->Flag(), 0);
+        const VString library = LibraryPhrase(node);
+        if (!library.IsEmpty()) PrintStr(library, node->Flag(), 0);
     }
     RecordEnd(node);
     return 0;
@@ -294,6 +321,8 @@ char StrConstPrint(DovExpr* node, int lengthPass) {
     if (!src) {
         VString word;
         PrintLiteralText(node, UnreplacedWord(node, word) ? word : node->Image());
+        const VString library = LibraryPhrase(node);
+        if (!library.IsEmpty()) PrintStr(library, node->Flag(), 0);
     }
     RecordEnd(node);
     return 0;
@@ -631,6 +660,10 @@ char OpenFoldedCopy(const DovToken* word) {
     // (OpenFoldedCopyAt).
     it->opened = true;
     const DovFoldedCopy copy = *it;
+    // The comments of the including file in front of the statement (a
+    // header comment, a CBL or PROCESS card) stand in front of it, in the
+    // including file, not in the member's output.
+    DovPrintCommentsAhead(*copy.words, copy.copyWord, FileOf(copy.copyWord));
     VString given;
     bool hasReplacing = false;
     PrintCopyStatementWords(copy, given, hasReplacing);
@@ -1244,6 +1277,14 @@ char DovEndMemberReadAsText(const DovToken& end) {
     // one's output opened, is not this one's.
     if (level.endToken ? level.endToken != &end : st.charCount == level.openedAt) return 0;
     return EndMemberOutput();
+}
+
+char DovOpenWordlessCopy(const DovToken& word) {
+    const DovPrintState& st = DovPrinting;
+    if (Settings().gen_src || st.copyDir.IsEmpty()) return 0;
+    for (const DovFoldedCopy& c : st.foldedCopies)
+        if (c.copyWord == &word && c.wordless && !c.opened) return OpenFoldedCopy(c.firstWord);
+    return 0;
 }
 
 bool DovEndInlineMemberAt(int file) {

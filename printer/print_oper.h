@@ -63,6 +63,13 @@ bool DovEndInlineMemberAt(int file);
 // file goes on. 0 or a result character.
 char DovEndMemberReadAsText(const DovToken& end);
 
+// Printed through the templates into copybook files: `word`, a COPY word
+// met among the tokens of a list, opens the output of the member whose
+// statement it begins, where the parse read that statement as text and the
+// member holds no word (no node's first word opens it). 0 or a result
+// character.
+char DovOpenWordlessCopy(const DovToken& word);
+
 // Printed from source: opens the output of the copybook whose text is
 // source file `file`, one level below the current one, for copybook text
 // the tree holds without a begin node in front of it (a COPY inside a

@@ -259,6 +259,10 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
             if (rc) break;
             if (skip) continue;
         }
+        if (!settings.gen_src && t->code == TK_COPY) {
+            rc = DovOpenWordlessCopy(*t);
+            if (rc) break;
+        }
         if (!settings.gen_src && t->code == SEP_COPY_EOF && DovPosnGiven(t->Beg())) {
             if (DovEndInlineMemberAt(static_cast<int>(t->Beg().FileIndex()))) {
                 ended = 1;

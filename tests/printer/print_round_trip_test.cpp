@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -650,8 +651,10 @@ TEST(PrintRoundTrip, CopybookTextWithoutABeginNodeInFrontOfItComesBackInItsOwnFi
 // statement and end both went into the text (a whole identification
 // division in front of the program, a section or paragraph header, the
 // next program after END PROGRAM, a paragraph whose sentence the program
-// ends), and a member that holds the procedure division's header and ends
-// inside its first sentence. Printed through the templates, the COPY
+// ends, a member of comments only in front of a division or of the
+// program), and a member that holds the procedure division's header and
+// ends inside its first sentence; the program's comments in front of such
+// a COPY statement stay in front of it. Printed through the templates, the COPY
 // statement is printed, the member's text goes into its own file, written
 // once, and the program parses back to an equal tree, with no message;
 // printed from source, the program and the member come back byte for byte.
@@ -712,6 +715,27 @@ TEST(PrintRoundTrip, AMemberThatOpensADivisionIsWrittenToItsOwnFile) {
         {"the next program, after END PROGRAM",
          "       PROCEDURE DIVISION.\n           STOP RUN.\n       END PROGRAM T.\n       COPY KTEXT.\n", program,
          "PROGRAM-ID. PNAME", ""},
+        {"the whole identification division, after comments of the program",
+         "      * MAIN NOTE\n      *\n       COPY KTEXT.\n" + data +
+             "       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         head, "IDENTIFICATION DIVISION", "", true},
+        {"a paragraph whose sentence the program ends, after a comment of the program",
+         data + "       PROCEDURE DIVISION.\n           DISPLAY V1.\n      * MAIN NOTE\n       COPY KTEXT.\n"
+                "               TO V1.\n           STOP RUN.\n",
+         "       P1.\n           MOVE SPACE\n", "P1.", ""},
+        {"a member of comments only in front of the program, after a comment of the program",
+         "      * MAIN NOTE\n       COPY KTEXT.\n" + head + "       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "      * NOTHING BUT A COMMENT\n", "NOTHING BUT A COMMENT", "", true},
+        {"a member of comments only in front of the program",
+         "       COPY KTEXT.\n" + head + "       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "      * NOTHING BUT A COMMENT\n", "NOTHING BUT A COMMENT", "", true},
+        {"a member of comments only after PROGRAM-ID",
+         "       COPY KTEXT.\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "      * NOTHING BUT A COMMENT\n      * AND ANOTHER\n", "AND ANOTHER", ""},
+        {"a member of comments only after the ENVIRONMENT DIVISION header",
+         "       ENVIRONMENT DIVISION.\n       COPY KTEXT.\n       CONFIGURATION SECTION.\n"
+         "       SOURCE-COMPUTER. X.\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "      * NOTHING BUT A COMMENT\n", "NOTHING BUT A COMMENT", ""},
         {"a program copied twice after END PROGRAM, with two REPLACING phrases",
          "       PROCEDURE DIVISION.\n           STOP RUN.\n       END PROGRAM T.\n"
          "       COPY KTEXT REPLACING ==PNAME== BY ==SUB1==.\n       COPY KTEXT REPLACING ==PNAME== BY ==SUB2==.\n",
@@ -732,6 +756,11 @@ TEST(PrintRoundTrip, AMemberThatOpensADivisionIsWrittenToItsOwnFile) {
             const std::string main = vemlo_test::ReadFileBytes(out / "T.cbl");
             EXPECT_NE(("\n" + main).find("\n       COPY KTEXT"), std::string::npos) << main;
             EXPECT_EQ(main.find(c.header), std::string::npos) << main;
+            // The program's comments in front of the COPY statement stay
+            // there, in the program's file.
+            if (program.find("MAIN NOTE") != std::string::npos) {
+                EXPECT_LT(main.find("MAIN NOTE"), main.find("COPY KTEXT")) << main;
+            }
             const std::string member = vemlo_test::ReadFileBytes(copies / "KTEXT.cpy");
             EXPECT_NE(member.find(c.header), std::string::npos) << member;
             if (!c.nested.empty()) {
@@ -1152,6 +1181,33 @@ TEST(PrintRoundTrip, CopybooksPrintedThroughTheTemplatesParseBackToAnEqualTree) 
             EXPECT_EQ(vemlo_test::ReadFileBytes(copies / "KCPY.cpy"), c.copybook);
         }
     }
+}
+
+// A COPY statement whose member name is qualified by a library (OF or IN
+// and the name of the environment variable that holds the library's
+// folder) prints the library phrase through the templates as it was
+// written, also for a member not found, so that the printed statement
+// names the same library; the program parses back to an equal tree and
+// the member is written to its own file.
+TEST(PrintRoundTrip, TheLibraryOfACopyStatementIsPrintedThroughTheTemplates) {
+    DovInstallGrammar();
+    const vemlo_test::TempDir scratch;
+    const fs::path library = scratch.Fresh("library");
+    std::ofstream(library / "KLIB.cpy") << "           MOVE 1 TO N.\n";
+    ASSERT_EQ(::setenv("VMLIBRARY", library.string().c_str(), 1), 0);
+    const std::string program =
+        "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+        "       WORKING-STORAGE SECTION.\n       01  N PIC 9(4).\n       PROCEDURE DIVISION.\n"
+        "           COPY KLIB OF VMLIBRARY.\n           COPY 'KLIB' IN 'VMLIBRARY' REPLACING ==1== BY ==2==.\n"
+        "           COPY KNONE OF VMLIBRARY.\n           STOP RUN.\n";
+    const CaseFolders dirs(scratch, {{"T.cbl", program}});
+    EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies), "");
+    const std::string printed = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
+    for (const char* statement : {"COPY KLIB OF VMLIBRARY.", "COPY 'KLIB' IN 'VMLIBRARY' REPLACING ==1== BY ==2==.",
+                                  "COPY KNONE OF VMLIBRARY."})
+        EXPECT_NE(printed.find(statement), std::string::npos) << statement << "\n" << printed;
+    EXPECT_TRUE(fs::exists(dirs.copies / "KLIB.cpy"));
+    ::unsetenv("VMLIBRARY");
 }
 
 // Two copybooks whose output names differ as paths but name one file
