@@ -69,6 +69,9 @@ constexpr std::size_t kHeldBack = 4096;
 HeldBlock g_held[kHeldBack];
 std::size_t g_held_first = 0;
 std::size_t g_held_count = 0;
+std::size_t g_held_of[DovSmallBlocks::kClasses] = {};  // per class
+
+HeldBlock& HeldAt(std::size_t i) { return g_held[(g_held_first + i) % kHeldBack]; }
 
 // Registered before any static object is made, so that it runs after their
 // destructors (which may still give blocks back) and before the leak check,
@@ -117,10 +120,20 @@ void* DovSmallBlocks::NewChunk() {
 
 void* DovSmallBlocks::TakeSlow(std::size_t k) {
 #ifdef VEMLO_SMALL_BLOCKS_POISON
-    // Before a class moves on to another chunk, the blocks held back go to
-    // their chunks, so that the pool holds no more memory than without them.
-    if (g_held_count) {
-        GiveHeldBack();
+    // Before a class moves on to another chunk, its blocks held back go to
+    // their chunks, so that it takes no chunk more than without them.
+    if (g_held_of[k]) {
+        // The others keep their order, moved up over the gaps.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < g_held_count; ++i) {
+            const HeldBlock held = HeldAt(i);
+            if (held.k == k)
+                GiveToChunk(held.p, held.k);
+            else
+                HeldAt(kept++) = held;
+        }
+        g_held_count = kept;
+        g_held_of[k] = 0;
         return TakeOfClass(k);
     }
 #endif
@@ -217,10 +230,12 @@ void DovSmallBlocks::HoldBack(void* p, std::size_t k) noexcept {
         const HeldBlock oldest = g_held[g_held_first];
         g_held_first = (g_held_first + 1) % kHeldBack;
         --g_held_count;
+        --g_held_of[oldest.k];
         GiveToChunk(oldest.p, oldest.k);
     }
-    g_held[(g_held_first + g_held_count) % kHeldBack] = HeldBlock{p, k};
+    HeldAt(g_held_count) = HeldBlock{p, k};
     ++g_held_count;
+    ++g_held_of[k];
 }
 
 void DovSmallBlocks::GiveHeldBack() noexcept {
@@ -228,6 +243,7 @@ void DovSmallBlocks::GiveHeldBack() noexcept {
         const HeldBlock oldest = g_held[g_held_first];
         g_held_first = (g_held_first + 1) % kHeldBack;
         --g_held_count;
+        --g_held_of[oldest.k];
         GiveToChunk(oldest.p, oldest.k);
     }
 }
