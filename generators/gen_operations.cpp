@@ -59,6 +59,11 @@ struct Word {
 
 std::string gInput;
 
+// The bits a node keeps of its operation code (DovExpr::kOperBits in
+// tree/expr.h, which asserts the same of the catalogue's size).
+constexpr int kNodeOperBits = 11;
+constexpr int kMaxCode = (1 << kNodeOperBits) - 1;
+
 [[noreturn]] void Fail(int line, const std::string& text) {
     std::cerr << gInput << ':' << line << ": " << text << '\n';
     std::exit(1);
@@ -615,7 +620,9 @@ int main(int argc, char** argv) {
         int want = static_cast<int>(ops.size()) + 1;
         if (op.code != want)
             Fail(line, "code " + std::to_string(op.code) + " where " + std::to_string(want) + " is due");
-        if (op.code > 32767) Fail(line, "code beyond the 16-bit tables");
+        if (op.code > kMaxCode)
+            Fail(line, "code " + std::to_string(op.code) + " does not fit the " + std::to_string(kNodeOperBits) +
+                           " bits a node keeps of its operation (" + std::to_string(kMaxCode) + " at most)");
         ops.push_back(std::move(op));
     }
     if (ops.empty()) Fail(0, "no operations");

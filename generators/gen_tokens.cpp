@@ -27,6 +27,8 @@ namespace {
 
 constexpr int kFirstCode = 257;
 constexpr int kLastCode = 1734;
+// A token keeps its code in 16 bits (DovToken::code, tree/token.h).
+static_assert(kLastCode <= 32767, "token codes beyond the 16 bits of DovToken::code");
 
 struct Family {
     std::string prefix;

@@ -59,6 +59,20 @@ Region* RegionOf(const void* chunk) {
     return nullptr;
 }
 
+// The blocks given back and not yet back in their chunks, oldest first, in
+// a ring.
+struct HeldBlock {
+    void* p;
+    std::size_t k;
+};
+constexpr std::size_t kHeldBack = 4096;
+HeldBlock g_held[kHeldBack];
+std::size_t g_held_first = 0;
+std::size_t g_held_count = 0;
+std::size_t g_held_of[DovSmallBlocks::kClasses] = {};  // per class
+
+HeldBlock& HeldAt(std::size_t i) { return g_held[(g_held_first + i) % kHeldBack]; }
+
 // Registered before any static object is made, so that it runs after their
 // destructors (which may still give blocks back) and before the leak check,
 // which the sanitizer registered before it.
@@ -105,6 +119,24 @@ void* DovSmallBlocks::NewChunk() {
 }
 
 void* DovSmallBlocks::TakeSlow(std::size_t k) {
+#ifdef VEMLO_SMALL_BLOCKS_POISON
+    // Before a class moves on to another chunk, its blocks held back go to
+    // their chunks, so that it takes no chunk more than without them.
+    if (g_held_of[k]) {
+        // The others keep their order, moved up over the gaps.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < g_held_count; ++i) {
+            const HeldBlock held = HeldAt(i);
+            if (held.k == k)
+                GiveToChunk(held.p, held.k);
+            else
+                HeldAt(kept++) = held;
+        }
+        g_held_count = kept;
+        g_held_of[k] = 0;
+        return TakeOfClass(k);
+    }
+#endif
     Current& s = current_[k];
     if (Chunk* used = s.chunk) {
         // Used up: it comes back to the class's list when a block is freed.
@@ -168,6 +200,9 @@ void DovSmallBlocks::GiveSlow(Chunk* c) noexcept {
 }
 
 std::size_t DovSmallBlocks::EmptyChunks() {
+#ifdef VEMLO_SMALL_BLOCKS_POISON
+    GiveHeldBack();
+#endif
     std::size_t n = 0;
     for (const Chunk* c = empty_; c; c = c->next) ++n;
     return n;
@@ -175,6 +210,9 @@ std::size_t DovSmallBlocks::EmptyChunks() {
 
 std::size_t DovSmallBlocks::BlocksInUse(std::size_t k) {
     if (k == 0 || k >= kClasses) return 0;
+#ifdef VEMLO_SMALL_BLOCKS_POISON
+    GiveHeldBack();
+#endif
     std::size_t n = 0;
     for (const Chunk* c = all_; c; c = c->all) {
         if (c->state == kEmpty || c->k != k) continue;
@@ -184,6 +222,32 @@ std::size_t DovSmallBlocks::BlocksInUse(std::size_t k) {
 }
 
 #ifdef VEMLO_SMALL_BLOCKS_POISON
+void DovSmallBlocks::HoldBack(void* p, std::size_t k) noexcept {
+    VEMLO_SMALL_BLOCKS_SHOW(p, k * kStep);
+    std::memset(p, 0xAA, k * kStep);
+    VEMLO_SMALL_BLOCKS_HIDE(p, k * kStep);
+    if (g_held_count == kHeldBack) {
+        const HeldBlock oldest = g_held[g_held_first];
+        g_held_first = (g_held_first + 1) % kHeldBack;
+        --g_held_count;
+        --g_held_of[oldest.k];
+        GiveToChunk(oldest.p, oldest.k);
+    }
+    HeldAt(g_held_count) = HeldBlock{p, k};
+    ++g_held_count;
+    ++g_held_of[k];
+}
+
+void DovSmallBlocks::GiveHeldBack() noexcept {
+    while (g_held_count) {
+        const HeldBlock oldest = g_held[g_held_first];
+        g_held_first = (g_held_first + 1) % kHeldBack;
+        --g_held_count;
+        --g_held_of[oldest.k];
+        GiveToChunk(oldest.p, oldest.k);
+    }
+}
+
 void DovSmallBlocks::NotInUse(void* p, std::size_t size) noexcept {
     std::fprintf(stderr, "DovSmallBlocks: a block of %zu bytes at %p is given back while not in use\n", size, p);
     __asan_describe_address(p);
@@ -192,6 +256,7 @@ void DovSmallBlocks::NotInUse(void* p, std::size_t size) noexcept {
 }
 
 void DovSmallBlocks::ReleaseForLeakCheck() noexcept {
+    GiveHeldBack();
     // The current chunks keep their working fields in their headers again.
     for (Current& s : current_) {
         if (Chunk* c = s.chunk) {

@@ -23,10 +23,12 @@
 // byte of a chunk that no block in use covers is poisoned: a block is
 // poisoned when it is given back and made addressable, to the size asked
 // for, when it is taken, so a read or write through a stale pointer into a
-// free block, or past the end of a block, is reported. (A freed block is
-// handed out again at once, not held back as the sanitizer's own heap holds
-// freed memory: a stale pointer into a block already taken again is not
-// found.) For the leak check, at exit the regions whose chunks hold no
+// free block, or past the end of a block, is reported. As the sanitizer's
+// own heap holds freed memory back, a block given back is held back from
+// reuse (the last few thousand, in the order given) until a class needs
+// the next chunk, so that a pointer kept to a record after its block went
+// back (a slot record of an array that grew) is still reported after
+// further records are made. For the leak check, at exit the regions whose chunks hold no
 // block in use are given back and the pool forgets the others, so that a
 // region is reported when nothing the program still reaches points into it:
 // a record left over keeps its region, and the report names the region's
@@ -96,30 +98,14 @@ public:
         // A block in use is addressable to its size: one that is not was
         // given back before (or never taken).
         if (__asan_region_is_poisoned(p, size)) NotInUse(p, size);
-#endif
-#if !defined(NDEBUG) || defined(VEMLO_SMALL_BLOCKS_POISON)
+        HoldBack(p, k);
+#else
+#ifndef NDEBUG
         // The caller may have had fewer bytes than the class's size.
-        VEMLO_SMALL_BLOCKS_SHOW(p, k * kStep);
         std::memset(p, 0xAA, k * kStep);
 #endif
-        Chunk* c = ChunkOf(p);
-        auto* block = static_cast<FreeBlock*>(p);
-        Current& s = current_[k];
-        if (c == s.chunk) {
-            block->next = s.free;
-            VEMLO_SMALL_BLOCKS_HIDE(block, k * kStep);
-            s.free = block;
-            if (--s.live == 0) {
-                // Start the chunk again from its first block.
-                s.free = nullptr;
-                s.bump = reinterpret_cast<char*>(c) + kHeader;
-            }
-            return;
-        }
-        block->next = c->free;
-        VEMLO_SMALL_BLOCKS_HIDE(block, k * kStep);
-        c->free = block;
-        if (--c->live == 0 || c->state == kFull) GiveSlow(c);
+        GiveToChunk(p, k);
+#endif
 #endif
     }
 
@@ -130,6 +116,8 @@ public:
     static std::size_t BlocksInUse(std::size_t k);
 
 #ifdef VEMLO_SMALL_BLOCKS_POISON
+    // Gives every block held back to its chunk (see the head of this file).
+    static void GiveHeldBack() noexcept;
     // Reports a block given back while not in use, and aborts.
     [[noreturn, gnu::cold]] static void NotInUse(void* p, std::size_t size) noexcept;
     // At exit, before the leak check: gives back the regions whose chunks
@@ -182,6 +170,34 @@ private:
         }
         return TakeSlow(k);
     }
+
+    // Block p of class k goes back to its chunk.
+    static void GiveToChunk(void* p, std::size_t k) noexcept {
+        Chunk* c = ChunkOf(p);
+        auto* block = static_cast<FreeBlock*>(p);
+        // Under AddressSanitizer the block is poisoned but for its link.
+        VEMLO_SMALL_BLOCKS_SHOW(block, sizeof(FreeBlock));
+        Current& s = current_[k];
+        if (c == s.chunk) {
+            block->next = s.free;
+            VEMLO_SMALL_BLOCKS_HIDE(block, k * kStep);
+            s.free = block;
+            if (--s.live == 0) {
+                // Start the chunk again from its first block.
+                s.free = nullptr;
+                s.bump = reinterpret_cast<char*>(c) + kHeader;
+            }
+            return;
+        }
+        block->next = c->free;
+        VEMLO_SMALL_BLOCKS_HIDE(block, k * kStep);
+        c->free = block;
+        if (--c->live == 0 || c->state == kFull) GiveSlow(c);
+    }
+#ifdef VEMLO_SMALL_BLOCKS_POISON
+    // Poisons block p of class k and holds it back from reuse for a while.
+    static void HoldBack(void* p, std::size_t k) noexcept;
+#endif
 
     static Chunk* ChunkOf(void* p) {
         return reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t{kChunk} - 1));

@@ -591,6 +591,11 @@ void DovExprOper::SetArg(int i, DovArgSlot* slot) {
         Report(MSG_SEVERE, "DovExprOper::SetArg", "slot record is already held by this node");
         return;
     }
+    if (slot->in_array) {
+        // Deleting it would give back memory inside another node's array.
+        Report(MSG_SEVERE, "DovExprOper::SetArg", "slot record is held by another node's slot array");
+        return;
+    }
     SlotsChanging();
     if (slot->arg && slot->arg == slots_[static_cast<std::size_t>(i)].arg) {
         // The record takes over the child that the slot holds already.
@@ -730,6 +735,10 @@ DovArgSlot* DovExprOper::DelArgSlot(int i, int remove, int fill) {
 }
 
 void DovExprOper::SetOper(DovOper op, int reset, int shrink) {
+    if (!DovOperIsValid(op)) {
+        Report(MSG_SEVERE, "DovExprOper::SetOper", DovFormat("bad operation code %d", static_cast<int>(op)));
+        return;
+    }
     DovSettleTree();
     int new_count = DovOperArgCount(op);
     bool new_list = DovOperIsList(op) != 0;

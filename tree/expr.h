@@ -81,6 +81,9 @@ extern DovPrettyPrintHooks DovPrettyPrint;
 // argument, the child, a code the filler may attach and the clause order.
 struct DovArgSlot {
     DovArgSlot() = default;
+    // A record of a node's slot array (DovSlotArray makes them so).
+    struct InArray {};
+    explicit DovArgSlot(InArray) : in_array(true) {}
     DovArgSlot(const DovArgSlot&) = delete;
     DovArgSlot& operator=(const DovArgSlot&) = delete;
     // Deletes the child (the owner detaches it first) and the tokens.
@@ -92,6 +95,9 @@ struct DovArgSlot {
     DovExpr* arg = nullptr;
     std::int16_t code = 0;
     std::int16_t order = -1;
+    // Set for a record that lives in a slot array, which no one hands to
+    // SetArg(i, record) or deletes; clear for one of its own.
+    const bool in_array = false;
 };
 
 // Generated-output position that the pretty printer records on a node:
@@ -141,14 +147,14 @@ public:
                 Grow(size_ + n);
             }
         }
-        for (std::size_t i = 0; i < n; ++i) ::new (static_cast<void*>(data_ + size_ + i)) DovArgSlot;
+        for (std::size_t i = 0; i < n; ++i) ::new (static_cast<void*>(data_ + size_ + i)) DovArgSlot(DovArgSlot::InArray{});
         size_ = static_cast<std::uint32_t>(size_ + n);
     }
     // A new empty record at `i`; the records from `i` on move up by one.
     DovArgSlot* InsertAt(std::size_t i) {
         if (size_ == cap_) Grow(size_ + 1);
         if (i < size_) std::memmove(static_cast<void*>(data_ + i + 1), data_ + i, (size_ - i) * sizeof(DovArgSlot));
-        ::new (static_cast<void*>(data_ + i)) DovArgSlot;
+        ::new (static_cast<void*>(data_ + i)) DovArgSlot(DovArgSlot::InArray{});
         ++size_;
         return data_ + i;
     }
@@ -210,8 +216,9 @@ public:
     virtual void SetArgNoDel(int i, DovExpr* node);
     // Moves the contents of `slot` (tokens, child, code, order) into slot i
     // and deletes `slot`: the record must be one of its own (from new or
-    // DelArgSlot), never a record of a slot array, and the caller's pointer
-    // to it is stale once the call returns.
+    // DelArgSlot), never a record of a slot array (that of ArgSlots or
+    // SlotAt of any node, which is refused with a report), and the caller's
+    // pointer to it is stale once the call returns.
     virtual void SetArg(int i, DovArgSlot* slot);
     virtual void SetArgToList(int i, DovOper list_op, DovExpr* node);
     virtual void AddArg(DovExpr* node);
@@ -286,7 +293,9 @@ public:
     // have arguments.
     DovArgSlot* SlotAt(int i) const;
 
-    // Pre-order walk with a post-order and a token-list callback.
+    // Pre-order walk with a post-order and a token-list callback. A node
+    // whose pre-order callback answers DOV_WALK_REMOVED (it took itself out
+    // and may be deleted) gets no post-order call.
     using PreFn = int (*)(DovExpr* node, DovExpr* root, void* context);
     using PostFn = int (*)(DovExpr* node, DovExpr* root, void* context, int result);
     using TokensFn = int (*)(DovTokenList* list, DovExpr* node, DovExpr* root, void* context);
@@ -335,7 +344,12 @@ private:
 
     // Ordered so that the header packs into 40 bytes with the vtable
     // pointer. An operator node's slot count is its slot array's length.
-    std::uint16_t oper_ : 11;
+    // The operation code takes kOperBits bits: the catalogue's generator
+    // refuses a code beyond them (generators/gen_operations.cpp), and the
+    // assertion is the second guard.
+    static constexpr int kOperBits = 11;
+    static_assert(kDovOperCatalogueSize <= (1 << kOperBits), "an operation code does not fit DovExpr::oper_");
+    std::uint16_t oper_ : kOperBits;
     std::uint16_t flag_ : 2 = 0;
     // Set while the printer table holds fields of this node; not copied
     // with the node.
@@ -467,6 +481,7 @@ private:
 // Every node pays for the header, so each 8 bytes of it count.
 static_assert(sizeof(void*) != 8 || sizeof(DovExpr) <= 40, "DovExpr grew past 40 bytes");
 static_assert(sizeof(void*) != 8 || sizeof(DovExprOper) <= 56, "DovExprOper grew past 56 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(DovArgSlot) <= 32, "DovArgSlot grew past 32 bytes");
 
 inline int DovExpr::NumArgs() const {
     return has_slots_ ? static_cast<int>(static_cast<const DovExprOper*>(this)->slots_.size()) : 0;

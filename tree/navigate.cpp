@@ -66,6 +66,8 @@ DovExpr* DovExpr::ReplThis(DovExpr* other) {
 }
 
 DovArgSlot* DovExpr::SetSlotOrder(int order) {
+    // The order is the slot's: a parsed tree's waiting work reads it first.
+    DovSettleTree();
     int i = FindMe(nullptr);
     if (i < 0) return nullptr;
     DovArgSlot* slot = parent_->ArgSlots(i);
@@ -220,6 +222,7 @@ int DovSpliceList(DovExpr* node) {
 
 void DovAddComment(DovExpr* node, const VString& text) {
     if (!node) return;
+    DovSettleTree();
     node->LeadingTokens()->AddNewToken(CM_COMMENT, DovNullPosn, text);
 }
 

@@ -52,6 +52,8 @@ public:
 
     VEMLO_SMALL_BLOCK_OPERATORS
 
+    // Every token code fits (the generator's range of codes is asserted
+    // below the class).
     std::int16_t code = 0;
     // A blank or separator that stands inside text COPY ... REPLACING or
     // REPLACE replaced (a blank run over a word replaced by nothing, or one
@@ -74,6 +76,7 @@ private:
     // The next token of the list that owns this one (see DovTokenList).
     DovToken* next_ = nullptr;
 };
+static_assert(kDovLastTokenCode <= INT16_MAX, "a token code does not fit DovToken::code");
 
 // The test of DovToken::IsBlankSeparator as a free predicate for RemoveIf.
 int DovIsBlankSeparator(DovToken* token);

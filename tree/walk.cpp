@@ -70,22 +70,28 @@ void DovWalkTraceLeave(DovOper oper, const void* node, int r) { TraceLeave(nullp
 // Pre-order with the post-order and token-list callbacks, a frame per
 // level of the nodes whose arguments are being walked. A node's walk ends
 // with its post-order callback and its trace line; a stop (4) ends every
-// node still open at once, without their post-order callbacks.
+// node still open at once, without their post-order callbacks. A node whose
+// pre-order callback answers that it removed itself (3, it may be deleted)
+// gets no post-order call.
 int DovExpr::NamedWalk(DovExpr* root, void* context, const char* name, PreFn pre, PostFn post, TokensFn tokens) {
     DovSmallStack<dov_walk_detail::Frame> frames;
     DovExpr* enter = this;  // the next node to start, if any
     int r = DOV_WALK_DESCEND;
     for (;;) {
         DovExpr* ended = nullptr;  // the node whose walk ends with `r`
+        DovOper endedOper = NULL_NODE;
+        bool gone = false;  // the pre-order callback took the node out
         if (enter) {
             DovExpr* node = enter;
             enter = nullptr;
-            if (DovWalkTrace) TraceEnter(name, node->Oper(), node);
+            // Taken before the pre-order callback, which may delete the node.
+            const DovOper oper = node->Oper();
+            if (DovWalkTrace) TraceEnter(name, oper, node);
             r = pre ? pre(node, root, context) : DOV_WALK_DESCEND;
             if (r == DOV_WALK_DESCEND)
                 frames.push_back({node, 0, node->Oper()});
             else
-                ended = node;
+                ended = node, endedOper = oper, gone = r == DOV_WALK_REMOVED;
         }
         if (!ended) {
             dov_walk_detail::Frame& f = frames.back();
@@ -111,11 +117,15 @@ int DovExpr::NamedWalk(DovExpr* root, void* context, const char* name, PreFn pre
                 r = tokens(&node->Tokens(), node, root, context);
                 if (r == DOV_WALK_STOP) break;
             }
+            endedOper = node->Oper();
             frames.pop_back();
             ended = node;
         }
-        if (post) r = post(ended, root, context, r);
-        if (DovWalkTrace) TraceLeave(name, ended->Oper(), ended, r);
+        // The callbacks may have deleted the node: its trace line uses the
+        // operation taken before, and a node that its pre-order callback
+        // took out gets no post-order call.
+        if (post && !gone) r = post(ended, root, context, r);
+        if (DovWalkTrace) TraceLeave(name, endedOper, ended, r);
         if (frames.empty()) return r;
         if (r == DOV_WALK_STOP) break;
         // A child that removed itself: its index is walked again.
@@ -182,6 +192,8 @@ DovExpr* DovResetFromSrc(DovExpr* node) {
 }
 
 void DovResetFromSrcWalk(DovExpr* node) {
+    // The slot codes it clears are read by a parsed tree's waiting work.
+    DovSettleTree();
     if (node) {
         node->NamedWalk(
             node, nullptr, "ResetFromSrcWalker",

@@ -182,6 +182,21 @@ TEST(SmallBlocksDeathTest, AUseOfABlockGivenBackIsReported) {
     EXPECT_DEATH((void)p[40], "use-after-poison");
 }
 
+// As the sanitizer's own heap does, the pool holds a block given back from
+// reuse for a while: a stale pointer is still reported after more blocks of
+// its size were taken.
+TEST(SmallBlocksDeathTest, AUseOfABlockGivenBackIsReportedAfterMoreAreTaken) {
+    auto* p = static_cast<volatile char*>(SB::Take(48));
+    SB::Give(const_cast<char*>(p), 48);
+    std::vector<void*> more;
+    for (int i = 0; i < 64; ++i) {
+        more.push_back(SB::Take(48));
+        EXPECT_NE(more.back(), const_cast<char*>(p));
+    }
+    EXPECT_DEATH(p[8] = 2, "use-after-poison");
+    for (void* q : more) SB::Give(q, 48);
+}
+
 TEST(SmallBlocksDeathTest, AWritePastTheSizeAskedForIsReported) {
     // A 56-byte block of which 52 bytes were asked for.
     auto* p = static_cast<volatile char*>(SB::Take(52));

@@ -164,6 +164,12 @@ TEST_F(ParseHook, EveryUseThatNeedsTheWholeTreeRunsThePassFirst) {
         {"raising comments", [](DovExpr* root) { DovRaiseComments(root); }},
         {"gathering comments", [](DovExpr* root) { DovTokenList l; DovGatherComments(root, &l); }},
         {"gathering tokens", [](DovExpr*) { DovTokenList l; DovGatherTokens(g_entry->Args(0), &l); }},
+        // Edits of a slot's order, tokens or codes that are no slot
+        // operation: the pass reads the tree as parsed (the clause order
+        // 0, 2, 1 that it warns of, X's tokens without the comment).
+        {"slot order", [](DovExpr*) { g_entry->Args(2)->SetSlotOrder(2); }},
+        {"comment", [](DovExpr*) { DovAddComment(g_entry->Args(2), "C"); }},
+        {"reset from source", [](DovExpr*) { DovResetFromSrc(g_entry); }},
         // The pass sees the word the transformation takes out: its gap
         // token starts where the word ends.
         {"changing transformation over the tree", [](DovExpr* root) {

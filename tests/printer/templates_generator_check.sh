@@ -58,6 +58,16 @@ check 's/"-not-defined-" "-not-defined-"/"-not-defined-" ""/' "an undefined code
 check 's/ word-templates=546//' 'the totals line lacks word-templates'
 check 's/ comparisons=27/ comparisons=27 comparisons=27/' 'total comparisons named twice'
 
+# A node keeps 11 bits of its operation: code 2048 is refused where it stands.
+{ cat "$ops"; for c in $(seq 1401 2048); do echo "$c OP_$c U -1 \"-not-defined-\" \"-not-defined-\""; done; } > "$tmp/wide.def"
+out=$("$gen" "$tmp/wide.def" "$tmp" 2>&1)
+rc=$?
+want="$tmp/wide.def:$(grep -n '^2048 ' "$tmp/wide.def" | cut -d: -f1): code 2048 does not fit the 11 bits a node keeps of its operation (2047 at most)"
+if [ $rc -ne 1 ] || [ "$out" != "$want" ]; then
+    echo "FAIL: code 2048: status $rc, message '$out', expected '$want'"
+    fail=1
+fi
+
 # The conditional entries: checked against their operation's slots too.
 ccheck() {
     sed "$1" "$cond" > "$tmp/badc.def"

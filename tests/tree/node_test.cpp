@@ -327,6 +327,49 @@ TEST(DovExprOper, StoringANodeInItsOwnSlotKeepsIt) {
     EXPECT_EQ(move.ArgSlots(0)->order, 3);
 }
 
+// SetArg(i, record) takes a record of its own and deletes it; a record of a
+// slot array, this node's or another's, is refused with a report, and both
+// nodes keep their slots (deleting it would give back memory inside the
+// array).
+TEST(DovExprOper, ARecordOfASlotArrayIsNoRecordToHandOver) {
+    MessageCapture cap;
+    DovExprOper to(STMT_MOVE);
+    DovExprOper from(EX_LIST);
+    for (const char* image : {"A", "B", "C"}) from.AddArg(new DovCharString(image));
+    DovToken* t = Word("T");
+    from.ArgSlots(1)->tokens.AppendToken(t);
+    struct Case {
+        const char* what;
+        DovArgSlot* record;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"this node's", to.ArgSlots(1), "slot record is already held by this node"},
+        {"another node's", from.ArgSlots(1), "slot record is held by another node's slot array"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cap.Clear();
+        to.SetArg(0, c.record);
+        EXPECT_NE(cap.Joined().find(c.report), std::string::npos) << cap.Joined();
+        EXPECT_EQ(to.Args(0), nullptr);
+        ASSERT_EQ(from.NumArgs(), 3);
+        EXPECT_TRUE(from.Args(1)->Image() == "B");
+        EXPECT_TRUE(from.ArgSlots(1)->tokens.First()->image == "T");
+    }
+    // More records: the array's memory is its own still.
+    for (int i = 0; i < 40; ++i) from.AddArg(new DovCharString("N"));
+    EXPECT_TRUE(from.Args(1)->Image() == "B");
+    // A record of its own, as DelArgSlot hands out, is taken.
+    cap.Clear();
+    to.SetArg(0, from.DelArgSlot(1, 1, 0));
+    EXPECT_EQ(cap.Joined(), "");
+    ASSERT_NE(to.Args(0), nullptr);
+    EXPECT_TRUE(to.Args(0)->Image() == "B");
+    EXPECT_TRUE(to.ArgSlots(0)->tokens.First()->image == "T");
+    EXPECT_EQ(from.NumArgs(), 42);
+}
+
 TEST(DovExprOper, AttachingANodeThatHasAParentMovesIt) {
     MessageCapture cap;
     DovExprOper from(EX_LIST);
@@ -429,6 +472,16 @@ TEST(DovExprOper, SetOper) {
     EXPECT_EQ(cap.Joined().find("Growing nodes not allowed") != std::string::npos, true);
     n.SetOper(EX_LIST, 0, 0);
     EXPECT_NE(cap.Joined().find("changing the List/Positional kind of oper"), std::string::npos);
+    // A code outside the catalogue would not fit the node's operation
+    // field: refused, the node keeps its operation.
+    const DovOper before = n.Oper();
+    for (int bad : {0, 1401, 2048 + before, 0xffff}) {
+        SCOPED_TRACE(bad);
+        cap.Clear();
+        n.SetOper(static_cast<DovOper>(bad), 0, 0);
+        EXPECT_EQ(n.Oper(), before);
+        EXPECT_NE(cap.Joined().find("bad operation code " + std::to_string(bad)), std::string::npos) << cap.Joined();
+    }
 }
 
 TEST(DovExprOper, Siblings) {

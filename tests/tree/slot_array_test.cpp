@@ -78,4 +78,20 @@ TEST(SlotArray, InsertAndEraseAtEveryPlaceMatchAVector) {
     a.Release();
 }
 
+#ifdef VEMLO_SMALL_BLOCKS_POISON
+// A record's address kept across a change that grows the node's slots (here
+// AddArg on a node of two) reads freed memory: under AddressSanitizer that
+// is reported, also after new nodes took blocks of the old array's size.
+TEST(SlotArrayDeathTest, ARecordKeptAcrossAGrowthIsReported) {
+    auto* node = new DovExprOper(EX_LIST, new DovCharString("A"), new DovCharString("B"));
+    DovArgSlot* kept = node->ArgSlots(1);
+    node->AddArg(new DovCharString("C"));
+    std::vector<DovExpr*> others;
+    for (int i = 0; i < 32; ++i) others.push_back(new DovExprOper(EX_LIST, new DovNullNode, new DovNullNode));
+    EXPECT_DEATH((void)*static_cast<volatile std::int16_t*>(&kept->order), "use-after-poison");
+    for (DovExpr* o : others) delete o;
+    delete node;
+}
+#endif
+
 }  // namespace

@@ -172,6 +172,49 @@ TEST(NamedWalk, ATokenCallbackThatAddsSlotsLeavesTheWalkOnItsPlace) {
     delete list;
 }
 
+// Callbacks that delete the node they are given (the pre-order one a leaf
+// "x", the post-order one the inner list) leave a traced walk its trace
+// lines, each with the node's operation, and the walk goes on at the index;
+// a node its pre-order callback took out gets no post-order call.
+TEST(NamedWalk, CallbacksThatDeleteTheirNodeLeaveTheTracedWalkWhole) {
+    auto* list = new DovExprOper(EX_LIST, new DovCharString("x"),
+                                 new DovExprOper(EX_LIST, new DovCharString("B"), new DovCharString("x")),
+                                 new DovCharString("y"));
+    std::vector<std::string> seen;
+    std::ostringstream lines;
+    std::streambuf* saved = std::cout.rdbuf(lines.rdbuf());
+    DovWalkTrace = 1;
+    DovNamedWalk(
+        list, &seen, "deleting",
+        [](DovExpr* n, DovExpr*, void* c) -> int {
+            static_cast<std::vector<std::string>*>(c)->push_back(Name(n));
+            if (n->IsTerminal() && n->Image() == "x") {
+                delete n->DelThis();
+                return DOV_WALK_REMOVED;
+            }
+            return DOV_WALK_DESCEND;
+        },
+        [](DovExpr* n, DovExpr* root, void*, int r) -> int {
+            if (n == root || n->IsTerminal()) return r;
+            delete n->DelThis();
+            return DOV_WALK_REMOVED;
+        },
+        nullptr);
+    DovWalkTrace = 0;
+    std::cout.rdbuf(saved);
+    EXPECT_EQ(seen, (std::vector<std::string>{"L", "x", "L", "B", "x", "y"}));
+    ASSERT_EQ(list->NumArgs(), 1);
+    EXPECT_TRUE(list->Args(0)->Image() == "y");
+    std::size_t left = 0, leftStrings = 0;
+    for (std::size_t at = 0; (at = lines.str().find("deleting---: ", at)) != std::string::npos; ++at) {
+        ++left;
+        leftStrings += lines.str().compare(at + 13, 11, "CHAR_STRING") == 0;
+    }
+    EXPECT_EQ(left, seen.size());
+    EXPECT_EQ(leftStrings, 4u);
+    delete list;
+}
+
 TEST(DovSrcPosnBeg, FirstSignificantToken) {
     auto* move = new DovExprOper(STMT_MOVE, new DovCharString("A"), new DovCharString("B"));
     DovTokenList& lead = move->ArgSlots(0)->tokens;
