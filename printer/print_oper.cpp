@@ -814,6 +814,26 @@ char BeforeArgument(DovExpr* holder, int index) {
     return ResumeIncludingFile(FileOf(word));
 }
 
+// Printed through the templates into copybook files: after the last
+// argument of `holder`, whose template prints the words after its
+// arguments itself (END-EXEC) and not its own tokens, which hold them. The
+// end of the member being written, standing among those tokens in front of
+// a word of the including file (a member read as part of an EXEC block's
+// text, ending before the block's END-EXEC), ends the member's output here,
+// so that the words the template prints next go on in the including file.
+char AfterArguments(DovExpr* holder) {
+    if (Settings().gen_src || DovPrinting.copyDir.IsEmpty()) return 0;
+    const DovToken* end = nullptr;
+    for (const DovToken* t : holder->Tokens()) {
+        if (t->code == SEP_COPY_EOF && DovPosnGiven(t->Beg())) {
+            if (!end) end = t;
+        } else if (end && Word(t) && DovPosnGiven(t->Beg()) && ResumesIncludingFile(FileOf(t))) {
+            return DovEndMemberReadAsText(*end);
+        }
+    }
+    return 0;
+}
+
 // What the templates' print of each node tells about the copybooks: the
 // file its text starts in, for the begin node that follows; the end of a
 // copybook that ends inside a statement; and, in a copybook, a node that is
@@ -1492,4 +1512,5 @@ void DovInstallPrintOperations() {
     DovPrintAttachedTokens = AttachedTokens;
     DovPrintKeptWords = SrcPrintKeptWords;
     DovBeforePrintArgument = BeforeArgument;
+    DovAfterPrintArguments = AfterArguments;
 }

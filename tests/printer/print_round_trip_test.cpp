@@ -1058,6 +1058,18 @@ TEST(PrintRoundTrip, AMemberWithOneEndInASyntaxErrorComesBackByteForByte) {
          head + "       P1.\n           MOVE TO N\n           COPY KTEXT.\n           MOVE 4 TO N.\n"
                 "           STOP RUN.\n",
          "           IF N = 1\n               MOVE 2 TO N\n           END-IF.\n           MOVE 3 TO N\n"},
+        // The words of an EXEC block the parser does not know are the
+        // error's; the member ends in front of the block's END-EXEC, which
+        // stays in the program.
+        {"the begin among an EXEC CICS block's words, the end before its END-EXEC, copied twice",
+         head + "       P1.\n           EXEC CICS GET COUNTER(C1)\n           COPY KTEXT.\n           END-EXEC.\n"
+                "           EXEC CICS DEFINE COUNTER(C1)\n           COPY KTEXT.\n           END-EXEC.\n"
+                "           STOP RUN.\n",
+         "                POOL(P1)\n                VALUE(N)\n"},
+        {"the same in an EXEC SQL block inside an IF statement",
+         head + "       P1.\n           IF N = 1\n           EXEC SQL DROP TABLE IF EXISTS\n           COPY KTEXT.\n"
+                "           END-EXEC\n           END-IF.\n           STOP RUN.\n",
+         "                T1\n"},
     };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
