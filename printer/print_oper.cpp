@@ -744,11 +744,19 @@ const DovToken* FirstWordWithin(const DovExpr* node) {
 // (REPLACE), or its member's comments and end stand in the next clause's
 // text (a member of comments only), so it prints where the source has it.
 // Without a copy folder the members print in line: only REPLACE statements
-// move then.
+// move then. A clause that may be written more than once (ALPHABET) stands
+// as an element of a list in one slot, each element with its own source
+// order index among the clauses of the list's holder: the statements ahead
+// of an element are looked for in the holder's slots.
 char MarkersAhead(DovExpr* holder, int index) {
     DovPrintState& st = DovPrinting;
     const DovArgSlot* here = holder->ArgSlots(index);
-    if (!here || here->order < 0 || DovOperIsList(holder->Oper())) return 0;
+    if (!here || here->order < 0) return 0;
+    if (DovOperIsList(holder->Oper())) {
+        DovExpr* owner = holder->Parent();
+        if (!owner || DovOperIsList(owner->Oper())) return 0;
+        holder = owner;
+    }
     const int order = here->order;
     const bool copies = !st.copyDir.IsEmpty();
     for (;;) {

@@ -861,6 +861,18 @@ TEST(PrintRoundTrip, AMemberOfCommentsOnlyBetweenTheClausesOfAnEntryPrintsWhereT
                 "       DATA DIVISION.\n       FILE SECTION.\n       FD  F\n           COPY KTEXT.\n"
                 "           LABEL RECORDS STANDARD.\n       01  R PIC X.\n" + proc,
          "      * ONLY A COMMENT\n"},
+        // Each ALPHABET clause is an element of one list, ordered among the
+        // paragraph's clauses.
+        {"between two ALPHABET clauses of SPECIAL-NAMES",
+         head + "       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       SPECIAL-NAMES.\n"
+                "           ALPHABET A1 IS NATIVE\n           COPY KTEXT.\n           ALPHABET A2 IS \"Q\" ALSO \"R\".\n" +
+             proc,
+         "      * ONLY A COMMENT\n"},
+        {"between two ALPHABET clauses of SPECIAL-NAMES, an empty member",
+         head + "       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       SPECIAL-NAMES.\n"
+                "           ALPHABET A1 IS NATIVE\n           COPY KTEXT.\n           ALPHABET A2 IS STANDARD-1.\n" +
+             proc,
+         ""},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
