@@ -744,11 +744,19 @@ const DovToken* FirstWordWithin(const DovExpr* node) {
 // (REPLACE), or its member's comments and end stand in the next clause's
 // text (a member of comments only), so it prints where the source has it.
 // Without a copy folder the members print in line: only REPLACE statements
-// move then.
+// move then. A clause that may be written more than once (ALPHABET) stands
+// as an element of a list in one slot, each element with its own source
+// order index among the clauses of the list's holder: the statements ahead
+// of an element are looked for in the holder's slots.
 char MarkersAhead(DovExpr* holder, int index) {
     DovPrintState& st = DovPrinting;
     const DovArgSlot* here = holder->ArgSlots(index);
-    if (!here || here->order < 0 || DovOperIsList(holder->Oper())) return 0;
+    if (!here || here->order < 0) return 0;
+    if (DovOperIsList(holder->Oper())) {
+        DovExpr* owner = holder->Parent();
+        if (!owner || DovOperIsList(owner->Oper())) return 0;
+        holder = owner;
+    }
     const int order = here->order;
     const bool copies = !st.copyDir.IsEmpty();
     for (;;) {
@@ -812,6 +820,26 @@ char BeforeArgument(DovExpr* holder, int index) {
     if (!word) return 0;
     DovLeaveInlineMembers(FileOf(word), nullptr, nullptr);
     return ResumeIncludingFile(FileOf(word));
+}
+
+// Printed through the templates into copybook files: after the last
+// argument of `holder`, whose template prints the words after its
+// arguments itself (END-EXEC) and not its own tokens, which hold them. The
+// end of the member being written, standing among those tokens in front of
+// a word of the including file (a member read as part of an EXEC block's
+// text, ending before the block's END-EXEC), ends the member's output here,
+// so that the words the template prints next go on in the including file.
+char AfterArguments(DovExpr* holder) {
+    if (Settings().gen_src || DovPrinting.copyDir.IsEmpty()) return 0;
+    const DovToken* end = nullptr;
+    for (const DovToken* t : holder->Tokens()) {
+        if (t->code == SEP_COPY_EOF && DovPosnGiven(t->Beg())) {
+            if (!end) end = t;
+        } else if (end && Word(t) && DovPosnGiven(t->Beg()) && ResumesIncludingFile(FileOf(t))) {
+            return DovEndMemberReadAsText(*end);
+        }
+    }
+    return 0;
 }
 
 // What the templates' print of each node tells about the copybooks: the
@@ -1492,4 +1520,5 @@ void DovInstallPrintOperations() {
     DovPrintAttachedTokens = AttachedTokens;
     DovPrintKeptWords = SrcPrintKeptWords;
     DovBeforePrintArgument = BeforeArgument;
+    DovAfterPrintArguments = AfterArguments;
 }

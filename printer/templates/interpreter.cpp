@@ -20,6 +20,7 @@
 
 DovPrintNodeFn DovPrintArgument = DovTemplatePrintNode;
 DovBeforeArgumentFn DovBeforePrintArgument = nullptr;
+DovAfterArgumentsFn DovAfterPrintArguments = nullptr;
 DovAttachedTokensFn DovPrintAttachedTokens = DovPrintAttachedComments;
 DovKeptWordsFn DovPrintKeptWords = nullptr;
 
@@ -151,7 +152,20 @@ private:
         if (!length_ && DovBeforePrintArgument)
             if (char rc = DovBeforePrintArgument(node_, index)) return rc;
         if (char rc = DovPrintArgument(arg, length_ ? 1 : 0, index == 0 && askBelow_ ? 1 : 0)) return rc;
-        return leftOver_.empty() ? 0 : PrintLeftOver(index, nullptr);
+        if (char rc = leftOver_.empty() ? 0 : PrintLeftOver(index, nullptr)) return rc;
+        return AfterLastArgument(index);
+    }
+    // The words after the node's arguments are the template's own; a hook
+    // may end there text that ends before them (a member whose end stands
+    // in front of END-EXEC among the node's own tokens).
+    char AfterLastArgument(int index) {
+        if (length_ || !attached_ || ownAtStart_ || !DovAfterPrintArguments || node_->Tokens().IsEmpty()) return 0;
+        for (int i = index + 1; i < node_->NumArgs(); ++i)
+            if (Present(Arg(i))) return 0;
+        TemplateReader reader(tmpl_, node_->NumArgs());
+        while (reader.Next())
+            if (reader.Item().kind == TemplateItem::kTail) return 0;
+        return DovAfterPrintArguments(node_);
     }
     // Width of subdivision `i` as the last length pass measured it.
     int Width(int i) const {
@@ -179,6 +193,7 @@ private:
     int mark_;
     int entryCol_;
     int entryLevel_;
+    const char* tmpl_ = "";  // the template's body, as Run reads it
     bool forced_ = false;
     bool askBelow_ = false;
     bool inCond_ = false;
@@ -458,6 +473,7 @@ char TemplateRun::Run(const char* tmpl) {
     bool noBreak = false;
     std::string expanded;
     const char* p = TemplateReader::Body(tmpl, node_->NumArgs(), &noBreak, expanded);
+    tmpl_ = p;
     if (!length_ && !noBreak) {
         int s = Col() ? Col() : IndentPos(DovPrinting.g_xs);
         const int len = node_->PrintedLength();

@@ -32,6 +32,12 @@ extern DovPrintNodeFn DovPrintArgument;
 // `holder` (null: nothing to do); a nonzero result stops the print.
 using DovBeforeArgumentFn = char (*)(DovExpr* holder, int index);
 extern DovBeforeArgumentFn DovBeforePrintArgument;
+// Run in the print pass right after a template with no tail printed the
+// last argument present of `holder`, while the node's own tokens (the words
+// after its arguments, which the template prints itself) are not printed
+// (null: nothing to do); a nonzero result stops the print.
+using DovAfterArgumentsFn = char (*)(DovExpr* holder);
+extern DovAfterArgumentsFn DovAfterPrintArguments;
 char DovTemplatePrintNode(DovExpr* node, int lengthPass, int breakRequest);
 
 // How the interpreter prints the tokens attached to a slot or a node (the

@@ -861,6 +861,18 @@ TEST(PrintRoundTrip, AMemberOfCommentsOnlyBetweenTheClausesOfAnEntryPrintsWhereT
                 "       DATA DIVISION.\n       FILE SECTION.\n       FD  F\n           COPY KTEXT.\n"
                 "           LABEL RECORDS STANDARD.\n       01  R PIC X.\n" + proc,
          "      * ONLY A COMMENT\n"},
+        // Each ALPHABET clause is an element of one list, ordered among the
+        // paragraph's clauses.
+        {"between two ALPHABET clauses of SPECIAL-NAMES",
+         head + "       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       SPECIAL-NAMES.\n"
+                "           ALPHABET A1 IS NATIVE\n           COPY KTEXT.\n           ALPHABET A2 IS \"Q\" ALSO \"R\".\n" +
+             proc,
+         "      * ONLY A COMMENT\n"},
+        {"between two ALPHABET clauses of SPECIAL-NAMES, an empty member",
+         head + "       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       SPECIAL-NAMES.\n"
+                "           ALPHABET A1 IS NATIVE\n           COPY KTEXT.\n           ALPHABET A2 IS STANDARD-1.\n" +
+             proc,
+         ""},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
@@ -1058,6 +1070,18 @@ TEST(PrintRoundTrip, AMemberWithOneEndInASyntaxErrorComesBackByteForByte) {
          head + "       P1.\n           MOVE TO N\n           COPY KTEXT.\n           MOVE 4 TO N.\n"
                 "           STOP RUN.\n",
          "           IF N = 1\n               MOVE 2 TO N\n           END-IF.\n           MOVE 3 TO N\n"},
+        // The words of an EXEC block the parser does not know are the
+        // error's; the member ends in front of the block's END-EXEC, which
+        // stays in the program.
+        {"the begin among an EXEC CICS block's words, the end before its END-EXEC, copied twice",
+         head + "       P1.\n           EXEC CICS GET COUNTER(C1)\n           COPY KTEXT.\n           END-EXEC.\n"
+                "           EXEC CICS DEFINE COUNTER(C1)\n           COPY KTEXT.\n           END-EXEC.\n"
+                "           STOP RUN.\n",
+         "                POOL(P1)\n                VALUE(N)\n"},
+        {"the same in an EXEC SQL block inside an IF statement",
+         head + "       P1.\n           IF N = 1\n           EXEC SQL DROP TABLE IF EXISTS\n           COPY KTEXT.\n"
+                "           END-EXEC\n           END-IF.\n           STOP RUN.\n",
+         "                T1\n"},
     };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
