@@ -4,6 +4,7 @@
 #include <string>
 
 #include "grammar/cobol_actions.h"
+#include "parser/error_nodes.h"
 #include "parser/parser_impl.h"
 #include "parser/token_adapter.h"
 #include "tree/leaf.h"
@@ -125,6 +126,26 @@ void DovConfigHeader(YYSTYPE header) {
     if (!section || !node || DovClausePresent(section, CS_HEADER)) {
         DovConfigClause(CS_HEADER, header);
         return;
+    }
+    // The end of a member that began before the section (its begin went into
+    // the text in front of the section) has no clause before the header:
+    // its words stand in front of the header, with those of a second end
+    // the slot refused.
+    if (DovExpr* end = DovArgOrNull(section, CS_UNINLINED_COPY); DovIsCopyEndNode(end)) {
+        const int order = section->ArgSlots(CS_UNINLINED_COPY)->order;
+        DovTokenList words;
+        DovGatherTokens(end, &words);
+        FoldLiftedMarkers(WorkingParser, ConfigurationHolder.gathered);
+        words.AppendList(ConfigurationHolder.gathered);
+        Forget(end);
+        delete section->DelArg(CS_UNINLINED_COPY, -1, 1);
+        section->SetArg(CS_UNINLINED_COPY, new DovNullNode, -1, 0);
+        section->ArgSlots(CS_UNINLINED_COPY)->order = -1;
+        section->ArgSlots(CS_UNINLINED_COPY)->code = 0;
+        for (int i = 0; i < section->NumArgs(); ++i)
+            if (DovArgSlot* slot = section->ArgSlots(i); slot && slot->order > order) --slot->order;
+        --ConfigurationHolder.counter;
+        node->LeadingTokens()->PrependList(words);
     }
     // The header is the section's first clause even after a COPY marker:
     // it takes order 0 and the clauses before it move up one.
@@ -544,6 +565,7 @@ void DovMarkerTokensOn(DovGrammarReduction& r, YYSTYPE* marker) {
     if (!node) return;
     if (!r.pos) r.pos = new DovTokenList;
     DovGatherTokens(node, r.pos);
+    DovMarkerFolded(node);
     Forget(node);
     delete node;
 }

@@ -661,6 +661,16 @@ bool DovMarkerFoldFollows(YYSTYPE value) {
     return p && node && EndsFoldedMember(p, node);
 }
 
+void DovMarkerFolded(const DovExpr* node) {
+    DovParserImpl* p = WorkingParser;
+    if (!p || !node) return;
+    // The end of a member whose begin is folded away goes with it.
+    if (DovIsCopyBeginNode(node))
+        p->foldedCopyLevels.push_back(DovCopyLevel(node));
+    else if (EndsFoldedMember(p, node))
+        p->foldedCopyLevels.pop_back();
+}
+
 void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE*, YYPOSN* nextPosn) {
     DovTokenList tokens;
     if (posn) {
@@ -669,14 +679,8 @@ void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE*, YYPOSN* nextPosn) {
     }
     if (DovExpr* node = DovValueNode(value)) {
         DovGatherTokens(node, &tokens);
-        if (DovParserImpl* p = WorkingParser) {
-            // The end of a member whose begin is folded away goes with it.
-            if (DovIsCopyBeginNode(node))
-                p->foldedCopyLevels.push_back(DovCopyLevel(node));
-            else if (EndsFoldedMember(p, node))
-                p->foldedCopyLevels.pop_back();
-            p->ForgetNodesWithin(node);
-        }
+        DovMarkerFolded(node);
+        if (DovParserImpl* p = WorkingParser) p->ForgetNodesWithin(node);
         delete node;
     }
     if (!*nextPosn) *nextPosn = new DovTokenList;

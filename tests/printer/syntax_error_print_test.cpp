@@ -199,6 +199,29 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
          "       CONFIGURATION SECTION.\n       SOURCE-COMPUTER. X.\n" +
              std::string(kProcedure) + "           STOP RUN.\n",
          {{"KE", "       ENVIRONMENT DIVISION.   \n"}}},
+        // A member COPYed by another, the two opened after PROGRAM-ID: the
+        // inner member's end stood as a clause after the CONFIGURATION
+        // SECTION header, the outer's among the next paragraph's words, and
+        // the header was printed into the inner member.
+        {"a member two deep that holds the ENVIRONMENT DIVISION header, CONFIGURATION SECTION next",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n           COPY KO.\n"
+         "       CONFIGURATION SECTION.\n       SOURCE-COMPUTER. X.\n" +
+             std::string(kProcedure) + "           STOP RUN.\n",
+         {{"KO", "      * OUTER\n           COPY KE.\n"}, {"KE", "       ENVIRONMENT DIVISION.\n"}}},
+        {"a member two deep that holds the CONFIGURATION SECTION header, a paragraph next",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+         "           COPY KO.\n       SOURCE-COMPUTER. X.\n" +
+             std::string(kProcedure) + "           STOP RUN.\n",
+         {{"KO", "      * OUTER\n           COPY KE.\n"}, {"KE", "       CONFIGURATION SECTION.\n"}}},
+        {"a member two deep that holds the DATA DIVISION header, WORKING-STORAGE SECTION next",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n           COPY KO.\n"
+         "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n" +
+             std::string(kProcedure) + "           STOP RUN.\n",
+         {{"KO", "      * OUTER\n           COPY KE.\n"}, {"KE", "       DATA DIVISION.\n"}}},
+        {"a member two deep that holds the PROCEDURE DIVISION header, a paragraph next",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n           COPY KO.\n"
+         "       P1.\n           STOP RUN.\n",
+         {{"KO", "      * OUTER\n           COPY KE.\n"}, {"KE", "       PROCEDURE DIVISION.\n"}}},
         {"EXEC ends a nested member, the stray word after it in the member around it",
          kHead + std::string(kProcedure) + "           COPY KM.\n           RETURN END-EXEC\n           STOP RUN.\n",
          {{"KM", "           COPY KN.\n           REDEFINES CICS\n"}, {"KN", "           EXEC\n"}}},
