@@ -217,7 +217,7 @@ bool DovLexer::PhraseReplaces(int code) const {
 
 // --- Statement operands ---------------------------------------------------------
 
-DovTokenItem* DovLexer::GetCopylessWordSkippingCopy() {
+DovTokenItem* DovLexer::GetCopylessWordSkippingCopy(bool asText) {
     DovTokenList kept;
     for (;;) {
         DovTokenItem* item = GetRpldTextWord();
@@ -225,6 +225,10 @@ DovTokenItem* DovLexer::GetCopylessWordSkippingCopy() {
         if (c == SEP_SPACE || c == SEP_COMMA || c == SEP_SEMI || c == CM_COMMENT) {
             kept.AppendItem(item);
             continue;
+        }
+        if (c == TK_CHAR_STRING && !asText && sepSpaceRequired == 0) {
+            item = SplitAtSeparators(item, kept);
+            if (!item) continue;
         }
         if (c == TK_CHAR_STRING && copyRecognition &&
             (item->token->image == "COPY" || (keepWordCase && item->token->image.ToUpper() == "COPY"))) {
@@ -236,6 +240,50 @@ DovTokenItem* DovLexer::GetCopylessWordSkippingCopy() {
         item->list.PrependList(kept);
         return item;
     }
+}
+
+DovTokenItem* DovLexer::SplitAtSeparators(DovTokenItem* item, DovTokenList& kept) {
+    DovToken* token = item->token;
+    const char* p = token->image.CStr();
+    const int n = token->image.Len();
+    int from = 0;
+    while (from < n && IsStatementSeparator(p[from])) ++from;
+    int to = from;
+    while (to < n && !IsStatementSeparator(p[to])) ++to;
+    if (from == 0 && to == n) return item;
+    // The pieces' places on the word's line; a word that does not stand on
+    // one line as written gives each piece its own place.
+    const DovTxtPosn beg = token->Beg();
+    const DovTxtPosn end = token->End();
+    const bool onLine = beg.IsSet() && end.IsSet() && beg.Line() == end.Line() &&
+                        end.Column() - beg.Column() == static_cast<std::uint32_t>(n);
+    auto piece = [&](int offset, int length) {
+        if (!onLine) return DovTxtPosnRange{beg, end};
+        const std::uint32_t column = beg.Column() + static_cast<std::uint32_t>(offset);
+        return DovTxtPosnRange{DovTxtPosn(beg.Line(), column, beg.FileIndex()),
+                               DovTxtPosn(beg.Line(), column + static_cast<std::uint32_t>(length), beg.FileIndex())};
+    };
+    if (from > 0) {
+        kept.AppendList(item->list);
+        for (int i = 0; i < from; ++i) {
+            DovToken* separator = new DovToken(p[i] == ',' ? SEP_COMMA : SEP_SEMI, VString(), piece(i, 1));
+            kept.AppendToken(separator);
+        }
+        if (from == n) {
+            delete item;
+            return nullptr;
+        }
+    }
+    if (to < n) {
+        // A member's name keeps its case; the words after it do not.
+        VString rest(p + to, n - to);
+        if (keepWordCase) rest = rest.ToUpper();
+        UnreadWord(new DovTokenItem(new DovToken(TK_CHAR_STRING, rest, piece(to, n - to))));
+    }
+    const DovTxtPosnRange range = piece(from, to - from);
+    token->image = VString(p + from, to - from);
+    token->range = range;
+    return item;
 }
 
 void DovLexer::AddOperandToken(DovTokenItem* item, std::vector<DovTokenItem*>& text, DovExpr*& list) {
@@ -257,7 +305,7 @@ DovTokenItem* DovLexer::ReadReplacingOperand(DovTokenItem* first, std::vector<Do
         DovTokenItem* item = nullptr;
         bool closed = false;
         for (;;) {
-            item = GetCopylessWordSkippingCopy();
+            item = GetCopylessWordSkippingCopy(true);
             if (item->token->code == SEP_EQEQ) {
                 closed = true;
                 break;
@@ -296,6 +344,12 @@ DovTokenItem* DovLexer::ReadReplacingOperand(DovTokenItem* first, std::vector<Do
     DovExpr* tokens = nullptr;
     AddOperandToken(first, text, tokens);
     DovTokenItem* item = GetCopylessWordSkippingCopy();
+    // A function reference: FUNCTION and the function's name; its arguments
+    // and a reference modifier are the parenthesised parts after it.
+    if (IsWord(first, "FUNCTION") && item->token->code == TK_CHAR_STRING && !IsWord(item, "BY")) {
+        AddOperandToken(item, text, tokens);
+        item = GetCopylessWordSkippingCopy();
+    }
     while (IsWord(item, "OF") || IsWord(item, "IN")) {
         AddOperandToken(item, text, tokens);
         item = GetCopylessWordSkippingCopy();
@@ -303,16 +357,19 @@ DovTokenItem* DovLexer::ReadReplacingOperand(DovTokenItem* first, std::vector<Do
         AddOperandToken(item, text, tokens);
         item = GetCopylessWordSkippingCopy();
     }
-    // Subscripts, then a reference modifier: T (1) (2:1).
+    // Subscripts, then a reference modifier: T (1) (2:1), each part read up
+    // to its closing parenthesis, whatever it holds (arithmetic, function
+    // references, nested parentheses).
     while (item->token->code == SEP_LEFT_PAR) {
         int depth = 0;
         for (;;) {
             const int c = item->token->code;
             if (EndsOperands(item) || c == SEP_DOT) break;
             AddOperandToken(item, text, tokens);
-            item = GetCopylessWordSkippingCopy();
             if (c == SEP_LEFT_PAR) ++depth;
-            if (c == SEP_RIGHT_PAR && --depth == 0) break;
+            if (c == SEP_RIGHT_PAR) --depth;
+            item = GetCopylessWordSkippingCopy(depth > 0);
+            if (depth == 0) break;
         }
     }
     operand = tokens;
@@ -676,6 +733,18 @@ DovTokenItem* DovLexer::MemberEnd(DovTokenItem* item) {
     return item;
 }
 
+// COPY;X and REPLACE,==A== where separators need no space after them: the
+// statement's word ends at the separator, and the rest is read again.
+DovTokenItem* DovLexer::SplitGluedStatementWord(DovTokenItem* item) {
+    const VString& w = item->token->image;
+    const int n = w.Len();
+    const char* p = w.CStr();
+    const bool copy = copyRecognition && n > 4 && std::memcmp(p, "COPY", 4) == 0 && IsStatementSeparator(p[4]);
+    if (!copy && !(n > 7 && std::memcmp(p, "REPLACE", 7) == 0 && IsStatementSeparator(p[7]))) return item;
+    DovTokenList kept;  // stays empty: the word does not start with a separator
+    return SplitAtSeparators(item, kept);
+}
+
 DovTokenItem* DovLexer::GetCopylessTextWord() {
     DovTokenItem* out = TakeSlot(copylessPushBack);
     if (out && replaceReadInExec) {
@@ -692,6 +761,7 @@ DovTokenItem* DovLexer::GetCopylessTextWord() {
         } else if (c == SEP_COPY_INC) {
             out = IncMember(item);
         } else if (c == TK_CHAR_STRING && !noteState) {
+            if (sepSpaceRequired == 0 && !execState) item = SplitGluedStatementWord(item);
             const VString& w = item->token->image;
             if (copyRecognition && DovIsWordImage(w, "COPY")) {
                 out = CopyStatement(item);

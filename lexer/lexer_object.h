@@ -294,11 +294,25 @@ public:
     // is not matched again.
     void UngetRpldTextWord(DovTokenItem* item);
     // The next word that is no blank, comma, semicolon or comment, read
-    // without replacing; a COPY met there is reported and skipped.
-    DovTokenItem* GetCopylessWordSkippingCopy();
+    // without replacing; a COPY met there is reported and skipped. Where
+    // separators need no space after them, a comma or semicolon inside the
+    // word separates it as a blank would (COPY X;. and XX,BY), unless
+    // `asText`: pseudo-text and the parenthesised parts of an operand are
+    // compared with the library text word for word as they stand.
+    DovTokenItem* GetCopylessWordSkippingCopy(bool asText = false);
+    // The word `item` cut at the commas and semicolons that separate
+    // statement words: those in front of its first character string go to
+    // `kept`, as separators, and what follows the first one after it is read
+    // again as the next word. Null when the word holds nothing else.
+    DovTokenItem* SplitAtSeparators(DovTokenItem* item, DovTokenList& kept);
+    DovTokenItem* SplitGluedStatementWord(DovTokenItem* item);
+    bool IsStatementSeparator(char c) const {
+        return c == ';' || (c == ',' && decimalPoint != ',');
+    }
     // Reads one operand of a REPLACING or REPLACE phrase starting at
     // `first`: ==pseudo-text==, or a word or literal with OF/IN qualifiers
-    // and its parenthesised parts (subscripts, a reference modifier). The
+    // and its parenthesised parts (subscripts, a reference modifier), or a
+    // function reference (FUNCTION, the name, its parenthesised parts). The
     // items go to `text`, display copies to the tree node `operand`.
     // Returns the item after the operand.
     DovTokenItem* ReadReplacingOperand(DovTokenItem* first, std::vector<DovTokenItem*>& text, DovExpr*& operand);

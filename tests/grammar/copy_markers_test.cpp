@@ -56,6 +56,8 @@ std::string Pasted(const std::string& text, const Members& members) {
             continue;
         }
         std::string name = line.substr(copy + 5, line.find('.', copy) - copy - 5);
+        // A comma or semicolon before the period separates as a blank does.
+        name.erase(name.find_last_not_of(" ,;") + 1);
         std::string member;
         if (const std::size_t replacing = name.find(" REPLACING =="); replacing != std::string::npos) {
             const std::size_t by = name.find("== BY ==", replacing);
@@ -133,6 +135,12 @@ TEST_F(CopyMembers, AMemberInsideAStatementReadsAsItsTextPastedIn) {
          "           MOVE 0 TO Y\n           COPY MNEXT.\n              SENTENCE.\n"},
         {"between EXIT and PERFORM", {{"MEXIT", "           PERFORM UNTIL X = 1 EXIT\n"}},
          "           COPY MEXIT.\n              PERFORM END-PERFORM.\n", DIAL_MF},
+        {"a further operand after a COPY whose period follows a semicolon",
+         {{"MMOVE", "           MOVE 1 TO X\n"}}, "           MOVE 0 TO Y\n           COPY MMOVE;.\n              Y.\n",
+         DIAL_MF},
+        {"a further operand after a COPY REPLACING whose period follows a comma",
+         {{"MMOVE", "           MOVE 1 TO X\n"}},
+         "           MOVE 0 TO Y\n           COPY MMOVE REPLACING ==1== BY ==2==,.\n              Y.\n", DIAL_MF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

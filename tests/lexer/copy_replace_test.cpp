@@ -45,8 +45,12 @@ protected:
     // its node as "{OPER arg...}" with the path's last component and the
     // depth of an inlined member.
     V Words(const std::string& source) {
-        V out;
         if (!Open(source)) return {"(cannot open)"};
+        return ReadWords();
+    }
+    // The same from the file opened last.
+    V ReadWords() {
+        V out;
         for (int guard = 0; guard < 10000; ++guard) {
             ItemPtr item(lexer.GetCopylessTextWord());
             const int code = item->token->code;
@@ -176,10 +180,12 @@ TEST_F(CopyReplace, AMissingMemberIsReportedAtItsName) {
 
 TEST_F(CopyReplace, Replacing) {
     Member("MEM.cpy", Fixed("MOVE A TO B. MOVE A C TO D, E.") + Fixed("ADD 1 TO X."));
+    Member("FN.cpy", Fixed("MOVE FUNCTION MAX (A, T (N + 1)) (1:2) TO B.") + Fixed("ADD 1 TO X."));
     struct Case {
         const char* what;
         std::string phrases;
         std::string member;  // the member's words, blank-separated
+        const char* name = "MEM";
     };
     const Case cases[] = {
         {"pseudo-text", "==A== BY ==B==", "MOVE B TO B . MOVE B C TO D E . ADD 1 TO X ."},
@@ -197,11 +203,22 @@ TEST_F(CopyReplace, Replacing) {
          "MOVE T OF G ( 1 2 ) ( 2 : 1 ) TO B . MOVE T OF G ( 1 2 ) ( 2 : 1 ) Z TO D E . ADD 1 TO X ."},
         {"a word with a subscript and a reference modifier replaced", "T (1) (N:) BY A C BY Z",
          "MOVE A TO B . MOVE A Z TO D E . ADD 1 TO X ."},
+        {"subscripts and a reference modifier that hold expressions and function references",
+         "A BY T (FUNCTION MAX (1, N)) ((N + 1) * 2:1)",
+         "MOVE T ( FUNCTION MAX ( 1 N ) ) ( ( N + 1 ) * 2 : 1 ) TO B . "
+         "MOVE T ( FUNCTION MAX ( 1 N ) ) ( ( N + 1 ) * 2 : 1 ) C TO D E . ADD 1 TO X ."},
+        {"a function reference with its arguments and a reference modifier", "A BY FUNCTION UPPER-CASE (B) (1:1) C BY Z",
+         "MOVE FUNCTION UPPER-CASE ( B ) ( 1 : 1 ) TO B . MOVE FUNCTION UPPER-CASE ( B ) ( 1 : 1 ) Z TO D E . "
+         "ADD 1 TO X ."},
+        {"a function reference replaced", "FUNCTION MAX (A, T (N + 1)) (1:2) BY Z",
+         "MOVE Z TO B . ADD 1 TO X .", "FN"},
+        {"a function reference that does not match", "FUNCTION MAX (A, T (N)) (1:2) BY Z",
+         "MOVE FUNCTION MAX ( A T ( N + 1 ) ) ( 1 : 2 ) TO B . ADD 1 TO X .", "FN"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Messages().clear();
-        V words = Words(Fixed("COPY MEM REPLACING " + c.phrases + ".") + Fixed("A."));
+        V words = Words(Fixed("COPY " + std::string(c.name) + " REPLACING " + c.phrases + ".") + Fixed("A."));
         ASSERT_GE(words.size(), 6u);
         // Separators as their spelling, for reading.
         static const std::map<std::string, std::string> spellings = {
@@ -217,6 +234,79 @@ TEST_F(CopyReplace, Replacing) {
         EXPECT_EQ(words[words.size() - 2], "A");
         EXPECT_TRUE(Messages().empty()) << MessageTexts()[0];
     }
+}
+
+// Where separators need no space after them, a comma or semicolon written
+// against a word of a COPY or REPLACE statement separates it as a blank
+// would (before the period, around REPLACING and BY, between the pairs, at
+// the start of a line, after COPY itself): the statement reads as it does
+// written with blanks. Inside pseudo-text and the parentheses of an operand
+// the words stay as written, as the library text they are compared with.
+TEST_F(CopyReplace, ACommaOrSemicolonAgainstAStatementsWordSeparatesItWhereNoSpaceIsRequired) {
+    Member("MEM.cpy", Fixed("MOVE A TO B. MOVE C TO T (1,2).") + Fixed("ADD 1 TO X."));
+    struct Case {
+        std::string written;
+        std::string blank;
+    } const cases[] = {
+        {Fixed("COPY MEM;."), Fixed("COPY MEM.")},
+        {Fixed("COPY MEM,."), Fixed("COPY MEM.")},
+        {Fixed("COPY MEM ;."), Fixed("COPY MEM.")},
+        {Fixed("COPY MEM") + Fixed(";."), Fixed("COPY MEM.")},
+        {Fixed("COPY;MEM."), Fixed("COPY MEM.")},
+        {Fixed("COPY,\"MEM\";SUPPRESS,REPLACING A BY Q."), Fixed("COPY \"MEM\" SUPPRESS REPLACING A BY Q.")},
+        {Fixed("COPY MEM;REPLACING;A,BY;Q,C BY D;."), Fixed("COPY MEM REPLACING A BY Q C BY D.")},
+        {Fixed("copy mem;replacing a,by q;."), Fixed("COPY MEM REPLACING A BY Q.")},
+        {Fixed("COPY MEM REPLACING A BY \"X\";."), Fixed("COPY MEM REPLACING A BY \"X\".")},
+        {Fixed("COPY MEM REPLACING A BY \"X\"") + Fixed(",C BY D") + Fixed(";."),
+         Fixed("COPY MEM REPLACING A BY \"X\" C BY D.")},
+        {Fixed("COPY MEM REPLACING ==A==;BY ==Q==,==C==,BY ==D==;."),
+         Fixed("COPY MEM REPLACING ==A== BY ==Q== ==C== BY ==D==.")},
+        {Fixed("COPY MEM REPLACING T (1,2);BY Q;."), Fixed("COPY MEM REPLACING T (1,2) BY Q.")},
+        {Fixed("COPY MEM REPLACING A BY FUNCTION MAX (1,2);."), Fixed("COPY MEM REPLACING A BY FUNCTION MAX (1,2).")},
+        {Fixed("REPLACE;==A==,BY ==Q==;.") + Fixed("COPY MEM.") + Fixed("REPLACE OFF;."),
+         Fixed("REPLACE ==A== BY ==Q==.") + Fixed("COPY MEM.") + Fixed("REPLACE OFF.")},
+        {Fixed("REPLACE,OFF,."), Fixed("REPLACE OFF.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        Messages().clear();
+        ASSERT_TRUE(Open(c.blank + Fixed("MOVE A TO Y.")));
+        lexer.sepSpaceRequired = 0;
+        const V blank = ReadWords();
+        ASSERT_TRUE(Messages().empty()) << MessageTexts()[0];
+        ASSERT_TRUE(Open(c.written + Fixed("MOVE A TO Y.")));
+        lexer.sepSpaceRequired = 0;
+        EXPECT_EQ(ReadWords(), blank);
+        EXPECT_TRUE(Messages().empty()) << MessageTexts()[0];
+    }
+    // Each piece keeps its own place: the name before the semicolon, the
+    // semicolon after it.
+    nodes.clear();
+    ASSERT_TRUE(Open(Fixed("COPY MEM;.")));
+    lexer.sepSpaceRequired = 0;
+    ReadWords();
+    ASSERT_FALSE(nodes.empty());
+    const DovToken* name = nodes[0]->Args(0)->Tokens().Last();
+    EXPECT_EQ(name->Beg().Column(), 12u);
+    EXPECT_EQ(name->End().Column(), 15u);
+    const DovToken* semicolon = nullptr;
+    for (const DovToken* t : nodes[0]->Tokens())
+        if (t->code == SEP_SEMI) semicolon = t;
+    ASSERT_NE(semicolon, nullptr);
+    EXPECT_EQ(semicolon->Beg().Column(), 15u);
+    EXPECT_EQ(semicolon->End().Column(), 16u);
+    // Where a space must follow, the semicolon is part of the name; where
+    // the comma is the decimal point, it stays in the number.
+    Messages().clear();
+    lexer.sepSpaceRequired = 1;
+    Words(Fixed("COPY MEM;."));
+    EXPECT_EQ(MessageTexts(), V{"969@1:Cannot find/open file 'MEM;' in directories on Copylib path"});
+    Member("DEC.cpy", Fixed("MOVE 1,5 TO B."));
+    ASSERT_TRUE(Open(Fixed("COPY DEC REPLACING 1,5 BY 2,5.")));
+    lexer.sepSpaceRequired = 0;
+    lexer.decimalPoint = ',';
+    EXPECT_EQ(ReadWords(), (V{"SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG DEC.cpy 1}", "MOVE", "2,5", "TO", "B",
+                              "SEP_DOT", "SEP_COPY_EOF", "{STMT_INLINED_COPY_END DEC.cpy 1}"}));
 }
 
 // Every word of a replacing text stands where the text it replaces stood,
