@@ -60,23 +60,31 @@ void BM_PrintNistToStrings(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintNistToStrings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Args: the number of `MOVE W1 TO W2` / `COPY Cn.` pairs in one sentence,
-// each COPY of a member of its own (`MOVE W3 TO W4`), and how the program is
-// printed into a file with its copybooks into a folder: through the
-// templates (0) or from its source (1). Each copybook written is looked up
-// among those written before it and among the files read. The time per
-// copybook.
-void BM_PrintDistinctMembers(benchmark::State& state) {
+// Writes a program of `count` `MOVE W1 TO W2` / `COPY ...` pairs in one
+// sentence and its members into `dir`/in, parses it once, and prints it into
+// a file with its copybooks into a folder, through the templates (gen_src 0)
+// or from its source (1), once per iteration. `distinct`: each COPY names a
+// member of its own (`MOVE W3 TO W4`); else each names CN, whose one line
+// copies CB (`MOVE W3 TO W4`). The time per COPY statement.
+void PrintMembers(benchmark::State& state, const char* dirName, bool distinct) {
     const long long count = state.range(0);
-    const vemlo_bench::BenchTempDir dir("vemlo-bench-print-members");
+    const vemlo_bench::BenchTempDir dir(dirName);
     std::filesystem::create_directories(dir.path / "in");
     std::ostringstream text;
     text << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. MEMBERS.\n       DATA DIVISION.\n"
             "       WORKING-STORAGE SECTION.\n       01 W1 PIC 9.\n       01 W2 PIC 9.\n       01 W3 PIC 9.\n"
             "       01 W4 PIC 9.\n       PROCEDURE DIVISION.\n       P1.\n";
     for (long long i = 0; i < count; ++i) {
-        text << "           MOVE W1 TO W2\n           COPY C" << i << ".\n";
-        std::ofstream(dir.path / "in" / ("C" + std::to_string(i) + ".cpy")) << "           MOVE W3 TO W4\n";
+        if (distinct) {
+            text << "           MOVE W1 TO W2\n           COPY C" << i << ".\n";
+            std::ofstream(dir.path / "in" / ("C" + std::to_string(i) + ".cpy")) << "           MOVE W3 TO W4\n";
+        } else {
+            text << "           MOVE W1 TO W2\n           COPY CN.\n";
+        }
+    }
+    if (!distinct) {
+        std::ofstream(dir.path / "in" / "CN.cpy") << "           COPY CB.\n";
+        std::ofstream(dir.path / "in" / "CB.cpy") << "           MOVE W3 TO W4\n";
     }
     text << "           .\n           STOP RUN.\n";
     const std::string file = (dir.path / "in" / "MEMBERS.cbl").string();
@@ -116,8 +124,22 @@ void BM_PrintDistinctMembers(benchmark::State& state) {
     state.counters["failed_prints"] = static_cast<double>(failures);
     delete root;
 }
+
+// Args: the number of pairs, each COPY of a member of its own, and how the
+// program is printed. Each copybook written is looked up among those
+// written before it and among the files read.
+void BM_PrintDistinctMembers(benchmark::State& state) { PrintMembers(state, "vemlo-bench-print-members", true); }
 BENCHMARK(BM_PrintDistinctMembers)
     ->ArgsProduct({{2000, 8000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Args: the number of pairs, each COPY of the same member, which copies
+// another, and how the program is printed. Each copybook opened finds the
+// end of its text among those of all the copies before it.
+void BM_PrintNestedMembers(benchmark::State& state) { PrintMembers(state, "vemlo-bench-print-nested", false); }
+BENCHMARK(BM_PrintNestedMembers)
+    ->ArgsProduct({{4000, 16000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

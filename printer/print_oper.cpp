@@ -578,9 +578,7 @@ char OpenCopybook(DovExpr* node, const VString& name, int level) {
     if (char rc = OpenCopybookOf(node, name, StatementName(node), level, StartFile(node), hasReplacing)) return rc;
     DovPrintState& st = DovPrinting;
     if (!Settings().gen_src) {
-        bool paired = false;
-        for (const auto& pair : st.memberEnds) paired = paired || pair.first == node;
-        st.copyLevels[st.currentLevel - 1].endInText = !paired;
+        st.copyLevels[st.currentLevel - 1].endInText = st.memberEnds.count(node) == 0;
     }
     return 0;
 }
@@ -1073,11 +1071,8 @@ char DovCloseCopybookEarly() {
     // that comes later prints nothing.
     if (!Settings().gen_src) {
         const DovPrintCopyLevel& inner = st.copyLevels[level - 1];
-        for (const auto& pair : st.memberEnds)
-            if (inner.beginNode && pair.first == inner.beginNode) {
-                DovPrintCommentsAhead(pair.second->Tokens(), nullptr, inner.srcFile);
-                break;
-            }
+        const auto end = inner.beginNode ? st.memberEnds.find(inner.beginNode) : st.memberEnds.end();
+        if (end != st.memberEnds.end()) DovPrintCommentsAhead(end->second.first->Tokens(), nullptr, inner.srcFile);
     }
     bool atEnd = false;
     if (char rc = DovCopySourceTail(&atEnd)) return rc;
@@ -1112,7 +1107,9 @@ void PairMemberEnd(const DovExpr* node) {
         int beginLevel = 0;
         CopyNameAndLevel(open[i], beginName, beginLevel);
         if (beginName == name && beginLevel == level) {
-            st.memberEnds.emplace_back(open[i], node);
+            DovPrintState::MemberEnd& end = st.memberEnds[open[i]];
+            if (!end.first) end.first = node;
+            end.last = node;
             open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
             return;
         }
@@ -1142,8 +1139,8 @@ char InlineCopybook(DovExpr* node, const VString& name) {
             m.file = SourceFileIndex(name);
             m.including = StartFile(node);
             m.name = name;
-            for (const auto& pair : DovPrinting.memberEnds)
-                if (pair.first == node) m.endNode = pair.second;
+            const auto end = DovPrinting.memberEnds.find(node);
+            if (end != DovPrinting.memberEnds.end()) m.endNode = end->second.last;
             open.push_back(m);
         } else {
             for (std::size_t i = open.size(); i-- > 0;)

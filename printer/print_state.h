@@ -180,9 +180,14 @@ struct DovPrintState {
     std::vector<std::string> copyBeginFiles, copyEndFiles;
     // The begin nodes the length pass met whose end node it has not met
     // yet, innermost last, and each begin node with the end node of its
-    // member's text.
+    // member's text (the first and the last pairing, where length passes
+    // met it more than once).
     std::vector<const DovExpr*> openMembers;
-    std::vector<std::pair<const DovExpr*, const DovExpr*>> memberEnds;
+    struct MemberEnd {
+        const DovExpr* first = nullptr;
+        const DovExpr* last = nullptr;
+    };
+    std::unordered_map<const DovExpr*, MemberEnd> memberEnds;
     // Printed through the templates with the copybooks in line: the members
     // whose enter line is printed and whose exit line is not, innermost
     // last, and the end nodes whose exit line was printed before them.

@@ -89,15 +89,18 @@ bool Spans(const DovTxtPosnRange& outer, const DovToken& inner) {
 // Only the next token that is neither blank nor comment can be the pair.
 // The same holds for the blanks and comments of text that COPY REPLACING or
 // REPLACE replaced: they stand in front of the token that spans it.
-bool InsideLaterToken(DovTokenList::Iterator from, const DovToken& t) {
-    if (!DovPosnGiven(t.Beg()) || !DovPosnGiven(t.End())) return false;
-    for (DovTokenList::Iterator it = from; it != DovTokenList::Iterator(); ++it) {
-        const DovToken* later = *it;
-        if (Separating(later->code) || later->code == CM_PERSISTENT) continue;
-        if (const DovTxtPosnRange* replaced = DovReplacedTextRange(later)) return Spans(*replaced, t);
-        return DovPosnGiven(later->Beg()) && DovPosnGiven(later->End()) && Spans(later->range, t);
-    }
-    return false;
+// `later` is that next token, found by LaterToken (null: none).
+bool InsideLaterToken(const DovToken* later, const DovToken& t) {
+    if (!later || !DovPosnGiven(t.Beg()) || !DovPosnGiven(t.End())) return false;
+    if (const DovTxtPosnRange* replaced = DovReplacedTextRange(later)) return Spans(*replaced, t);
+    return DovPosnGiven(later->Beg()) && DovPosnGiven(later->End()) && Spans(later->range, t);
+}
+
+// The first token from `from` on that is neither blank nor comment.
+const DovToken* LaterToken(DovTokenList::Iterator from) {
+    for (DovTokenList::Iterator it = from; it != DovTokenList::Iterator(); ++it)
+        if (!Separating((*it)->code) && (*it)->code != CM_PERSISTENT) return *it;
+    return nullptr;
 }
 
 // A blank that COPY ... REPLACING carried over from its replacement text
@@ -246,12 +249,23 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
     char rc = 0;
     int ended = 0;
     const DovToken* lastKept = nullptr;
+    // The token after the run of blanks and comments the loop is in, found
+    // once for the whole run.
+    const DovToken* later = nullptr;
+    bool laterFound = false;
     for (DovTokenList::Iterator it = tokens.begin(); it != tokens.end(); ++it) {
         DovToken* t = *it;
         DovTokenList::Iterator next = it;
         ++next;
+        if (laterFound && t == later) laterFound = false;
         if (settings.gen_src && DovInsideReplacedText(t)) continue;
-        if (settings.gen_src && Separating(t->code) && InsideLaterToken(next, *t)) continue;
+        if (settings.gen_src && Separating(t->code)) {
+            if (!laterFound) {
+                later = LaterToken(next);
+                laterFound = true;
+            }
+            if (InsideLaterToken(later, *t)) continue;
+        }
         if (copy && ForeignBlank(next, *t)) continue;
         if (!settings.gen_src && (t->code == CM_COMMENT || t->code == CM_PERSISTENT)) {
             bool skip = false;
