@@ -110,13 +110,19 @@ VString LibraryPhrase(const DovExpr* node) {
     return text;
 }
 
+// Prints the library phrase of `node` (LibraryPhrase), if any, in the pass
+// `lengthPass` names; its length.
+int PrintLibraryPhrase(const DovExpr* node, int lengthPass) {
+    const VString library = LibraryPhrase(node);
+    if (!library.IsEmpty()) PrintStr(library, node->Flag(), lengthPass);
+    return library.Len();
+}
+
 char LeafPrint(DovExpr* node, int lengthPass) {
     if (lengthPass) {
         if (node->IsTerminal()) {
-            const VString library = LibraryPhrase(node);
             PrintStr(node->Image(), node->Flag(), 1);
-            if (!library.IsEmpty()) PrintStr(library, node->Flag(), 1);
-            node->SetPrintedLength(node->Image().Len() + library.Len());
+            node->SetPrintedLength(node->Image().Len() + PrintLibraryPhrase(node, 1));
         } else {
             node->SetPrintedLength(0);
         }
@@ -135,8 +141,7 @@ char LeafPrint(DovExpr* node, int lengthPass) {
             PrintLiteralText(node, text);
         else
             PrintStr(text, node->Flag(), 0);
-        const VString library = LibraryPhrase(node);
-        if (!library.IsEmpty()) PrintStr(library, node->Flag(), 0);
+        PrintLibraryPhrase(node, 0);
     }
     RecordEnd(node);
     return 0;
@@ -321,8 +326,7 @@ char StrConstPrint(DovExpr* node, int lengthPass) {
     if (!src) {
         VString word;
         PrintLiteralText(node, UnreplacedWord(node, word) ? word : node->Image());
-        const VString library = LibraryPhrase(node);
-        if (!library.IsEmpty()) PrintStr(library, node->Flag(), 0);
+        PrintLibraryPhrase(node, 0);
     }
     RecordEnd(node);
     return 0;
