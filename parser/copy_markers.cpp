@@ -628,6 +628,16 @@ void DovParserImpl::MarkerLeftForError(const DovExpr* node, bool folded) {
     }
 }
 
+DovExpr* DovParserImpl::TakeLiftedMarker(const DovToken* token) {
+    for (auto it = errMarkers.begin(); it != errMarkers.end(); ++it)
+        if (it->first == token) {
+            DovExpr* node = it->second;
+            errMarkers.erase(it);
+            return node;
+        }
+    return nullptr;
+}
+
 DovExpr* DovParserImpl::MarkerForErrorText(DovToken* token) {
     if (!token || token->code != SEP_COPY_INC) return nullptr;
     DovExpr* node = nullptr;
@@ -638,12 +648,7 @@ DovExpr* DovParserImpl::MarkerForErrorText(DovToken* token) {
         m.state = DovCopyMarker::kPlaced;
         UnpairMarker(index);
     } else {
-        for (auto it = errMarkers.begin(); it != errMarkers.end(); ++it)
-            if (it->first == token) {
-                node = it->second;
-                errMarkers.erase(it);
-                break;
-            }
+        node = TakeLiftedMarker(token);
         if (!node) return nullptr;
         MarkerLeftForError(node, false);
     }

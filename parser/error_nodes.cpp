@@ -343,14 +343,11 @@ void FoldLiftedMarkers(DovParserImpl* parser, DovTokenList& tokens) {
     if (!any) return;
     DovTokenList kept;
     while (DovToken* token = tokens.PopFront()) {
-        auto it = std::find_if(parser->errMarkers.begin(), parser->errMarkers.end(),
-                               [token](const auto& lifted) { return lifted.first == token; });
-        if (token->code != SEP_COPY_INC || it == parser->errMarkers.end()) {
+        DovExpr* marker = token->code == SEP_COPY_INC ? parser->TakeLiftedMarker(token) : nullptr;
+        if (!marker) {
             kept.AppendToken(token);
             continue;
         }
-        DovExpr* marker = it->second;
-        parser->errMarkers.erase(it);
         DovGatherTokens(marker, &kept);
         parser->ForgetNodesWithin(marker);
         delete marker;

@@ -174,6 +174,9 @@ public:
     // words (`folded`), leaves its record: the other end of its member
     // keeps, or takes, a place of its own.
     void MarkerLeftForError(const DovExpr* node, bool folded);
+    // The marker node that `token` stands for, taken out of errMarkers (its
+    // record goes; the token stays the caller's); null where it stands for none.
+    DovExpr* TakeLiftedMarker(const DovToken* token);
     // The work of placing held markers in the last parse: the slot records
     // of statement lists filled or moved, and the tokens moved, to put the
     // markers in place. Set to 0 when a parse starts; tests bound it.

@@ -357,7 +357,6 @@ void DovParserImpl::SymTabQualResolve(DovNamedObjUse* use, DovExpr* program) {
     // or finds several.
     DovLinkList candidates;
     bool narrowed = false;  // the candidates are those after steps 7 and 8
-    int firstQualifier = 1;
     if (element->Definitions().size() >= kManyHomonyms) {
         std::vector<DovExpr*> scopes;
         if (!plain && count >= 2) {
@@ -385,10 +384,8 @@ void DovParserImpl::SymTabQualResolve(DovNamedObjUse* use, DovExpr* program) {
                 for (DovNamedObjDef* def : found) candidates.Append(DovLink(def));
             }
         }
-        firstQualifier = 2;
     }
     if (!narrowed) {
-        firstQualifier = 1;
         nameResolveSteps += element->Definitions().size();
         for (DovNamedObjDef* def : element->Definitions())
             if (visible(def)) candidates.Append(DovLink(def));
@@ -396,7 +393,8 @@ void DovParserImpl::SymTabQualResolve(DovNamedObjUse* use, DovExpr* program) {
 
     // 7. Qualifiers, from the inside out.
     if (!plain && !(narrowed && candidates.IsEmpty())) {
-        for (int k = firstQualifier; k < count; ++k) {
+        // Narrowed, the innermost qualifier has been applied by the walk.
+        for (int k = narrowed ? 2 : 1; k < count; ++k) {
             const int i = kind == 1 ? k : count - 1 - k;
             DovSymTabElt* qualifier = ElementOf(DovArgOrNull(names, i));
             if (qualifier)
