@@ -226,26 +226,22 @@ void DovSmallBlocks::HoldBack(void* p, std::size_t k) noexcept {
     VEMLO_SMALL_BLOCKS_SHOW(p, k * kStep);
     std::memset(p, 0xAA, k * kStep);
     VEMLO_SMALL_BLOCKS_HIDE(p, k * kStep);
-    if (g_held_count == kHeldBack) {
-        const HeldBlock oldest = g_held[g_held_first];
-        g_held_first = (g_held_first + 1) % kHeldBack;
-        --g_held_count;
-        --g_held_of[oldest.k];
-        GiveToChunk(oldest.p, oldest.k);
-    }
+    if (g_held_count == kHeldBack) GiveOldestHeld();
     HeldAt(g_held_count) = HeldBlock{p, k};
     ++g_held_count;
     ++g_held_of[k];
 }
 
+void DovSmallBlocks::GiveOldestHeld() noexcept {
+    const HeldBlock oldest = g_held[g_held_first];
+    g_held_first = (g_held_first + 1) % kHeldBack;
+    --g_held_count;
+    --g_held_of[oldest.k];
+    GiveToChunk(oldest.p, oldest.k);
+}
+
 void DovSmallBlocks::GiveHeldBack() noexcept {
-    while (g_held_count) {
-        const HeldBlock oldest = g_held[g_held_first];
-        g_held_first = (g_held_first + 1) % kHeldBack;
-        --g_held_count;
-        --g_held_of[oldest.k];
-        GiveToChunk(oldest.p, oldest.k);
-    }
+    while (g_held_count) GiveOldestHeld();
 }
 
 void DovSmallBlocks::NotInUse(void* p, std::size_t size) noexcept {

@@ -197,6 +197,8 @@ private:
 #ifdef VEMLO_SMALL_BLOCKS_POISON
     // Poisons block p of class k and holds it back from reuse for a while.
     static void HoldBack(void* p, std::size_t k) noexcept;
+    // The block held back longest goes to its chunk.
+    static void GiveOldestHeld() noexcept;
 #endif
 
     static Chunk* ChunkOf(void* p) {
