@@ -206,6 +206,49 @@ TEST(DataShapes, FileDescriptionWithLinageCounter) {
     EXPECT_EQ(CountOper(fd->Args(1), DECL_DD_ENTRY), 1);
 }
 
+// Every optional word of the FD clauses may be left out, in any order of the
+// clauses: the entry is the one its fully written form gives.
+TEST(DataShapes, TheFdClausesWithAndWithoutTheirOptionalWords) {
+    const struct {
+        const char* options;
+        std::vector<std::string> written;  // every optional word written
+        std::vector<std::string> bare;     // every optional word left out, the clauses reordered
+    } cases[] = {
+        {"-lang=ansi85",
+         {"BLOCK CONTAINS 10 RECORDS RECORD CONTAINS 80 CHARACTERS", "LABEL RECORDS ARE STANDARD",
+          "VALUE OF FILE-ID IS \"X\" DATA RECORD IS R", "CODE-SET IS A IS EXTERNAL"},
+         {"EXTERNAL CODE-SET A DATA RECORD R VALUE OF FILE-ID \"X\"", "LABEL RECORDS STANDARD RECORD 80",
+          "BLOCK 10 RECORDS"}},
+        {"-lang=ansi85",
+         {"RECORD IS VARYING IN SIZE FROM 1 TO 80 CHARACTERS", "DEPENDING ON N LABEL RECORD IS OMITTED",
+          "LINAGE IS 60 LINES WITH FOOTING AT 55", "LINES AT TOP 2 LINES AT BOTTOM 4 IS GLOBAL"},
+         {"GLOBAL LINAGE 60 FOOTING 55 TOP 2 BOTTOM 4", "LABEL RECORD OMITTED RECORD VARYING 1 TO 80",
+          "DEPENDING N"}},
+        {"-lang=vsii", {"RECORDING MODE IS F BLOCK CONTAINS 0 CHARACTERS"}, {"BLOCK 0 CHARACTERS RECORDING F"}},
+    };
+    for (const auto& c : cases) {
+        std::string shape[2];
+        for (int bare = 0; bare < 2; ++bare) {
+            const std::vector<std::string>& clauses = bare ? c.bare : c.written;
+            SCOPED_TRACE(clauses[0]);
+            std::vector<std::string> lines = {"IDENTIFICATION DIVISION.", "PROGRAM-ID. P.",
+                                              "ENVIRONMENT DIVISION.", "CONFIGURATION SECTION.",
+                                              "SPECIAL-NAMES. ALPHABET A IS STANDARD-1.", "INPUT-OUTPUT SECTION.",
+                                              "FILE-CONTROL.", "    SELECT F ASSIGN TO \"f\".", "DATA DIVISION.",
+                                              "FILE SECTION.", "FD F"};
+            for (const std::string& clause : clauses) lines.push_back("    " + clause);
+            lines.back() += ".";
+            for (const char* line : {"01 R PIC X(80).", "WORKING-STORAGE SECTION.", "01 N PIC 99.",
+                                     "PROCEDURE DIVISION.", "    STOP RUN."})
+                lines.push_back(line);
+            auto p = ParseCobol(lines, {c.options});
+            EXPECT_TRUE(p.messages.empty()) << p.messages[0];
+            shape[bare] = Shape(FindOper(p.root, DECL_FD_ENTRY));
+        }
+        EXPECT_EQ(shape[1], shape[0]);
+    }
+}
+
 // The REPORT clause of an FD in each of its spellings: REPORT or REPORTS,
 // IS or ARE or neither, one or more report names.
 TEST(DataShapes, FileDescriptionReportClause) {

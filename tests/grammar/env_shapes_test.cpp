@@ -458,6 +458,52 @@ TEST(EnvShapes, RelativeOrganisationWithAndWithoutOrganizationIs) {
     }
 }
 
+// Every optional word of the SELECT clauses may be left out, in any order of
+// the clauses: the entry is the one its fully written form gives.
+TEST(EnvShapes, TheSelectClausesWithAndWithoutTheirOptionalWords) {
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> written;  // every optional word written
+        std::vector<std::string> bare;     // every optional word left out, the clauses reordered
+    } cases[] = {
+        {{"-lang=mf"},
+         {"ASSIGN TO \"F1\" ORGANIZATION IS INDEXED", "ACCESS MODE IS DYNAMIC RECORD KEY IS K1",
+          "ALTERNATE RECORD KEY IS K2 WITH DUPLICATES", "FILE STATUS IS W RESERVE 2 AREAS",
+          "LOCK MODE IS MANUAL WITH LOCK ON MULTIPLE RECORDS"},
+         {"LOCK MANUAL LOCK ON MULTIPLE STATUS W RESERVE 2", "ALTERNATE K2 DUPLICATES RECORD K1",
+          "ACCESS DYNAMIC INDEXED ASSIGN \"F1\""}},
+        {{"-lang=mf"},
+         {"ASSIGN TO \"F1\" ORGANIZATION IS RELATIVE", "RELATIVE KEY IS N ACCESS MODE IS RANDOM",
+          "RESERVE 1 AREA FILE STATUS IS W N", "LOCK MODE IS EXCLUSIVE WITH LOCK ON RECORD"},
+         {"RELATIVE N STATUS W N ASSIGN \"F1\"", "LOCK EXCLUSIVE LOCK ON", "ACCESS RANDOM RESERVE 1 RELATIVE"}},
+        {{"-lang=ansi85"},
+         {"ASSIGN TO \"F1\" ORGANIZATION IS SEQUENTIAL", "PADDING CHARACTER IS \"*\"",
+          "RECORD DELIMITER IS STANDARD-1", "RESERVE NO ALTERNATE AREAS ACCESS MODE IS SEQUENTIAL"},
+         {"RECORD DELIMITER STANDARD-1 PADDING \"*\" ACCESS SEQUENTIAL", "RESERVE NO SEQUENTIAL ASSIGN \"F1\""}},
+        {{"-lang=mf", "-lang2=icobol", "-line-format=fixed"},
+         {"ASSIGN TO \"F1\" LOCKING IS AUTOMATIC WITH LOCK ON RECORDS"}, {"LOCKING AUTOMATIC LOCK ON ASSIGN \"F1\""}},
+        {{"-lang=mf", "-lang2=idms"},
+         {"ASSIGN TO \"F1\" LOCK MODE IS MANUAL WITH ROLLBACK"}, {"LOCK MANUAL ROLLBACK ASSIGN \"F1\""}},
+    };
+    for (const Case& c : cases) {
+        std::string shape[2];
+        for (int bare = 0; bare < 2; ++bare) {
+            const std::vector<std::string>& clauses = bare ? c.bare : c.written;
+            SCOPED_TRACE(clauses[0]);
+            std::vector<std::string> lines = Program({"ENVIRONMENT DIVISION.", "FILE-CONTROL.", "    SELECT F1"});
+            for (const std::string& clause : clauses) lines.push_back("        " + clause);
+            lines.back() += ".";
+            for (const char* line : {"DATA DIVISION.", "FILE SECTION.", "FD F1.", "01 R1.", "   05 K1 PIC X.",
+                                     "   05 K2 PIC X.", "WORKING-STORAGE SECTION.", "01 N PIC 9(4).", "01 W PIC XX."})
+                lines.push_back(line);
+            auto p = ParseCobol(lines, c.options);
+            EXPECT_TRUE(p.messages.empty()) << Joined(p.messages);
+            shape[bare] = Shape(FindOper(p.root, DECL_FC_ENTRY));
+        }
+        EXPECT_EQ(shape[1], shape[0]);
+    }
+}
+
 // The shapes of every node of `op` under `node`, in walk order.
 void ShapesOf(const DovExpr* node, int op, std::vector<std::string>& out) {
     if (!node) return;

@@ -417,6 +417,12 @@ TEST_F(CopyReplace, APictureIsBuiltAfterReplacing) {
         {"split by a continuation line", Fixed("02 NM PIC X(") + "000000-    S).\n" + Fixed("02 NN PIC 9(S") +
              "000000-    ).\n",
          "COPY PIC REPLACING S BY 7.", {"X(7) 1:17-2:13", "9(7) 3:17-4:12"}},
+        {"PICTURE IS, a usage after the picture", Fixed("02 AMT PICTURE IS S9(S) COMP."),
+         "COPY PIC REPLACING S BY 5.", {"S9(5) 1:25-30"}},
+        {"one name in two repeaters", Fixed("02 NM PIC X(S)X(S)."), "COPY PIC REPLACING S BY 3.",
+         {"X(3)X(3) 1:17-25"}},
+        {"the picture ends the line", Fixed("02 NM PIC X(S)") + Fixed("    VALUE SPACE."),
+         "COPY PIC REPLACING S BY 15.", {"X(15) 1:17-21"}},
         {"no match", Fixed("02 NM PIC X(S)."), "COPY PIC REPLACING T BY 15.", {"X(S) 1:17-21"}},
         {"a blank before the replaced word", Fixed("02 NM PIC X (S)."), "COPY PIC REPLACING S BY 15.",
          {"X 1:17-18"}},
