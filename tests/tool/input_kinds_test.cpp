@@ -5,8 +5,10 @@
 // place of the line; line numbers never run out.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -159,6 +161,61 @@ TEST(VemloInput, AQueryFromAPipeServesEveryInputFile) {
     EXPECT_EQ(unreadable.status, 84);
     EXPECT_EQ(unreadable.out,
               "*Reading* TWOMOVES.cbl\nERROR: Cannot read query file '/proc/self/mem'\nErrors: 1, Warnings: 0\n");
+}
+
+// A pipe that never ends (<(yes)): a forked child writes `line` into it over
+// and over until its reader is gone. Path() names its read end for a child
+// process, which inherits it.
+class EndlessPipe {
+public:
+    explicit EndlessPipe(const std::string& line) {
+        std::string block;
+        while (block.size() < (std::size_t{1} << 16)) block += line;
+        int ends[2];
+        if (pipe(ends) != 0) return;
+        std::fflush(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ends[0]);
+            for (;;)
+                if (write(ends[1], block.data(), block.size()) < 0 && errno != EINTR) _exit(0);
+        }
+        close(ends[1]);
+        read_ = ends[0];
+    }
+    ~EndlessPipe() {
+        if (read_ >= 0) close(read_);
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    EndlessPipe(const EndlessPipe&) = delete;
+    EndlessPipe& operator=(const EndlessPipe&) = delete;
+    bool Made() const { return read_ >= 0 && pid_ > 0; }
+    std::string Path() const { return "/dev/fd/" + std::to_string(read_); }
+
+private:
+    int read_ = -1;
+    pid_t pid_ = -1;
+};
+
+// A query file from a pipe that never ends is read up to the limit of files
+// whose size only reading tells, and is too long: the whole file as the
+// query, and a query looked for by name in lines that never name it, where
+// it read on for ever.
+TEST(VemloInput, AQueryFromAPipeThatNeverEndsIsTooLong) {
+    for (const std::string& line : {std::string("y\n"), std::string("QUERY NAME\n"), std::string("#\n")})
+        for (const std::string& name : {std::string(), std::string(":NAME")}) {
+            SCOPED_TRACE(line + name);
+            const EndlessPipe endless(line);
+            ASSERT_TRUE(endless.Made());
+            const VemloRun run = RunVemlo({"-qf=" + endless.Path() + name, "TWOMOVES.cbl"});
+            ASSERT_TRUE(run.exited) << run.signal;
+            EXPECT_EQ(run.status, 84);
+            EXPECT_EQ(run.out, "*Reading* TWOMOVES.cbl\nERROR: Query file '" + endless.Path() +
+                                   "' is too long\nErrors: 1, Warnings: 0\n");
+        }
 }
 
 // A file whose status gives no size and that reads on and on (/proc/self/
