@@ -269,6 +269,45 @@ TEST(VemloInput, ALineNumberThatLeavesNoRoomIsRefused) {
               "Errors: 0, Warnings: 1\n");
 }
 
+// A position tells apart 65,534 files of a run. Once that many names are
+// met, a #FILE line that names one more is refused, as a #LINE number that
+// leaves no room is, and so is a copybook or a main file that no position
+// could name: the positions after them never name another file.
+TEST(VemloInput, AFileThatNoPositionCouldNameIsRefused) {
+    const vemlo_test::TempDir dir;
+    const std::string text = Fixture("TWOMOVES.cbl");
+    std::size_t at = 0;
+    for (int n = 1; n < 9; ++n) at = text.find('\n', at) + 1;
+    std::string program = text.substr(0, at);
+    // With P.cbl itself, the table is full after the last of these.
+    constexpr int kNames = 65533;
+    for (int i = 1; i <= kNames; ++i) program += "#FILE X" + std::to_string(i) + "\n";
+    program += "#FILE LAST\n           COPY MEM.\n" + text.substr(at);
+    dir.Write("P.cbl", program);
+    dir.Write("MEM.cpy", "           MOVE WS-B TO WS-A.\n");
+    dir.Write("TWO.cbl", text);
+    const VemloRun run = RunVemlo({"-q=STMT_MOVE", "P.cbl", "TWO.cbl"}, dir.Path());
+    ASSERT_TRUE(run.exited) << run.signal;
+    EXPECT_EQ(run.status, 11);
+    const std::string last = "X" + std::to_string(kNames) + ":";
+    const std::string line = std::to_string(8 + kNames + 1);
+    const std::string tooMany = "more than 65534 source files in one run";
+    EXPECT_EQ(run.out,
+              "*Reading* P.cbl\n" + last + line + ":1: Warning: Bad file name in #FILE: " + tooMany + ". Ignored.\n" +
+                  last + std::to_string(8 + kNames + 2) +
+                  ":17: Warning: Cannot find/open file 'MEM' in directories on Copylib path: " + tooMany + "\n" + last +
+                  std::to_string(8 + kNames + 3) + ":12: ERROR: SrcPrintText: cannot open file 'X65533'\n" + last +
+                  std::to_string(8 + kNames + 5) +
+                  ":12: ERROR: SrcPrintText: cannot open file 'X65533'\n"
+                  "Errors: 2, Warnings: 2\n\n"
+                  "*Reading* TWO.cbl\n"
+                  "ERROR: Cannot open main file 'TWO.cbl' for input: " +
+                  tooMany +
+                  "\n"
+                  "ERROR: TWO.cbl: Parsing errors have caused bailout. This file will not be processed.\n"
+                  "Errors: 2, Warnings: 0\n\n");
+}
+
 // The soft limit on open files lowered while the object lives (the children
 // run meanwhile inherit it), then restored.
 class OpenFileLimit {
