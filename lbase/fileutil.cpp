@@ -62,13 +62,14 @@ bool DovSizeUnknown(const char* path) {
     return path && stat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
 }
 
-DovUnsizedRead DovReadUnsized(const char* path, std::uintmax_t limit, std::string* text) {
+namespace {
+
+// Reads the file at `path` up to `limit` bytes into `text` (when not null);
+// with `wait` false no read ever waits for data.
+DovUnsizedRead ReadUpTo(const char* path, std::uintmax_t limit, std::string* text, bool wait) {
     if (text) text->clear();
     if (!path) return DovUnsizedRead::Fails;
-    // Opened so that a read never waits: a file of /proc that hands out
-    // data only as it comes (/proc/kmsg) would otherwise hold the reader
-    // for ever.
-    const FdCloser file{open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    const FdCloser file{open(path, O_RDONLY | O_CLOEXEC | (wait ? 0 : O_NONBLOCK))};
     if (file.fd < 0) return DovUnsizedRead::Fails;
     constexpr std::size_t kChunk = 1 << 16;
     std::unique_ptr<char[]> chunk = std::make_unique_for_overwrite<char[]>(kChunk);
@@ -82,6 +83,19 @@ DovUnsizedRead DovReadUnsized(const char* path, std::uintmax_t limit, std::strin
         if (total > limit) return DovUnsizedRead::ReadsOn;
         if (text) text->append(chunk.get(), static_cast<std::size_t>(got));
     }
+}
+
+}  // namespace
+
+DovUnsizedRead DovReadUnsized(const char* path, std::uintmax_t limit, std::string* text) {
+    // Opened so that a read never waits: a file of /proc that hands out
+    // data only as it comes (/proc/kmsg) would otherwise hold the reader
+    // for ever.
+    return ReadUpTo(path, limit, text, false);
+}
+
+DovUnsizedRead DovReadPipe(const char* path, std::uintmax_t limit, std::string* text) {
+    return ReadUpTo(path, limit, text, true);
 }
 
 bool DovFileLargerThan(const char* path, std::uintmax_t limit) {

@@ -102,6 +102,11 @@ enum class DovUnsizedRead {
 // `text` (when not null) receives the bytes read: the whole file when it
 // ended.
 DovUnsizedRead DovReadUnsized(const char* path, std::uintmax_t limit, std::string* text);
+// Reads the pipe at `path` once, as it comes (its open waits for a writer,
+// and each read for data), to its end or past `limit` bytes (some pipes
+// never end: <(yes)). `text` (when not null) receives the bytes read: the
+// whole text when it ended.
+DovUnsizedRead DovReadPipe(const char* path, std::uintmax_t limit, std::string* text);
 // Whether the regular file at `path` holds more than `limit` bytes. A file
 // whose size is unknown is read up to the limit to find out (DovReadUnsized);
 // one that cannot be opened, or whose reading fails or would wait, is not

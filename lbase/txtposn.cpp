@@ -19,6 +19,16 @@ DovNameTable& DovSrcFileNames() {
     return *table;
 }
 
+int DovSrcFileIndexOf(const VString& name) {
+    DovNameTable& names = DovSrcFileNames();
+    if (names.Count() < kDovMaxSrcFileNames) return names.FindOrAdd(name, false, true);
+    return names.FindOrAdd(name, false, false);
+}
+
+VString DovTooManySrcFilesText() {
+    return DovFormat("more than %d source files in one run", kDovMaxSrcFileNames - 1);
+}
+
 const VString& DovSrcFileName(std::uint32_t index) {
     DovNameTable& names = DovSrcFileNames();
     if (index < static_cast<std::uint32_t>(names.Count())) return names.At(static_cast<int>(index)).name;
@@ -101,7 +111,8 @@ char DovTxtPosn::GetTic(std::istream& is, VString& message) {
     if (kind == 's') {
         VString name;
         if (char r = name.GetTicCounted(is, message)) return r;
-        SetFileIndex(static_cast<std::uint32_t>(DovSrcFileNames().FindOrAdd(name, false, true)));
+        const int index = DovSrcFileIndexOf(name);
+        SetFileIndex(index < 0 ? kNoFile : static_cast<std::uint32_t>(index));
         if (is.get() != ']') {
             message = "DovTxtPosn::GetTic: ']' expected after file_name";
             return TIC_BAD_FORMAT;

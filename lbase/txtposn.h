@@ -73,6 +73,15 @@ VString DovTxtPosnStr(const DovTxtPosn& p);
 
 // The names of every source file of the run; entry 0 is "-(bad)-".
 DovNameTable& DovSrcFileNames();
+// The most names the table holds: as many as a position's file index tells
+// apart (kNoFile itself names no file).
+constexpr int kDovMaxSrcFileNames = DovTxtPosn::kNoFile;
+// The index of `name` in DovSrcFileNames, added when new; -1 for a new name
+// when the table is full (a position could not name it: its index would be
+// held at kNoFile, the name of another file or of none).
+int DovSrcFileIndexOf(const VString& name);
+// "more than <n> source files in one run": why a new name has no index.
+VString DovTooManySrcFilesText();
 // "-(bad)-": the name printed for an index the table does not hold.
 extern const VString DovBadFileName;
 // The name of file index `index`, or DovBadFileName.

@@ -188,8 +188,21 @@ bool DovLexer::PushInput(const VString& name, int kind, VString& path, const Dov
         return false;
     }
 
+    // A file that no position could name is not read: its positions would
+    // name another file.
+    const int index = DovSrcFileIndexOf(opened);
+    if (index < 0) {
+        if (kind == kDovMainInputKind)
+            Report(MSG_ERR, DovNullPosn,
+                   DovFormat("Cannot open main file '%s' for input: %s", name.CStr(), DovTooManySrcFilesText().CStr()));
+        else
+            Report(MSG_WARN, at.IsSet() ? at : CurrentPosn(),
+                   DovFormat("Cannot find/open file '%s' in directories on Copylib path: %s",
+                             (written.IsEmpty() ? name : written).CStr(), DovTooManySrcFilesText().CStr()));
+        delete in;
+        return false;
+    }
     DovNoteOpenedFile(opened.CStr(), 0);
-    int index = DovSrcFileNames().FindOrAdd(opened, false, true);
     in->fileIndex = static_cast<std::uint32_t>(index);
     // This reading of the file replaces a text kept of an earlier one.
     DovForgetSourceText(in->fileIndex);

@@ -98,8 +98,9 @@ int WithoutTrailingBlanks(const char* buf, int len) {
 }
 
 // "#FILE name" or "#FILE "name"": the positions of the following lines
-// name that file.
-void FileLine(DovInputFile* in) {
+// name that file. False, with the positions as they were, for a name that
+// no position can name (the table of file names is full).
+bool FileLine(DovInputFile* in) {
     const char* buf = in->line;
     const int len = in->lineLen;
     int i = 6;
@@ -114,9 +115,13 @@ void FileLine(DovInputFile* in) {
         end = i;
     }
     if (end > start) {
-        in->path = VString(buf + start, end - start);
-        in->posn.SetFileIndex(static_cast<std::uint32_t>(DovSrcFileNames().FindOrAdd(in->path, false, true)));
+        const VString path(buf + start, end - start);
+        const int index = DovSrcFileIndexOf(path);
+        if (index < 0) return false;
+        in->path = path;
+        in->posn.SetFileIndex(static_cast<std::uint32_t>(index));
     }
+    return true;
 }
 
 // "#LINE n": the next line is line n; there is no line 0. A number above
@@ -440,7 +445,9 @@ int DovLexer::ClassifyLine(DovInputFile* in) {
     if (DovIsPositionDirective(buf, len)) {
         std::string word;
         if (buf[1] == 'F') {
-            FileLine(in);
+            if (!FileLine(in))
+                Report(MSG_WARN, in->posn,
+                       DovFormat("Bad file name in #FILE: %s. Ignored.", DovTooManySrcFilesText().CStr()));
         } else {
             const LineDirective got = LineNumberLine(in, word);
             if (got == LineDirective::kTooLarge)

@@ -257,7 +257,8 @@ char DovExpr::GetTicTree(std::istream& in, DovExpr*& root, VString& error) {
     for (int i = 0; i < name_count; ++i) {
         VString name;
         if (char r = name.GetTicCounted(in, error)) return r;
-        state.file_map.push_back(DovSrcFileNames().FindOrAdd(name, false, true));
+        // A name the table has no room for maps to no file (-1).
+        state.file_map.push_back(DovSrcFileIndexOf(name));
     }
     state.map.map = state.file_map.data();
     state.map.count = static_cast<int>(state.file_map.size());

@@ -5,8 +5,10 @@
 // place of the line; line numbers never run out.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -161,6 +163,61 @@ TEST(VemloInput, AQueryFromAPipeServesEveryInputFile) {
               "*Reading* TWOMOVES.cbl\nERROR: Cannot read query file '/proc/self/mem'\nErrors: 1, Warnings: 0\n");
 }
 
+// A pipe that never ends (<(yes)): a forked child writes `line` into it over
+// and over until its reader is gone. Path() names its read end for a child
+// process, which inherits it.
+class EndlessPipe {
+public:
+    explicit EndlessPipe(const std::string& line) {
+        std::string block;
+        while (block.size() < (std::size_t{1} << 16)) block += line;
+        int ends[2];
+        if (pipe(ends) != 0) return;
+        std::fflush(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ends[0]);
+            for (;;)
+                if (write(ends[1], block.data(), block.size()) < 0 && errno != EINTR) _exit(0);
+        }
+        close(ends[1]);
+        read_ = ends[0];
+    }
+    ~EndlessPipe() {
+        if (read_ >= 0) close(read_);
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    EndlessPipe(const EndlessPipe&) = delete;
+    EndlessPipe& operator=(const EndlessPipe&) = delete;
+    bool Made() const { return read_ >= 0 && pid_ > 0; }
+    std::string Path() const { return "/dev/fd/" + std::to_string(read_); }
+
+private:
+    int read_ = -1;
+    pid_t pid_ = -1;
+};
+
+// A query file from a pipe that never ends is read up to the limit of files
+// whose size only reading tells, and is too long: the whole file as the
+// query, and a query looked for by name in lines that never name it, where
+// it read on for ever.
+TEST(VemloInput, AQueryFromAPipeThatNeverEndsIsTooLong) {
+    for (const std::string& line : {std::string("y\n"), std::string("QUERY NAME\n"), std::string("#\n")})
+        for (const std::string& name : {std::string(), std::string(":NAME")}) {
+            SCOPED_TRACE(line + name);
+            const EndlessPipe endless(line);
+            ASSERT_TRUE(endless.Made());
+            const VemloRun run = RunVemlo({"-qf=" + endless.Path() + name, "TWOMOVES.cbl"});
+            ASSERT_TRUE(run.exited) << run.signal;
+            EXPECT_EQ(run.status, 84);
+            EXPECT_EQ(run.out, "*Reading* TWOMOVES.cbl\nERROR: Query file '" + endless.Path() +
+                                   "' is too long\nErrors: 1, Warnings: 0\n");
+        }
+}
+
 // A file whose status gives no size and that reads on and on (/proc/self/
 // pagemap) is no main source, as a device is not, nor a copybook, also
 // where copybooks have no size limit; positions that name it are an
@@ -210,6 +267,45 @@ TEST(VemloInput, ALineNumberThatLeavesNoRoomIsRefused) {
               "T.cbl:10:12:            MOVE \"ABCD\" TO WS-A.\n"
               "T.cbl:12:12:            MOVE WS-A TO WS-B.\n"
               "Errors: 0, Warnings: 1\n");
+}
+
+// A position tells apart 65,534 files of a run. Once that many names are
+// met, a #FILE line that names one more is refused, as a #LINE number that
+// leaves no room is, and so is a copybook or a main file that no position
+// could name: the positions after them never name another file.
+TEST(VemloInput, AFileThatNoPositionCouldNameIsRefused) {
+    const vemlo_test::TempDir dir;
+    const std::string text = Fixture("TWOMOVES.cbl");
+    std::size_t at = 0;
+    for (int n = 1; n < 9; ++n) at = text.find('\n', at) + 1;
+    std::string program = text.substr(0, at);
+    // With P.cbl itself, the table is full after the last of these.
+    constexpr int kNames = 65533;
+    for (int i = 1; i <= kNames; ++i) program += "#FILE X" + std::to_string(i) + "\n";
+    program += "#FILE LAST\n           COPY MEM.\n" + text.substr(at);
+    dir.Write("P.cbl", program);
+    dir.Write("MEM.cpy", "           MOVE WS-B TO WS-A.\n");
+    dir.Write("TWO.cbl", text);
+    const VemloRun run = RunVemlo({"-q=STMT_MOVE", "P.cbl", "TWO.cbl"}, dir.Path());
+    ASSERT_TRUE(run.exited) << run.signal;
+    EXPECT_EQ(run.status, 11);
+    const std::string last = "X" + std::to_string(kNames) + ":";
+    const std::string line = std::to_string(8 + kNames + 1);
+    const std::string tooMany = "more than 65534 source files in one run";
+    EXPECT_EQ(run.out,
+              "*Reading* P.cbl\n" + last + line + ":1: Warning: Bad file name in #FILE: " + tooMany + ". Ignored.\n" +
+                  last + std::to_string(8 + kNames + 2) +
+                  ":17: Warning: Cannot find/open file 'MEM' in directories on Copylib path: " + tooMany + "\n" + last +
+                  std::to_string(8 + kNames + 3) + ":12: ERROR: SrcPrintText: cannot open file 'X65533'\n" + last +
+                  std::to_string(8 + kNames + 5) +
+                  ":12: ERROR: SrcPrintText: cannot open file 'X65533'\n"
+                  "Errors: 2, Warnings: 2\n\n"
+                  "*Reading* TWO.cbl\n"
+                  "ERROR: Cannot open main file 'TWO.cbl' for input: " +
+                  tooMany +
+                  "\n"
+                  "ERROR: TWO.cbl: Parsing errors have caused bailout. This file will not be processed.\n"
+                  "Errors: 2, Warnings: 0\n\n");
 }
 
 // The soft limit on open files lowered while the object lives (the children

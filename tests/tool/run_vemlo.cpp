@@ -21,6 +21,10 @@ std::string Slurp(const std::string& path) {
 
 }  // namespace
 
+namespace {
+constexpr unsigned kRunSeconds = 300;
+}  // namespace
+
 std::string FixtureDir() { return VEMLO_TOOL_FIXTURES; }
 
 std::string Banner() {
@@ -47,6 +51,9 @@ VemloRun RunVemlo(const std::vector<std::string>& args, const std::string& cwd, 
         dup2(errFd, 2);
         const std::string dir = cwd.empty() ? FixtureDir() : cwd;
         if (chdir(dir.c_str()) != 0) _exit(126);
+        // A run that would wait or read for ever ends by the alarm's signal
+        // (vemlo does not catch it), and its test fails instead of hanging.
+        alarm(kRunSeconds);
         if (envOptions)
             setenv("DOV_TOOL_OPTIONS", envOptions, 1);
         else

@@ -15,7 +15,9 @@ struct VemloRun {
     std::string err;
 };
 
-// `args` after the program name; `cwd` the working directory (the fixture
+// The child is ended by SIGALRM (`signal`) when it runs for more than a few
+// minutes: a run that waits or reads for ever fails its test. `args` after
+// the program name; `cwd` the working directory (the fixture
 // folder when empty); `envOptions` the value of DOV_TOOL_OPTIONS (unset
 // when null).
 VemloRun RunVemlo(const std::vector<std::string>& args, const std::string& cwd = std::string(),

@@ -121,14 +121,25 @@ int WyrGrep::Prepare(DovParser*, DovPrettyPrinter*, DovTokenList* msgs) {
         // size only reading tells (of /proc) has been read whole, never
         // waiting for data that may never come.
         std::string bytes;
-        const DovSourceAccess access = DovAccessSource(file.CStr(), kDovMaxUnsizedFile, &bytes);
+        DovSourceAccess access = DovAccessSource(file.CStr(), kDovMaxUnsizedFile, &bytes);
+        // A pipe is read once, whole, before its query is looked for: some
+        // never end (<(yes)), and a query looked for by name in one would
+        // be looked for as long as it reads on.
+        const bool pipe = access == DovSourceAccess::Pipe;
+        if (pipe) {
+            switch (DovReadPipe(file.CStr(), kDovMaxUnsizedFile, &bytes)) {
+                case DovUnsizedRead::Ended: access = DovSourceAccess::Text; break;
+                case DovUnsizedRead::ReadsOn: access = DovSourceAccess::TooLong; break;
+                case DovUnsizedRead::Waits:
+                case DovUnsizedRead::Fails: access = DovSourceAccess::Fails; break;
+            }
+        }
         if (access == DovSourceAccess::TooLong) {
             Report(msgs, MSG_ERR, DovNullPosn, VString("Query file '") + file + "' is too long");
             return DOV_TR_NO_QUERY;
         }
         std::ifstream in;
-        const bool stream = access == DovSourceAccess::Stream || access == DovSourceAccess::Pipe ||
-                            access == DovSourceAccess::Missing;
+        const bool stream = access == DovSourceAccess::Stream || access == DovSourceAccess::Missing;
         if (stream) in.open(file.CStr(), std::ios::in | std::ios::binary);
         if (access == DovSourceAccess::NoFile || (stream && !in.is_open())) {
             Report(msgs, MSG_ERR, DovNullPosn, VString("Cannot open query file '") + file + "'");
@@ -155,7 +166,7 @@ int WyrGrep::Prepare(DovParser*, DovPrettyPrinter*, DovTokenList* msgs) {
         }
         // A name that no section carries leaves the text as it was.
         if (got == WyrGrepReadResult::kOk) query_text = text;
-        if (access == DovSourceAccess::Pipe) query_file_read = query_file;
+        if (pipe) query_file_read = query_file;
     }
 
     if (query_text.IsEmpty()) {
