@@ -212,6 +212,7 @@ private:
     Step TrialFailed();
     void EndTrials();
     bool FoldLookahead();
+    int FoldLeavesError();
     bool FoldQueued(int index);
     bool FoldMisleadingQueued(int at);
     void QueueSourceToken();
@@ -640,7 +641,11 @@ Run::Step Run::SyntaxError() {
     // YYERROR still rejects the alternative under trial.
     if (report_ && yyps->errflag != 0) return Step::kRecover;
     if (yyps->save) return TrialFailed();
-    if ((report_ || replaying_error_) && FoldLookahead()) {
+    // A foldable lookahead goes into the token after it, unless the grammar
+    // refuses that token as well: the error is then that token's, and the
+    // foldable ones stay tokens that the recovery takes.
+    const int refused = report_ || replaying_error_ ? FoldLeavesError() : -1;
+    if ((report_ || replaying_error_) && refused < 0 && FoldLookahead()) {
         replaying_error_ = trials_stopped_ = false;
         // The token after it is a lookahead read afresh.
         while (Foldable(yychar_) && FoldableMisleads() && FoldLookahead()) {
@@ -649,8 +654,12 @@ Run::Step Run::SyntaxError() {
     }
     if (report_ || replaying_error_) {
         Trace(1, "syntax error");
-        if (svc_.report_syntax_error)
-            svc_.report_syntax_error(trials_stopped_ ? kTrialsStoppedError : "syntax error", yychar_, &yylval, &yyposn);
+        const char* text = trials_stopped_ ? kTrialsStoppedError : "syntax error";
+        if (svc_.report_syntax_error && refused >= 0)
+            svc_.report_syntax_error(text, yylexq.yylexemes[refused], &yylexq.yylvals[refused],
+                                     &yylexq.yylpsns[refused]);
+        else if (svc_.report_syntax_error)
+            svc_.report_syntax_error(text, yychar_, &yylval, &yyposn);
         ++yynerrs;
     }
     replaying_error_ = trials_stopped_ = false;
@@ -757,6 +766,23 @@ bool Run::FoldLookahead() {
     svc_.fold(value, posn, &yylval, &yyposn);
     Trace(1, "lookahead folded into the next token", code);
     return true;
+}
+
+// At a syntax error outside trials, with a foldable lookahead: the queue
+// index of the first token after it and the foldable ones right after it
+// when the grammar, in the states it stands in, refuses that token too
+// (folding mends nothing there); -1 otherwise.
+int Run::FoldLeavesError() {
+    if (!svc_.foldable || !svc_.fold || yyps->errflag != 0 || yychar_ <= 0 || !Foldable(yychar_)) return -1;
+    int ahead = 0;
+    int code = PeekAfterLookahead(ahead);
+    while (code > 0 && Foldable(code)) code = PeekAfterLookahead(++ahead);
+    if (code < 0) code = 0;
+    int budget = kFoldLookSteps;
+    const std::vector<int> stack(yyps->ss, yyps->ssp + 1);
+    if (Reach(stack, &code, 0, 1, 1, budget) > 0 || budget < 0) return -1;
+    Trace(1, "folding the lookahead leaves the error at the token after it");
+    return yylexq.read + ahead;
 }
 
 // Whether the foldable lookahead just read is to go into the next token
