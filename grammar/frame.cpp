@@ -211,8 +211,9 @@ private:
     Step SyntaxError();
     Step TrialFailed();
     void EndTrials();
-    bool FoldLookahead();
+    bool FoldLookahead(bool window = false);
     int FoldLeavesError();
+    bool Refuses(int code);
     bool FoldQueued(int index);
     bool FoldMisleadingQueued(int at);
     void QueueSourceToken();
@@ -451,9 +452,16 @@ Run::Step Run::Loop() {
         if (yychar_ < 0) yychar_ = 0;
         Trace(2, "read");
         if (__builtin_expect(Foldable(yychar_), 0) && FoldableMisleads()) {
-            // Met as a syntax error, it goes into the next token.
-            report_ = true;
-            return Step::kError;
+            // Met as a syntax error, it goes into the next token. In the
+            // recovery window, where no error is met, one the grammar would
+            // take goes there at once (as the foldable ones after it that
+            // would mislead too); one it refuses is skipped with the text.
+            if (yyps->errflag == 0) {
+                report_ = true;
+                return Step::kError;
+            }
+            while (!Refuses(yychar_) && FoldLookahead(true) && Foldable(yychar_) && FoldableMisleads()) {
+            }
         }
     }
     int sindex = row.first;
@@ -754,10 +762,12 @@ bool Run::FoldMisleadingQueued(int at) {
     return at >= 0 && misled_reach_ > errctx_lexeme_ && FoldQueued(at);
 }
 
-// Outside trial mode and outside the recovery window, a lookahead that the
-// grammar's services fold goes into the token after it.
-bool Run::FoldLookahead() {
-    if (!svc_.foldable || !svc_.fold || yyps->errflag != 0 || yychar_ <= 0 || !svc_.foldable(yychar_)) return false;
+// Outside trial mode and outside the recovery window (inside it with
+// `window`), a lookahead that the grammar's services fold goes into the
+// token after it.
+bool Run::FoldLookahead(bool window) {
+    if (!svc_.foldable || !svc_.fold || (yyps->errflag != 0 && !window) || yychar_ <= 0 || !svc_.foldable(yychar_))
+        return false;
     const int code = yychar_;
     const YYSTYPE value = yylval;
     const YYPOSN posn = yyposn;
@@ -778,21 +788,29 @@ int Run::FoldLeavesError() {
     int code = PeekAfterLookahead(ahead);
     while (code > 0 && Foldable(code)) code = PeekAfterLookahead(++ahead);
     if (code < 0) code = 0;
-    int budget = kFoldLookSteps;
-    const std::vector<int> stack(yyps->ss, yyps->ssp + 1);
-    if (Reach(stack, &code, 0, 1, 1, budget) > 0 || budget < 0) return -1;
+    if (!Refuses(code)) return -1;
     Trace(1, "folding the lookahead leaves the error at the token after it");
     return yylexq.read + ahead;
+}
+
+// Whether the grammar, in the states it stands in, refuses a token of `code`
+// at once (by the tables; false when the look runs out of steps).
+bool Run::Refuses(int code) {
+    int budget = kFoldLookSteps;
+    const std::vector<int> stack(yyps->ss, yyps->ssp + 1);
+    return Reach(stack, &code, 0, 1, 1, budget) == 0 && budget >= 0;
 }
 
 // Whether the foldable lookahead just read is to go into the next token
 // (see DovGrammarServices::fold_follows): the grammar is not to decide by
 // it what the words around it mean. Met as a syntax error, it is folded
 // outside trials; under a trial the alternative fails at it, and where
-// every alternative does, it is folded when the trials end. Not in the
-// recovery window nor on the replay of a way to an error.
+// every alternative does, it is folded when the trials end; in the
+// recovery window, where the grammar meets no error, it is folded at once.
+// Not under a trial in the recovery window nor on the replay of a way to an
+// error.
 __attribute__((noinline)) bool Run::FoldableMisleads() {
-    if (yyps->errflag != 0 || yypath || replaying_error_) return false;
+    if ((yyps->errflag != 0 && Trial()) || yypath || replaying_error_) return false;
     if (svc_.fold_follows && svc_.fold_follows(yylval)) {
         Trace(1, "lookahead goes with a folded one");
         return true;
