@@ -86,12 +86,10 @@ std::uint32_t FirstReadIndex(const std::vector<DovExpr*>& items) {
 // An item of an error's text: one token, a word's spelling or a blank.
 DovExpr* ErrTextItem(DovToken* token) {
     VString text;
-    if (token->code == SEP_SPACE || token->code == PRESERVED_SPACE) {
+    if (token->code == SEP_SPACE) {
         token->code = PRESERVED_SPACE;
         token->image = " ";
         text = " ";
-    } else if (token->code == PRESERVED_STRING) {
-        text = token->image;
     } else if (token->code != CM_COMMENT) {
         text = DovTokenSpelling(*token);
         token->code = PRESERVED_STRING;
@@ -114,7 +112,17 @@ void SplitSkippedWords(DovExpr* marker, std::vector<DovExpr*>& items) {
         ++at;
         if (t->code == PRESERVED_STRING || t->code == PRESERVED_SPACE) skipped = at;
     }
-    for (; skipped > 0; --skipped) items.push_back(ErrTextItem(lead->PopFront()));
+    for (; skipped > 0; --skipped) {
+        DovToken* token = lead->PopFront();
+        if (token->code == PRESERVED_STRING || token->code == PRESERVED_SPACE) {
+            // Made an item's token once already: it keeps its spelling.
+            DovExpr* item = new DovTokenString(token->image);
+            item->Tokens().AppendToken(token);
+            items.push_back(item);
+        } else {
+            items.push_back(ErrTextItem(token));
+        }
+    }
 }
 
 void DovParserImpl::ParserError(int level, const DovTxtPosn& position, const VString& text) {
