@@ -211,7 +211,9 @@ private:
     Step SyntaxError();
     Step TrialFailed();
     void EndTrials();
-    bool FoldLookahead();
+    bool FoldLookahead(bool window = false);
+    int FoldLeavesError();
+    bool Refuses(int code);
     bool FoldQueued(int index);
     bool FoldMisleadingQueued(int at);
     void QueueSourceToken();
@@ -450,9 +452,16 @@ Run::Step Run::Loop() {
         if (yychar_ < 0) yychar_ = 0;
         Trace(2, "read");
         if (__builtin_expect(Foldable(yychar_), 0) && FoldableMisleads()) {
-            // Met as a syntax error, it goes into the next token.
-            report_ = true;
-            return Step::kError;
+            // Met as a syntax error, it goes into the next token. In the
+            // recovery window, where no error is met, one the grammar would
+            // take goes there at once (as the foldable ones after it that
+            // would mislead too); one it refuses is skipped with the text.
+            if (yyps->errflag == 0) {
+                report_ = true;
+                return Step::kError;
+            }
+            while (!Refuses(yychar_) && FoldLookahead(true) && Foldable(yychar_) && FoldableMisleads()) {
+            }
         }
     }
     int sindex = row.first;
@@ -640,7 +649,11 @@ Run::Step Run::SyntaxError() {
     // YYERROR still rejects the alternative under trial.
     if (report_ && yyps->errflag != 0) return Step::kRecover;
     if (yyps->save) return TrialFailed();
-    if ((report_ || replaying_error_) && FoldLookahead()) {
+    // A foldable lookahead goes into the token after it, unless the grammar
+    // refuses that token as well: the error is then that token's, and the
+    // foldable ones stay tokens that the recovery takes.
+    const int refused = report_ || replaying_error_ ? FoldLeavesError() : -1;
+    if ((report_ || replaying_error_) && refused < 0 && FoldLookahead()) {
         replaying_error_ = trials_stopped_ = false;
         // The token after it is a lookahead read afresh.
         while (Foldable(yychar_) && FoldableMisleads() && FoldLookahead()) {
@@ -649,8 +662,12 @@ Run::Step Run::SyntaxError() {
     }
     if (report_ || replaying_error_) {
         Trace(1, "syntax error");
-        if (svc_.report_syntax_error)
-            svc_.report_syntax_error(trials_stopped_ ? kTrialsStoppedError : "syntax error", yychar_, &yylval, &yyposn);
+        const char* text = trials_stopped_ ? kTrialsStoppedError : "syntax error";
+        if (svc_.report_syntax_error && refused >= 0)
+            svc_.report_syntax_error(text, yylexq.yylexemes[refused], &yylexq.yylvals[refused],
+                                     &yylexq.yylpsns[refused]);
+        else if (svc_.report_syntax_error)
+            svc_.report_syntax_error(text, yychar_, &yylval, &yyposn);
         ++yynerrs;
     }
     replaying_error_ = trials_stopped_ = false;
@@ -745,10 +762,12 @@ bool Run::FoldMisleadingQueued(int at) {
     return at >= 0 && misled_reach_ > errctx_lexeme_ && FoldQueued(at);
 }
 
-// Outside trial mode and outside the recovery window, a lookahead that the
-// grammar's services fold goes into the token after it.
-bool Run::FoldLookahead() {
-    if (!svc_.foldable || !svc_.fold || yyps->errflag != 0 || yychar_ <= 0 || !svc_.foldable(yychar_)) return false;
+// Outside trial mode and outside the recovery window (inside it with
+// `window`), a lookahead that the grammar's services fold goes into the
+// token after it.
+bool Run::FoldLookahead(bool window) {
+    if (!svc_.foldable || !svc_.fold || (yyps->errflag != 0 && !window) || yychar_ <= 0 || !svc_.foldable(yychar_))
+        return false;
     const int code = yychar_;
     const YYSTYPE value = yylval;
     const YYPOSN posn = yyposn;
@@ -759,14 +778,39 @@ bool Run::FoldLookahead() {
     return true;
 }
 
+// At a syntax error outside trials, with a foldable lookahead: the queue
+// index of the first token after it and the foldable ones right after it
+// when the grammar, in the states it stands in, refuses that token too
+// (folding mends nothing there); -1 otherwise.
+int Run::FoldLeavesError() {
+    if (!svc_.foldable || !svc_.fold || yyps->errflag != 0 || yychar_ <= 0 || !Foldable(yychar_)) return -1;
+    int ahead = 0;
+    int code = PeekAfterLookahead(ahead);
+    while (code > 0 && Foldable(code)) code = PeekAfterLookahead(++ahead);
+    if (code < 0) code = 0;
+    if (!Refuses(code)) return -1;
+    Trace(1, "folding the lookahead leaves the error at the token after it");
+    return yylexq.read + ahead;
+}
+
+// Whether the grammar, in the states it stands in, refuses a token of `code`
+// at once (by the tables; false when the look runs out of steps).
+bool Run::Refuses(int code) {
+    int budget = kFoldLookSteps;
+    const std::vector<int> stack(yyps->ss, yyps->ssp + 1);
+    return Reach(stack, &code, 0, 1, 1, budget) == 0 && budget >= 0;
+}
+
 // Whether the foldable lookahead just read is to go into the next token
 // (see DovGrammarServices::fold_follows): the grammar is not to decide by
 // it what the words around it mean. Met as a syntax error, it is folded
 // outside trials; under a trial the alternative fails at it, and where
-// every alternative does, it is folded when the trials end. Not in the
-// recovery window nor on the replay of a way to an error.
+// every alternative does, it is folded when the trials end; in the
+// recovery window, where the grammar meets no error, it is folded at once.
+// Not under a trial in the recovery window nor on the replay of a way to an
+// error.
 __attribute__((noinline)) bool Run::FoldableMisleads() {
-    if (yyps->errflag != 0 || yypath || replaying_error_) return false;
+    if ((yyps->errflag != 0 && Trial()) || yypath || replaying_error_) return false;
     if (svc_.fold_follows && svc_.fold_follows(yylval)) {
         Trace(1, "lookahead goes with a folded one");
         return true;

@@ -198,8 +198,12 @@ bool DovClauseHolder::JoinErrorText(int n, DovExpr* value) {
     // Only an error whose words are all items of its text.
     auto wholeText = [](DovExpr* error) { return error->Tokens().IsEmpty() && error->ArgSlots(0)->tokens.IsEmpty(); };
     if (presentText && !valueText && DovIsCopyMarker(value->Oper())) {
-        // A marker after an error: an item of the error's text.
+        // A marker after an error: an item of the error's text, after the
+        // words the recovery skipped before it.
         takeLifted(presentText, presentText->NumArgs());
+        std::vector<DovExpr*> skipped;
+        SplitSkippedWords(value, skipped);
+        for (DovExpr* item : skipped) presentText->AddArg(item);
         presentText->AddArg(value);
     } else if (valueText && !presentText && IsMarkerOrError(present) && wholeText(value)) {
         // An error after a marker: the marker is its text's first item, the

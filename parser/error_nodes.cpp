@@ -83,7 +83,47 @@ std::uint32_t FirstReadIndex(const std::vector<DovExpr*>& items) {
     return 0;
 }
 
+// An item of an error's text: one token, a word's spelling or a blank.
+DovExpr* ErrTextItem(DovToken* token) {
+    VString text;
+    if (token->code == SEP_SPACE) {
+        token->code = PRESERVED_SPACE;
+        token->image = " ";
+        text = " ";
+    } else if (token->code != CM_COMMENT) {
+        text = DovTokenSpelling(*token);
+        token->code = PRESERVED_STRING;
+        token->image = text;
+    }
+    DovExpr* item = new DovTokenString(text);
+    item->Tokens().AppendToken(token);
+    return item;
+}
+
 }  // namespace
+
+void SplitSkippedWords(DovExpr* marker, std::vector<DovExpr*>& items) {
+    if (!marker || !DovIsCopyMarker(marker->Oper()) || marker->NumArgs() == 0) return;
+    // The skipped words were items of an error's text: their tokens are the
+    // preserved ones; the marker's own words never are.
+    DovTokenList* lead = marker->LeadingTokens();
+    int skipped = 0, at = 0;
+    for (const DovToken* t : *lead) {
+        ++at;
+        if (t->code == PRESERVED_STRING || t->code == PRESERVED_SPACE) skipped = at;
+    }
+    for (; skipped > 0; --skipped) {
+        DovToken* token = lead->PopFront();
+        if (token->code == PRESERVED_STRING || token->code == PRESERVED_SPACE) {
+            // Made an item's token once already: it keeps its spelling.
+            DovExpr* item = new DovTokenString(token->image);
+            item->Tokens().AppendToken(token);
+            items.push_back(item);
+        } else {
+            items.push_back(ErrTextItem(token));
+        }
+    }
+}
 
 void DovParserImpl::ParserError(int level, const DovTxtPosn& position, const VString& text) {
     // A message without a place of its own stands at the token read last,
@@ -146,22 +186,11 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
     std::vector<DovExpr*> items;
     while (DovToken* token = tokens->PopFront()) {
         if (DovExpr* marker = parser->MarkerForErrorText(token)) {
+            SplitSkippedWords(marker, items);
             items.push_back(marker);
             continue;
         }
-        VString text;
-        if (token->code == SEP_SPACE) {
-            token->code = PRESERVED_SPACE;
-            token->image = " ";
-            text = " ";
-        } else if (token->code != CM_COMMENT) {
-            text = DovTokenSpelling(*token);
-            token->code = PRESERVED_STRING;
-            token->image = text;
-        }
-        DovExpr* item = new DovTokenString(text);
-        item->Tokens().AppendToken(token);
-        items.push_back(item);
+        items.push_back(ErrTextItem(token));
     }
     if (items.empty()) return;
     DovExpr* errNode = parser->errNode;

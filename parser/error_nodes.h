@@ -4,6 +4,8 @@
 // EX_EXEC_TOKEN_LIST of TOKEN_STRING items), so that no source text is lost.
 #pragma once
 
+#include <vector>
+
 #include "parser/grammar_types.h"
 
 class DovParserImpl;
@@ -56,6 +58,11 @@ void AttachDiscardedTokens(DovTokenList* tokens, const DovExpr* owner, int mode)
 // AttachErrTokens to keep the marker in the error's text as a node. True
 // when `node` is such a marker itself: it is then no longer the caller's.
 bool LiftMarkersForError(DovParserImpl* parser, DovExpr* node, DovTokenList& tokens);
+// The words a recovery skipped right before a marker stand in front of the
+// marker's own words (DovRecoveryShift). Where the marker becomes an item of
+// an error's text, they become items of their own in front of it (appended
+// to `items`), so that the marker begins with its own words again.
+void SplitSkippedWords(DovExpr* marker, std::vector<DovExpr*>& items);
 // True when `token` stands for a marker that LiftMarkersForError took out.
 bool IsLiftedMarker(const DovParserImpl* parser, const DovToken* token);
 // Where no error's text takes them, the markers that LiftMarkersForError took

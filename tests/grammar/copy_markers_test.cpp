@@ -477,7 +477,10 @@ TEST_F(CopyMembers, AMemberNextToASyntaxErrorOutsideTheProcedureDivisionStaysANo
                              {"MS", "           SELECT F3 ASSIGN TO \"F3\".\n"},
                              {"MN", "           COPY MC.\n           SELECT F4 ASSIGN TO \"F4\".\n"},
                              {"MC", "      * FIRST A COMMENT\n           SELECT F5 ASSIGN TO \"F5\" FILE STATUS IS FS.\n"},
-                             {"MP", "       01 E2 PIC X\n"}};
+                             {"MP", "       01 E2 PIC X\n"},
+                             {"MZ", ""},
+                             {"MNOTE", "      * ONLY A NOTE\n"},
+                             {"MV", "           VALUE \"A\"\n"}};
     auto program = [](const std::string& files, const std::string& entries) {
         return "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
                "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F1 ASSIGN TO \"F1\".\n" +
@@ -507,6 +510,30 @@ TEST_F(CopyMembers, AMemberNextToASyntaxErrorOutsideTheProcedureDivisionStaysANo
         {"a member whose last entry has no period, then another member",
          program("", "           COPY MP.\n           COPY MD.\n       01 B PIC 9.\n"),
          {"BEG snippet.cbl:13", "END MP.cpy:1", "BEG snippet.cbl:14", "END MD.cpy:1"}},
+        // The word after the member is refused as the member's first word
+        // would be: the error is that word's, and the member's ends are
+        // read before it as they stand.
+        {"a member right after a clause's keyword, the entry's period after it",
+         program("", "       01 E1 PIC 9 VALUE\n           COPY MZ.\n           .\n       01 B PIC 9.\n"),
+         {"BEG snippet.cbl:14", "END MZ.cpy:1"}},
+        {"two errors in one entry, then a member before its period",
+         program("", "       01 E1 PIC 9 VALUE 1 BADW VALUE\n           COPY MNOTE.\n           .\n"),
+         {"BEG snippet.cbl:14", "END MNOTE.cpy:1"}},
+        {"an entry cut after ASSIGN TO, the member a whole entry",
+         program("           SELECT G5 ASSIGN TO\n           COPY MS.\n", ""),
+         {"BEG snippet.cbl:8", "END MS.cpy:1"}},
+        // Words the recovery skips between members: items of the error's
+        // text of their own, each member found at its COPY's line.
+        {"words skipped between two members in an entry with an error",
+         program("", "       01 E1 PIC X BADW\n           COPY MNOTE.\n           BADW2\n           COPY MZ.\n"
+                     "           .\n"),
+         {"BEG snippet.cbl:14", "END MNOTE.cpy:1", "BEG snippet.cbl:16", "END MZ.cpy:1"}},
+        // A member that ends inside a clause that the recovery reads: its
+        // end goes into the text, as outside a recovery, and the word after
+        // it goes on with the clause.
+        {"a member's end inside a clause read after an error",
+         program("", "       01 E1 PIC X BADW\n           COPY MV.\n           C1\n           .\n"),
+         {"BEG snippet.cbl:14"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
