@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -181,8 +182,9 @@ public:
     // of statement lists filled or moved, and the tokens moved, to put the
     // markers in place. Set to 0 when a parse starts; tests bound it.
     std::uint64_t markerPlacementMoves = 0;
-    // The items the token adapter's looks past markers went through in the
-    // last parse. Set to 0 when a parse starts; tests bound it.
+    // The items the looks past markers went through in the last parse: the
+    // token adapter's, and a clause holder's look at the markers gathered in
+    // an entry. Set to 0 when a parse starts; tests bound it.
     std::uint64_t markerLookSteps = 0;
     // The definitions gone through and the nodes walked to resolve the
     // names of the last parse. Set to 0 when a parse starts; tests bound it.
@@ -254,8 +256,9 @@ public:
     // COPY, INCLUDE and REPLACE marker nodes taken out of a node that error
     // recovery throws away, each with the token that stands for its words
     // among that node's tokens (LiftMarkersForError), until the error's text
-    // takes them (AttachErrTokens).
-    std::vector<std::pair<DovToken*, DovExpr*>> errMarkers;
+    // takes them (AttachErrTokens). Looked up by the token: a run of N
+    // markers in one entry is gone through in time linear in N.
+    std::unordered_map<const DovToken*, DovExpr*> errMarkers;
 
     // Token adapter.
     DovTokenItem* pushedBack = nullptr; // delivered next without further processing
