@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -189,6 +190,17 @@ public:
     // The definitions gone through and the nodes walked to resolve the
     // names of the last parse. Set to 0 when a parse starts; tests bound it.
     std::uint64_t nameResolveSteps = 0;
+    // The declarations of the definitions of a qualifier with many
+    // homonyms, as a set, kept while no definition is made or destroyed
+    // (DovDefinitionGeneration): N uses qualified by a name defined N times
+    // look it up, not build it, each.
+    struct QualifierScopes {
+        bool built = false;
+        std::uint64_t generation = 0;
+        std::size_t definitions = 0;
+        std::unordered_set<const DovExpr*> scopes;
+    };
+    std::unordered_map<const DovSymTabElt*, QualifierScopes> qualifierScopes;
 
     // --- Symbols (symbols.cpp) -------------------------------------------
     // The element of a name as seen from the innermost open program; a new
@@ -198,6 +210,9 @@ public:
     // `program` is the program that encloses the use, when the caller
     // knows it (the resolution walk does); otherwise it is looked up.
     void SymTabQualResolve(DovNamedObjUse* use, DovExpr* program = nullptr);
+    // Keeps the candidates declared below a declaration of `qualifier`, a
+    // name with many definitions, looked up in qualifierScopes.
+    void RestrictToScopesOf(DovLinkList& candidates, const DovSymTabElt* qualifier);
 
     // --- Data description entries (data_entries.cpp) ---------------------
     int CheckLevelNumber(DovExpr* entry);
