@@ -265,29 +265,49 @@ BENCHMARK(BM_EmptyMembersInARow)
 
 // Args: the number of homonyms and their shape: 0, a field F in each of N
 // groups, used as `F OF Gn`; 1, a paragraph PX in each of N sections,
-// performed from its own section as `PX`. Each use finds its definition
-// below its qualifier (or in its section), not among every homonym. The
-// time per homonym.
+// performed from its own section as `PX`; 2, a subgroup H holding F in each
+// of N groups, used as `F OF H OF Gn`. Each use finds its definition below
+// a qualifier (or in its section), not among every homonym. The time per
+// homonym.
 void BM_QualifiedHomonyms(benchmark::State& state) {
     const long long count = state.range(0);
-    const bool paragraphs = state.range(1) == 1;
+    const long long shape = state.range(1);
     std::ostringstream text;
     text << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. DEEP.\n       DATA DIVISION.\n"
             "       WORKING-STORAGE SECTION.\n       01 W PIC X.\n";
-    if (!paragraphs)
-        for (long long i = 0; i < count; ++i) text << "       01 G" << i << ".\n           05 F PIC X.\n";
+    const char* group = shape == 2 ? ".\n           05 H.\n             10 F PIC X.\n" : ".\n           05 F PIC X.\n";
+    for (long long i = 0; shape != 1 && i < count; ++i) text << "       01 G" << i << group;
     text << "       PROCEDURE DIVISION.\n";
     for (long long i = 0; i < count; ++i) {
-        if (paragraphs)
+        if (shape == 1)
             text << "       S" << i << " SECTION.\n       PX.\n           PERFORM PX.\n";
         else
-            text << "           MOVE F OF G" << i << " TO W\n";
+            text << "           MOVE F OF " << (shape == 2 ? "H OF G" : "G") << i << " TO W\n";
     }
     text << "           .\n";
-    state.SetLabel(paragraphs ? "paragraph in each section" : "field in each group");
+    state.SetLabel(shape == 1   ? "paragraph in each section"
+                   : shape == 2 ? "subgroup in each group"
+                                : "field in each group");
     ParseTimed(state, "homonyms", text.str(), count, 0);
 }
-BENCHMARK(BM_QualifiedHomonyms)->ArgsProduct({{4000, 16000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QualifiedHomonyms)->ArgsProduct({{4000, 16000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// Arg: the number of tables in one group, each followed by an entry that
+// redefines it (`05 On PIC X(4) OCCURS 3.` / `05 Qn REDEFINES On PIC
+// X(12).`): the layout finds each redefined entry from its name, not by
+// going through the group. The time per pair.
+void BM_RedefinesInOneGroup(benchmark::State& state) {
+    const long long count = state.range(0);
+    std::ostringstream text;
+    text << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. REDEF.\n       DATA DIVISION.\n"
+            "       WORKING-STORAGE SECTION.\n       01 G.\n";
+    for (long long i = 0; i < count; ++i)
+        text << "           05 O" << i << " PIC X(4) OCCURS 3.\n           05 Q" << i << " REDEFINES O" << i
+             << " PIC X(12).\n";
+    text << "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    ParseTimed(state, "redefines", text.str(), count, 0);
+}
+BENCHMARK(BM_RedefinesInOneGroup)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 // Arg: the depth of `READ F AT END` levels under `ADD 1 TO X ON SIZE ERROR`,
 // with `NOT ON SIZE ERROR` after the innermost statement: each level's

@@ -180,15 +180,6 @@ void DovClauseHolder::SetClause(int n, DovExpr* value) {
 
 bool DovClauseHolder::JoinErrorText(int n, DovExpr* value) {
     if (!IsMarkerOrError(value)) return false;
-    // Gathered since the slot's value: only markers that found the slot
-    // taken, which go into the error's text after it, in their order.
-    for (const DovToken* t : gathered)
-        if (!IsLiftedMarker(WorkingParser, t)) return false;
-    const auto takeLifted = [this](DovExpr* text, int at) {
-        while (DovToken* t = gathered.PopFront())
-            if (DovExpr* marker = WorkingParser->MarkerForErrorText(t)) text->InsArg(marker, at++);
-        return at;
-    };
     // Only where the slot's value is the last clause set: the two stand next
     // to each other in the text, with no clause read between them.
     if (current->ArgSlots(n)->order != counter - 1) return false;
@@ -197,7 +188,24 @@ bool DovClauseHolder::JoinErrorText(int n, DovExpr* value) {
     DovExpr* valueText = ErrorTextOf(value);
     // Only an error whose words are all items of its text.
     auto wholeText = [](DovExpr* error) { return error->Tokens().IsEmpty() && error->ArgSlots(0)->tokens.IsEmpty(); };
-    if (presentText && !valueText && DovIsCopyMarker(value->Oper())) {
+    const bool markerAfterError = presentText && !valueText && DovIsCopyMarker(value->Oper());
+    const bool errorAfterMarker = valueText && !presentText && IsMarkerOrError(present) && wholeText(value);
+    const bool twoErrors = presentText && valueText && wholeText(value);
+    if (!markerAfterError && !errorAfterMarker && !twoErrors) return false;
+    // Gathered since the slot's value: only markers that found the slot
+    // taken, which go into the error's text after it, in their order. (Gone
+    // through only where they are then taken: a run of markers that meet a
+    // marker in the slot is gathered in time linear in its length.)
+    for (const DovToken* t : gathered) {
+        if (WorkingParser) ++WorkingParser->markerLookSteps;
+        if (!IsLiftedMarker(WorkingParser, t)) return false;
+    }
+    const auto takeLifted = [this](DovExpr* text, int at) {
+        while (DovToken* t = gathered.PopFront())
+            if (DovExpr* marker = WorkingParser->MarkerForErrorText(t)) text->InsArg(marker, at++);
+        return at;
+    };
+    if (markerAfterError) {
         // A marker after an error: an item of the error's text, after the
         // words the recovery skipped before it.
         takeLifted(presentText, presentText->NumArgs());
@@ -205,7 +213,7 @@ bool DovClauseHolder::JoinErrorText(int n, DovExpr* value) {
         SplitSkippedWords(value, skipped);
         for (DovExpr* item : skipped) presentText->AddArg(item);
         presentText->AddArg(value);
-    } else if (valueText && !presentText && IsMarkerOrError(present) && wholeText(value)) {
+    } else if (errorAfterMarker) {
         // An error after a marker: the marker is its text's first item, the
         // error takes the marker's slot and place in the clause order.
         DovArgSlot* slot = current->ArgSlots(n);
@@ -214,15 +222,13 @@ bool DovClauseHolder::JoinErrorText(int n, DovExpr* value) {
         valueText->InsArg(present, 0);
         takeLifted(valueText, 1);
         current->SetArg(n, value, order, 0);
-    } else if (presentText && valueText && wholeText(value)) {
+    } else {
         // Two errors: the second one's items follow the first one's.
         takeLifted(presentText, presentText->NumArgs());
         while (valueText->NumArgs() > 0)
             if (DovExpr* item = valueText->DelArg(0, 1, 0)) presentText->AddArg(item);
         if (WorkingParser) WorkingParser->ForgetNodesWithin(value);
         delete value;
-    } else {
-        return false;
     }
     return true;
 }

@@ -629,13 +629,11 @@ void DovParserImpl::MarkerLeftForError(const DovExpr* node, bool folded) {
 }
 
 DovExpr* DovParserImpl::TakeLiftedMarker(const DovToken* token) {
-    for (auto it = errMarkers.begin(); it != errMarkers.end(); ++it)
-        if (it->first == token) {
-            DovExpr* node = it->second;
-            errMarkers.erase(it);
-            return node;
-        }
-    return nullptr;
+    const auto it = errMarkers.find(token);
+    if (it == errMarkers.end()) return nullptr;
+    DovExpr* node = it->second;
+    errMarkers.erase(it);
+    return node;
 }
 
 DovExpr* DovParserImpl::MarkerForErrorText(DovToken* token) {

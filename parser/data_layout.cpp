@@ -449,19 +449,15 @@ DovExpr* FindPrecedingEntry(DovExpr* constEntry) {
 
 namespace {
 
-DovExpr* FindBelow(DovExpr* node, const DovExpr* def) {
-    if (!node) return nullptr;
-    switch (node->Oper()) {
-        case DECL_DD_LIST:
-            for (int i = 0; i < node->NumArgs(); ++i)
-                if (DovExpr* e = FindBelow(Arg(node, i), def)) return e;
-            return nullptr;
+// Whether a search of a group that goes down through `parent` goes on to
+// `node`: an item of a DECL_DD_LIST, or the entry or the item list of a
+// holder.
+bool LookedAtBelow(const DovExpr* parent, const DovExpr* node) {
+    switch (parent->Oper()) {
+        case DECL_DD_LIST: return true;
         case DECL_DD:
-        case DECL_DD_HIDDEN:
-            if (DovExpr* e = FindBelow(Arg(node, kHolderEntry), def)) return e;
-            return FindBelow(Arg(node, kHolderArgs), def);
-        case DECL_DD_ENTRY: return Arg(node, kDdDataName) == def ? node : nullptr;
-        default: return nullptr;
+        case DECL_DD_HIDDEN: return Arg(parent, kHolderEntry) == node || Arg(parent, kHolderArgs) == node;
+        default: return false;
     }
 }
 
@@ -472,15 +468,23 @@ DovExpr* DovFindDefInGroup(DovExpr* entry, DovExpr* use, int mode) {
     DovExpr* holder = entry ? entry->Parent() : nullptr;
     DovExpr* list = holder ? holder->Parent() : nullptr;
     if (!def || !list || list->Oper() != DECL_DD_LIST) return nullptr;
+    // The entry that names the definition is the definition's parent: the
+    // way up from it to the list is gone, not the list's entries (a run of
+    // REDEFINES entries would look through the list once each).
+    DovExpr* e = def->Parent();
     DovExpr* found = nullptr;
-    if (mode == 1) {
-        for (int i = 0; i < list->NumArgs() && !found; ++i) {
-            DovExpr* h = Arg(list, i);
-            DovExpr* e = IsHolder(h) ? Arg(h, kHolderEntry) : nullptr;
-            if (IsDataEntry(e) && Arg(e, kDdDataName) == def) found = e;
+    if (IsDataEntry(e) && Arg(e, kDdDataName) == def) {
+        if (mode == 1) {
+            DovExpr* h = e->Parent();
+            if (IsHolder(h) && Arg(h, kHolderEntry) == e && h->Parent() == list) found = e;
+        } else if (mode == 0) {
+            const DovExpr* node = e;
+            for (const DovExpr* p = node->Parent(); p && LookedAtBelow(p, node); node = p, p = p->Parent())
+                if (p == list) {
+                    found = e;
+                    break;
+                }
         }
-    } else if (mode == 0) {
-        found = FindBelow(list, def);
     }
     LAYOUT_TRACE(8, "group search for %s: %s\n", def->Image().CStr(), found ? "found" : "not found");
     return found;

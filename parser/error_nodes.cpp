@@ -329,7 +329,7 @@ bool LiftMarkersForError(DovParserImpl* parser, DovExpr* node, DovTokenList& tok
     }
     auto standIn = [parser, &tokens](DovExpr* marker, DovTokenList& at) {
         auto* token = new DovToken(SEP_COPY_INC, VString());
-        parser->errMarkers.emplace_back(token, marker);
+        parser->errMarkers.emplace(token, marker);
         at.AppendToken(token);
     };
     if (DovIsCopyMarker(node->Oper())) {
@@ -360,9 +360,7 @@ bool LiftMarkersForError(DovParserImpl* parser, DovExpr* node, DovTokenList& tok
 
 bool IsLiftedMarker(const DovParserImpl* parser, const DovToken* token) {
     if (!parser || !token || token->code != SEP_COPY_INC) return false;
-    for (const auto& lifted : parser->errMarkers)
-        if (lifted.first == token) return true;
-    return false;
+    return parser->errMarkers.contains(token);
 }
 
 void FoldLiftedMarkers(DovParserImpl* parser, DovTokenList& tokens) {

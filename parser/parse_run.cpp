@@ -352,6 +352,7 @@ int DovParserImpl::Parse(const char* fileName, DovExpr*& rootOut, DovTokenList* 
     markerPlacementMoves = 0;
     markerLookSteps = 0;
     nameResolveSteps = 0;
+    qualifierScopes.clear();
     rootOut = nullptr;
     messages = messageList;
     auto finish = [this](int status) {

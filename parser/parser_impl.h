@@ -22,6 +22,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -181,12 +183,24 @@ public:
     // of statement lists filled or moved, and the tokens moved, to put the
     // markers in place. Set to 0 when a parse starts; tests bound it.
     std::uint64_t markerPlacementMoves = 0;
-    // The items the token adapter's looks past markers went through in the
-    // last parse. Set to 0 when a parse starts; tests bound it.
+    // The items the looks past markers went through in the last parse: the
+    // token adapter's, and a clause holder's look at the markers gathered in
+    // an entry. Set to 0 when a parse starts; tests bound it.
     std::uint64_t markerLookSteps = 0;
     // The definitions gone through and the nodes walked to resolve the
     // names of the last parse. Set to 0 when a parse starts; tests bound it.
     std::uint64_t nameResolveSteps = 0;
+    // The declarations of the definitions of a qualifier with many
+    // homonyms, as a set, kept while no definition is made or destroyed
+    // (DovDefinitionGeneration): N uses qualified by a name defined N times
+    // look it up, not build it, each.
+    struct QualifierScopes {
+        bool built = false;
+        std::uint64_t generation = 0;
+        std::size_t definitions = 0;
+        std::unordered_set<const DovExpr*> scopes;
+    };
+    std::unordered_map<const DovSymTabElt*, QualifierScopes> qualifierScopes;
 
     // --- Symbols (symbols.cpp) -------------------------------------------
     // The element of a name as seen from the innermost open program; a new
@@ -196,6 +210,9 @@ public:
     // `program` is the program that encloses the use, when the caller
     // knows it (the resolution walk does); otherwise it is looked up.
     void SymTabQualResolve(DovNamedObjUse* use, DovExpr* program = nullptr);
+    // Keeps the candidates declared below a declaration of `qualifier`, a
+    // name with many definitions, looked up in qualifierScopes.
+    void RestrictToScopesOf(DovLinkList& candidates, const DovSymTabElt* qualifier);
 
     // --- Data description entries (data_entries.cpp) ---------------------
     int CheckLevelNumber(DovExpr* entry);
@@ -254,8 +271,9 @@ public:
     // COPY, INCLUDE and REPLACE marker nodes taken out of a node that error
     // recovery throws away, each with the token that stands for its words
     // among that node's tokens (LiftMarkersForError), until the error's text
-    // takes them (AttachErrTokens).
-    std::vector<std::pair<DovToken*, DovExpr*>> errMarkers;
+    // takes them (AttachErrTokens). Looked up by the token: a run of N
+    // markers in one entry is gone through in time linear in N.
+    std::unordered_map<const DovToken*, DovExpr*> errMarkers;
 
     // Token adapter.
     DovTokenItem* pushedBack = nullptr; // delivered next without further processing

@@ -302,6 +302,33 @@ void DovResolveProgramNames(const DovResolveWalkContext& context) {
     DovWalkEach(context.program, [&context](DovExpr* node) { return ResolveStep(node, &context); });
 }
 
+void DovParserImpl::RestrictToScopesOf(DovLinkList& candidates, const DovSymTabElt* qualifier) {
+    const std::vector<DovNamedObjDef*>& definitions = qualifier->Definitions();
+    QualifierScopes& known = qualifierScopes[qualifier];
+    if (!known.built || known.generation != DovDefinitionGeneration() || known.definitions != definitions.size()) {
+        known.built = true;
+        known.generation = DovDefinitionGeneration();
+        known.definitions = definitions.size();
+        known.scopes.clear();
+        for (DovNamedObjDef* qdef : definitions)
+            if (DovExpr* scope = DovNamedObjDeclForDef(qdef)) known.scopes.insert(scope);
+        nameResolveSteps += definitions.size();
+    }
+    // As DovRestrictDefs: a candidate stays when one of its holders, up to
+    // its program, is a scope of the qualifier.
+    DovLinkList kept;
+    for (const DovLink& cell : candidates) {
+        bool match = false;
+        for (DovExpr* p = cell.target ? cell.target->Parent() : nullptr; p && !match; p = p->Parent()) {
+            ++nameResolveSteps;
+            match = known.scopes.count(p) != 0;
+            if (p->Oper() == COBOL_PROGRAM) break;
+        }
+        if (match) kept.Append(cell);
+    }
+    candidates = kept;
+}
+
 void DovParserImpl::SymTabQualResolve(DovNamedObjUse* use, DovExpr* program) {
     // 1. Only a use can be resolved.
     if (!use || use->Oper() != NAMED_OBJ_USE) {
@@ -357,10 +384,27 @@ void DovParserImpl::SymTabQualResolve(DovNamedObjUse* use, DovExpr* program) {
     // or finds several.
     DovLinkList candidates;
     bool narrowed = false;  // the candidates are those after steps 7 and 8
+    int walked = -1;        // narrowed: the qualifier (its index in `names`) the walk applied
     if (element->Definitions().size() >= kManyHomonyms) {
         std::vector<DovExpr*> scopes;
         if (!plain && count >= 2) {
-            if (DovSymTabElt* qualifier = ElementOf(DovArgOrNull(names, kind == 1 ? 1 : count - 2))) {
+            // The walk goes below the qualifier with the fewest definitions
+            // (F OF H OF Gn, with H in every group too, below Gn's one
+            // group); the others are applied after it.
+            DovSymTabElt* qualifier = nullptr;
+            for (int k = 1; k < count; ++k) {
+                const int i = kind == 1 ? k : count - 1 - k;
+                DovSymTabElt* q = ElementOf(DovArgOrNull(names, i));
+                if (!q) {
+                    qualifier = nullptr;
+                    break;
+                }
+                if (!qualifier || q->Definitions().size() < qualifier->Definitions().size()) {
+                    qualifier = q;
+                    walked = i;
+                }
+            }
+            if (qualifier) {
                 for (const DovLink& q : qualifier->References())
                     if (DovNamedObjDef* qdef = AsDef(q.target))
                         if (DovExpr* scope = DovNamedObjDeclForDef(qdef)) scopes.push_back(scope);
@@ -393,14 +437,17 @@ void DovParserImpl::SymTabQualResolve(DovNamedObjUse* use, DovExpr* program) {
 
     // 7. Qualifiers, from the inside out.
     if (!plain && !(narrowed && candidates.IsEmpty())) {
-        // Narrowed, the innermost qualifier has been applied by the walk.
-        for (int k = narrowed ? 2 : 1; k < count; ++k) {
+        // Narrowed, one qualifier has been applied by the walk.
+        for (int k = 1; k < count; ++k) {
             const int i = kind == 1 ? k : count - 1 - k;
+            if (narrowed && i == walked) continue;
             DovSymTabElt* qualifier = ElementOf(DovArgOrNull(names, i));
-            if (qualifier)
-                DovRestrictDefs(candidates, qualifier->References());
-            else
+            if (!qualifier)
                 candidates.Clear();
+            else if (qualifier->Definitions().size() >= kManyHomonyms)
+                RestrictToScopesOf(candidates, qualifier);
+            else
+                DovRestrictDefs(candidates, qualifier->References());
         }
     }
     if (structureTrace)

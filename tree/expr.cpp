@@ -482,9 +482,34 @@ DovArgSlot* DovExprOper::ArgSlots(int i) const {
     return slots_.At(static_cast<std::size_t>(i));
 }
 
+namespace {
+
+// Where FindArg last found a node: a pass that replaces or removes the items
+// of one list in order (every item of a long DISPLAY) finds each next to the
+// one before, not by going through the list from its start. Only a guess,
+// checked against the slot before it is taken.
+thread_local const DovExprOper* lastFoundIn = nullptr;
+thread_local std::size_t lastFoundAt = 0;
+
+}  // namespace
+
 int DovExprOper::FindArg(const DovExpr* node) const {
-    for (std::size_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].arg == node) return static_cast<int>(i);
+    const std::size_t size = slots_.size();
+    if (lastFoundIn == this && size > 0) {
+        const std::size_t from = lastFoundAt < size ? lastFoundAt : size - 1;
+        const std::size_t to = from + 2 < size ? from + 2 : size;
+        for (std::size_t i = from; i < to; ++i)
+            if (slots_[i].arg == node) {
+                lastFoundAt = i;
+                return static_cast<int>(i);
+            }
+    }
+    for (std::size_t i = 0; i < size; ++i)
+        if (slots_[i].arg == node) {
+            lastFoundIn = this;
+            lastFoundAt = i;
+            return static_cast<int>(i);
+        }
     return -1;
 }
 

@@ -188,18 +188,46 @@ DovExpr* DovFullQualNameExpr(const DovExpr* node) {
     return list;
 }
 
+namespace {
+
+// The names DovFullQualNameExpr lists, read from the definitions without
+// making a list: a name use made and freed joins and leaves its element's
+// references, and a message per homonym of a name used many times would
+// then go through all of them.
+std::vector<VString> FullQualNames(const DovExpr* node) {
+    std::vector<VString> names;
+    DovNamedObjDef* def = CheckDef(node, "DovFullQualNameExpr: bad def node");
+    if (!def) return names;
+    const auto nameOf = [](DovNamedObjDef* d) {
+        DovSymTabElt* element = d->Element();
+        return element ? element->Name() : VString();
+    };
+    names.push_back(nameOf(def));
+    for (DovExpr* h = DovEnclosingNamedDecl(DovNamedObjDeclForDef(def)); h; h = DovEnclosingNamedDecl(h))
+        if (DovNamedObjDef* q = AsDef(DovNamedObjDefForDecl(h))) names.push_back(nameOf(q));
+    return names;
+}
+
+}  // namespace
+
 VString DovFullQualNameStr(const DovExpr* def) {
-    DovExpr* list = DovFullQualNameExpr(def);
-    VString text = DovQualNameStr(list);
-    delete list;
-    return text;
+    const std::vector<VString> names = FullQualNames(def);
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += " OF ";
+        text.append(names[i].CStr(), static_cast<std::size_t>(names[i].Len()));
+    }
+    return ToVString(text);
 }
 
 VString DovFullQualNameStr(const DovExpr* def, char separator) {
-    DovExpr* list = DovFullQualNameExpr(def);
-    VString text = DovQualNameStr(list, separator);
-    delete list;
-    return text;
+    const std::vector<VString> names = FullQualNames(def);
+    std::string text;
+    for (std::size_t i = names.size(); i-- > 0;) {
+        text.append(names[i].CStr(), static_cast<std::size_t>(names[i].Len()));
+        if (i > 0) text += separator;
+    }
+    return ToVString(text);
 }
 
 void DovRestrictDefs(DovLinkList& defs, const DovLinkList& quals) {

@@ -303,8 +303,9 @@ TEST_F(CopyMembers, TheMarkersOfOneSentenceTakeTheirPlacesInWorkInProportionToTh
 // no word stands between their markers, and the look past them to the next
 // word goes through the run once, not once for every marker of it, both in
 // the token adapter and in the grammar's look at whether a marker is to go
-// into the text. The work for four times the markers is about four times
-// the work.
+// into the text; and an entry whose clause slot for markers is taken
+// gathers the rest of the run without going through what it gathered
+// before. The work for four times the markers is about four times the work.
 TEST_F(CopyMembers, TheLookPastARunOfMarkersTakesWorkInProportionToItsLength) {
     enum Nodes { kEachMember, kNone, kFirstMember };  // the members' begins that are nodes of the tree
     struct Case {
