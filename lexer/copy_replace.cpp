@@ -118,7 +118,10 @@ std::size_t DovLexer::MatchPhrase(DovReplaceStage& stage, const std::vector<DovT
                 wordOpen = true;
             }
             const DovToken* word = stage.lookahead[w]->token;
-            if (fromPieces.size() == 1 && wordPieces.size() == 1) {
+            const auto whole = [](const std::vector<std::pair<int, int>>& pieces, const DovToken* t) {
+                return pieces.size() == 1 && pieces[0].first == 0 && pieces[0].second == t->image.Len();
+            };
+            if (whole(fromPieces, from[k]->token) && whole(wordPieces, word)) {
                 if (!SameWord(word, from[k]->token)) return 0;
             } else {
                 const auto [wb, we] = wordPieces[wp];
