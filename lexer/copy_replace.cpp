@@ -81,6 +81,109 @@ DovTokenItem* DovLexer::StageSource(bool memberStage) {
     return GetSpaceCollapsedRawTextWord();
 }
 
+// Where a comma or semicolon separates words with no blank after it, a
+// word written with one inside (XX,YY) is compared as the words it holds,
+// in the library text and in the FROM text alike: the offsets at which each
+// of its pieces begins and ends; one piece, the whole word, otherwise.
+void DovLexer::ComparedPieces(const DovToken* token, std::vector<std::pair<int, int>>& pieces) const {
+    pieces.clear();
+    const int n = token->image.Len();
+    const char* p = token->image.CStr();
+    const bool split = sepSpaceRequired == 0 && !execState && token->code == TK_CHAR_STRING;
+    int from = 0;
+    for (int i = 0; split && i < n; ++i)
+        if (IsStatementSeparator(p[i])) {
+            if (i > from) pieces.emplace_back(from, i);
+            from = i + 1;
+        }
+    if (n > from || pieces.empty()) pieces.emplace_back(from, n);
+}
+
+std::size_t DovLexer::MatchPhrase(DovReplaceStage& stage, const std::vector<DovTokenItem*>& from, bool memberStage) {
+    if (from.empty()) return 0;
+    std::vector<std::pair<int, int>> fromPieces, wordPieces;
+    std::size_t w = 0, wp = 0;  // the source word and its piece compared next
+    bool wordOpen = false;
+    for (std::size_t k = 0; k < from.size(); ++k) {
+        ComparedPieces(from[k]->token, fromPieces);
+        for (const auto& [fb, fe] : fromPieces) {
+            if (!wordOpen) {
+                if (w == stage.lookahead.size()) {
+                    if (IsBarrier(stage.lookahead.back())) return 0;
+                    stage.lookahead.push_back(StageSource(memberStage));
+                }
+                if (IsBarrier(stage.lookahead[w])) return 0;
+                ComparedPieces(stage.lookahead[w]->token, wordPieces);
+                wp = 0;
+                wordOpen = true;
+            }
+            const DovToken* word = stage.lookahead[w]->token;
+            const auto whole = [](const std::vector<std::pair<int, int>>& pieces, const DovToken* t) {
+                return pieces.size() == 1 && pieces[0].first == 0 && pieces[0].second == t->image.Len();
+            };
+            if (whole(fromPieces, from[k]->token) && whole(wordPieces, word)) {
+                if (!SameWord(word, from[k]->token)) return 0;
+            } else {
+                const auto [wb, we] = wordPieces[wp];
+                if (word->code != from[k]->token->code || we - wb != fe - fb ||
+                    std::memcmp(word->image.CStr() + wb, from[k]->token->image.CStr() + fb,
+                                static_cast<std::size_t>(fe - fb)) != 0)
+                    return 0;
+            }
+            if (++wp == wordPieces.size()) {
+                ++w;
+                wordOpen = false;
+            }
+        }
+    }
+    if (!wordOpen) return w;
+    // The FROM text ends inside a word: the rest of the word is read again as
+    // a word of its own.
+    DovTokenItem* rest = CutWord(stage.lookahead[w], wordPieces[wp - 1].second, wordPieces[wp].first);
+    stage.lookahead.insert(stage.lookahead.begin() + static_cast<std::ptrdiff_t>(w) + 1, rest);
+    return w + 1;
+}
+
+DovTokenItem* DovLexer::CutWord(DovTokenItem* item, int cut, int rest) {
+    DovToken* token = item->token;
+    const int len = token->image.Len();
+    const DovTxtPosn beg = token->Beg(), end = token->End();
+    const bool onLine = beg.IsSet() && end.IsSet() && beg.Line() == end.Line() &&
+                        end.Column() - beg.Column() == static_cast<std::uint32_t>(len);
+    auto at = [&](int offset) {
+        return onLine ? DovTxtPosn(beg.Line(), beg.Column() + static_cast<std::uint32_t>(offset), beg.FileIndex())
+                      : (offset == 0 ? beg : end);
+    };
+    auto* second = new DovTokenItem(
+        new DovToken(TK_CHAR_STRING, VString(token->image.CStr() + rest, len - rest), DovTxtPosnRange{at(rest), end}));
+    for (int i = cut; i < rest; ++i) {
+        DovToken* separator = new DovToken(token->image.CStr()[i] == ',' ? SEP_COMMA : SEP_SEMI, VString(),
+                                           DovTxtPosnRange{at(i), at(i + 1)});
+        second->list.AppendToken(separator);
+    }
+    token->image = VString(token->image.CStr(), cut);
+    token->range.end = at(cut);
+    return second;
+}
+
+DovTokenItem* DovLexer::RestWherePhraseStarts(const DovReplaceStage& stage, DovTokenItem* item) {
+    std::vector<std::pair<int, int>> pieces, first;
+    ComparedPieces(item->token, pieces);
+    if (pieces.size() < 2) return nullptr;
+    const char* text = item->token->image.CStr();
+    for (const DovReplacePhrase& phrase : stage.phrases) {
+        if (phrase.from.empty() || phrase.from[0]->token->code != TK_CHAR_STRING) continue;
+        ComparedPieces(phrase.from[0]->token, first);
+        const char* f = phrase.from[0]->token->image.CStr() + first[0].first;
+        const int length = first[0].second - first[0].first;
+        for (std::size_t i = 1; i < pieces.size(); ++i)
+            if (pieces[i].second - pieces[i].first == length &&
+                std::memcmp(text + pieces[i].first, f, static_cast<std::size_t>(length)) == 0)
+                return CutWord(item, pieces[0].second, pieces[1].first);
+    }
+    return nullptr;
+}
+
 DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
     for (;;) {
         DovTokenItem* item = nullptr;
@@ -99,25 +202,20 @@ DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
             // The phrases are tried in their order; the first whose whole
             // FROM text matches the words that follow wins.
             int matched = -1;
-            for (std::size_t p = 0; p < stage.phrases.size() && matched < 0; ++p) {
-                const std::vector<DovTokenItem*>& from = stage.phrases[p].from;
-                std::size_t k = 0;
-                for (; k < from.size(); ++k) {
-                    if (k == stage.lookahead.size()) {
-                        if (IsBarrier(stage.lookahead.back())) break;
-                        stage.lookahead.push_back(StageSource(memberStage));
-                    }
-                    const DovTokenItem* word = stage.lookahead[k];
-                    if (IsBarrier(word) || !SameWord(word->token, from[k]->token)) break;
+            std::size_t n = 0;  // the source words the match takes
+            for (std::size_t p = 0; p < stage.phrases.size() && matched < 0; ++p)
+                if (const std::size_t taken = MatchPhrase(stage, stage.phrases[p].from, memberStage)) {
+                    matched = static_cast<int>(p);
+                    n = taken;
                 }
-                if (!from.empty() && k == from.size()) matched = static_cast<int>(p);
-            }
             if (matched < 0) {
                 item = stage.lookahead.front();
                 stage.lookahead.pop_front();
+                // A match may begin inside the word (WW,XX): the word's
+                // first piece goes on alone and its rest is compared next.
+                if (DovTokenItem* rest = RestWherePhraseStarts(stage, item)) stage.lookahead.push_front(rest);
             } else {
                 const DovReplacePhrase& phrase = stage.phrases[static_cast<std::size_t>(matched)];
-                const std::size_t n = phrase.from.size();
                 if (traceFlags & 0x04) {
                     PrintTokenArray("**Match_FR:", phrase.from);
                     PrintTokenArray("**Match_TO:", phrase.to);

@@ -556,6 +556,19 @@ private:
 
     // COPY and REPLACE helpers.
     DovTokenItem* StageGet(DovReplaceStage& stage, bool memberStage);
+    // The number of source words that FROM text `from` matches at the front
+    // of the stage's lookahead (read further as needed), 0 when it does not
+    // match. A word it ends inside is cut there: its rest goes on as the
+    // next word.
+    std::size_t MatchPhrase(DovReplaceStage& stage, const std::vector<DovTokenItem*>& from, bool memberStage);
+    void ComparedPieces(const DovToken* token, std::vector<std::pair<int, int>>& pieces) const;
+    // The word `item` ends at offset `cut`; returned, the word from offset
+    // `rest` on, the separators between them in front of it.
+    DovTokenItem* CutWord(DovTokenItem* item, int cut, int rest);
+    // Where a phrase's FROM text may begin at a later piece of `item`'s
+    // word, the word is cut after its first piece and the rest returned;
+    // null otherwise.
+    DovTokenItem* RestWherePhraseStarts(const DovReplaceStage& stage, DovTokenItem* item);
     // Whether the replacing stages hand every word on as it comes: no phrase
     // at work, nothing held, no trace of the word layers. GetRpldTextWord
     // then reads the space-collapsing layer itself.

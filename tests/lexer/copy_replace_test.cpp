@@ -309,6 +309,64 @@ TEST_F(CopyReplace, ACommaOrSemicolonAgainstAStatementsWordSeparatesItWhereNoSpa
                               "SEP_DOT", "SEP_COPY_EOF", "{STMT_INLINED_COPY_END DEC.cpy 1}"}));
 }
 
+// Where a comma or semicolon needs no space after it, a word of the library
+// text written with one inside (WW,XX;YY) holds several words for the
+// matching, as it does for the program, and so does a word of the FROM
+// text: a phrase matches from any of its pieces on, and the word's rest
+// reads on after the replaced piece. Where a space must follow, the word is
+// one word.
+TEST_F(CopyReplace, AWordWithAGluedCommaOrSemicolonMatchesAsTheWordsItHolds) {
+    struct Case {
+        std::string member;
+        std::string phrase;
+        V mf;     // the words where no space is required
+        V ansi;   // where it is
+    } const cases[] = {
+        {"DISPLAY XX,YY.", "XX BY ZZ", {"DISPLAY", "ZZ", "YY"}, {"DISPLAY", "XX,YY"}},
+        {"DISPLAY XX;YY.", "==XX== BY ==ZZ==", {"DISPLAY", "ZZ", "YY"}, {"DISPLAY", "XX;YY"}},
+        {"DISPLAY WW,XX.", "XX BY ZZ", {"DISPLAY", "WW", "ZZ"}, {"DISPLAY", "WW,XX"}},
+        {"DISPLAY WW,XX;YY.", "XX BY ZZ", {"DISPLAY", "WW", "ZZ", "YY"}, {"DISPLAY", "WW,XX;YY"}},
+        {"DISPLAY WW,XX,YY.", "==XX YY== BY ==ZZ==", {"DISPLAY", "WW", "ZZ"}, {"DISPLAY", "WW,XX,YY"}},
+        {"DISPLAY XX, YY.", "==XX,YY== BY ==ZZ==", {"DISPLAY", "ZZ"}, {"DISPLAY", "XX", "YY"}},
+        {"DISPLAY XX;YY.", "==XX,YY== BY ==ZZ==", {"DISPLAY", "ZZ"}, {"DISPLAY", "XX;YY"}},
+        {"DISPLAY XX,YY.", "==XX,YY== BY ==ZZ==", {"DISPLAY", "ZZ"}, {"DISPLAY", "ZZ"}},
+        {"DISPLAY XX,YY.", "QQ BY ZZ", {"DISPLAY", "XX,YY"}, {"DISPLAY", "XX,YY"}},
+        {"DISPLAY XXX,YY.", "XX BY ZZ", {"DISPLAY", "XXX,YY"}, {"DISPLAY", "XXX,YY"}},
+        {"01 P PIC ZZ,ZZ9.", "XX BY ZZ", {"01", "P", "PIC", "ZZ,ZZ9"}, {"01", "P", "PIC", "ZZ,ZZ9"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member + " / " + c.phrase);
+        Member("SEP.cpy", Fixed(c.member));
+        for (const int required : {0, 1}) {
+            ASSERT_TRUE(Open(Fixed("COPY SEP REPLACING " + c.phrase + ".")));
+            lexer.sepSpaceRequired = required;
+            V words;
+            for (const std::string& w : ReadWords())
+                if (w != "SEP_DOT" && w.rfind("SEP_", 0) != 0 && w[0] != '{') words.push_back(w);
+            EXPECT_EQ(words, required ? c.ansi : c.mf) << "space required: " << required;
+        }
+    }
+    // The rest of a word cut for a match keeps its place and its separator.
+    Member("SEP.cpy", Fixed("DISPLAY WW,XX."));
+    ASSERT_TRUE(Open(Fixed("COPY SEP REPLACING WW BY ZZ.")));
+    lexer.sepSpaceRequired = 0;
+    std::vector<ItemPtr> items;
+    for (int guard = 0; guard < 100; ++guard) {
+        items.emplace_back(lexer.GetCopylessTextWord());
+        if (items.back()->token->code == SEP_EOF) break;
+        if (DovExpr* node = lexer.TakeMarkerNode(items.back()->token->code)) nodes.emplace_back(node);
+    }
+    const DovTokenItem* rest = nullptr;
+    for (const ItemPtr& item : items)
+        if (item->token->code == TK_CHAR_STRING && item->token->image == "XX") rest = item.get();
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest->token->Beg().Column(), 18u);
+    EXPECT_EQ(rest->token->End().Column(), 20u);
+    bool comma = false;
+    for (const DovToken* t : rest->list) comma = comma || (t->code == SEP_COMMA && t->Beg().Column() == 17u);
+    EXPECT_TRUE(comma);
+}
+
 // Every word of a replacing text stands where the text it replaces stood,
 // begin and end: found there, and a node made of such words spans that
 // text. A word that is not replaced keeps its own place.
