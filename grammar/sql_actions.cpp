@@ -215,6 +215,15 @@ YYSTYPE DovExecSqlError(DovGrammarReduction& r) {
         posn = nullptr;
     }
     r.reduce_posn = 0;
+    // The error node now stands in the block, in front of its END-EXEC: what
+    // recovery discards from here on (a second error within the silent
+    // window) goes to a fresh pending node, never into this one behind
+    // END-EXEC.
+    if (DovParserImpl* p = WorkingParser; p && p->errNode == error) {
+        p->errNode = nullptr;
+        p->errSkipNode = GenErrNode(p);
+        p->errValueNode = nullptr;
+    }
     return exec;
 }
 

@@ -285,7 +285,9 @@ public:
     // null when the node has no place in a parent.
     DovArgSlot* SetSlotOrder(int order);
 
-    // The tokens in front of the first argument, or the node's own list.
+    // The tokens in front of the first argument, or the node's own list
+    // when it has none or its first slot is derived (a member's end node):
+    // a derived slot's tokens are neither printed nor placed.
     DovTokenList* LeadingTokens();
 
     // Slot record i for 0 <= i < NumArgs(), read straight from the slot

@@ -326,7 +326,7 @@ void DovGatherComments(DovExpr* node, DovTokenList* list) {
 }
 
 DovTokenList* DovExpr::LeadingTokens() {
-    if (NumArgs() > 0) return &ArgSlots(0)->tokens;
+    if (NumArgs() > 0 && !DovOperArgIsDerived(Oper(), 0)) return &ArgSlots(0)->tokens;
     return &Tokens();
 }
 

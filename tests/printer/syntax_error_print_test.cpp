@@ -222,6 +222,31 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
          "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n           COPY KO.\n"
          "       P1.\n           STOP RUN.\n",
          {{"KO", "      * OUTER\n           COPY KE.\n"}, {"KE", "       PROCEDURE DIVISION.\n"}}},
+        // An EXEC SQL block whose SQL is a syntax error, its END-EXEC in a
+        // member: the words a second error skipped after the block went into
+        // the block's error text, in front of END-EXEC, and the member's
+        // file came out empty.
+        {"words skipped after an EXEC SQL block whose END-EXEC a member holds",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       WORKING-STORAGE SECTION.\n           EXEC SQL SELECT A\n           WHERE B = :B\n"
+         "           COPY KX.\n           STOP RUN.\n" +
+             std::string(kProcedure) + "           STOP RUN.\n",
+         {{"KX", "           END-EXEC\n"}}},
+        {"words skipped after an EXEC SQL block in the procedure division read as entries",
+         kHead + std::string("       01 D PIC 9\n       PROCEDURE DIVISION.\n           EXEC SQL SELECT A\n"
+                             "           WHERE B = :B\n           COPY KX.\n           STOP RUN.\n"),
+         {{"KX", "           END-EXEC\n"}}},
+        // A member's text that error recovery put in front of its end node
+        // stood in a slot that is neither printed nor placed: only the
+        // blank run up to the member's end brought its last line back.
+        {"a member's comment line first, cut into an entry after PIC behind an entry without its period",
+         kHead + std::string("       01 D1 PIC 9\n           05 D2 PIC COPY KV.\n") + kProcedure +
+             "           STOP RUN.\n",
+         {{"KV", "      * MEMBER KV\n            VALUE 1\n"}}},
+        {"a member's comment line first, in a clause member COPYed by another, after an entry without its period",
+         kHead + std::string("       01 D1 PIC 9\n           05 D2 COPY KW\n              .\n") + kProcedure +
+             "           STOP RUN.\n",
+         {{"KW", "            PIC\n            COPY KV.\n"}, {"KV", "      * MEMBER KV\n            PIC 9\n"}}},
         {"EXEC ends a nested member, the stray word after it in the member around it",
          kHead + std::string(kProcedure) + "           COPY KM.\n           RETURN END-EXEC\n           STOP RUN.\n",
          {{"KM", "           COPY KN.\n           REDEFINES CICS\n"}, {"KN", "           EXEC\n"}}},

@@ -102,6 +102,12 @@ const char* const kMorePieces[] = {
     "END-EXEC",
 };
 
+// EXEC blocks over several lines, one line each: the lines a COPY statement
+// may stand between, or a member may hold.
+const char* const kSqlLines[] = {"EXEC SQL", "SELECT A", "INTO :A", "FROM T", "WHERE B = :B", "END-EXEC", "END-EXEC."};
+const char* const kCicsLines[] = {"EXEC CICS READ", "FILE('F')", "INTO(A)", "LENGTH(", "LENGTH OF A)",
+                                  "RIDFLD(B)", "END-EXEC", "END-EXEC."};
+
 // Paragraph and section headers, written in area A.
 const char* const kHeaders[] = {"P3.", "P4.", "S1 SECTION.", "P3"};
 
@@ -128,6 +134,7 @@ SmallProgram SmallPrograms::Next() {
     p.free = free_;
     floating_ = p.lang == "mf";
     depth_ = 0;
+    statementMembers_.clear();
     wide_ = Chance(2);
 
     // Each line is drawn in turn, so that the draws come in the text's
@@ -136,7 +143,16 @@ SmallProgram SmallPrograms::Next() {
     auto lines = [&](int area, std::initializer_list<const char*> texts) {
         for (const char* t : texts) text += Line(area, t);
     };
-    lines(0, {"IDENTIFICATION DIVISION.", "PROGRAM-ID. T."});
+    // A member at the start of the file: comment lines only, empty, or the
+    // division's header.
+    switch (Chance(5) ? Pick(3) : 3) {
+        case 0: text += MemberOfLines({}, p.members); break;
+        case 1: text += MemberOfLines({"IDENTIFICATION DIVISION."}, p.members); break;
+        case 2: text += MemberOfLines({"IDENTIFICATION DIVISION.", "PROGRAM-ID. T."}, p.members); break;
+        default: break;
+    }
+    if (text.find("IDENTIFICATION") == std::string::npos) lines(0, {"IDENTIFICATION DIVISION."});
+    if (text.find("PROGRAM-ID") == std::string::npos) lines(0, {"PROGRAM-ID. T."});
     if (wide_) {
         if (Chance(4))
             text += MemberOfLines({"ENVIRONMENT DIVISION."}, p.members);
@@ -172,7 +188,10 @@ SmallProgram SmallPrograms::Next() {
     for (int i = 0; i < entries; ++i) text += Chance(3) ? Copy(true, p.members) : Entry();
     lines(0, {"PROCEDURE DIVISION.", "P1."});
     const int statements = 1 + Pick(wide_ ? 9 : 7);
-    for (int i = 0; i < statements; ++i) text += Chance(3) ? Copy(false, p.members) : Statement();
+    for (int i = 0; i < statements; ++i)
+        text += execBlocks_ && wide_ && Chance(8) ? ExecBlock(p.members)
+                : Chance(3)                          ? Copy(false, p.members)
+                                                     : Statement();
     lines(1, {"STOP RUN."});
     lines(0, {"P2."});
     lines(1, {"EXIT."});
@@ -182,16 +201,28 @@ SmallProgram SmallPrograms::Next() {
     }
     // Whole programs from one member, COPYed with REPLACING in front of the
     // program's END PROGRAM or behind it.
+    bool ended = false;  // END PROGRAM written
     if (wide_ && Chance(5)) {
         const std::string name = "C" + std::to_string(++copies_);
-        p.members[name] = Line(0, "IDENTIFICATION DIVISION.") + Line(0, "PROGRAM-ID. NAME.") +
-                          Line(0, "PROCEDURE DIVISION.") + Line(1, "EXIT PROGRAM.") + Line(0, "END PROGRAM NAME.");
+        std::string program = Line(0, "IDENTIFICATION DIVISION.") + Line(0, "PROGRAM-ID. NAME.") +
+                              Line(0, "PROCEDURE DIVISION.");
+        // Its statements COPY a member of their own, or not.
+        if (membersTwice_ && Chance(3)) program += CopyOf(kStatementMember, true, p.members);
+        program += Line(1, "EXIT PROGRAM.") + Line(0, "END PROGRAM NAME.");
+        if (Chance(4)) program.pop_back();
+        p.members[name] = program;
         const int copies = 1 + Pick(2);
         const bool inside = Chance(2);
         if (!inside) lines(0, {"END PROGRAM T."});
         for (int i = 0; i < copies; ++i)
             text += Line(0, "COPY " + name + " REPLACING ==NAME== BY ==S" + std::to_string(++names_) + "==.");
         if (inside) lines(0, {"END PROGRAM T."});
+        ended = true;
+    }
+    // A member at the end of the file: statements, or after END PROGRAM.
+    if (Chance(6)) {
+        if (!ended && Chance(3)) lines(0, {"END PROGRAM T."});
+        text += Copy(false, p.members);
     }
     // Line ends of two characters, and a last line without its line end.
     if (Chance(10)) {
@@ -295,6 +326,8 @@ std::string SmallPrograms::Statement() {
     if (Chance(12)) return CommentLine("NOTE");
     if (wide_ && Chance(10)) return Continued();
     if (wide_ && Chance(10)) return Line(0, kHeaders[Pick(static_cast<int>(std::size(kHeaders)))]);
+    if (Chance(16) && !free_ && !numbered_)
+        return PeriodAt(11, Chance(2) ? "MOVE A TO B" : "MOVE A TO", Chance(2) ? 72 : 73);
     if (wide_ && Chance(2)) return Line(1, kMorePieces[Pick(static_cast<int>(std::size(kMorePieces)))]);
     return Line(1, kProcedurePieces[Pick(static_cast<int>(std::size(kProcedurePieces)))]);
 }
@@ -310,9 +343,67 @@ std::string SmallPrograms::Entry() {
         case 1: return Line(area, text);
         default:
             if (free_ || numbered_) return Line(area, text + " .");
-            const std::string line = std::string(area == 0 ? 7 : 11, ' ') + text;
-            return line + std::string(72 - line.size(), ' ') + ".\n";
+            return PeriodAt(area == 0 ? 7 : 11, text, Chance(2) ? 72 : 73);
     }
+}
+
+// `text` from column `at` + 1 with a period in column `column` (72: the
+// last of area B; 73: past it, no longer program text).
+std::string SmallPrograms::PeriodAt(std::size_t at, const std::string& text, std::size_t column) {
+    const std::string line = std::string(at, ' ') + text;
+    return line + std::string(column - 1 - line.size(), ' ') + ".\n";
+}
+
+// An EXEC SQL or EXEC CICS block over several lines, with or without its
+// END-EXEC: COPY statements stand between its lines, behind a line's text,
+// or hold some of its lines; members of comments only or empty among them.
+std::string SmallPrograms::ExecBlock(std::map<std::string, std::string>& members) {
+    std::vector<std::string> block;
+    if (Chance(2)) {
+        block.push_back(Chance(3) ? "EXEC SQL SELECT A" : "EXEC SQL");
+        for (const char* part : {"SELECT A", "INTO :A", "FROM T", "WHERE B = :B"})
+            if (!Chance(3) && !(block[0].size() > 8 && std::string(part) == "SELECT A")) block.push_back(part);
+    } else {
+        block.push_back(Chance(3) ? "EXEC CICS READ FILE('F')" : "EXEC CICS READ");
+        for (const char* part : {"FILE('F')", "INTO(A)", "LENGTH(", "LENGTH OF A)", "RIDFLD(B)"}) {
+            const std::string option = part;
+            if (option == "FILE('F')" && block[0].size() > 14) continue;
+            if (option == "LENGTH OF A)" && block.back() != "LENGTH(") continue;
+            if (option == "LENGTH(" ? Chance(3) : !Chance(4)) block.push_back(option);
+        }
+    }
+    if (!Chance(5)) block.push_back(Chance(2) ? "END-EXEC" : "END-EXEC.");
+
+    std::vector<std::string> lines;  // the program's lines, without their layout
+    for (std::size_t i = 0; i < block.size();) {
+        std::string copy;
+        if (Chance(3)) {
+            // A member of the next one or two lines.
+            const std::string name = "C" + std::to_string(++copies_);
+            std::string member = Chance(3) ? CommentLine("MEMBER " + name) : "";
+            for (int n = 1 + Pick(2); n > 0 && i < block.size(); --n) member += Line(1, block[i++]);
+            if (Chance(8)) member.pop_back();
+            members[name] = member;
+            copy = "COPY " + name + ".";
+        } else if (Chance(6)) {
+            const std::string name = "C" + std::to_string(++copies_);
+            members[name] = Chance(2) ? CommentLine("MEMBER " + name) : "";
+            copy = "COPY " + name + ".";
+        } else {
+            lines.push_back(block[i++]);
+        }
+        if (copy.empty()) continue;
+        if (!lines.empty() && Chance(4) && lines.back().size() + copy.size() < 40)
+            lines.back() += " " + copy;
+        else
+            lines.push_back(copy);
+    }
+    std::string text;
+    for (const std::string& l : lines) {
+        if (Chance(10)) text += CommentLine("IN EXEC");
+        text += Line(1, l);
+    }
+    return text;
 }
 
 // A COPY statement and its member: zero to two lines, a comment line first
@@ -334,6 +425,9 @@ std::string SmallPrograms::MemberOfLines(std::initializer_list<const char*> text
 }
 
 std::string SmallPrograms::CopyOf(int kind, bool nested, std::map<std::string, std::string>& members) {
+    // A member of statements COPYed once more.
+    if (membersTwice_ && kind == kStatementMember && !nested && !statementMembers_.empty() && Chance(10))
+        return Line(1, "COPY " + statementMembers_[static_cast<std::size_t>(Pick(static_cast<int>(statementMembers_.size())))] + ".");
     const std::string name = "C" + std::to_string(++copies_);
     ++depth_;
     std::string member = Chance(3) ? CommentLine("MEMBER " + name) : "";
@@ -352,6 +446,7 @@ std::string SmallPrograms::CopyOf(int kind, bool nested, std::map<std::string, s
     --depth_;
     if (wide_ && !member.empty() && member.back() == '\n' && Chance(6)) member.pop_back();
     members[name] = member;
+    if (kind == kStatementMember && !nested) statementMembers_.push_back(name);
 
     // The statement on one line, or its REPLACING phrase or its period on
     // the next ones.
@@ -359,7 +454,8 @@ std::string SmallPrograms::CopyOf(int kind, bool nested, std::map<std::string, s
     if (wide_ && Chance(4)) {
         const char* const replacing[] = {"REPLACING ==A== BY ==B==", "REPLACING A BY B",
                                          "REPLACING ==MOVE A== BY ==DISPLAY==", "REPLACING ==D1== BY ==E1== B BY A",
-                                         "REPLACING ==PIC 9== BY ==PIC X==", "REPLACING ==MOVE A", "REPLACING ==.== BY ==. =="};
+                                         "REPLACING ==PIC 9== BY ==PIC X==", "REPLACING ==MOVE A", "REPLACING ==.== BY ==. ==",
+                                         "REPLACING ==TO== BY ==TO B==", "REPLACING ==.== BY ====", "REPLACING ==A TO== BY ==A TO .=="};
         const std::string phrase = replacing[Pick(static_cast<int>(std::size(replacing)))];
         if (phrase == "REPLACING ==MOVE A")
             statement.insert(statement.end(), {phrase, "TO B== BY ==DISPLAY A=="});  // over a line end

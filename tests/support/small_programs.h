@@ -7,8 +7,10 @@
 // receiver, other statements; between the lines stand COPY statements of
 // members of zero to two such lines, some with a comment line first. Their
 // data division has entries with and without their period, some with the
-// period in column 73, where it is no longer program text, and COPY
-// statements of members of such entries.
+// period in column 72 or 73, where it is no longer program text, and COPY
+// statements of members of such entries. A member may open the file (comment
+// lines only, or the IDENTIFICATION DIVISION header) or end it, behind the
+// last paragraph or behind END PROGRAM.
 //
 // Half of them reach further: SPECIAL-NAMES clauses, SEARCH, READ, STRING, UNSTRING and arithmetic
 // with their conditional phrases, PERFORM VARYING, REPLACE, paragraph and
@@ -20,8 +22,13 @@
 // behind the text, in the free format, or under another dialect (mf with
 // floating comments, vsii); some with line ends of two characters or no
 // line end after their last line. Members may hold the ENVIRONMENT
-// DIVISION header, a SELECT entry or its end, or a whole program, COPYed
-// with REPLACING in front of END PROGRAM or behind it.
+// DIVISION header, a SELECT entry or its end, or a whole program (with a
+// member of its own, with or without its last line end), COPYed with
+// REPLACING in front of END PROGRAM or behind it. EXEC SQL and EXEC CICS
+// blocks run over several lines, with or without END-EXEC, COPY statements
+// between their lines or behind a line's text, members holding some of their
+// lines, or comment lines only (DrawExecBlocks). A member of statements may
+// be COPYed twice (DrawMembersTwice).
 #pragma once
 
 #include <cstddef>
@@ -31,6 +38,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace vemlo_test {
 
@@ -46,6 +54,16 @@ struct SmallProgram {
 class SmallPrograms {
 public:
     explicit SmallPrograms(std::uint32_t start) : random_(start) {}
+    // EXEC SQL and EXEC CICS blocks over several lines, cut by COPY
+    // statements (ExecBlock), among the statements drawn: off unless asked
+    // for, since members inside a block that has no END-EXEC, or whose
+    // options a member ends, still print back wrong from source.
+    void DrawExecBlocks(bool on) { execBlocks_ = on; }
+    // A member of statements COPYed a second time, or inside a member of a
+    // whole program COPYed twice: off unless asked for,
+    // since such a member can still print back from source with another text
+    // under its second COPY statement.
+    void DrawMembersTwice(bool on) { membersTwice_ = on; }
     SmallProgram Next();
 
 private:
@@ -66,17 +84,22 @@ private:
     std::string CommentLine(const std::string& what);
     std::string Continued();
     std::string SpecialNamesClause();
+    std::string PeriodAt(std::size_t at, const std::string& text, std::size_t column);
+    std::string ExecBlock(std::map<std::string, std::string>& members);
 
     std::mt19937 random_;
     int names_ = 0;
     int copies_ = 0;
     int sequence_ = 0;
     int depth_ = 0;          // members being drawn, one inside the other
+    std::vector<std::string> statementMembers_;  // of this program, COPYed from the program
     bool free_ = false;      // the free format
     bool numbered_ = false;  // text in columns 1-6 and 73-80
     bool tabs_ = false;      // tabs among the blanks
     bool floating_ = false;  // comments behind the text (*>)
     bool wide_ = false;      // the further statements, members and layouts
+    bool execBlocks_ = false;
+    bool membersTwice_ = false;
 };
 
 // The start value and the number of programs a test draws: its own unless
