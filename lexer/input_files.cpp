@@ -188,8 +188,18 @@ bool DovLexer::PushInput(const VString& name, int kind, VString& path, const Dov
         return false;
     }
 
-    DovNoteOpenedFile(opened.CStr(), 0);
+    // A position holds the file's index in 16 bits, the last value naming
+    // no file: a run reads at most that many distinct files less one (the
+    // first index names none either).
     int index = DovSrcFileNames().FindOrAdd(opened, false, true);
+    if (index < 0 || index >= DovTxtPosn::kNoFile) {
+        Report(MSG_ERR, at.IsSet() ? at : CurrentPosn(),
+               DovFormat("Cannot read '%s': one run reads at most %d distinct source files", opened.CStr(),
+                         DovTxtPosn::kNoFile - 1));
+        delete in;
+        return false;
+    }
+    DovNoteOpenedFile(opened.CStr(), 0);
     in->fileIndex = static_cast<std::uint32_t>(index);
     // This reading of the file replaces a text kept of an earlier one.
     DovForgetSourceText(in->fileIndex);
