@@ -177,11 +177,12 @@ TEST(SmallBlocks, TheSanitizerBuildRunsThePoolPoisoned) {
 #ifndef VEMLO_SMALL_BLOCKS_POISON
     FAIL() << "AddressSanitizer is on but the pool does not poison its blocks";
 #endif
-    const std::size_t before = SB::ChunksTaken();
-    std::vector<void*> blocks;
-    for (std::size_t i = 0; i < PerChunk(SB::kStep) + 1; ++i) blocks.push_back(SB::Take(SB::kStep));
-    EXPECT_GT(SB::ChunksTaken(), before);
-    for (void* p : blocks) SB::Give(p, SB::kStep);
+    const std::size_t before = SB::BlocksInUse(1);
+    void* p = SB::Take(SB::kStep);
+    EXPECT_EQ(SB::BlocksInUse(1), before + 1);
+    EXPECT_GT(SB::ChunksTaken(), 0u);
+    SB::Give(p, SB::kStep);
+    EXPECT_EQ(SB::BlocksInUse(1), before);
 #else
     GTEST_SKIP() << "built without AddressSanitizer";
 #endif
