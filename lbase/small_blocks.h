@@ -230,15 +230,19 @@ private:
 };
 
 // The class-specific operators of a record whose memory comes from
-// DovSmallBlocks (place inside the class body).
+// DovSmallBlocks (place inside the class body). A block is aligned to
+// kStep only: a class that needs more alignment has `new` pick the aligned
+// form, which is deleted here, so that it does not compile.
 #define VEMLO_SMALL_BLOCK_OPERATORS                                                             \
     static void* operator new(std::size_t size) { return DovSmallBlocks::Take(size); }          \
+    static void* operator new(std::size_t, std::align_val_t) = delete;                           \
     static void operator delete(void* p, std::size_t size) noexcept { DovSmallBlocks::Give(p, size); }
 
 // An allocator for standard containers whose arrays come from
 // DovSmallBlocks (arrays above the largest class go to the global heap).
 template <typename T>
 struct DovSmallBlockAllocator {
+    static_assert(alignof(T) <= DovSmallBlocks::kStep, "small blocks are aligned to DovSmallBlocks::kStep only");
     using value_type = T;
     DovSmallBlockAllocator() = default;
     template <typename U>

@@ -38,16 +38,11 @@ const DovPrettyPrinter& Settings() { return DovPrintSettings(); }
 bool Trace() { return (Settings().debug_flags & DOV_PDBG_CHARS) != 0; }
 
 void RecordBeg(DovExpr* node) {
-    if (!Settings().gen_posn) return;
-    const DovPrintState& st = DovPrinting;
-    node->GenBeg().posn = static_cast<std::uint32_t>(st.charCount) & 0xffffffu;
-    node->GenBeg().flag = static_cast<std::uint8_t>(st.g_xpos);
-    node->GenEnd().flag = static_cast<std::uint8_t>(st.g_xs);
+    if (Settings().gen_posn) DovRecordGenBeg(node);
 }
 
 void RecordEnd(DovExpr* node) {
-    if (!Settings().gen_posn) return;
-    node->GenEnd().posn = static_cast<std::uint32_t>(DovPrinting.charCount) & 0xffffffu;
+    if (Settings().gen_posn) DovRecordGenEnd(node);
 }
 
 void TraceEnter(DovExpr* node, int src) {
@@ -1522,4 +1517,59 @@ void DovInstallPrintOperations() {
     DovPrintKeptWords = SrcPrintKeptWords;
     DovBeforePrintArgument = BeforeArgument;
     DovAfterPrintArguments = AfterArguments;
+}
+
+// --- generated positions ----------------------------------------------------
+
+namespace {
+
+// The output offset, when it fits the 24 bits of a word below the unset
+// mark.
+bool GenOffsetFits(std::int64_t at) { return at >= 0 && at < DovGenPosn::kUnset; }
+bool GenByteFits(int value) { return value >= 0 && value <= 0xff; }
+
+void UnsetGenPosn(DovExpr* node) {
+    node->GenBeg() = DovGenPosn{};
+    node->GenEnd() = DovGenPosn{};
+}
+
+// The words of `node` are left unset: the first time in a pass, a warning.
+void GenPosnDoesNotFit(DovExpr* node) {
+    UnsetGenPosn(node);
+    DovPrintState& st = DovPrinting;
+    if (st.genPosnFull) return;
+    st.genPosnFull = true;
+    node->AddPError(MSG_WARN,
+                    DovFormat("generated positions are not recorded past offset %u, column 255 or level 255 of "
+                              "the output (offset %lld, column %d, level %d here)",
+                              DovGenPosn::kUnset - 1, static_cast<long long>(st.charCount), st.g_xpos, st.g_xs));
+}
+
+}  // namespace
+
+void DovRecordGenBeg(DovExpr* node) {
+    const DovPrintState& st = DovPrinting;
+    if (!GenOffsetFits(st.charCount) || !GenByteFits(st.g_xpos) || !GenByteFits(st.g_xs)) {
+        GenPosnDoesNotFit(node);
+        return;
+    }
+    node->GenBeg().posn = static_cast<std::uint32_t>(st.charCount);
+    node->GenBeg().flag = static_cast<std::uint8_t>(st.g_xpos);
+    node->GenEnd().flag = static_cast<std::uint8_t>(st.g_xs);
+}
+
+void DovRecordGenEnd(DovExpr* node) {
+    const std::int64_t at = DovPrinting.charCount;
+    if (!node->GenBeg().IsSet()) {
+        UnsetGenPosn(node);
+    } else if (!GenOffsetFits(at)) {
+        GenPosnDoesNotFit(node);
+    } else {
+        node->GenEnd().posn = static_cast<std::uint32_t>(at);
+    }
+}
+
+void DovRecordGenPlace(DovExpr* node) {
+    DovRecordGenBeg(node);
+    if (node->GenBeg().IsSet()) node->GenEnd().posn = node->GenBeg().posn;
 }

@@ -45,6 +45,7 @@ void Prepare(int column, int level, int keepGenGen) {
     st.skipNewline = 0;
     st.line_no = 1;
     st.charCount = 0;
+    st.genPosnFull = false;
     DovResumeAfterCopybook = -1;
 }
 

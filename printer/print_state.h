@@ -149,6 +149,7 @@ struct DovPrintState {
     int gen_gen = 0;                          // the line holds generated or changed text
     int line_no = 1;                          // line of the current output file, from 1
     std::int64_t charCount = 0;               // characters written since the pass began
+    bool genPosnFull = false;                 // a generated position did not fit its word (warned)
     DovTxtPosn last_line_src_posn;            // source position of the text being copied
     char lastChar = 0;                        // the last character handed to PutcLine
     // The text of the next line end written, where copied source text gives
@@ -270,3 +271,16 @@ void Putc(char ch);
 // so that no option value can make the formatting read a missing argument
 // or produce a runaway text.
 VString DovFormatSequenceNumber(const VString& format, long long number);
+
+// Generated positions (the printer's gen_posn setting): the output offset in
+// the low 24 bits of a node's begin and end words, in the byte the column
+// (begin word) and the indentation level (end word) at the node's begin.
+// DovRecordGenBeg stores them at the current output place; an offset, column
+// or level that does not fit leaves both words unset, and the pass warns
+// once. DovRecordGenEnd stores the end offset of a node whose begin word is
+// set, or unsets it. Neither wraps a value.
+void DovRecordGenBeg(DovExpr* node);
+void DovRecordGenEnd(DovExpr* node);
+// Both words of `node` at the current output place, as DovRecordGenBeg
+// stores the begin (an argument printed as nothing).
+void DovRecordGenPlace(DovExpr* node);

@@ -555,8 +555,8 @@ void DovExprOper::SetArg(int i, DovExpr* node, int order, int code) {
         if (!s->arg && (node->NumArgs() == 0 || !IsAtOrAbove(node))) {
             s->arg = node;
             node->parent_ = this;
-            if (order >= 0) s->order = static_cast<std::int16_t>(order);
-            if (code != 0) s->code = static_cast<std::int16_t>(code);
+            if (order >= 0) s->order = order;
+            if (code != 0) SetSlotCode(*s, code);
             return;
         }
     }
@@ -585,8 +585,13 @@ void DovExprOper::SetArgChecked(int i, DovExpr* node, int order, int code) {
         s->arg = node;
         if (node) node->parent_ = this;
     }
-    if (order >= 0) s->order = static_cast<std::int16_t>(order);
-    if (code != 0) s->code = static_cast<std::int16_t>(code);
+    if (order >= 0) s->order = order;
+    if (code != 0) SetSlotCode(*s, code);
+}
+
+void DovExprOper::RefuseSlotCode(int code) const {
+    Report(MSG_SEVERE, "DovExprOper::SetArg",
+           DovFormat("slot code %d does not fit 16 bits; the slot keeps its code", code));
 }
 
 void DovExprOper::SetArgNoDel(int i, DovExpr* node) {

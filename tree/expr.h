@@ -93,8 +93,13 @@ struct DovArgSlot {
 
     DovTokenList tokens;
     DovExpr* arg = nullptr;
+    // The clause order grows with the source (a paragraph whose clauses go
+    // into lists takes any number of them), so it has 32 bits; the record
+    // is 24 bytes with them as with 16.
+    std::int32_t order = -1;
+    // An operation code or mark the filler attaches (0: none), in 16 bits:
+    // SetArg and the TIC reader refuse a code outside them.
     std::int16_t code = 0;
-    std::int16_t order = -1;
     // Set for a record that lives in a slot array, which no one hands to
     // SetArg(i, record) or deletes; clear for one of its own.
     const bool in_array = false;
@@ -247,6 +252,9 @@ public:
     // with 0xAA before it is given back, so a stale pointer never reads
     // plausible data.
     static void* operator new(std::size_t size);
+    // Blocks are aligned to DovSmallBlocks::kStep: a node class that needs
+    // more does not compile.
+    static void* operator new(std::size_t, std::align_val_t) = delete;
     static void operator delete(void* p, std::size_t size);
 
     // Header fields.
@@ -461,6 +469,14 @@ private:
     bool IsAtOrAbove(const DovExpr* node) const;
     // SetArg with every check, hook and report.
     [[gnu::noinline]] void SetArgChecked(int i, DovExpr* node, int order, int code);
+    // Stores a slot code given to SetArg, or refuses one outside 16 bits.
+    void SetSlotCode(DovArgSlot& slot, int code) const {
+        if (code >= INT16_MIN && code <= INT16_MAX)
+            slot.code = static_cast<std::int16_t>(code);
+        else
+            RefuseSlotCode(code);
+    }
+    [[gnu::cold, gnu::noinline]] void RefuseSlotCode(int code) const;
     // InsArg with every check, hook and report.
     [[gnu::noinline]] void InsArgChecked(DovExpr* node, int pos);
     // DelArg with every check, hook and report.
@@ -483,7 +499,7 @@ private:
 // Every node pays for the header, so each 8 bytes of it count.
 static_assert(sizeof(void*) != 8 || sizeof(DovExpr) <= 40, "DovExpr grew past 40 bytes");
 static_assert(sizeof(void*) != 8 || sizeof(DovExprOper) <= 56, "DovExprOper grew past 56 bytes");
-static_assert(sizeof(void*) != 8 || sizeof(DovArgSlot) <= 32, "DovArgSlot grew past 32 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(DovArgSlot) <= 24, "DovArgSlot grew past 24 bytes");
 
 inline int DovExpr::NumArgs() const {
     return has_slots_ ? static_cast<int>(static_cast<const DovExprOper*>(this)->slots_.size()) : 0;

@@ -71,7 +71,7 @@ DovArgSlot* DovExpr::SetSlotOrder(int order) {
     int i = FindMe(nullptr);
     if (i < 0) return nullptr;
     DovArgSlot* slot = parent_->ArgSlots(i);
-    slot->order = static_cast<std::int16_t>(order);
+    slot->order = order;
     return slot;
 }
 

@@ -257,8 +257,15 @@ char DovExpr::GetTicTree(std::istream& in, DovExpr*& root, VString& error) {
     for (int i = 0; i < name_count; ++i) {
         VString name;
         if (char r = name.GetTicCounted(in, error)) return r;
-        // A name the table has no room for maps to no file (-1).
-        state.file_map.push_back(DovSrcFileIndexOf(name));
+        // A position holds a file index in 16 bits: a name the table has
+        // no room for is refused, as its positions would name no file.
+        const int index = DovSrcFileIndexOf(name);
+        if (index < 0) {
+            error = DovFormat("DovExpr::GetTicTree: no index left for file '%s': %s", name.CStr(),
+                              DovTooManySrcFilesText().CStr());
+            return TIC_BAD_INDEX;
+        }
+        state.file_map.push_back(index);
     }
     state.map.map = state.file_map.data();
     state.map.count = static_cast<int>(state.file_map.size());
@@ -380,8 +387,13 @@ char DovExprOper::GetTic(std::istream& is, VString& message) {
         // Slot codes may be negative: the reader takes what the writer wrote.
         if ((r = GetTicIntNo(is, code, true, ':', message))) break;
         if ((r = GetTicIntNo(is, order, true, ':', message))) break;
+        if (code < INT16_MIN || code > INT16_MAX) {
+            message = DovFormat("DovExprOper::GetTic: slot code %d does not fit 16 bits", code);
+            r = TIC_BAD_FORMAT;
+            break;
+        }
         s->code = static_cast<std::int16_t>(code);
-        s->order = static_cast<std::int16_t>(order);
+        s->order = order;
         if ((r = s->tokens.GetTic(is, message))) break;
         int c = is.get();
         if (c == '0') {

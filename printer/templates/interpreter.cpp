@@ -606,13 +606,7 @@ char TemplateRun::Run(const char* tmpl) {
                 }
                 if (item.ch == '=')
                     Error(MSG_WARN, DovFormat("PrettyPrint: arg #%d must not be NULL", index));
-                if (arg && DovPrintSettings().gen_posn) {
-                    const std::uint32_t at = static_cast<std::uint32_t>(DovPrinting.charCount) & 0xffffff;
-                    arg->GenBeg().posn = at;
-                    arg->GenBeg().flag = static_cast<std::uint8_t>(Col());
-                    arg->GenEnd().posn = at;
-                    arg->GenEnd().flag = static_cast<std::uint8_t>(DovPrinting.g_xs);
-                }
+                if (arg && DovPrintSettings().gen_posn) DovRecordGenPlace(arg);
                 const char stop = reader.SkipPart(false);
                 if (!stop) {
                     Error(MSG_ERR, "PrettyPrint: conditional expression not closed with '}'");

@@ -3,6 +3,9 @@
 // lexer switches that SOURCE-COMPUTER and SPECIAL-NAMES imply.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/grammar/data_fixture.h"
 #include "tree/oper.h"
 
@@ -549,6 +552,35 @@ TEST(EnvShapes, SplitKeysAndLockPhrases) {
                          "FCX_LOCK_MODE_WITH(FCX_MANUAL,FCX_LOCK_ON_RECORD)",
                          "FCX_LOCK_MODE_WITH(FCX_MANUAL,FCX_LOCK_ON_RECORD)",
                      }));
+}
+
+}  // namespace
+
+namespace {
+
+// A paragraph whose clauses go into lists takes any number of them, and
+// numbers them all in one count, by which a print from source puts them in
+// the order written: past 32,767 clauses the numbers go on rising (an
+// ALPHABET clause before and after 33,000 CLASS clauses).
+TEST(EnvShapes, ClauseOrdersOfALongParagraphKeepRising) {
+    constexpr int kClasses = 33000;
+    std::vector<std::string> body{"ENVIRONMENT DIVISION.", "SPECIAL-NAMES.", "    ALPHABET A1 IS NATIVE"};
+    for (int i = 0; i < kClasses; ++i) body.push_back("    CLASS C" + std::to_string(i) + " IS 'A'");
+    body.push_back("    ALPHABET A2 IS NATIVE.");
+    std::vector<std::string> lines(std::begin(kId), std::end(kId));
+    lines.insert(lines.end(), body.begin(), body.end());
+    auto p = ParseCobol(lines);
+    ASSERT_EQ(p.SyntaxErrors(), 0);
+    DovExpr* classes = FindOper(p.root, SNX_CLASS_LIST);
+    DovExpr* alphabets = FindOper(p.root, SNX_ALPHABET_LIST);
+    ASSERT_NE(classes, nullptr);
+    ASSERT_NE(alphabets, nullptr);
+    ASSERT_EQ(classes->NumArgs(), kClasses);
+    ASSERT_EQ(alphabets->NumArgs(), 2);
+    const int first = alphabets->SlotAt(0)->order;
+    EXPECT_GE(first, 0);
+    for (int i = 0; i < kClasses; ++i) ASSERT_EQ(classes->SlotAt(i)->order, first + 1 + i) << "class " << i;
+    EXPECT_EQ(alphabets->SlotAt(1)->order, first + 1 + kClasses);
 }
 
 }  // namespace

@@ -170,6 +170,24 @@ TEST(SmallBlocks, ChunksOfALongRunStayAlignedAndApart) {
     for (unsigned char* p : blocks) SB::Give(p, size);
 }
 
+// A build with AddressSanitizer runs the pool (with its poisoning), so that
+// the sanitizer's test pass sees the chunks, their reuse and the regions.
+TEST(SmallBlocks, TheSanitizerBuildRunsThePoolPoisoned) {
+#if defined(__SANITIZE_ADDRESS__) && !defined(VEMLO_SMALL_BLOCKS_OFF)
+#ifndef VEMLO_SMALL_BLOCKS_POISON
+    FAIL() << "AddressSanitizer is on but the pool does not poison its blocks";
+#endif
+    const std::size_t before = SB::BlocksInUse(1);
+    void* p = SB::Take(SB::kStep);
+    EXPECT_EQ(SB::BlocksInUse(1), before + 1);
+    EXPECT_GT(SB::ChunksTaken(), 0u);
+    SB::Give(p, SB::kStep);
+    EXPECT_EQ(SB::BlocksInUse(1), before);
+#else
+    GTEST_SKIP() << "built without AddressSanitizer";
+#endif
+}
+
 #ifdef VEMLO_SMALL_BLOCKS_POISON
 // Under AddressSanitizer the pool keeps every byte that no block in use
 // covers poisoned: a stale pointer into a block given back, a write past the

@@ -485,3 +485,43 @@ TEST_F(LexerTest, ExcludedKeywordsStayUnreservedForTheProcess) {
 }
 
 }  // namespace
+
+namespace {
+
+// A position keeps a file's index in 16 bits, the last value naming no
+// file: once a run has read that many distinct files, the next one is
+// refused with a message (its matches could not name it), a main file and
+// a member alike, while a file read before still opens. In a child, as the
+// table of file names is the process's.
+TEST_F(LexerTest, ARunReadsNoMoreFilesThanAPositionCanName) {
+    const std::string main = dir.Write("main.cbl", "       MAIN-LINE.\n");
+    const std::string other = dir.Write("other.cbl", "       OTHER-LINE.\n");
+    dir.Write("MEMBER.cpy", "       MEMBER-LINE.\n");
+    const vemlo_test::ChildResult child = vemlo_test::RunInChild([&] {
+        ASSERT_EQ(lexer.SetInput(main.c_str()), 0);
+        lexer.CloseInput();
+        DovNameTable& names = DovSrcFileNames();
+        for (int i = names.Count(); i < DovTxtPosn::kNoFile; ++i)
+            names.FindOrAdd(VString(DovFormat("filler-%d.cbl", i)), false, true);
+        ASSERT_EQ(names.Count(), DovTxtPosn::kNoFile);
+        Messages().clear();
+        EXPECT_EQ(lexer.SetInput(other.c_str()), 11);
+        EXPECT_EQ(lexer.inputLevel, 0);
+        ASSERT_EQ(lexer.SetInput(main.c_str()), 0);
+        EXPECT_LT(lexer.current->posn.FileIndex(), DovTxtPosn::kNoFile);
+        VString opened;
+        SetList(lexer.copyDirs, {dir.Path()});
+        EXPECT_FALSE(lexer.PushInput("MEMBER", STMT_INLINED_COPY_END, opened, DovTxtPosn(1, 8, 1), "MEMBER"));
+        EXPECT_EQ(lexer.inputLevel, 1);
+        const std::string limit = ": more than 65534 source files in one run";
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
+                                      "970@0:Cannot open main file '" + other + "' for input" + limit,
+                                      "969@1:Cannot find/open file 'MEMBER' in directories on Copylib path" + limit,
+                                  }));
+        std::exit(testing::Test::HasFailure() ? 1 : 0);
+    });
+    EXPECT_TRUE(child.exited) << child.err;
+    EXPECT_EQ(child.exit_status, 0) << child.out << child.err;
+}
+
+}  // namespace

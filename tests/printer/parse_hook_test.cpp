@@ -170,6 +170,14 @@ TEST_F(ParseHook, EveryUseThatNeedsTheWholeTreeRunsThePassFirst) {
         {"slot order", [](DovExpr*) { g_entry->Args(2)->SetSlotOrder(2); }},
         {"comment", [](DovExpr*) { DovAddComment(g_entry->Args(2), "C"); }},
         {"reset from source", [](DovExpr*) { DovResetFromSrc(g_entry); }},
+        {"text of a leaf", [](DovExpr*) { g_entry->Args(2)->SetImage("Y"); }},
+        // Taking a child into another tree takes it out of its slot first.
+        {"moving a child into another tree", [](DovExpr*) {
+             auto* other = new DovExprOper(STMT_LIST);
+             other->AddArg(g_entry->Args(2));
+             EXPECT_EQ(g_entry->Args(2), nullptr);
+             delete other;
+         }},
         // The pass sees the word the transformation takes out: its gap
         // token starts where the word ends.
         {"changing transformation over the tree", [](DovExpr* root) {

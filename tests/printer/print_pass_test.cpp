@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "printer/templates/print_templates.h"
 #include "tests/printer/printer_fixture.h"
@@ -178,6 +179,43 @@ TEST(PrintPass, GeneratedPositionsHoldOffsetColumnAndLevel) {
     // The final line end comes from the pass, after the root.
     EXPECT_EQ(list->GenEnd().posn, static_cast<std::uint32_t>(text.Len() - 1));
     delete list;
+}
+
+// A word holds the offset in 24 bits and the column or level in a byte: a
+// node whose begin does not fit (here the level inside 300 nested IF
+// statements) keeps both words unset, never a wrapped value, and the pass
+// warns once; the nodes that fit keep theirs.
+TEST(PrintPass, GeneratedPositionsThatDoNotFitAreLeftUnsetWithAWarning) {
+    ResetPrintState();
+    DovPrettyPrinterImpl printer;
+    printer.gen_posn = 1;
+    constexpr int kDepth = 300;
+    DovExprOper* move = Move("A", "B");
+    DovExpr* inner = move;
+    std::vector<DovExpr*> ifs;
+    for (int i = 0; i < kDepth; ++i) {
+        inner = new DovExprOper(STMT_IF, new DovCharString("C"), inner);
+        ifs.push_back(inner);
+    }
+    VString text;
+    DovTokenList messages;
+    ASSERT_EQ(printer.PrintToString(text, inner, &messages), 0);
+    int warnings = 0;
+    for (const DovToken* t : messages)
+        warnings += std::string(t->image.CStr()).find("generated positions are not recorded past offset 16777214, "
+                                                      "column 255 or level 255") != std::string::npos;
+    EXPECT_EQ(warnings, 1) << Texts(messages).size();
+    DovExpr* outer = ifs.back();
+    EXPECT_TRUE(outer->GenBeg().IsSet());
+    EXPECT_TRUE(outer->GenEnd().IsSet());
+    EXPECT_EQ(outer->GenBeg().posn, 0u);
+    for (DovExpr* node : {static_cast<DovExpr*>(move), move->Args(0), ifs.front()}) {
+        EXPECT_FALSE(node->GenBeg().IsSet()) << node->GenBeg().posn;
+        EXPECT_FALSE(node->GenEnd().IsSet()) << node->GenEnd().posn;
+        EXPECT_EQ(node->GenBeg().flag, 0);
+        EXPECT_EQ(node->GenEnd().flag, 0);
+    }
+    delete inner;
 }
 
 TEST(FragmentPrint, MovesThePositionsBehindTheFragmentByItsGrowth) {

@@ -317,6 +317,51 @@ TEST(DovExprOper, SlotEditing) {
     EXPECT_EQ(move.FindArg(&list), -1);
 }
 
+// A clause order counts the clauses of one entry, which a long paragraph
+// takes past 16 bits: it is kept whole. A slot code is an operation code or
+// a mark: one outside 16 bits is refused with a report, on the quick way of
+// SetArg (an empty slot, a child without a parent) and the checked one.
+TEST(DovExprOper, ClauseOrdersPast16BitsAreKeptAndWideCodesRefused) {
+    MessageCapture cap;
+    DovExprOper move(STMT_MOVE);
+    move.SetArg(0, new DovCharString("X"), 40000, 7);
+    EXPECT_EQ(move.ArgSlots(0)->order, 40000);
+    move.SetArg(0, new DovCharString("Y"), 70000, 0);
+    EXPECT_EQ(move.ArgSlots(0)->order, 70000);
+    EXPECT_EQ(move.Args(1), nullptr);
+    auto* z = new DovCharString("Z");
+    move.SetArg(1, z, -1, 0);
+    EXPECT_EQ(z->SetSlotOrder(2147483647), move.ArgSlots(1));
+    EXPECT_EQ(move.ArgSlots(1)->order, 2147483647);
+    EXPECT_EQ(cap.Joined(), "");
+    struct Case {
+        int slot;
+        int code;
+    };
+    for (const Case c : {Case{0, 40000}, Case{1, -32769}, Case{0, 65536}}) {
+        SCOPED_TRACE(c.code);
+        cap.Clear();
+        const int before = move.ArgSlots(c.slot)->code;
+        // Slot 0 is refilled (the checked way), slot 1 kept.
+        if (c.slot == 0)
+            move.SetArg(0, new DovCharString("W"), -1, c.code);
+        else
+            move.SetArg(1, z, -1, c.code);
+        EXPECT_NE(cap.Joined().find(DovFormat("slot code %d does not fit 16 bits", c.code).CStr()), std::string::npos)
+            << cap.Joined();
+        EXPECT_EQ(move.ArgSlots(c.slot)->code, before);
+    }
+    // The quick way: an empty slot of a new node.
+    cap.Clear();
+    DovExprOper fresh(STMT_MOVE);
+    fresh.SetArg(0, new DovCharString("V"), 32768, 40000);
+    EXPECT_NE(cap.Joined().find("slot code 40000 does not fit 16 bits"), std::string::npos) << cap.Joined();
+    EXPECT_EQ(fresh.ArgSlots(0)->code, 0);
+    EXPECT_EQ(fresh.ArgSlots(0)->order, 32768);
+    fresh.SetArg(1, new DovCharString("U"), -1, -32768);
+    EXPECT_EQ(fresh.ArgSlots(1)->code, -32768);
+}
+
 TEST(DovExprOper, StoringANodeInItsOwnSlotKeepsIt) {
     DovExprOper move(STMT_MOVE);
     auto* x = new DovCharString("X");

@@ -15,7 +15,7 @@ std::vector<int> Orders(const DovSlotArray& a) {
 }
 
 void Tag(DovArgSlot& s, int tag) {
-    s.order = static_cast<std::int16_t>(tag);
+    s.order = tag;
     if (tag % 10 == 3) s.tokens.AddNewToken(TK_USER_DEFD_WORD, DovNullPosn, DovFormat("T%d", tag));
 }
 
@@ -88,9 +88,34 @@ TEST(SlotArrayDeathTest, ARecordKeptAcrossAGrowthIsReported) {
     node->AddArg(new DovCharString("C"));
     std::vector<DovExpr*> others;
     for (int i = 0; i < 32; ++i) others.push_back(new DovExprOper(EX_LIST, new DovNullNode, new DovNullNode));
-    EXPECT_DEATH((void)*static_cast<volatile std::int16_t*>(&kept->order), "use-after-poison");
+    EXPECT_DEATH((void)*static_cast<volatile std::int32_t*>(&kept->order), "use-after-poison");
     for (DovExpr* o : others) delete o;
     delete node;
+}
+
+// What the pool hands out for the tree is poisoned when it goes back: a
+// node deleted, a record of its own that SetArg took (its contents moved,
+// the record deleted), and the long text of a string that was given
+// another.
+TEST(SlotArrayDeathTest, BlocksOfTheTreeGivenBackAreReported) {
+    DovExpr* node = new DovExprOper(EX_LIST, new DovCharString("A"), nullptr);
+    DovExpr* leaf = node->Args(0);
+    delete node;
+    EXPECT_DEATH((void)*reinterpret_cast<volatile char*>(leaf), "use-after-poison");
+    EXPECT_DEATH((void)*reinterpret_cast<volatile char*>(node), "use-after-poison");
+
+    DovExprOper from(EX_LIST, new DovCharString("A"), new DovCharString("B"));
+    DovExprOper to(STMT_MOVE);
+    DovArgSlot* record = from.DelArgSlot(1, 1, 0);
+    ASSERT_NE(record, nullptr);
+    to.SetArg(0, record);
+    ASSERT_NE(to.Args(0), nullptr);
+    EXPECT_DEATH((void)*static_cast<volatile std::int32_t*>(&record->order), "use-after-poison");
+
+    VString text("a text longer than a short string keeps");
+    const char* old = text.CStr();
+    text = VString("another text, as long or longer than the first");
+    EXPECT_DEATH((void)*static_cast<const volatile char*>(old), "use-after-poison");
 }
 #endif
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <string>
@@ -82,6 +84,49 @@ TEST(TicTree, WriteReadWriteIsIdentical) {
     delete back;
 }
 
+// Clause orders past 16 bits (a paragraph of many clauses) are written and
+// read back whole.
+TEST(TicTree, ClauseOrdersPast16BitsRoundTrip) {
+    DovExpr* tree = Fixture();
+    DovExpr* move = tree->Args(0);
+    move->Args(0)->SetSlotOrder(70000);
+    move->ArgSlots(1)->order = 2147483647;
+    const std::string first = Write(tree);
+    DovExpr* back = nullptr;
+    VString error;
+    ASSERT_EQ(Read(first, back, error), 0) << error;
+    EXPECT_EQ(back->Args(0)->ArgSlots(0)->order, 70000);
+    EXPECT_EQ(back->Args(0)->ArgSlots(1)->order, 2147483647);
+    EXPECT_EQ(Write(back), first);
+    delete tree;
+    delete back;
+}
+
+// A position holds a file index in 16 bits: a stored tree that names a file
+// when the run has no index left for it is refused, not read with positions
+// that name no file. In a child: the table of file names is the process's.
+TEST(TicTreeDeathTest, AFileWithNoIndexLeftIsRefused) {
+    EXPECT_EXIT(
+        {
+            DovNameTable& names = DovSrcFileNames();
+            for (int i = names.Count(); i < DovTxtPosn::kNoFile; ++i)
+                names.FindOrAdd(VString(DovFormat("filler-%d.cbl", i)), false, true);
+            std::ostringstream text;
+            text << "1\n";
+            VString("NEW.cbl").PutTicCounted(text);
+            text << "1\n\no1:0:0:0:#";
+            DovExpr* root = nullptr;
+            VString error;
+            const char r = Read(text.str(), root, error);
+            const bool refused =
+                r == '=' && root == nullptr &&
+                error == "DovExpr::GetTicTree: no index left for file 'NEW.cbl': more than 65534 source files in one run";
+            std::fprintf(stderr, "%s\n", error.CStr());
+            std::exit(refused ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "no index left for file 'NEW.cbl'");
+}
+
 struct CorruptCase {
     const char* what;
     std::string text;
@@ -103,6 +148,10 @@ TEST(TicTree, CorruptInputs) {
         // One large index costs no memory for all the smaller ones.
         {"huge node index", names + "99999999999\n\no1:0:0:2000000000:#", 0, nullptr},
         {"bad arg code", names + "2\n\no3:1:0:0:#0:-1:#7", '<', "DovExprOper::GetTic: bad arg code '7'"},
+        {"slot code past 16 bits", names + "2\n\no3:1:0:0:#40000:-1:#0", '<',
+         "DovExprOper::GetTic: slot code 40000 does not fit 16 bits"},
+        {"negative slot code past 16 bits", names + "2\n\no3:1:0:0:#-32769:-1:#0", '<',
+         "DovExprOper::GetTic: slot code -32769 does not fit 16 bits"},
         {"end of input", names + "2\n\no3:1:0:0:#0:-1:#", '<', nullptr},
         {"negative count", "-1\n", ';', nullptr},
     };
