@@ -736,6 +736,23 @@ TEST(PrintRoundTrip, AMemberThatOpensADivisionIsWrittenToItsOwnFile) {
          "       ENVIRONMENT DIVISION.\n       COPY KTEXT.\n       CONFIGURATION SECTION.\n"
          "       SOURCE-COMPUTER. X.\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
          "      * NOTHING BUT A COMMENT\n", "NOTHING BUT A COMMENT", ""},
+        // Members nested in such a member, each ending with the member
+        // around it (their ends fall into the text of the section they
+        // open or close).
+        {"the environment division, copying a member that opens the configuration section",
+         "       COPY KTEXT.\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "       ENVIRONMENT DIVISION.\n       COPY KREC.\n", "ENVIRONMENT DIVISION",
+         "      * CONFIGURATION FIRST\n       CONFIGURATION SECTION.\n       SOURCE-COMPUTER. IBM-370.\n"
+         "      * CONFIGURATION LAST\n"},
+        {"the environment division, copying the paragraphs of its configuration section",
+         "       COPY KTEXT.\n" + data + "       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       COPY KREC.\n", "ENVIRONMENT DIVISION",
+         "       SOURCE-COMPUTER. IBM-370.\n       SPECIAL-NAMES.\n           DECIMAL-POINT IS COMMA.\n"},
+        {"the configuration section, right in front of a COPY of the input-output section",
+         "       ENVIRONMENT DIVISION.\n       COPY KTEXT.\n      * MAIN REMARK\n       COPY KREC.\n"
+         "       DATA DIVISION.\n       FILE SECTION.\n" + fd + "       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "       CONFIGURATION SECTION.\n       SOURCE-COMPUTER. IBM-370.\n      * CONFIGURATION LAST\n",
+         "CONFIGURATION SECTION", "       INPUT-OUTPUT SECTION.\n" + select},
         {"a program copied twice after END PROGRAM, with two REPLACING phrases",
          "       PROCEDURE DIVISION.\n           STOP RUN.\n       END PROGRAM T.\n"
          "       COPY KTEXT REPLACING ==PNAME== BY ==SUB1==.\n       COPY KTEXT REPLACING ==PNAME== BY ==SUB2==.\n",
