@@ -795,6 +795,30 @@ TEST(PrintRoundTrip, AMemberThatOpensADivisionIsWrittenToItsOwnFile) {
     }
 }
 
+// A member that holds no word, not even a comment (an empty file, or blank
+// lines only), right after PROGRAM-ID, where the parse reads its COPY
+// statement as text: printed through the templates, the statement stays in
+// the program and the member is written to its own file.
+TEST(PrintRoundTrip, AMemberWithoutWordsOrCommentsAfterProgramIdIsWrittenToItsOwnFile) {
+    DovInstallGrammar();
+    const std::string program = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       COPY KTEXT.\n"
+                                "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 V1 PIC X.\n"
+                                "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    const vemlo_test::TempDir scratch;
+    for (const std::string member : {std::string(), std::string("\n\n")}) {
+        SCOPED_TRACE(member.empty() ? "empty" : "blank lines");
+        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
+        std::ofstream(in / "T.cbl") << program;
+        std::ofstream(in / "KTEXT.cpy") << member;
+        std::string messages;
+        EXPECT_EQ(TemplatesRoundTrip(in, out, copies, &messages), "");
+        EXPECT_EQ(messages, "");
+        const std::string main = vemlo_test::ReadFileBytes(out / "T.cbl");
+        EXPECT_NE(main.find("PROGRAM-ID. T.\n       COPY KTEXT.\n"), std::string::npos) << main;
+        EXPECT_TRUE(fs::exists(copies / "KTEXT.cpy"));
+    }
+}
+
 // A COPY statement inside a file description, a data entry or the
 // CONFIGURATION SECTION, whose member holds clauses or paragraphs that the
 // template prints before the COPY statement's own slot: printed through the
