@@ -117,6 +117,17 @@ struct Finder {
         if (copyNode && holder->NumArgs() > 0 && tokens == &holder->ArgSlots(0)->tokens)
             for (const DovToken* t : *tokens)
                 if (t->code == TK_COPY) ownCopy = t;
+        // An end node holds its own end token, the last of its file; the
+        // end tokens in front of it are of members read as text inside
+        // its member (a nested member that opens a section).
+        const DovToken* ownEnd = nullptr;
+        if (DovIsCopyEnd(op) && tokens == &holder->Tokens()) {
+            const VString name = ImageOf(holder, 0);
+            for (const DovToken* t : *tokens)
+                if (t->code == SEP_COPY_EOF && DovPosnGiven(t->Beg()) &&
+                    DovSrcFileName(t->Beg().FileIndex()) == name)
+                    ownEnd = t;
+        }
         const bool endNode = DovIsCopyEnd(op) && tokens == &holder->Tokens();
         for (const DovToken* t : *tokens) {
             if (Between(t->code)) {
@@ -132,7 +143,8 @@ struct Finder {
                 if (!endNode && copyWord && complete && tokens == list && DovPosnGiven(t->Beg()) &&
                     FileOf(t) != file)
                     Candidate(lead ? lead : t, true);
-                if (!endNode) Ends(DovSrcFileName(t->Beg().FileIndex()), nullptr, 0, t);
+                if (!endNode || (t != ownEnd && DovPosnGiven(t->Beg())))
+                    Ends(DovSrcFileName(t->Beg().FileIndex()), nullptr, 0, t);
                 Forget();
                 continue;
             }

@@ -704,11 +704,35 @@ bool ResumesIncludingFile(int file) {
     return file >= 0 && file == outer && file != st.copyLevels[st.currentLevel - 1].srcFile;
 }
 
+// Printed through the templates: the record index of the level, two or
+// more out from the copybook being written, whose text `file` goes on with,
+// where each member open inside it but the outermost ends in its text (no
+// end node follows to close it); -1 when there is none.
+int FurtherOutLevel(int file) {
+    const DovPrintState& st = DovPrinting;
+    if (st.copyDir.IsEmpty() || Settings().gen_src || file < 0 || st.currentLevel < 3 ||
+        st.currentLevel > kDovPrintCopyLevels)
+        return -1;
+    for (int k = st.currentLevel - 1; k >= 1; --k) {
+        const DovPrintCopyLevel& level = st.copyLevels[k];
+        if (level.srcFile == file) return -1;
+        if (st.copyLevels[k - 1].srcFile == file) return k + 1 < st.currentLevel ? k - 1 : -1;
+        if (!level.endInText) return -1;
+    }
+    return -1;
+}
+
 // Printed through the templates: text that starts in the file that
 // includes the copybook being written closes the copybook (its end node
 // follows later in the tree, after the statement the copybook ends in).
+// Text of a file further out first ends the members between whose ends
+// stand in their text (a member nested in a member that opens a division,
+// both ending at the division's end).
 char ResumeIncludingFile(int file) {
     DovPrintState& st = DovPrinting;
+    if (const int outer = FurtherOutLevel(file); outer >= 0)
+        while (st.currentLevel > outer + 2)
+            if (char rc = EndMemberOutput()) return rc;
     if (!ResumesIncludingFile(file)) return 0;
     // What the copybook's text left on a line of its own goes on on a line
     // of its own (a paragraph header after the COPY statement).
@@ -1352,7 +1376,7 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
     int level = 0;
     char rc = 0;
     if (!lengthPass && (DovIsCopyBegin(op) || DovIsCopyEnd(op))) {
-        if (DovIsCopyBegin(op) && src)
+        if (DovIsCopyBegin(op) && (src || !Settings().gen_src))
             if (char lead = DovPrintCopyNodeLead(node)) return lead;
         CopyNameAndLevel(node, name, level);
         // Printed from source, a member read as text inside this one (its
@@ -1361,6 +1385,8 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
         // first.
         if (DovIsCopyEnd(op) && src)
             if (char inner = DovPrintInnerMemberEnds(node, level)) return inner;
+        if (DovIsCopyEnd(op))
+            if (char inner = DovEndInnerMembersReadAsText(node, level)) return inner;
         while (DovIsCopyEnd(op) && Settings().gen_src && st.currentLevel > level + 1 && st.currentLevel >= 2 &&
                st.currentLevel <= kDovPrintCopyLevels && st.copyLevels[st.currentLevel - 1].implicit)
             if (char closed = DovCloseCopybookEarly()) return closed;

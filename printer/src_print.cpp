@@ -303,10 +303,43 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
     return rc;
 }
 
+namespace {
+
+// Printed through the templates into copybook files: the tokens of another
+// file in front of a begin node's own COPY word, up to the last end of a
+// member among them (a member read as text that ends right before the COPY
+// statement of the file around it), print into the output open: that
+// member's last comments go into its file and its end closes it, before the
+// begin node is matched with the level open. 0 or a result character.
+char EndMembersInFrontOfCopy(DovArgSlot& slot, const DovToken& own) {
+    if (DovPrinting.copyDir.IsEmpty()) return 0;
+    const std::uint32_t file = own.Beg().FileIndex();
+    const DovToken* last = nullptr;
+    for (const DovToken* t : slot.tokens) {
+        if (!DovPosnGiven(t->Beg()) || t->Beg().FileIndex() == file) break;
+        if (t->code == SEP_COPY_EOF) last = t;
+    }
+    if (!last) return 0;
+    DovTokenList lead;
+    for (DovToken* t = slot.tokens.PopFront(); t; t = slot.tokens.PopFront()) {
+        lead.AppendToken(t);
+        if (t == last) break;
+    }
+    const char rc = SrcPrintText(lead, 0);
+    std::vector<const DovToken*>& ahead = DovPrinting.printedAhead;
+    for (const DovToken* t : lead)
+        if (t->code == CM_COMMENT || t->code == CM_PERSISTENT) ahead.push_back(t);
+    slot.tokens.PrependList(lead);
+    return rc;
+}
+
+}  // namespace
+
 char DovPrintCopyNodeLead(DovExpr* node) {
     DovArgSlot* slot = node && node->NumArgs() > 0 ? node->ArgSlots(0) : nullptr;
     const DovToken* own = slot ? slot->tokens.Last() : nullptr;
-    if (!own || !DovPosnGiven(own->Beg()) || !DovPrintSettings().gen_src) return 0;
+    if (!own || !DovPosnGiven(own->Beg())) return 0;
+    if (!DovPrintSettings().gen_src) return EndMembersInFrontOfCopy(*slot, *own);
     const std::uint32_t file = own->Beg().FileIndex();
     DovTokenList& tokens = slot->tokens;
     DovTokenList lead;
@@ -344,6 +377,31 @@ char DovPrintInnerMemberEnds(DovExpr* node, int level) {
     const char rc = SrcPrintText(lead, 1);
     std::vector<const DovToken*>& ahead = DovPrinting.printedAhead;
     for (const DovToken* t : lead) ahead.push_back(t);
+    tokens.PrependList(lead);
+    return rc;
+}
+
+char DovEndInnerMembersReadAsText(DovExpr* node, int level) {
+    DovPrintState& st = DovPrinting;
+    if (DovPrintSettings().gen_src || st.copyDir.IsEmpty() || level < 0) return 0;
+    DovTokenList& tokens = node->Tokens();
+    // The last of the end tokens, among the node's, of the members open
+    // inside its own.
+    const DovToken* last = nullptr;
+    for (const DovToken* t : tokens)
+        for (int i = level + 1; i < st.currentLevel && i < kDovPrintCopyLevels; ++i)
+            if (st.copyLevels[i].endInText && st.copyLevels[i].endToken == t) last = t;
+    if (!last) return 0;
+    DovTokenList lead;
+    for (DovToken* t = tokens.PopFront(); t; t = tokens.PopFront()) {
+        lead.AppendToken(t);
+        if (t == last) break;
+    }
+    // Printed here, they are not printed again with the node.
+    const char rc = SrcPrintText(lead, 0);
+    std::vector<const DovToken*>& ahead = DovPrinting.printedAhead;
+    for (const DovToken* t : lead)
+        if (t->code == CM_COMMENT || t->code == CM_PERSISTENT) ahead.push_back(t);
     tokens.PrependList(lead);
     return rc;
 }

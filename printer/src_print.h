@@ -33,8 +33,10 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* ended = nullptr, DovKe
 // COPY statement that come from another file (the words of a COPY or a
 // member's end that the parse read as text, standing before it), and the
 // output of the file its COPY statement stands in when that is a member
-// read as text: what its level is to be compared with. 0 or a result
-// character.
+// read as text: what its level is to be compared with. Printed through the
+// templates into copybook files, those tokens up to the last end of a
+// member among them: the member's last comments and its end, which closes
+// its output. 0 or a result character.
 char DovPrintCopyNodeLead(DovExpr* node);
 
 // Printed from source, the tokens an end node of `level` holds in front of
@@ -43,6 +45,13 @@ char DovPrintCopyNodeLead(DovExpr* node);
 // close in turn; the node's print passes over them. 0 or a result
 // character.
 char DovPrintInnerMemberEnds(DovExpr* node, int level);
+
+// Printed through the templates into copybook files, the tokens an end
+// node of `level` holds up to the end tokens of members read as text inside
+// its member (a nested member that opens a section): their last comments go
+// into their outputs, which those ends close, before the node's own end is
+// matched with the output open. 0 or a result character.
+char DovEndInnerMembersReadAsText(DovExpr* node, int level);
 
 // The words of `tokens` kept as text, set where the source had them and
 // printed; 0.

@@ -74,9 +74,21 @@ bool Printable(unsigned char c) { return c >= 0x20 && c < 0x7f; }
 bool IsComment(int code) { return code == CM_COMMENT || code == CM_PERSISTENT; }
 
 // The first comment of a token list, or null.
+// A COPY statement read as text whose member holds no word prints, and
+// opens its member's output, where its COPY word is met among the tokens
+// printed (a member of comments only or an empty one, after PROGRAM-ID or
+// among the words of an EXEC block): it counts as a comment, which must be
+// printed where it stands.
+bool WordlessCopyWord(const DovToken& t) {
+    if (t.code != TK_COPY) return false;
+    for (const DovFoldedCopy& c : DovPrinting.foldedCopies)
+        if (c.copyWord == &t && c.wordless) return true;
+    return false;
+}
+
 const DovToken* FirstComment(const DovTokenList& tokens) {
     for (const DovToken* t : tokens)
-        if (IsComment(t->code)) return t;
+        if (IsComment(t->code) || WordlessCopyWord(*t)) return t;
     return nullptr;
 }
 

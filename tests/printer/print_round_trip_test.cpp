@@ -736,6 +736,23 @@ TEST(PrintRoundTrip, AMemberThatOpensADivisionIsWrittenToItsOwnFile) {
          "       ENVIRONMENT DIVISION.\n       COPY KTEXT.\n       CONFIGURATION SECTION.\n"
          "       SOURCE-COMPUTER. X.\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
          "      * NOTHING BUT A COMMENT\n", "NOTHING BUT A COMMENT", ""},
+        // Members nested in such a member, each ending with the member
+        // around it (their ends fall into the text of the section they
+        // open or close).
+        {"the environment division, copying a member that opens the configuration section",
+         "       COPY KTEXT.\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "       ENVIRONMENT DIVISION.\n       COPY KREC.\n", "ENVIRONMENT DIVISION",
+         "      * CONFIGURATION FIRST\n       CONFIGURATION SECTION.\n       SOURCE-COMPUTER. IBM-370.\n"
+         "      * CONFIGURATION LAST\n"},
+        {"the environment division, copying the paragraphs of its configuration section",
+         "       COPY KTEXT.\n" + data + "       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       COPY KREC.\n", "ENVIRONMENT DIVISION",
+         "       SOURCE-COMPUTER. IBM-370.\n       SPECIAL-NAMES.\n           DECIMAL-POINT IS COMMA.\n"},
+        {"the configuration section, right in front of a COPY of the input-output section",
+         "       ENVIRONMENT DIVISION.\n       COPY KTEXT.\n      * MAIN REMARK\n       COPY KREC.\n"
+         "       DATA DIVISION.\n       FILE SECTION.\n" + fd + "       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "       CONFIGURATION SECTION.\n       SOURCE-COMPUTER. IBM-370.\n      * CONFIGURATION LAST\n",
+         "CONFIGURATION SECTION", "       INPUT-OUTPUT SECTION.\n" + select},
         {"a program copied twice after END PROGRAM, with two REPLACING phrases",
          "       PROCEDURE DIVISION.\n           STOP RUN.\n       END PROGRAM T.\n"
          "       COPY KTEXT REPLACING ==PNAME== BY ==SUB1==.\n       COPY KTEXT REPLACING ==PNAME== BY ==SUB2==.\n",
@@ -775,6 +792,30 @@ TEST(PrintRoundTrip, AMemberThatOpensADivisionIsWrittenToItsOwnFile) {
         }
         if (!c.nested.empty()) continue;
         ExpectBackFromSource(scratch, "-lang=ansi85", program, c.member);
+    }
+}
+
+// A member that holds no word, not even a comment (an empty file, or blank
+// lines only), right after PROGRAM-ID, where the parse reads its COPY
+// statement as text: printed through the templates, the statement stays in
+// the program and the member is written to its own file.
+TEST(PrintRoundTrip, AMemberWithoutWordsOrCommentsAfterProgramIdIsWrittenToItsOwnFile) {
+    DovInstallGrammar();
+    const std::string program = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       COPY KTEXT.\n"
+                                "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 V1 PIC X.\n"
+                                "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    const vemlo_test::TempDir scratch;
+    for (const std::string member : {std::string(), std::string("\n\n")}) {
+        SCOPED_TRACE(member.empty() ? "empty" : "blank lines");
+        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
+        std::ofstream(in / "T.cbl") << program;
+        std::ofstream(in / "KTEXT.cpy") << member;
+        std::string messages;
+        EXPECT_EQ(TemplatesRoundTrip(in, out, copies, &messages), "");
+        EXPECT_EQ(messages, "");
+        const std::string main = vemlo_test::ReadFileBytes(out / "T.cbl");
+        EXPECT_NE(main.find("PROGRAM-ID. T.\n       COPY KTEXT.\n"), std::string::npos) << main;
+        EXPECT_TRUE(fs::exists(copies / "KTEXT.cpy"));
     }
 }
 
