@@ -243,6 +243,8 @@ public:
     // buffer and returns 0 (an ordinary line), SEP_EOF, CM_BLANK_LINE,
     // CM_COMMENT or CM_LIBR_INC.
     int GetLine();
+    // Characters of a line the reader keeps in the current line format.
+    int LineLimit() const { return lineFormat == LINE_FORMAT_FIXED ? kDovFixedLineLimit : kDovLineBufferSize; }
 
     // Directive operands, read from the current line from `index` on.
     // The next word (upper-cased outside quotes); 0, or 2 when there is none.

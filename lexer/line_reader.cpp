@@ -196,18 +196,29 @@ std::error_code ReadChunk(DovInputFile* in) {
     return failure;
 }
 
+// Whether a piece of a line holds anything but blanks (and the characters
+// that count as blanks at a line's end): dropping it loses text.
+bool HoldsText(const char* p, const char* e) {
+    for (; p < e; ++p) {
+        const char c = *p;
+        if (c != ' ' && c != '\t' && c != '\0' && c != '\r' && c != '\f' && c != kCtrlZ) return true;
+    }
+    return false;
+}
+
 // A line that stands whole in the current chunk, ended by a line feed, with
 // no tab, NUL or carriage return in it (nearly every line): its first
 // `limit` characters go into the buffer in one copy, as the general way
 // would take them. The line's length in the buffer, or -1 when the line
 // takes the general way (nothing is consumed then).
-int TakePlainLine(DovInputFile* in, int limit) {
+int TakePlainLine(DovInputFile* in, int limit, bool* cut) {
     if (in->crHeld || in->chunkPos >= in->chunkLen) return -1;
     const char* p = in->chunk.get() + in->chunkPos;
     const char* lf = PlainLineEnd(p, in->chunk.get() + in->chunkLen);
     if (!lf) return -1;
     const int text = static_cast<int>(lf - p);
     const int len = text < limit ? text : limit;
+    if (cut && text > limit && HoldsText(p + limit, lf)) *cut = true;
     std::memcpy(in->line, p, static_cast<std::size_t>(len));
     in->chunkPos += text + 1;
     return len;
@@ -218,9 +229,13 @@ int TakePlainLine(DovInputFile* in, int limit) {
 // Reads one physical line into the level's buffer. Returns SEP_EOF when the
 // file has ended with nothing read, else 0 with the line in the buffer.
 int DovLexer::ReadPhysicalLine(DovInputFile* in) {
-    const int limit = lineFormat == LINE_FORMAT_FIXED ? kDovFixedLineLimit : kDovLineBufferSize;
+    const int limit = LineLimit();
     char* buf = in->line;
-    int len = TakePlainLine(in, limit);
+    // Text past the limit of the wide formats is lost: the user is told.
+    // The fixed format drops its columns 73 and on by design.
+    const bool tellCut = lineFormat != LINE_FORMAT_FIXED;
+    bool cut = false;
+    int len = TakePlainLine(in, limit, tellCut ? &cut : nullptr);
     const bool taken = len >= 0;
     if (!taken) len = 0;
     int nuls = 0;
@@ -234,6 +249,7 @@ int DovLexer::ReadPhysicalLine(DovInputFile* in) {
             if (len >= limit) {
                 // The buffer is full: only the NULs of the rest still count.
                 for (const char* z = p; (z = static_cast<const char*>(std::memchr(z, '\0', e - z))); ++z) ++nuls;
+                if (tellCut && !cut && HoldsText(p, e)) cut = true;
                 return;
             }
             // Plain characters go over in one copy, up to a tab or a NUL.
@@ -244,6 +260,7 @@ int DovLexer::ReadPhysicalLine(DovInputFile* in) {
                 const int n = static_cast<int>(q - p) < limit - len ? static_cast<int>(q - p) : limit - len;
                 std::memcpy(buf + len, p, static_cast<std::size_t>(n));
                 len += n;
+                if (tellCut && !cut && n < q - p && HoldsText(p + n, q)) cut = true;
             }
             if (q == e) return;
             if (*q == '\0') {
@@ -299,6 +316,8 @@ int DovLexer::ReadPhysicalLine(DovInputFile* in) {
 
     if (nuls > 0)
         Report(MSG_WARN, in->posn, DovFormat("Line has %d NULL (0x00) characters, we replace them with spaces", nuls));
+    if (cut)
+        Report(MSG_WARN, in->posn, DovFormat("Line has more than %d characters, we ignore the rest", limit));
     if (len > 0 && buf[len - 1] == kCtrlZ) --len;
     if (atEnd) {
         if (len == 0) {

@@ -112,6 +112,20 @@ TEST_F(CopyReplace, NestedMembersAndMissingOnes) {
     EXPECT_EQ(MessageTexts(), V{"969@1:Cannot find/open file 'NOWHERE' in directories on Copylib path"});
 }
 
+// A member's line longer than the reader keeps is reported at its own line
+// in the member; the main file's lines after the COPY read on.
+TEST_F(CopyReplace, TextPastTheLineLimitInAMemberIsReported) {
+    lexer.lineFormat = LINE_FORMAT_FREE;
+    Member("LONG.cpy", "MOVE C TO D.\n" + std::string(300, ' ') + "MOVE A TO B.\r\n");
+    EXPECT_EQ(Words("COPY LONG.\nEXIT.\n"),
+              (V{"SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG LONG.cpy 1}", "MOVE", "C", "TO", "D", "SEP_DOT",
+                 "SEP_COPY_EOF", "{STMT_INLINED_COPY_END LONG.cpy 1}", "EXIT", "SEP_DOT"}));
+    EXPECT_EQ(MessageTexts(), V{"969@2:Line has more than 256 characters, we ignore the rest"});
+    ASSERT_EQ(Messages().size(), 1u);
+    const std::string file = DovSrcFileName(static_cast<int>(Messages()[0].posn.FileIndex())).CStr();
+    EXPECT_EQ(file.substr(file.rfind('/') + 1), "LONG.cpy");
+}
+
 // Whether a period that ends a line is a separator is seen from the next
 // line, so the lines after a COPY statement are read before its member. A
 // member of comment paragraphs copied into the identification division

@@ -68,7 +68,7 @@ TEST_F(LexerTest, RandomMutationsOfDirectiveLines) {
         lexer.progidComments = static_cast<int>(rng() % 2);
         ASSERT_TRUE(Open(text));
         lexer.debuggingLines = static_cast<int>(rng() % 2);
-        int limit = lexer.lineFormat == LINE_FORMAT_FIXED ? kDovFixedLineLimit : kDovLineBufferSize;
+        int limit = lexer.LineLimit();
         std::uint32_t before = 0, real = 0;
         bool moved = false;
         for (int guard = 0;; ++guard) {

@@ -74,9 +74,10 @@ TEST_F(LineFormats, Table) {
          "\xEF\xBB\xBF" "D X.\n", {Comment("D X.")}},
         {"columns 73-80 cut", LINE_FORMAT_FIXED, {DIAL_ANSI85}, 0, c80 + "\n",
          {Ordinary("000100 MOVE A TO B.")}},
-        {"var keeps 256", LINE_FORMAT_VAR, {DIAL_ANSI85}, 0, "000100 " + std::string(300, 'X') + "\n",
-         {Ordinary("000100 " + std::string(249, 'X'))}},
-        {"free keeps 256", LINE_FORMAT_FREE, {DIAL_ANSI85}, 0, std::string(300, 'Y'),
+        {"a fixed line past column 80 is cut without a word", LINE_FORMAT_FIXED, {DIAL_ANSI85}, 0,
+         c80 + std::string(300, 'Z') + "\n", {Ordinary("000100 MOVE A TO B.")}},
+        {"blanks past the limit lose nothing", LINE_FORMAT_FREE, {DIAL_ANSI85}, 0,
+         std::string(256, 'Y') + std::string(100, ' ') + "\t\f\r\n",
          {Ordinary(std::string(256, 'Y'))}},
         {"last line without newline", LINE_FORMAT_FIXED, {DIAL_ANSI85}, 0, "000100 A\n000200 B",
          {Ordinary("000100 A"), Ordinary("000200 B")}},
@@ -132,6 +133,57 @@ TEST_F(LineFormats, Table) {
     }
 }
 
+// The wide formats keep 256 characters of a line: text past them is lost,
+// and the user is told at the line, whatever way the text comes there
+// (blanks, tabs, a NUL, a CR LF line end, a line that crosses the reader's
+// chunks, the last line of the file).
+TEST_F(LexerTest, TextPastTheLineLimitIsReported) {
+    const std::string cut = "969@2:Line has more than 256 characters, we ignore the rest";
+    struct Case {
+        const char* what;
+        int format;
+        std::string line;  // the second line of the file
+        std::string kept;
+        bool told;
+    } const cases[] = {
+        {"free, a statement after 300 blanks", LINE_FORMAT_FREE, std::string(300, ' ') + "MOVE A TO B.\n", "", true},
+        {"free keeps 256", LINE_FORMAT_FREE, std::string(300, 'Y') + "\n", std::string(256, 'Y'), true},
+        {"var keeps 256", LINE_FORMAT_VAR, "000100 " + std::string(300, 'X') + "\n",
+         "000100 " + std::string(249, 'X'), true},
+        {"fsc-free keeps 256", LINE_FORMAT_FSC_FREE, std::string(256, ' ') + "X\n", "", true},
+        {"tabs that expand past the limit", LINE_FORMAT_FREE, "A" + std::string(32, '\t') + "B\n", "A", true},
+        {"a CR LF line one past the limit", LINE_FORMAT_FREE, std::string(257, 'C') + "\r\n", std::string(256, 'C'),
+         true},
+        {"a CR LF line at the limit", LINE_FORMAT_FREE, std::string(256, 'C') + "\r\n", std::string(256, 'C'), false},
+        {"text after a NUL past the limit", LINE_FORMAT_FREE, std::string(260, 'N') + '\0' + "Q\n",
+         std::string(256, 'N'), true},
+        {"a line across the reader's chunks", LINE_FORMAT_FREE, std::string(kDovReadChunk, ' ') + "W\n", "", true},
+        {"fixed format drops columns 73 and on by design", LINE_FORMAT_FIXED, std::string(300, 'F') + "\n",
+         std::string(72, 'F'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lexer.lineFormat = c.format;
+        Messages().clear();
+        auto lines = ReadAll("* FIRST\n" + c.line + "AFTER\n");
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[1].text, c.kept);
+        EXPECT_EQ(lines[2].text, "AFTER");
+        std::vector<std::string> want;
+        if (c.told) want.push_back(cut);
+        if (c.line.find('\0') != std::string::npos)
+            want.insert(want.begin(), "969@2:Line has 1 NULL (0x00) characters, we replace them with spaces");
+        EXPECT_EQ(MessageTexts(), want);
+        lexer.CloseInput();
+    }
+    // The file's last line, with no line end.
+    lexer.lineFormat = LINE_FORMAT_FREE;
+    Messages().clear();
+    auto lines = ReadAll("A\n" + std::string(256, ' ') + "END");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{cut});
+}
+
 TEST_F(LexerTest, NulCharactersAreBlanksWithAWarning) {
     static const char kSource[] = "000100 A\0B\0\0C\n000200 D\n";
     auto lines = ReadAll(std::string(kSource, sizeof kSource - 1));
@@ -154,8 +206,11 @@ TEST_F(LexerTest, LongLinesCountEveryNulAndKeepTheNextLineWhole) {
     for (int i = 0; i < 7; ++i) want.push_back("0|" + std::string(256, 'E'));
     want.push_back("0|LAST");
     EXPECT_EQ(Coded(lines), want);
-    EXPECT_EQ(MessageTexts(),
-              std::vector<std::string>{"969@1:Line has 2 NULL (0x00) characters, we replace them with spaces"});
+    std::vector<std::string> told = {"969@1:Line has 2 NULL (0x00) characters, we replace them with spaces",
+                                     "969@1:Line has more than 256 characters, we ignore the rest"};
+    for (int line = 2; line <= 8; ++line)
+        told.push_back("969@" + std::to_string(line) + ":Line has more than 256 characters, we ignore the rest");
+    EXPECT_EQ(MessageTexts(), told);
 }
 
 // The reader takes a file in chunks of kDovReadChunk bytes: a line break, a
@@ -176,7 +231,8 @@ TEST_F(LexerTest, LinesAcrossTheReadChunksReadAsAtTheStart) {
         ASSERT_EQ(lines.size(), want.size() + 1) << "pad " << pad;
         lines.erase(lines.begin());
         EXPECT_EQ(lines, want) << "pad " << pad;
-        EXPECT_EQ(Messages().size(), wantMessages) << "pad " << pad;
+        // The pad line itself is longer than the reader keeps: one warning more.
+        EXPECT_EQ(Messages().size(), wantMessages + 1) << "pad " << pad;
         lexer.CloseInput();
     }
     // Files that end at a chunk's end, with and without a line break.
