@@ -1463,9 +1463,10 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
             PrintTemplate* entry = nullptr;
             rc = FindCGentry(&entry, node);
             // A COPY statement among the words of a syntax error starts a
-            // line, as it does among statements.
+            // line, as it does among statements. Only the line break: the
+            // comments in front of the statement come with its own text.
             if (rc == 0 && DovIsCopyMarker(op) && node->Parent() && node->Parent()->Oper() == EX_EXEC_TOKEN_LIST)
-                rc = node->print("\n", lengthPass, breakRequest, 1);
+                rc = node->print("\n", lengthPass, breakRequest, 0);
             if (rc == 0) rc = node->print(SingleValueRow(node) ? "$1" : entry->text, lengthPass, breakRequest, 1);
             // A REPLACE or COPY statement ends with its own period, which
             // the period or word printed next on its line must not touch

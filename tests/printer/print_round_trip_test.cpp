@@ -1123,8 +1123,23 @@ TEST(PrintRoundTrip, AMemberWithOneEndInASyntaxErrorComesBackByteForByte) {
          head + "       P1.\n           IF N = 1\n           EXEC SQL DROP TABLE IF EXISTS\n           COPY KTEXT.\n"
                 "           END-EXEC\n           END-IF.\n           STOP RUN.\n",
          "                T1\n"},
+        // Comments in front of the COPY statement among the error's words
+        // come once, with the statement.
+        {"comment lines in front of the COPY statement in the error",
+         head + "       P1.\n           MOVE TO N\n      * NOTE ONE\n      * NOTE TWO\n           COPY KTEXT.\n"
+                "           STOP RUN.\n",
+         "           MOVE 3 TO N.\n"},
+        {"a comment line in front of the COPY statement in an EXEC SQL block's error",
+         head + "       P1.\n           EXEC SQL DROP TABLE IF EXISTS\n      * NOTE ONE\n           COPY KTEXT.\n"
+                "           END-EXEC.\n           STOP RUN.\n",
+         "                T1\n"},
     };
     const vemlo_test::TempDir scratch;
+    const auto count = [](const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectBackFromSource(scratch, "-lang=vsii", c.program, c.copybook);
@@ -1135,6 +1150,8 @@ TEST(PrintRoundTrip, AMemberWithOneEndInASyntaxErrorComesBackByteForByte) {
         for (std::size_t at = printed.find("COPY KTEXT"); at != std::string::npos;
              at = printed.find("COPY KTEXT", at + 1))
             EXPECT_EQ(printed.find_first_not_of(' ', printed.rfind('\n', at) + 1), at) << printed;
+        for (const char* note : {"* NOTE ONE", "* NOTE TWO"})
+            EXPECT_EQ(count(printed, note), count(c.program, note)) << printed;
     }
 }
 
