@@ -408,7 +408,13 @@ std::string ClausesInTextOrder(DovExpr* node, const char* text) {
         for (std::size_t k = 0; k < keyed.size(); ++k) {
             const Group& grp = groups[keyed[k].second];
             changed = changed || keyed[k].second != g + k;
-            out.append(text + grp.from, grp.to - grp.from);
+            // A COPY statement among the clauses starts a line: the line
+            // breaks measure it without its period.
+            const DovExpr* arg = DovArgOrNull(node, grp.arg);
+            if (arg && DovIsCopyMarker(arg->Oper()))
+                out += "{$" + std::to_string(grp.arg + 1) + "?\n$" + std::to_string(grp.arg + 1) + "}";
+            else
+                out.append(text + grp.from, grp.to - grp.from);
         }
         copied = groups[e - 1].to;
         g = e;
