@@ -338,6 +338,92 @@ bool SingleValueRow(DovExpr* node) {
     return list && list->Oper() == SQL_EXPR_LIST && list->NumArgs() == 1;
 }
 
+// Printed through the templates into copybook files: the template of an
+// entry whose clauses may stand in any order and that holds a COPY
+// statement or a member's end among them, with the groups of those clauses
+// in the order the text wrote them. A member that begins or ends between
+// two clauses then holds the same clauses when printed as when read
+// (`01 A PIC X VALUE 0 COPY M.` with M holding SIGN TRAILING: the template
+// would print SIGN in front of VALUE). Empty where the template stands.
+std::string ClausesInTextOrder(DovExpr* node, const char* text) {
+    const DovOper op = node->Oper();
+    if (!text || !DovOperIsValid(op)) return {};
+    const int fixed = DovOperCatalogue[op].fixedOrder;
+    if (fixed < 0) return {};
+    bool marker = false;
+    for (int s = fixed; s < node->NumArgs() && !marker; ++s) {
+        const DovExpr* arg = DovArgOrNull(node, s);
+        marker = arg && DovIsCopyMarker(arg->Oper());
+    }
+    if (!marker) return {};
+    // The top-level groups of the template: "{$n...}", each with the index
+    // of the argument it names first (-1: none).
+    struct Group {
+        std::size_t from, to;
+        int arg;
+    };
+    std::vector<Group> groups;
+    const std::size_t n = std::strlen(text);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (text[i] != '{') continue;
+        int depth = 0;
+        std::size_t j = i;
+        for (; j < n; ++j) {
+            if (text[j] == '{') ++depth;
+            else if (text[j] == '}' && --depth == 0) break;
+        }
+        if (j >= n) return {};
+        int arg = -1;
+        if (i + 2 < j && text[i + 1] == '$' && std::isdigit(static_cast<unsigned char>(text[i + 2])))
+            arg = std::atoi(text + i + 2) - 1;
+        groups.push_back({i, j + 1, arg});
+        i = j;
+    }
+    // Runs of adjacent groups of clauses in any order, sorted by the order
+    // their present clauses were written in; a clause without an order
+    // leaves the template as it stands.
+    std::string out;
+    std::size_t copied = 0;
+    bool changed = false;
+    for (std::size_t g = 0; g < groups.size();) {
+        std::size_t e = g;
+        while (e < groups.size() && groups[e].arg >= fixed && groups[e].arg < node->NumArgs() &&
+               (e == g || groups[e].from == groups[e - 1].to))
+            ++e;
+        if (e - g < 2) {
+            g = e == g ? g + 1 : e;
+            continue;
+        }
+        std::vector<std::pair<int, std::size_t>> keyed;
+        for (std::size_t k = g; k < e; ++k) {
+            const DovArgSlot* slot = node->ArgSlots(groups[k].arg);
+            const DovExpr* arg = DovArgOrNull(node, groups[k].arg);
+            const bool present = arg && arg->Oper() != NULL_NODE;
+            if (present && (!slot || slot->order < 0)) return {};
+            keyed.emplace_back(present ? slot->order : INT32_MAX, k);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        out.append(text + copied, groups[g].from - copied);
+        for (std::size_t k = 0; k < keyed.size(); ++k) {
+            const Group& grp = groups[keyed[k].second];
+            changed = changed || keyed[k].second != g + k;
+            // A COPY statement among the clauses starts a line: the line
+            // breaks measure it without its period.
+            const DovExpr* arg = DovArgOrNull(node, grp.arg);
+            if (arg && DovIsCopyMarker(arg->Oper()))
+                out += "{$" + std::to_string(grp.arg + 1) + "?\n$" + std::to_string(grp.arg + 1) + "}";
+            else
+                out.append(text + grp.from, grp.to - grp.from);
+        }
+        copied = groups[e - 1].to;
+        g = e;
+    }
+    if (!changed) return {};
+    out.append(text + copied);
+    return out;
+}
+
 // The copybook name and level a copybook node carries.
 void CopyNameAndLevel(const DovExpr* node, VString& name, int& level) {
     const int nameSlot = DovIsCopyBegin(node->Oper()) ? 2 : 0;
@@ -832,9 +918,11 @@ char OpenMemberAhead(DovExpr* holder, int index) {
 // Before a template prints argument `index`: the slot's first word.
 char BeforeArgument(DovExpr* holder, int index) {
     const DovArgSlot* slot = holder && index < holder->NumArgs() ? holder->ArgSlots(index) : nullptr;
-    if (slot && !Settings().gen_src && !DovPrinting.copyDir.IsEmpty())
+    const std::vector<const DovExpr*>& ordered = DovPrinting.inTextOrder;
+    const bool inOrder = !ordered.empty() && ordered.back() == holder;
+    if (slot && !inOrder && !Settings().gen_src && !DovPrinting.copyDir.IsEmpty())
         if (char rc = OpenMemberAhead(holder, index)) return rc;
-    if (slot && !Settings().gen_src)
+    if (slot && !inOrder && !Settings().gen_src)
         if (char rc = MarkersAhead(holder, index)) return rc;
     const DovToken* word = slot ? FirstWordOf(slot->tokens) : nullptr;
     if (char rc = OpenFoldedCopyAt(word)) return rc;
@@ -1467,7 +1555,12 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
             // comments in front of the statement come with its own text.
             if (rc == 0 && DovIsCopyMarker(op) && node->Parent() && node->Parent()->Oper() == EX_EXEC_TOKEN_LIST)
                 rc = node->print("\n", lengthPass, breakRequest, 0);
-            if (rc == 0) rc = node->print(SingleValueRow(node) ? "$1" : entry->text, lengthPass, breakRequest, 1);
+            const std::string inTextOrder =
+                DovPrinting.copyDir.IsEmpty() ? std::string() : ClausesInTextOrder(node, entry->text);
+            const char* text = !inTextOrder.empty() ? inTextOrder.c_str() : entry->text;
+            if (!inTextOrder.empty()) st.inTextOrder.push_back(node);
+            if (rc == 0) rc = node->print(SingleValueRow(node) ? "$1" : text, lengthPass, breakRequest, 1);
+            if (!inTextOrder.empty()) st.inTextOrder.pop_back();
             // A REPLACE or COPY statement ends with its own period, which
             // the period or word printed next on its line must not touch
             // (".." is one word, and the statement would go on).

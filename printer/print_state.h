@@ -200,6 +200,10 @@ struct DovPrintState {
     // came before the slot in the template's order; their slot prints
     // nothing.
     std::vector<const DovExpr*> beginsAhead;
+    // The entries being printed with their clauses in the order of the
+    // text (a COPY statement or a member's end among them): their markers
+    // print in their own place, none ahead of its slot.
+    std::vector<const DovExpr*> inTextOrder;
     bool copybookConflict = false;            // a copybook read differently under two COPY statements
     // The lines of copybook sources whose words print as the source has
     // them, by source-file index, read once a print.

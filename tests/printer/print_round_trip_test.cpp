@@ -848,6 +848,23 @@ TEST(PrintRoundTrip, ClausesOfAMemberInsideAnEntryOrSectionAreWrittenToItsOwnFil
          head + "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 A COPY KTEXT.\n"
                 "           VALUE 7.\n" + proc,
          "           PIC 9(3) USAGE DISPLAY\n", {"9(3)"}},
+        // The template's clause order is not the text's: the clauses after
+        // the COPY statement (the member's) print after it, and those in
+        // front of it stay in the main file.
+        {"a data entry whose member goes on after its VALUE clause and holds the next entry",
+         head + "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01  A PICTURE S99999   VALUE ZERO\n"
+                "           COPY KTEXT.\n" + proc,
+         "           SIGN TRAILING.\n       01  B PIC X.\n", {"TRAILING", "PIC X."}},
+        {"a data entry whose member holds clauses the template prints first",
+         head + "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01  A VALUE ZERO COPY KTEXT.\n"
+                "           PIC 9(3).\n" + proc,
+         "           SIGN LEADING\n           USAGE DISPLAY\n", {"LEADING", "DISPLAY"}},
+        {"a SELECT entry ended by its member, after a clause the template prints last",
+         head + "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                "           SELECT F ASSIGN TO \"F\" FILE STATUS IS FS\n           COPY KTEXT.\n"
+                "       DATA DIVISION.\n       FILE SECTION.\n       FD F.\n       01 R PIC X.\n"
+                "       WORKING-STORAGE SECTION.\n       01 FS PIC XX.\n" + proc,
+         "           ORGANIZATION IS SEQUENTIAL.\n", {"SEQUENTIAL"}},
         {"the configuration section",
          head + "       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       SOURCE-COMPUTER. X1.\n"
                 "       COPY KTEXT.\n       SPECIAL-NAMES. CONSOLE IS CRT.\n" + proc,
