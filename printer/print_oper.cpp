@@ -1555,9 +1555,10 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
             // comments in front of the statement come with its own text.
             if (rc == 0 && DovIsCopyMarker(op) && node->Parent() && node->Parent()->Oper() == EX_EXEC_TOKEN_LIST)
                 rc = node->print("\n", lengthPass, breakRequest, 0);
-            const std::string inTextOrder =
-                DovPrinting.copyDir.IsEmpty() ? std::string() : ClausesInTextOrder(node, entry->text);
-            const char* text = !inTextOrder.empty() ? inTextOrder.c_str() : entry->text;
+            const std::string inTextOrder = rc != 0 || DovPrinting.copyDir.IsEmpty()
+                                                ? std::string()
+                                                : ClausesInTextOrder(node, entry->text);
+            const char* text = !inTextOrder.empty() ? inTextOrder.c_str() : entry ? entry->text : nullptr;
             if (!inTextOrder.empty()) st.inTextOrder.push_back(node);
             if (rc == 0) rc = node->print(SingleValueRow(node) ? "$1" : text, lengthPass, breakRequest, 1);
             if (!inTextOrder.empty()) st.inTextOrder.pop_back();
