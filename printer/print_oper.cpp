@@ -995,6 +995,11 @@ bool WriteWholeFile(const VString& path, const std::string& text) {
 void DovFinishCopybookFile(DovPrintCopyLevel& inner) {
     if (!inner.stream || inner.path.IsEmpty()) return;
     DovPrintState& st = DovPrinting;
+    // A source holding nothing but its byte-order mark keeps the mark.
+    if (inner.markDue) {
+        inner.markDue = false;
+        inner.stream->write(kDovByteOrderMark, kDovByteOrderMarkLen);
+    }
     // What reads back right under this COPY statement: the text printed,
     // and the copybook's source where it fits, first when preferred.
     std::vector<std::string> fits{static_cast<std::ostringstream*>(inner.stream)->str()};

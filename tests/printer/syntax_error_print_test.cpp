@@ -250,6 +250,12 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
         {"EXEC ends a nested member, the stray word after it in the member around it",
          kHead + std::string(kProcedure) + "           COPY KM.\n           RETURN END-EXEC\n           STOP RUN.\n",
          {{"KM", "           COPY KN.\n           REDEFINES CICS\n"}, {"KN", "           EXEC\n"}}},
+        // A member holding nothing but a byte-order mark prints no byte:
+        // its file came out empty.
+        {"a member holding only a byte-order mark, in a paragraph and inside an entry",
+         kHead + std::string("       01 C PIC X\n       COPY KB.\n       .\n") + kProcedure +
+             "           COPY KB.\n           STOP RUN.\n",
+         {{"KB", "\xEF\xBB\xBF"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
