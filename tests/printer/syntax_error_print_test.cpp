@@ -265,6 +265,18 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
          "       WORKING-STORAGE SECTION.\n           COPY E1.\n           07 N PIC 9(2).\n"
          "           COPY E2.\n           GO TO X.\n",
          {{"E1", "           EXEC SQL\n"}, {"E2", "           END-EXEC\n"}}},
+        // A member whose COPY statement and end a syntax error took in was
+        // closed when the including file went on; the next COPY of the same
+        // member was taken for it, and its line end after it became a blank.
+        {"the same member COPYed again after a copy of it inside a PICTURE clause",
+         kHead + std::string("       01 G.\n           03 EM-DATE PIC\n           COPY CD.\n"
+                             "           X(8)  VALUE SPACES.\n           COPY CD.\n"),
+         {{"CD", "           05 A PIC X.\n"}}},
+        {"the same member COPYed again, a statement after it",
+         kHead + std::string("       01 G.\n           03 EM-DATE PIC\n           COPY CD.\n"
+                             "           X(8).\n           03 Z PIC X.\n           COPY CD.\n") +
+             kProcedure + "           STOP RUN.\n",
+         {{"CD", "           05 A PIC X.\n"}}},
         // A member holding nothing but a byte-order mark prints no byte:
         // its file came out empty.
         {"a member holding only a byte-order mark, in a paragraph and inside an entry",
