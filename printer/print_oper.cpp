@@ -1083,6 +1083,11 @@ bool WriteWholeFile(const VString& path, const std::string& text) {
 void DovFinishCopybookFile(DovPrintCopyLevel& inner) {
     if (!inner.stream || inner.path.IsEmpty()) return;
     DovPrintState& st = DovPrinting;
+    // A source holding nothing but its byte-order mark keeps the mark.
+    if (inner.markDue) {
+        inner.markDue = false;
+        inner.stream->write(kDovByteOrderMark, kDovByteOrderMarkLen);
+    }
     // What reads back right under this COPY statement: the text printed,
     // and the copybook's source where it fits, first when preferred.
     std::vector<std::string> fits{static_cast<std::ostringstream*>(inner.stream)->str()};
@@ -1196,6 +1201,7 @@ char DovCloseCopybookEarly() {
     // text of the file after this is another copy of it.
     st.closedEarly = ended ? VString() : name;
     st.closedEarlyFile = ended ? -1 : srcFile;
+    st.closedEarlyAt = DovNullPosn;
     return 0;
 }
 
@@ -1436,6 +1442,15 @@ bool DovEndInlineMemberAt(int file) {
 
 namespace {
 
+// True when the COPY statement of begin node `node` stands where the
+// including file's text had gone on past the copybook closed early.
+bool ClosedEarlyAfter(DovExpr* node) {
+    const DovTxtPosn& at = DovPrinting.closedEarlyAt;
+    const DovTxtPosn copy = DovSrcPosnBeg(node);
+    return DovPosnGiven(at) && DovPosnGiven(copy) && copy.FileIndex() == at.FileIndex() &&
+           DovTxtPosnCompare(at, copy) <= 0;
+}
+
 char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
     const DovOper op = node->Oper();
     if (op == SYMBOL_TABLE_ELT_LIST || op == SYMBOL_TABLE_ELT) return 0;
@@ -1492,6 +1507,12 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
             if (Trace())
                 std::cout << "\n\n***PrettyCOPY: Open file " << name.CStr() << " file_level=" << level
                           << " stack_level=" << st.currentLevel << " ***\n";
+            if (level == st.currentLevel && st.closedEarly == name && ClosedEarlyAfter(node)) {
+                // Another COPY of the same member: the copy closed early
+                // ended without its nodes (a syntax error took them in).
+                st.closedEarly = VString();
+                st.closedEarlyFile = -1;
+            }
             if (level == st.currentLevel && st.closedEarly == name) {
                 // Its text came first and was written, to its end, before
                 // the COPY statement went on in the including file.

@@ -164,6 +164,9 @@ struct DovPrintState {
     int currentLevel = 0;                     // 1 = main output; 0 = measuring only
     VString closedEarly;                      // a copybook closed before its end node, by name
     int closedEarlyFile = -1;                 // and the source-file index of its text, copied to its end
+    // Where the including file's text went on and closed it, when known: a
+    // COPY statement of the same name from there on is another copy.
+    DovTxtPosn closedEarlyAt = DovNullPosn;
     // Tokens printed ahead of the list that holds them, which its print
     // passes over: those a copybook begin node holds in front of its own
     // words, printed before the node (DovPrintCopyNodeLead), and, printed

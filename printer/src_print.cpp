@@ -50,8 +50,10 @@ char FollowCopybookOf(const DovToken& t) {
         if (inner.srcFile >= 0 && outer.srcFile >= 0 && inner.srcFile != outer.srcFile &&
             static_cast<int>(at.FileIndex()) == outer.srcFile &&
             (!DovIsBlankRun(t.code) || !DovPosnGiven(outer.savedSrcPosn) ||
-             DovTxtPosnCompare(outer.savedSrcPosn, at) <= 0))
+             DovTxtPosnCompare(outer.savedSrcPosn, at) <= 0)) {
             if (char rc = DovCloseCopybookEarly()) return rc;
+            if (!st.closedEarly.IsEmpty()) st.closedEarlyAt = at;
+        }
     }
     // A blank that runs from the including file into the copybook is copied
     // from the copybook's line: it opens the copybook's output.

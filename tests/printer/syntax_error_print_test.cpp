@@ -250,6 +250,39 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
         {"EXEC ends a nested member, the stray word after it in the member around it",
          kHead + std::string(kProcedure) + "           COPY KM.\n           RETURN END-EXEC\n           STOP RUN.\n",
          {{"KM", "           COPY KN.\n           REDEFINES CICS\n"}, {"KN", "           EXEC\n"}}},
+        // A nested member after an entry without its period: the nested
+        // member's first line was lost.
+        {"a nested member's first line, the outer member continuing an entry without its period",
+         kHead + std::string("       01  F PIC X(58)\n           COPY AL.\n") + kProcedure + "           STOP RUN.\n",
+         {{"AL", "           X\n           COPY KP.\n"}, {"KP", "           X\n      * tail\n"}}},
+        {"a nested member's comment line first, after an entry without its period",
+         kHead + std::string("       01  F PIC X(58)\n           COPY AL.\n") + kProcedure + "           STOP RUN.\n",
+         {{"AL", "           X\n           COPY KP.\n"}, {"KP", "      *HEADER\n           X\n"}}},
+        // EXEC SQL in one member, END-EXEC in another after a data entry:
+        // the second member's file came out empty.
+        {"EXEC SQL in one member and its END-EXEC in another, a data entry between",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       WORKING-STORAGE SECTION.\n           COPY E1.\n           07 N PIC 9(2).\n"
+         "           COPY E2.\n           GO TO X.\n",
+         {{"E1", "           EXEC SQL\n"}, {"E2", "           END-EXEC\n"}}},
+        // A member whose COPY statement and end a syntax error took in was
+        // closed when the including file went on; the next COPY of the same
+        // member was taken for it, and its line end after it became a blank.
+        {"the same member COPYed again after a copy of it inside a PICTURE clause",
+         kHead + std::string("       01 G.\n           03 EM-DATE PIC\n           COPY CD.\n"
+                             "           X(8)  VALUE SPACES.\n           COPY CD.\n"),
+         {{"CD", "           05 A PIC X.\n"}}},
+        {"the same member COPYed again, a statement after it",
+         kHead + std::string("       01 G.\n           03 EM-DATE PIC\n           COPY CD.\n"
+                             "           X(8).\n           03 Z PIC X.\n           COPY CD.\n") +
+             kProcedure + "           STOP RUN.\n",
+         {{"CD", "           05 A PIC X.\n"}}},
+        // A member holding nothing but a byte-order mark prints no byte:
+        // its file came out empty.
+        {"a member holding only a byte-order mark, in a paragraph and inside an entry",
+         kHead + std::string("       01 C PIC X\n       COPY KB.\n       .\n") + kProcedure +
+             "           COPY KB.\n           STOP RUN.\n",
+         {{"KB", "\xEF\xBB\xBF"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
