@@ -56,16 +56,16 @@ std::uint32_t FirstReadIndex(const DovTokenList& tokens) {
 
 // Whether the grammar read `first` (a grammar index) before the items kept
 // in an error node's list: those waiting for its front (`front`, the first
-// one last), then those of `list`. False when either holds no token the
-// grammar read.
-bool ReadBefore(std::uint32_t first, const std::vector<DovExpr*>& front, const DovExpr* list) {
-    if (first == 0) return false;
+// one last), then those of `list`: -1 before, 1 after, 0 when either holds
+// no token the grammar read.
+int ReadOrder(std::uint32_t first, const std::vector<DovExpr*>& front, const DovExpr* list) {
+    if (first == 0) return 0;
     for (auto it = front.rbegin(); it != front.rend(); ++it)
-        if (const std::uint32_t kept = FirstReadIndex((*it)->Tokens())) return first < kept;
+        if (const std::uint32_t kept = FirstReadIndex((*it)->Tokens())) return first < kept ? -1 : 1;
     for (int i = 0; i < list->NumArgs(); ++i)
         if (const DovExpr* item = list->Args(i))
-            if (const std::uint32_t kept = FirstReadIndex(item->Tokens())) return first < kept;
-    return false;
+            if (const std::uint32_t kept = FirstReadIndex(item->Tokens())) return first < kept ? -1 : 1;
+    return 0;
 }
 
 // The first token of an item of an error's text (a marker node's words
@@ -210,11 +210,12 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
     if (firstItem) {
         const DovToken* kept = ItemFirstToken(firstItem);
         const DovToken* incoming = ItemFirstToken(items.front());
+        // The order the grammar read them in tells; where it read none of
+        // either, their places in the source do (never across two files,
+        // nor across two inclusions of one member).
+        const int read = ReadOrder(FirstReadIndex(items), parser->errFront, list);
         const int order = kept && incoming ? DovTxtPosnCompare(incoming->Beg(), kept->Beg()) : 0;
-        // Tokens of two files (a member's and the program's): the order the
-        // grammar read them in tells.
-        if (order == -1 || (order == -100 && ReadBefore(FirstReadIndex(items), parser->errFront, list)))
-            insertAt = 0;
+        if (read < 0 || (read == 0 && order == -1)) insertAt = 0;
     }
     // While recovery pops cells, the items for the front of a node that only
     // the parser holds wait aside (the first one last).

@@ -250,6 +250,36 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
         {"EXEC ends a nested member, the stray word after it in the member around it",
          kHead + std::string(kProcedure) + "           COPY KM.\n           RETURN END-EXEC\n           STOP RUN.\n",
          {{"KM", "           COPY KN.\n           REDEFINES CICS\n"}, {"KN", "           EXEC\n"}}},
+        // Text an EXEC CICS option list skipped or refused before any option
+        // went behind the option read next; what a second error skipped
+        // went in front of what the first skipped.
+        {"a member cut between the options of an unterminated EXEC CICS statement",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n"
+         "           EXEC CICS READ\n           COPY KD.\n             INTO(A)\n",
+         {{"KD", "           READ F NEXT RECORD\n"}}},
+        {"an unterminated EXEC CICS statement in a member, then a member inside IF",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n"
+         "           COPY KA.\n           IF COPY KB. A = 1\n",
+         {{"KA", "           EXEC CICS READ\n"}, {"KB", "           PERFORM UNTIL A = 1\n"}}},
+        {"a refused EXEC CICS option in a member after another option",
+         kHead + std::string(kProcedure) + "           EXEC CICS LINK PROGRAM('P') COPY KF.\n"
+                                           "               COMMAREA(A) END-EXEC\n           STOP RUN.\n",
+         {{"KF", "               FILE('F')\n"}}},
+        {"a refused EXEC CICS option in a member before any option",
+         kHead + std::string(kProcedure) + "           EXEC CICS LINK COPY KF.\n"
+                                           "               PROGRAM('P') END-EXEC\n           STOP RUN.\n",
+         {{"KF", "               FILE('F') NEXT\n"}}},
+        // Words skipped from the second inclusion of a member went in front
+        // of those from the first: their places in one file were compared.
+        {"an unterminated EXEC CICS statement, then one member COPYed twice with REPLACING",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       WORKING-STORAGE SECTION.\n           EXEC CICS READ\n"
+         "       COPY KC REPLACING ==NAME== BY ==S1==.\n       COPY KC REPLACING ==NAME== BY ==S2==.\n",
+         {{"KC", "       END PROGRAM NAME.\n"}}},
+        {"one member twice among the options of an EXEC CICS statement",
+         kHead + std::string(kProcedure) + "           EXEC CICS READ COPY KE. INTO(A) COPY KE.\n"
+                                           "               END-EXEC\n           STOP RUN.\n",
+         {{"KE", "               NEXT RECORD F\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
