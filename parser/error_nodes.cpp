@@ -56,15 +56,31 @@ std::uint32_t FirstReadIndex(const DovTokenList& tokens) {
 
 // Whether the grammar read `first` (a grammar index) before the items kept
 // in an error node's list: those waiting for its front (`front`, the first
-// one last), then those of `list`: -1 before, 1 after, 0 when either holds
-// no token the grammar read.
-int ReadOrder(std::uint32_t first, const std::vector<DovExpr*>& front, const DovExpr* list) {
-    if (first == 0) return 0;
+// one last), then those of `list`. False when either holds no token the
+// grammar read.
+bool ReadBefore(std::uint32_t first, const std::vector<DovExpr*>& front, const DovExpr* list) {
+    if (first == 0) return false;
     for (auto it = front.rbegin(); it != front.rend(); ++it)
-        if (const std::uint32_t kept = FirstReadIndex((*it)->Tokens())) return first < kept ? -1 : 1;
+        if (const std::uint32_t kept = FirstReadIndex((*it)->Tokens())) return first < kept;
     for (int i = 0; i < list->NumArgs(); ++i)
         if (const DovExpr* item = list->Args(i))
-            if (const std::uint32_t kept = FirstReadIndex(item->Tokens())) return first < kept ? -1 : 1;
+            if (const std::uint32_t kept = FirstReadIndex(item->Tokens())) return first < kept;
+    return false;
+}
+
+// The grammar index of the first word of an error's text starting at
+// `item` (blanks passed over); 0 when the grammar did not read that word (a
+// marker's, one the lexer kept back) or there is none.
+std::uint32_t LeadReadIndex(DovExpr* const* items, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        DovExpr* item = items[i];
+        if (!item) continue;
+        const DovToken* t = item->LeadingTokens()->First();
+        if (!t) t = item->Tokens().First();
+        if (!t) continue;
+        if (t->code == PRESERVED_SPACE || t->code == SEP_SPACE) continue;
+        return t->grammarIndex;
+    }
     return 0;
 }
 
@@ -210,12 +226,20 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
     if (firstItem) {
         const DovToken* kept = ItemFirstToken(firstItem);
         const DovToken* incoming = ItemFirstToken(items.front());
-        // The order the grammar read them in tells; where it read none of
-        // either, their places in the source do (never across two files,
-        // nor across two inclusions of one member).
-        const int read = ReadOrder(FirstReadIndex(items), parser->errFront, list);
         const int order = kept && incoming ? DovTxtPosnCompare(incoming->Beg(), kept->Beg()) : 0;
-        if (read < 0 || (read == 0 && order == -1)) insertAt = 0;
+        // Where the grammar read the first words of both, the order it read
+        // them in tells (places in one file do not: a member COPYed twice);
+        // else their places, and for two files the order it read them in.
+        std::vector<DovExpr*> keptItems;
+        for (auto it = parser->errFront.rbegin(); it != parser->errFront.rend(); ++it) keptItems.push_back(*it);
+        for (int i = 0; i < list->NumArgs(); ++i) keptItems.push_back(list->Args(i));
+        const std::uint32_t incomingRead = LeadReadIndex(items.data(), items.size());
+        const std::uint32_t keptRead = LeadReadIndex(keptItems.data(), keptItems.size());
+        if (incomingRead != 0 && keptRead != 0) {
+            if (incomingRead < keptRead) insertAt = 0;
+        } else if (order == -1 || (order == -100 && ReadBefore(FirstReadIndex(items), parser->errFront, list))) {
+            insertAt = 0;
+        }
     }
     // While recovery pops cells, the items for the front of a node that only
     // the parser holds wait aside (the first one last).
