@@ -68,22 +68,6 @@ bool ReadBefore(std::uint32_t first, const std::vector<DovExpr*>& front, const D
     return false;
 }
 
-// The grammar index of the first word of an error's text starting at
-// `item` (blanks passed over); 0 when the grammar did not read that word (a
-// marker's, one the lexer kept back) or there is none.
-std::uint32_t LeadReadIndex(DovExpr* const* items, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        DovExpr* item = items[i];
-        if (!item) continue;
-        const DovToken* t = item->LeadingTokens()->First();
-        if (!t) t = item->Tokens().First();
-        if (!t) continue;
-        if (t->code == PRESERVED_SPACE || t->code == SEP_SPACE) continue;
-        return t->grammarIndex;
-    }
-    return 0;
-}
-
 // The first token of an item of an error's text (a marker node's words
 // begin in its first slot).
 const DovToken* ItemFirstToken(DovExpr* item) {
@@ -227,19 +211,10 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
         const DovToken* kept = ItemFirstToken(firstItem);
         const DovToken* incoming = ItemFirstToken(items.front());
         const int order = kept && incoming ? DovTxtPosnCompare(incoming->Beg(), kept->Beg()) : 0;
-        // Where the grammar read the first words of both, the order it read
-        // them in tells (places in one file do not: a member COPYed twice);
-        // else their places, and for two files the order it read them in.
-        std::vector<DovExpr*> keptItems;
-        for (auto it = parser->errFront.rbegin(); it != parser->errFront.rend(); ++it) keptItems.push_back(*it);
-        for (int i = 0; i < list->NumArgs(); ++i) keptItems.push_back(list->Args(i));
-        const std::uint32_t incomingRead = LeadReadIndex(items.data(), items.size());
-        const std::uint32_t keptRead = LeadReadIndex(keptItems.data(), keptItems.size());
-        if (incomingRead != 0 && keptRead != 0) {
-            if (incomingRead < keptRead) insertAt = 0;
-        } else if (order == -1 || (order == -100 && ReadBefore(FirstReadIndex(items), parser->errFront, list))) {
+        // Tokens of two files (a member's and the program's): the order the
+        // grammar read them in tells.
+        if (order == -1 || (order == -100 && ReadBefore(FirstReadIndex(items), parser->errFront, list)))
             insertAt = 0;
-        }
     }
     // While recovery pops cells, the items for the front of a node that only
     // the parser holds wait aside (the first one last).

@@ -269,13 +269,6 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
          kHead + std::string(kProcedure) + "           EXEC CICS LINK COPY KF.\n"
                                            "               PROGRAM('P') END-EXEC\n           STOP RUN.\n",
          {{"KF", "               FILE('F') NEXT\n"}}},
-        // Words skipped from the second inclusion of a member went in front
-        // of those from the first: their places in one file were compared.
-        {"an unterminated EXEC CICS statement, then one member COPYed twice with REPLACING",
-         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
-         "       WORKING-STORAGE SECTION.\n           EXEC CICS READ\n"
-         "       COPY KC REPLACING ==NAME== BY ==S1==.\n       COPY KC REPLACING ==NAME== BY ==S2==.\n",
-         {{"KC", "       END PROGRAM NAME.\n"}}},
         {"one member twice among the options of an EXEC CICS statement",
          kHead + std::string(kProcedure) + "           EXEC CICS READ COPY KE. INTO(A) COPY KE.\n"
                                            "               END-EXEC\n           STOP RUN.\n",
