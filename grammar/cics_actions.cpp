@@ -14,67 +14,18 @@ namespace {
 // of the parse frees it.
 DovExpr* skipped_node = nullptr;
 std::int32_t skipped_root = -1;
-// The option read last before the error option of the pending node, or
-// null when none was: the skipped text follows that option's text.
-const DovExpr* skipped_after = nullptr;
-
 std::int32_t RootSerial() {
     DovParserImpl* p = WorkingParser;
     return p && p->root ? p->root->Serial() : -1;
 }
 
-// The option of the current statement read last: the last one waiting for
-// the statement's form, else the one placed last (the highest order); null
-// when none is.
-DovExpr* LastOptionRead() {
-    if (!CicsHolder.waiting.empty()) return CicsHolder.waiting.back();
-    const DovExpr* statement = CicsHolder.current;
-    DovExpr* last = nullptr;
-    int lastOrder = -1;
-    auto consider = [&](const DovArgSlot* slot) {
-        if (slot && slot->arg && slot->order > lastOrder) {
-            last = slot->arg;
-            lastOrder = slot->order;
-        }
-    };
-    for (int i = 0; statement && i < statement->NumArgs(); ++i) {
-        const DovArgSlot* slot = statement->SlotAt(i);
-        if (!slot || !slot->arg) continue;
-        if (DovOperIsList(slot->arg->Oper()))
-            for (int k = 0; k < slot->arg->NumArgs(); ++k) consider(slot->arg->SlotAt(k));
-        else
-            consider(slot);
-    }
-    return last;
-}
-
-// `option` when it is still an option of the current statement (placed, or
-// waiting for the statement's form), else null. Only compared, never read:
-// the node may have been freed since.
-DovExpr* StillAnOption(const DovExpr* option) {
-    if (!option) return nullptr;
-    for (DovExpr* waiting : CicsHolder.waiting)
-        if (waiting == option) return waiting;
-    DovExpr* statement = CicsHolder.current;
-    for (int i = 0; statement && i < statement->NumArgs(); ++i) {
-        const DovArgSlot* slot = statement->SlotAt(i);
-        if (!slot || !slot->arg) continue;
-        if (slot->arg == option) return slot->arg;
-        if (DovOperIsList(slot->arg->Oper()))
-            for (int k = 0; k < slot->arg->NumArgs(); ++k)
-                if (const DovArgSlot* element = slot->arg->SlotAt(k); element && element->arg == option)
-                    return element->arg;
-    }
-    return nullptr;
-}
-
 // Moves the tokens the pending node collected since the error option to
-// where their text stands: behind the option read before the error, whose
-// text they follow, or (none read, or that option gone) the holder's
-// gathered tokens, which reach the statement. Held out of reading order, a
-// member's words among them would be printed from source into the text of
-// another file. A node the parser no longer holds as pending was taken or
-// freed by others.
+// where their text stands, before the next option is taken: behind the
+// option read last, or (none read) the holder's gathered tokens, which go in
+// front of the first option placed or reach the statement. Held out of
+// reading order, a member's words among them would be printed from source
+// into the text of another file. A node the parser no longer holds as
+// pending was taken or freed by others.
 void TakeSkippedTokens() {
     DovParserImpl* p = WorkingParser;
     DovExpr* node = skipped_node;
@@ -82,10 +33,9 @@ void TakeSkippedTokens() {
         skipped_node = nullptr;
         return;
     }
-    if (DovExpr* before = StillAnOption(skipped_after))
-        DovGatherTokens(node, &before->Tokens());
-    else
-        DovGatherTokens(node, &CicsHolder.gathered);
+    DovTokenList skipped;
+    DovGatherTokens(node, &skipped);
+    CicsHolder.KeepText(skipped);
     // The node stays pending: the items that held the tokens go, so that
     // the next error's skipped tokens are ordered against tokens it holds,
     // not against empty items.
@@ -167,6 +117,7 @@ void DovCicsWordSwitches(int on) {
 // ---- Options -------------------------------------------------------------------------
 
 YYSTYPE DovCicsOption(DovGrammarReduction& r, DovOper op, YYSTYPE argument) {
+    TakeSkippedTokens();
     DovExpr* option = new DovExprOper(op, DovN(argument));
     r.ReducePosnNow(option);
     CicsHolder.AddOption(option);
@@ -174,6 +125,7 @@ YYSTYPE DovCicsOption(DovGrammarReduction& r, DovOper op, YYSTYPE argument) {
 }
 
 YYSTYPE DovCicsBareOption(DovGrammarReduction& r, DovOper op) {
+    TakeSkippedTokens();
     DovExpr* option = new DovExprOper(op);
     r.ReducePosnNow(option);
     CicsHolder.AddOption(option);
@@ -183,23 +135,15 @@ YYSTYPE DovCicsBareOption(DovGrammarReduction& r, DovOper op) {
 YYSTYPE DovCicsErrorOption(DovGrammarReduction& r) {
     TakeSkippedTokens();
     skipped_node = nullptr;
-    // Of a statement with a second form the key option takes slot 0, in
-    // front of the options read before it: there the text stays with the
-    // statement.
-    DovExpr* before =
-        CicsHolder.current && !HasCicsForm(CicsHolder.current->Oper()) ? LastOptionRead() : nullptr;
-    DovExpr* node = ErrorValue(r);
-    // The text the error holds follows that option's, as what recovery
-    // skips after it does: the holder refuses the node.
-    if (node && before) DovGatherTokens(node, &before->Tokens());
-    CicsHolder.AddOption(node);
+    // The holder refuses the error node: its text stays where it was read.
+    CicsHolder.AddOption(ErrorValue(r));
     // The error node was refused and freed; what recovery skips from here
-    // on goes to a fresh pending node, which the statement empties later.
+    // on goes to a fresh pending node, which the next option or the
+    // statement empties.
     DeleteErrPosn(nullptr, -1);
     if (DovParserImpl* p = WorkingParser) {
         skipped_node = p->errNode;
         skipped_root = RootSerial();
-        skipped_after = before;
     }
     return nullptr;
 }

@@ -586,4 +586,5 @@ void DovResetHolders() {
     CicsHolder.parked = nullptr;
     for (DovExpr* option : CicsHolder.waiting) delete option;
     CicsHolder.waiting.clear();
+    CicsHolder.headText.Clear();
 }

@@ -337,12 +337,57 @@ int DovCicsClauseHolder::PlaceOption(DovExpr* option) {
             Report(MSG_ERR, DovSrcPosnBeg(option),
                    DovFormat("Option %s can not be used in CICS statement %s. Option ignored.",
                              CicsOptionWord(option).CStr(), CicsStatementWords(current->Oper()).CStr()));
-        // The option's source text stays with the statement.
+        // The option's source text stays where it was read; while the
+        // statement waits for its form, with the statement.
+        if (HasCicsForm(current->Oper())) {
+            GatherAndDelete(option);
+            return -1;
+        }
+        DovTokenList kept;
+        kept.AppendList(gathered);
         GatherAndDelete(option);
+        DovTokenList text;
+        text.AppendList(gathered);
+        gathered.AppendList(kept);
+        KeepText(text);
         return -1;
     }
     SetClause(slot, option);
     return slot;
+}
+
+DovExpr* DovCicsClauseHolder::LastOption() const {
+    if (!waiting.empty()) return waiting.back();
+    DovExpr* last = nullptr;
+    int lastOrder = -1;
+    auto consider = [&](const DovArgSlot* slot) {
+        if (slot && slot->arg && slot->order > lastOrder) {
+            last = slot->arg;
+            lastOrder = slot->order;
+        }
+    };
+    for (int i = 0; current && i < current->NumArgs(); ++i) {
+        const DovArgSlot* slot = current->SlotAt(i);
+        if (!slot || !slot->arg) continue;
+        if (DovOperIsList(slot->arg->Oper()))
+            for (int k = 0; k < slot->arg->NumArgs(); ++k) consider(slot->arg->SlotAt(k));
+        else
+            consider(slot);
+    }
+    return last;
+}
+
+void DovCicsClauseHolder::KeepText(DovTokenList& tokens) {
+    if (tokens.IsEmpty()) return;
+    FoldLiftedMarkers(WorkingParser, tokens);
+    // Of a statement that waits for its form the key option takes slot 0,
+    // in front of the options read before it: there the text stays with
+    // the statement's head.
+    DovExpr* before = current && !HasCicsForm(current->Oper()) ? LastOption() : nullptr;
+    if (before)
+        before->Tokens().AppendList(tokens);
+    else
+        headText.AppendList(tokens);
 }
 
 void DovCicsClauseHolder::PlaceWaiting() {
@@ -358,6 +403,8 @@ void DovCicsClauseHolder::DropWaiting() {
 }
 
 DovExpr* DovCicsClauseHolder::Start(DovExpr* statement) {
+    // Text kept for an unfinished statement goes on with it.
+    gathered.PrependList(headText);
     // The options waiting for an unfinished statement go with it.
     if (current)
         PlaceWaiting();
@@ -407,6 +454,7 @@ int DovCicsClauseHolder::AddOption(DovExpr* option) {
 
 DovExpr* DovCicsClauseHolder::Finish() {
     if (current) PlaceWaiting();
+    if (current) current->Tokens().AppendList(headText);
     return DovClauseHolder::Finish();
 }
 

@@ -113,9 +113,20 @@ public:
     // Places `option` into the slot that CicsOptionTable gives it in the
     // current statement and returns the slot; -1 when it was parked, left
     // waiting for the statement's form, refused or null. A refused option is
-    // reported; its tokens are gathered for the statement and the node is
-    // deleted.
+    // reported and the node is deleted; its text stays where it was read
+    // (KeepText).
     int AddOption(DovExpr* option);
+    // The option of the current statement read last: the last one waiting
+    // for the statement's form, else the one placed last (the highest
+    // order); null when none is.
+    DovExpr* LastOption() const;
+    // Text of the current statement read after every option read so far
+    // that no option holds (a refused option's, what a syntax error
+    // skipped): behind the option read last, else (none read, or the
+    // statement still waits for its form) with the statement's head, which
+    // it gets at Finish. Kept in reading order, a member's words among it
+    // print back into the member.
+    void KeepText(DovTokenList& tokens);
     // As DovClauseHolder::Finish, after the waiting options are placed into
     // the statement's form; a parked option stays parked.
     DovExpr* Finish();
@@ -127,6 +138,9 @@ public:
     // The options waiting for the current statement's form (owned), in
     // source order.
     std::vector<DovExpr*> waiting;
+
+    // Text kept for the current statement's head (KeepText).
+    DovTokenList headText;
 
 private:
     int PlaceOption(DovExpr* option);

@@ -233,20 +233,30 @@ TEST(CicsGolden, RepeatedAndRefusedOptions) {
 }
 
 // After a general command the statement node's own list is empty and its
-// tokens (the command words, refused options) sit in slot 0's list; after
-// ASSIGN, HANDLE or IGNORE they stay where the position reduction put them.
+// tokens (the command words, a refused option read before any other) sit
+// in slot 0's list, a refused option read after another behind that one's
+// text, in reading order; after ASSIGN, HANDLE or IGNORE they stay where the
+// position reduction put them.
 TEST(CicsGolden, TokenPlacement) {
     GrammarRun run;
-    run.ParseStatements("EXEC CICS LINK PROGRAM('P') FILE('F') END-EXEC.");
+    run.ParseStatements("EXEC CICS LINK FILE('E') PROGRAM('P') FILE('F') END-EXEC.");
     DovExpr* link = FindFirst(run.root(), CS_STMT_LINK);
     ASSERT_NE(link, nullptr);
     EXPECT_TRUE(link->Tokens().IsEmpty());
-    std::string slot0;
-    for (const DovToken* t : link->ArgSlots(0)->tokens)
-        if (t->code != SEP_SPACE) slot0 += std::to_string(t->code) + " ";
-    // LINK, then the refused FILE ( 'F' ).
-    EXPECT_EQ(slot0, std::to_string(CTK_LINK) + " " + std::to_string(CTK_FILE) + " " + std::to_string(SEP_LEFT_PAR) +
-                         " " + std::to_string(TK_NONNUM_LIT) + " " + std::to_string(SEP_RIGHT_PAR) + " ");
+    const auto codes = [](const DovTokenList& tokens) {
+        std::string text;
+        for (const DovToken* t : tokens)
+            if (t->code != SEP_SPACE) text += std::to_string(t->code) + " ";
+        return text;
+    };
+    const std::string refused = std::to_string(CTK_FILE) + " " + std::to_string(SEP_LEFT_PAR) + " " +
+                                std::to_string(TK_NONNUM_LIT) + " " + std::to_string(SEP_RIGHT_PAR) + " ";
+    // LINK, then the refused FILE ( 'E' ).
+    EXPECT_EQ(codes(link->ArgSlots(0)->tokens), std::to_string(CTK_LINK) + " " + refused);
+    // PROGRAM's ) then the refused FILE ( 'F' ).
+    const DovExpr* program = FindFirst(link, CS_CL_PROGRAM);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(codes(program->Tokens()), std::to_string(SEP_RIGHT_PAR) + " " + refused);
     EXPECT_EQ(vemlo_cics_test::LostOrDuplicated(run), "");
 
     GrammarRun assign;

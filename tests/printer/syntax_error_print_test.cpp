@@ -283,6 +283,29 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
          kHead + std::string("       01 C PIC X\n       COPY KB.\n       .\n") + kProcedure +
              "           COPY KB.\n           STOP RUN.\n",
          {{"KB", "\xEF\xBB\xBF"}}},
+        // Text an EXEC CICS option list skipped or refused before any option
+        // went behind the option read next; what a second error skipped
+        // went in front of what the first skipped.
+        {"a member cut between the options of an unterminated EXEC CICS statement",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n"
+         "           EXEC CICS READ\n           COPY KD.\n             INTO(A)\n",
+         {{"KD", "           READ F NEXT RECORD\n"}}},
+        {"an unterminated EXEC CICS statement in a member, then a member inside IF",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n"
+         "           COPY KA.\n           IF COPY KB. A = 1\n",
+         {{"KA", "           EXEC CICS READ\n"}, {"KB", "           PERFORM UNTIL A = 1\n"}}},
+        {"a refused EXEC CICS option in a member after another option",
+         kHead + std::string(kProcedure) + "           EXEC CICS LINK PROGRAM('P') COPY KF.\n"
+                                           "               COMMAREA(A) END-EXEC\n           STOP RUN.\n",
+         {{"KF", "               FILE('F')\n"}}},
+        {"a refused EXEC CICS option in a member before any option",
+         kHead + std::string(kProcedure) + "           EXEC CICS LINK COPY KF.\n"
+                                           "               PROGRAM('P') END-EXEC\n           STOP RUN.\n",
+         {{"KF", "               FILE('F') NEXT\n"}}},
+        {"one member twice among the options of an EXEC CICS statement",
+         kHead + std::string(kProcedure) + "           EXEC CICS READ COPY KE. INTO(A) COPY KE.\n"
+                                           "               END-EXEC\n           STOP RUN.\n",
+         {{"KE", "               NEXT RECORD F\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
