@@ -421,14 +421,19 @@ char OpenCopybookAs(DovExpr* node, const VString& name, const VString& outName, 
                                       kDovPrintCopyLevels));
         return kDovCopybookRefused;
     }
-    if (LeavesCopyDir(outName)) {
+    // A copybook named by an absolute path is written in the copy directory
+    // under the path's last part, with its extension. Two such paths with
+    // one last part meet in one file, where the text of the first stays
+    // unless the second reads the same.
+    const VString fileName = DovIsAbsolutePath(outName.CStr()) ? DovBaseName(outName, true) : outName;
+    if (LeavesCopyDir(fileName)) {
         CopybookError(node, DovFormat("SourcePrint: copybook name '%s' leads outside the copy directory; "
                                       "copybook not written",
                                       outName.CStr()));
         return kDovCopybookRefused;
     }
     VString path = st.copyDir;
-    path += outName;
+    path += fileName;
     std::ofstream* file = nullptr;
     if (!st.writtenCopybooks.Find(path)) {
         int error = 0;
