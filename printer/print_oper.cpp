@@ -1320,6 +1320,16 @@ void DovLeaveInlineMembers(int file, const DovTokenList* lead, const DovToken* u
     }
 }
 
+namespace {
+
+// A member whose file holds nothing but blanks and line ends.
+bool BlankMember(const VString& name) {
+    std::string text;
+    return ReadWholeFile(name, text) && text.find_first_not_of(" \t\r\n\f") == std::string::npos;
+}
+
+}  // namespace
+
 char DovEndMemberReadAsText(const DovToken& end) {
     DovPrintState& st = DovPrinting;
     if (Settings().gen_src || st.copyDir.IsEmpty() || st.currentLevel < 2 || st.currentLevel > kDovPrintCopyLevels)
@@ -1327,8 +1337,10 @@ char DovEndMemberReadAsText(const DovToken& end) {
     const DovPrintCopyLevel& level = st.copyLevels[st.currentLevel - 1];
     if (!level.endInText || level.srcFile != static_cast<int>(end.Beg().FileIndex())) return 0;
     // The end of an earlier copy of the same member, printed after this
-    // one's output opened, is not this one's.
-    if (level.endToken ? level.endToken != &end : st.charCount == level.openedAt) return 0;
+    // one's output opened, is not this one's. A member of blanks alone
+    // prints nothing before its end.
+    if (level.endToken ? level.endToken != &end : st.charCount == level.openedAt && !BlankMember(level.sourceName))
+        return 0;
     return EndMemberOutput();
 }
 
