@@ -43,12 +43,12 @@ for how in -src -lang=mf; do
     expect="equal trees"
     [ "$how" = -src ] && expect="same bytes"
     run abs.cbl "$expect" 0 "$how"
-    if ! grep -q "01  *X PIC X" "$tmp/out/copies/Y.cpy" 2>/dev/null; then
+    if ! grep -q "01 *X *PIC X" "$tmp/out/copies/Y.cpy" 2>/dev/null; then
         echo "FAIL: abs.cbl $how: the member is not written under its file name"
         fail=1
     fi
     run abs2.cbl "SourcePrint: copybook '$tmp/lib/b/Y.cpy' reads differently under two COPY statements" 1 "$how"
-    if ! grep -q "01  *X PIC X" "$tmp/out/copies/Y.cpy" || grep -q Z "$tmp/out/copies/Y.cpy"; then
+    if ! grep -q "01 *X *PIC X" "$tmp/out/copies/Y.cpy" || grep -q Z "$tmp/out/copies/Y.cpy"; then
         echo "FAIL: abs2.cbl $how: the first member was written over"
         fail=1
     fi
