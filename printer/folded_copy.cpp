@@ -40,10 +40,6 @@ struct Finder {
     int file = -1;
     bool complete = false;
     bool inside = false;
-    bool inExec = false;  // the statement stands between EXEC and END-EXEC
-    // Between the EXEC and END-EXEC words of an embedded statement, in the
-    // order of the text.
-    bool execOpen = false;
     // The first comment of another file after the statement's period: the
     // first line of its member's text, where the text holds no word.
     const DovToken* lead = nullptr;
@@ -74,10 +70,7 @@ struct Finder {
             // the text it is: the template prints the keywords of that
             // statement or entry in its own order, and its words cannot be
             // parted between the two files.
-            // A member of no words inside the text of an embedded statement
-            // has nothing to part: its statement prints where it stands.
-            const DovFoldedCopy* cand = candidate >= 0 ? &candidates[static_cast<std::size_t>(candidate)] : nullptr;
-            if (cand && (end || !cand->inside || (cand->wordless && cand->inExec))) {
+            if (candidate >= 0 && (end || !candidates[static_cast<std::size_t>(candidate)].inside)) {
                 DovFoldedCopy c = candidates[static_cast<std::size_t>(candidate)];
                 if (end) c.level = level;
                 c.endWord = end ? nullptr : endWord;
@@ -99,7 +92,6 @@ struct Finder {
         c.firstWord = t;
         c.file = FileOf(t);
         c.inside = inside;
-        c.inExec = inExec;
         c.level = static_cast<int>(open.size()) + 1;
         open.emplace_back(DovSrcFileName(t->Beg().FileIndex()), static_cast<int>(candidates.size()));
         candidates.push_back(c);
@@ -138,8 +130,6 @@ struct Finder {
         }
         const bool endNode = DovIsCopyEnd(op) && tokens == &holder->Tokens();
         for (const DovToken* t : *tokens) {
-            if (t->code == RW_EXEC) execOpen = true;
-            if (t->code == RW_END_EXEC) execOpen = false;
             if (Between(t->code)) {
                 if (copyWord && complete && !lead && t->code == CM_COMMENT && DovPosnGiven(t->Beg()) &&
                     FileOf(t) != file && tokens == list)
@@ -168,7 +158,6 @@ struct Finder {
                 copyWord = t;
                 file = FileOf(t);
                 inside = InsideEntryOrStatement(holder);
-                inExec = execOpen;
                 continue;
             }
             if (!copyWord) continue;

@@ -27,12 +27,6 @@ special='       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       SPE
 '           DECIMAL-POINT IS COMMA\n'
 printf "$head$special           COPY MEMPTY.\n           .\n$tail" > "$tmp/empty.cbl"
 printf "$head$special           COPY MBLANK.\n           COPY MBLANK.\n           .\n$tail" > "$tmp/blank.cbl"
-printf '      * ONLY A COMMENT\n' > "$tmp/copy/MCOM.cpy"
-sql='       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01  B PIC X.\n       PROCEDURE DIVISION.\n'\
-'           EXEC SQL SELECT A INTO :B\n           COPY MEMPTY.\n           FROM T\n           END-EXEC.\n'\
-'           EXEC SQL SELECT A INTO :B\n           COPY MCOM.\n           FROM T\n           END-EXEC.\n'\
-'           STOP RUN.\n'
-printf "$head$sql" > "$tmp/sql.cbl"
 
 run() {
     local file=$1 expect=$2 status=$3
@@ -60,12 +54,5 @@ for how in -src -lang=mf; do
     fi
     run empty.cbl "$expect" 0 "$how"
     run blank.cbl "$expect" 0 "$how"
-    # A member of no words between EXEC and END-EXEC: its COPY statement
-    # is printed where it stands, and the member written.
-    run sql.cbl "$expect" 0 "$how"
-    if [ ! -f "$tmp/out/copies/MEMPTY.cpy" ] || [ ! -f "$tmp/out/copies/MCOM.cpy" ]; then
-        echo "FAIL: sql.cbl $how: the members are not written"
-        fail=1
-    fi
 done
 exit $fail
