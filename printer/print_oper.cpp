@@ -507,14 +507,19 @@ char OpenCopybookAs(DovExpr* node, const VString& name, const VString& outName, 
                                       kDovPrintCopyLevels));
         return kDovCopybookRefused;
     }
-    if (LeavesCopyDir(outName)) {
+    // A copybook named by an absolute path is written in the copy directory
+    // under the path's last part, with its extension. Two such paths with
+    // one last part meet in one file, where the text of the first stays
+    // unless the second reads the same.
+    const VString fileName = DovIsAbsolutePath(outName.CStr()) ? DovBaseName(outName, true) : outName;
+    if (LeavesCopyDir(fileName)) {
         CopybookError(node, DovFormat("SourcePrint: copybook name '%s' leads outside the copy directory; "
                                       "copybook not written",
                                       outName.CStr()));
         return kDovCopybookRefused;
     }
     VString path = st.copyDir;
-    path += outName;
+    path += fileName;
     std::ofstream* file = nullptr;
     if (!st.writtenCopybooks.Find(path)) {
         int error = 0;
@@ -1409,6 +1414,16 @@ void DovLeaveInlineMembers(int file, const DovTokenList* lead, const DovToken* u
     }
 }
 
+namespace {
+
+// A member whose file holds nothing but blanks and line ends.
+bool BlankMember(const VString& name) {
+    std::string text;
+    return ReadWholeFile(name, text) && text.find_first_not_of(" \t\r\n\f") == std::string::npos;
+}
+
+}  // namespace
+
 char DovEndMemberReadAsText(const DovToken& end) {
     DovPrintState& st = DovPrinting;
     if (Settings().gen_src || st.copyDir.IsEmpty() || st.currentLevel < 2 || st.currentLevel > kDovPrintCopyLevels)
@@ -1416,8 +1431,10 @@ char DovEndMemberReadAsText(const DovToken& end) {
     const DovPrintCopyLevel& level = st.copyLevels[st.currentLevel - 1];
     if (!level.endInText || level.srcFile != static_cast<int>(end.Beg().FileIndex())) return 0;
     // The end of an earlier copy of the same member, printed after this
-    // one's output opened, is not this one's.
-    if (level.endToken ? level.endToken != &end : st.charCount == level.openedAt) return 0;
+    // one's output opened, is not this one's. A member of blanks alone
+    // prints nothing before its end.
+    if (level.endToken ? level.endToken != &end : st.charCount == level.openedAt && !BlankMember(level.sourceName))
+        return 0;
     return EndMemberOutput();
 }
 

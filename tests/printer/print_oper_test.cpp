@@ -231,8 +231,7 @@ TEST(CopybookOutput, ANameThatLeavesTheCopyDirectoryIsRefused) {
     TempDir dir;
     const fs::path inner = dir.Path() / "copies";
     fs::create_directories(inner);
-    const std::string absolute = (dir.Path() / "abs-book").string();
-    for (const std::string& name : {std::string("../escaped"), std::string("a/../../escaped"), absolute}) {
+    for (const std::string& name : {std::string("../escaped"), std::string("a/../../escaped")}) {
         SCOPED_TRACE(name);
         DovPrettyPrinterImpl printer;
         printer.gen_copy_dir = inner.string().c_str();
@@ -243,10 +242,46 @@ TEST(CopybookOutput, ANameThatLeavesTheCopyDirectoryIsRefused) {
         EXPECT_TRUE(HasText(messages, "SourcePrint: copybook name '" + name +
                                           "' leads outside the copy directory; copybook not written"));
         EXPECT_FALSE(fs::exists(dir.Path() / "escaped"));
-        EXPECT_FALSE(fs::exists(absolute));
         EXPECT_TRUE(fs::is_empty(inner));
         delete program;
     }
+}
+
+// A copybook named by an absolute path goes into the copy directory under
+// the path's last part, extension kept; a second path with the same last
+// part but another text does not overwrite it.
+TEST(CopybookOutput, AnAbsoluteNameIsWrittenUnderItsLastPart) {
+    ResetPrintState();
+    TempDir dir;
+    const fs::path copies = dir.Path() / "copies";
+    fs::create_directories(copies);
+    const std::string first = (dir.Path() / "lib1" / "book.cpy").string();
+    const std::string second = (dir.Path() / "lib2" / "book.cpy").string();
+    const std::string third = (dir.Path() / "lib3" / "book.cpy").string();
+    auto* list = new DovExprOper(STMT_LIST);
+    list->AddArg(CopyBeg(first.c_str(), 1));
+    list->AddArg(Move("C", "D"));
+    list->AddArg(CopyEnd(first.c_str(), 1));
+    list->AddArg(CopyBeg(third.c_str(), 1));
+    list->AddArg(Move("C", "D"));
+    list->AddArg(CopyEnd(third.c_str(), 1));
+    list->AddArg(CopyBeg(second.c_str(), 1));
+    list->AddArg(Move("G", "H"));
+    list->AddArg(CopyEnd(second.c_str(), 1));
+    DovPrettyPrinterImpl printer;
+    printer.gen_copy_dir = copies.string().c_str();
+    VString text;
+    DovTokenList messages;
+    EXPECT_NE(printer.PrintToString(text, list, &messages), 0);
+    const std::string book = vemlo_test::ReadFileBytes(copies / "book.cpy");
+    EXPECT_NE(book.find("MOVE C TO D"), std::string::npos) << book;
+    EXPECT_EQ(book.find("MOVE G TO H"), std::string::npos) << book;
+    EXPECT_FALSE(HasText(messages, "leads outside the copy directory"));
+    EXPECT_FALSE(HasText(messages, "'" + third + "' reads differently"));
+    EXPECT_TRUE(HasText(messages, "SourcePrint: copybook '" + second + "' reads differently under two COPY statements"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "lib1"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(copies), fs::directory_iterator()), 1);
+    delete list;
 }
 
 TEST(CopybookOutput, TheFileTakesTheNameOfTheFileReadNotItsPath) {

@@ -1211,6 +1211,10 @@ TEST(PrintRoundTrip, CopybooksPrintedThroughTheTemplatesParseBackToAnEqualTree) 
         "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F1 ASSIGN TO \"A\".\n"
         "           SELECT F2 ASSIGN TO \"B\".\n       DATA DIVISION.\n       FILE SECTION.\n";
     const std::string fdTail = "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    const std::string special =
+        "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+        "       CONFIGURATION SECTION.\n       SPECIAL-NAMES.\n           DECIMAL-POINT IS COMMA\n"
+        "           COPY KCPY.\n           COPY KCPY.\n           .\n" + fdTail;
     struct Case {
         const char* name;
         std::string program;
@@ -1268,6 +1272,11 @@ TEST(PrintRoundTrip, CopybooksPrintedThroughTheTemplatesParseBackToAnEqualTree) 
          fdHead + "       FD  F1 COPY KCPY REPLACING R1 BY R2 R2 BY R1.\n       FD  F2.\n       01  R3 PIC X.\n" +
              fdTail,
          "           LABEL RECORDS ARE STANDARD.\n       01  R1.\n           05  R2 PIC X(80).\n", false},
+        // A member of nothing, or of blank lines, prints nothing before its
+        // end: the period that follows its COPY statement stays in the
+        // program.
+        {"an empty copybook before the period of a paragraph, copied twice", special, "", false},
+        {"a copybook of blank lines before the period of a paragraph, copied twice", special, "\n   \n\n", false},
     };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
