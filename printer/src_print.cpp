@@ -307,6 +307,24 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
 
 namespace {
 
+// Prints the tokens from the first of the list up to and with `last` as
+// text read in place (a member's last comments into its file, its end
+// closing it) and leaves them in the list; the comments among them are not
+// printed again with the node. 0 or a result character.
+char PrintTextUpTo(DovTokenList& tokens, const DovToken* last) {
+    DovTokenList lead;
+    for (DovToken* t = tokens.PopFront(); t; t = tokens.PopFront()) {
+        lead.AppendToken(t);
+        if (t == last) break;
+    }
+    const char rc = SrcPrintText(lead, 0);
+    std::vector<const DovToken*>& ahead = DovPrinting.printedAhead;
+    for (const DovToken* t : lead)
+        if (t->code == CM_COMMENT || t->code == CM_PERSISTENT) ahead.push_back(t);
+    tokens.PrependList(lead);
+    return rc;
+}
+
 // Printed through the templates into copybook files: the tokens of another
 // file in front of a begin node's own COPY word, up to the last end of a
 // member among them (a member read as text that ends right before the COPY
@@ -322,17 +340,7 @@ char EndMembersInFrontOfCopy(DovArgSlot& slot, const DovToken& own) {
         if (t->code == SEP_COPY_EOF) last = t;
     }
     if (!last) return 0;
-    DovTokenList lead;
-    for (DovToken* t = slot.tokens.PopFront(); t; t = slot.tokens.PopFront()) {
-        lead.AppendToken(t);
-        if (t == last) break;
-    }
-    const char rc = SrcPrintText(lead, 0);
-    std::vector<const DovToken*>& ahead = DovPrinting.printedAhead;
-    for (const DovToken* t : lead)
-        if (t->code == CM_COMMENT || t->code == CM_PERSISTENT) ahead.push_back(t);
-    slot.tokens.PrependList(lead);
-    return rc;
+    return PrintTextUpTo(slot.tokens, last);
 }
 
 }  // namespace
@@ -394,18 +402,7 @@ char DovEndInnerMembersReadAsText(DovExpr* node, int level) {
         for (int i = level + 1; i < st.currentLevel && i < kDovPrintCopyLevels; ++i)
             if (st.copyLevels[i].endInText && st.copyLevels[i].endToken == t) last = t;
     if (!last) return 0;
-    DovTokenList lead;
-    for (DovToken* t = tokens.PopFront(); t; t = tokens.PopFront()) {
-        lead.AppendToken(t);
-        if (t == last) break;
-    }
-    // Printed here, they are not printed again with the node.
-    const char rc = SrcPrintText(lead, 0);
-    std::vector<const DovToken*>& ahead = DovPrinting.printedAhead;
-    for (const DovToken* t : lead)
-        if (t->code == CM_COMMENT || t->code == CM_PERSISTENT) ahead.push_back(t);
-    tokens.PrependList(lead);
-    return rc;
+    return PrintTextUpTo(tokens, last);
 }
 
 void DovPrintCommentsAhead(const DovTokenList& tokens, const DovToken* upTo, int file) {
