@@ -213,6 +213,7 @@ private:
     void EndTrials();
     bool FoldLookahead(bool window = false);
     int FoldLeavesError();
+    void FoldRefusedInWindow();
     bool Refuses(int code);
     bool FoldQueued(int index);
     bool FoldMisleadingQueued(int at);
@@ -463,6 +464,7 @@ Run::Step Run::Loop() {
             while (!Refuses(yychar_) && FoldLookahead(true) && Foldable(yychar_) && FoldableMisleads()) {
             }
         }
+        if (__builtin_expect(Foldable(yychar_), 0) && yyps->errflag > 0 && yyps->errflag < 3) FoldRefusedInWindow();
     }
     int sindex = row.first;
     int rindex = row.second;
@@ -791,6 +793,21 @@ int Run::FoldLeavesError() {
     if (!Refuses(code)) return -1;
     Trace(1, "folding the lookahead leaves the error at the token after it");
     return yylexq.read + ahead;
+}
+
+// In the recovery window, once a word of the text is shifted, a foldable
+// lookahead that the grammar refuses would start the recovery over, which
+// pops what the error's alternative already holds: where the grammar takes
+// the word after it (and the foldable ones right after it), it goes into
+// that word, as it would outside the window.
+void Run::FoldRefusedInWindow() {
+    while (Foldable(yychar_) && !Trial() && Refuses(yychar_)) {
+        int ahead = 0;
+        int code = PeekAfterLookahead(ahead);
+        while (code > 0 && Foldable(code)) code = PeekAfterLookahead(++ahead);
+        if (code <= 0 || Refuses(code) || !FoldLookahead(true)) return;
+        Trace(1, "lookahead refused in the recovery window folded into the next token");
+    }
 }
 
 // Whether the grammar, in the states it stands in, refuses a token of `code`

@@ -481,7 +481,9 @@ TEST_F(CopyMembers, AMemberNextToASyntaxErrorOutsideTheProcedureDivisionStaysANo
                              {"MP", "       01 E2 PIC X\n"},
                              {"MZ", ""},
                              {"MNOTE", "      * ONLY A NOTE\n"},
-                             {"MV", "           VALUE \"A\"\n"}};
+                             {"MV", "           VALUE \"A\"\n"},
+                             {"MH", "           .\n       PROCEDURE\n"},
+                             {"MW", "      * A NOTE FIRST\n           .\n       WORKING-STORAGE\n"}};
     auto program = [](const std::string& files, const std::string& entries) {
         return "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
                "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F1 ASSIGN TO \"F1\".\n" +
@@ -535,6 +537,20 @@ TEST_F(CopyMembers, AMemberNextToASyntaxErrorOutsideTheProcedureDivisionStaysANo
         {"a member's end inside a clause read after an error",
          program("", "       01 E1 PIC X BADW\n           COPY MV.\n           C1\n           .\n"),
          {"BEG snippet.cbl:14"}},
+        // A member that ends between the two words of a header, read after
+        // an error once the recovery has shifted a word: its end, which the
+        // header has no place for, goes into the header's text, as it does
+        // with no error before it.
+        {"a member's end between PROCEDURE and DIVISION after an error",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       WORKING-STORAGE SECTION.\n       01 K PIC 9 ELSE\n           COPY MH.\n"
+         "                 DIVISION.\n           STOP RUN.\n",
+         {"BEG snippet.cbl:6"}},
+        {"a member's end between WORKING-STORAGE and SECTION after an error",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       FILE SECTION.\n       FD F1.\n       01 R1 PIC X BADW\n           COPY MW.\n"
+         "                 SECTION.\n       01 A PIC 9.\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         {"BEG snippet.cbl:7"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
