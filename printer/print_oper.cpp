@@ -1561,6 +1561,11 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
             const int opened = st.copyLevels[st.currentLevel - 1].nodeLevel;
             if ((st.currentLevel == level + 1 || (st.currentLevel >= 2 && opened == level)) && open == name) {
                 action = kClose;
+            } else if (st.currentLevel >= 2 && open == name && level > opened && level >= st.currentLevel) {
+                // A member that copies itself, its inner COPY statements
+                // read as its text: their text is the text of the open
+                // output, and the end of each inner copy ends nothing.
+                action = kPlain;
             } else {
                 node->AddPError(MSG_WARN, DovFormat("SourcePrint: finishing Copybook '%s' of level %d: this copybook "
                                                     "was not started. Finish command ignored.",
@@ -1608,6 +1613,9 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
         }
         if (rc == 0 && action == kOpen) {
             rc = OpenCopybook(node, name, level);
+            // A member that copies itself: its COPY statement, just copied,
+            // stands in its own text, which begins again in the new output.
+            if (rc == 0 && Settings().gen_src) DovRestartSourceFile(SourceFileIndex(name));
             st.filesSinceCopyNode.clear();
         }
         // Printed through the templates, the comments of the member's last
