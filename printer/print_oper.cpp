@@ -338,6 +338,27 @@ bool SingleValueRow(DovExpr* node) {
     return list && list->Oper() == SQL_EXPR_LIST && list->NumArgs() == 1;
 }
 
+// A sentence that a COPY statement not inlined ends: the parser supplied its
+// period (an empty one where the statement ends), and the statement's own
+// period ends it when printed. Its template without the period after its
+// statements, or empty where the sentence has a period of its own.
+std::string SentenceEndedByCopy(DovExpr* node, const char* text) {
+    if (!text || node->Oper() != SENTENCE || node->NumArgs() < 1) return {};
+    const DovExpr* stmts = node->Args(0);
+    const int n = stmts ? stmts->NumArgs() : 0;
+    const DovExpr* last = n > 0 ? stmts->Args(n - 1) : nullptr;
+    if (!last || last->Oper() != STMT_UNINLINED_COPY) return {};
+    const DovToken* period = nullptr;
+    for (const DovToken* t : node->Tokens())
+        if (t->code == SEP_DOT) period = t;
+    if (!period || !DovPosnGiven(period->Beg()) || !(period->Beg() == period->End())) return {};
+    std::string out = text;
+    const std::size_t at = out.find("$1.");
+    if (at == std::string::npos) return {};
+    out.erase(at + 2, 1);
+    return out;
+}
+
 // Printed through the templates into copybook files: the template of an
 // entry whose clauses may stand in any order and that holds a COPY
 // statement or a member's end among them, with the groups of those clauses
@@ -1601,7 +1622,11 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
             const std::string inTextOrder = rc != 0 || DovPrinting.copyDir.IsEmpty()
                                                 ? std::string()
                                                 : ClausesInTextOrder(node, entry->text);
-            const char* text = !inTextOrder.empty() ? inTextOrder.c_str() : entry ? entry->text : nullptr;
+            const std::string noPeriod = rc != 0 || !entry ? std::string() : SentenceEndedByCopy(node, entry->text);
+            const char* text = !inTextOrder.empty() ? inTextOrder.c_str()
+                               : !noPeriod.empty()  ? noPeriod.c_str()
+                               : entry              ? entry->text
+                                                    : nullptr;
             if (!inTextOrder.empty()) st.inTextOrder.push_back(node);
             if (rc == 0) rc = node->print(SingleValueRow(node) ? "$1" : text, lengthPass, breakRequest, 1);
             if (!inTextOrder.empty()) st.inTextOrder.pop_back();
