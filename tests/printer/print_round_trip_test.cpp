@@ -1538,6 +1538,15 @@ TEST(PrintRoundTrip, MembersIncludedMoreThanOnceComeBackByteForByte) {
          head + "       01  XX PIC X.\n" + proc + "           COPY M1 REPLACING ==XX== BY ==A==.\n           COPY M1.\n"
                 "           COPY M1 REPLACING ==XX== BY ==A==.\n           STOP RUN.\n",
          {{"M1.cpy", "           MOVE 1 TO XX\n"}}, true},
+        // A COPY statement that finds no member ends its sentence with its
+        // own period.
+        {"a missing member after a statement", head + proc + "           MOVE 1 TO A\n           COPY NOPE.\n           STOP RUN.\n",
+         {}, true},
+        {"a member, then a missing one", head + proc + "           COPY M1.\n           COPY NOPE.\n           STOP RUN.\n",
+         {{"M1.cpy", "           MOVE 1 TO A\n"}}, true},
+        {"a member under its own name and under its name in capitals",
+         head + proc + "           COPY MixedRec.\n           COPY MIXEDREC.\n           STOP RUN.\n",
+         {{"MixedRec.cpy", "           MOVE 1 TO A\n"}}, true},
         {"a member twice across a syntax error",
          head + proc + "           COPY M1.\n           MOVE TO A.\n           COPY M1.\n           STOP RUN.\n",
          {{"M1.cpy", "           MOVE 1 TO A\n"}}},
