@@ -82,6 +82,16 @@ bool BlankLeftOut(const DovExpr* node) {
     return true;
 }
 
+// A period of uninterpreted text that the parser supplied where a COPY
+// statement not inlined ends a sentence: it holds no text of the source, and
+// the text read again supplies it again. Printed, it would stand after the
+// statement's own period as one more word of the text.
+bool SuppliedPeriod(const DovExpr* node) {
+    if (node->Oper() != TOKEN_STRING || !(node->Image() == ".")) return false;
+    const DovToken* t = node->Tokens().Last();
+    return t && t->code == PRESERVED_STRING && DovPosnGiven(t->Beg()) && t->Beg() == t->End();
+}
+
 // The library a COPY statement's member name is qualified by, printed anew
 // after the name as the statement wrote it (" OF LIB"): the name node keeps
 // the words of the phrase among its tokens, and the statement without them
@@ -115,7 +125,7 @@ int PrintLibraryPhrase(const DovExpr* node, int lengthPass) {
 
 char LeafPrint(DovExpr* node, int lengthPass) {
     if (lengthPass) {
-        if (node->IsTerminal()) {
+        if (node->IsTerminal() && !SuppliedPeriod(node)) {
             PrintStr(node->Image(), node->Flag(), 1);
             node->SetPrintedLength(node->Image().Len() + PrintLibraryPhrase(node, 1));
         } else {
@@ -128,7 +138,7 @@ char LeafPrint(DovExpr* node, int lengthPass) {
     const int src = DovUnchangedFromSource(node);
     TraceEnter(node, src);
     if (char rc = SrcPrintText(node->Tokens(), src)) return rc;
-    if (!src && node->IsTerminal() && !BlankLeftOut(node)) {
+    if (!src && node->IsTerminal() && !BlankLeftOut(node) && !SuppliedPeriod(node)) {
         VString word;
         const VString& text = UnreplacedWord(node, word) || CopyNameAsFile(node, word) ? word : node->Image();
         if (node->Oper() == CHAR_STRING && LiteralImage(text) &&
