@@ -311,10 +311,21 @@ bool SpelledAsFile(const VString& image, const VString& file, VString& word) {
 // it was read from, under whose name the copybook is written, so that the
 // printed statement finds that file (a word comes in upper case, and the
 // search would not find MixedCaseRec.cpy from MIXEDCASEREC). False for any
-// other leaf, and where the name is not a word of the file's letters.
+// other leaf, and where the name is not a word of the file's letters. A
+// member that copies itself, where the lexer stopped it at its deepest
+// nesting (written at the deepest level): the COPY statement left as it
+// stands names the file it stands in, which is written under its own name.
 bool CopyNameAsFile(const DovExpr* node, VString& word) {
-    if (DovPrinting.copyDir.IsEmpty() || node->Oper() != CHAR_STRING) return false;
+    const DovPrintState& st = DovPrinting;
+    if (st.copyDir.IsEmpty() || node->Oper() != CHAR_STRING) return false;
     DovExpr* copy = node->Parent();
+    if (copy && copy->Oper() == STMT_UNINLINED_COPY && DovArgOrNull(copy, 0) == node) {
+        const DovToken* name = node->Tokens().Last();
+        if (st.currentLevel < kDovMaxInputLevels || !name || !DovPosnGiven(name->Beg())) return false;
+        const int file = static_cast<int>(name->Beg().FileIndex());
+        return file == st.copyLevels[st.currentLevel - 1].srcFile &&
+               SpelledAsFile(node->Image(), DovSrcFileName(static_cast<std::uint32_t>(file)), word);
+    }
     if (!copy || !DovIsCopyBegin(copy->Oper()) || DovArgOrNull(copy, 0) != node) return false;
     const DovExpr* path = DovArgOrNull(copy, 2);
     if (!path || !path->IsTerminal()) return false;

@@ -1552,6 +1552,12 @@ TEST(PrintRoundTrip, MembersIncludedMoreThanOnceComeBackByteForByte) {
         {"a member under its own name and under its name in capitals",
          head + proc + "           COPY MixedRec.\n           COPY MIXEDREC.\n           STOP RUN.\n",
          {{"MixedRec.cpy", "           MOVE 1 TO A\n"}}, true},
+        {"a member in mixed case that copies itself",
+         head + proc + "           COPY ZSelf.\n           STOP RUN.\n",
+         {{"ZSelf.cpy", "           MOVE 1 TO A\n           COPY ZSelf.\n"}}, true},
+        {"a member in mixed case that copies its name in capitals, which finds no file",
+         head + proc + "           COPY MixedRec.\n           STOP RUN.\n",
+         {{"MixedRec.cpy", "           MOVE 1 TO A\n           COPY MIXEDREC.\n"}}, true},
         {"a member twice across a syntax error",
          head + proc + "           COPY M1.\n           MOVE TO A.\n           COPY M1.\n           STOP RUN.\n",
          {{"M1.cpy", "           MOVE 1 TO A\n"}}},
@@ -1562,8 +1568,8 @@ TEST(PrintRoundTrip, MembersIncludedMoreThanOnceComeBackByteForByte) {
          head + "           EXEC CICS READ\n       COPY KC REPLACING ==NAME== BY ==S1==.\n"
                 "       COPY KC REPLACING ==NAME== BY ==S2==.\n",
          {{"KC.cpy", "       END PROGRAM NAME.\n"}}},
-        {"a member twice with one REPLACING in an unterminated EXEC CICS block",
-         head + "           EXEC CICS READ\n       COPY KC REPLACING ==NAME== BY ==S1==.\n"
+        {"a member three times, one without REPLACING, in an unterminated EXEC CICS block",
+         head + "           EXEC CICS READ\n       COPY KC REPLACING ==NAME== BY ==S1==.\n       COPY KC.\n"
                 "       COPY KC REPLACING ==NAME== BY ==S1==.\n",
          {{"KC.cpy", "       END PROGRAM NAME.\n"}}},
     };
