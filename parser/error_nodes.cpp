@@ -54,18 +54,23 @@ std::uint32_t FirstReadIndex(const DovTokenList& tokens) {
     return 0;
 }
 
-// Whether the grammar read `first` (a grammar index) before the items kept
+// The grammar index of the first token the grammar read among the items kept
 // in an error node's list: those waiting for its front (`front`, the first
-// one last), then those of `list`. False when either holds no token the
-// grammar read.
-bool ReadBefore(std::uint32_t first, const std::vector<DovExpr*>& front, const DovExpr* list) {
-    if (first == 0) return false;
+// one last), then those of `list`; 0 for none.
+std::uint32_t KeptReadIndex(const std::vector<DovExpr*>& front, const DovExpr* list) {
     for (auto it = front.rbegin(); it != front.rend(); ++it)
-        if (const std::uint32_t kept = FirstReadIndex((*it)->Tokens())) return first < kept;
+        if (const std::uint32_t kept = FirstReadIndex((*it)->Tokens())) return kept;
     for (int i = 0; i < list->NumArgs(); ++i)
         if (const DovExpr* item = list->Args(i))
-            if (const std::uint32_t kept = FirstReadIndex(item->Tokens())) return first < kept;
-    return false;
+            if (const std::uint32_t kept = FirstReadIndex(item->Tokens())) return kept;
+    return 0;
+}
+
+// Whether the grammar read `first` (a grammar index) before the items kept
+// (as above). False when either holds no token the grammar read.
+bool ReadBefore(std::uint32_t first, const std::vector<DovExpr*>& front, const DovExpr* list) {
+    const std::uint32_t kept = first == 0 ? 0 : KeptReadIndex(front, list);
+    return kept != 0 && first < kept;
 }
 
 // The first token of an item of an error's text (a marker node's words
@@ -212,9 +217,16 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
         const DovToken* incoming = ItemFirstToken(items.front());
         const int order = kept && incoming ? DovTxtPosnCompare(incoming->Beg(), kept->Beg()) : 0;
         // Tokens of two files (a member's and the program's): the order the
-        // grammar read them in tells.
-        if (order == -1 || (order == -100 && ReadBefore(FirstReadIndex(items), parser->errFront, list)))
+        // grammar read them in tells. So it does for tokens of one file that
+        // the grammar read both: a member copied twice gives the tokens of
+        // its second copy the places of the first's.
+        const std::uint32_t read = FirstReadIndex(items);
+        const bool bothRead = read != 0 && KeptReadIndex(parser->errFront, list) != 0;
+        if (order == -100 || (order == -1 && bothRead)) {
+            if (ReadBefore(read, parser->errFront, list)) insertAt = 0;
+        } else if (order == -1) {
             insertAt = 0;
+        }
     }
     // While recovery pops cells, the items for the front of a node that only
     // the parser holds wait aside (the first one last).

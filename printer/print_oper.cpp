@@ -82,6 +82,16 @@ bool BlankLeftOut(const DovExpr* node) {
     return true;
 }
 
+// A period of uninterpreted text that the parser supplied where a COPY
+// statement not inlined ends a sentence: it holds no text of the source, and
+// the text read again supplies it again. Printed, it would stand after the
+// statement's own period as one more word of the text.
+bool SuppliedPeriod(const DovExpr* node) {
+    if (node->Oper() != TOKEN_STRING || !(node->Image() == ".")) return false;
+    const DovToken* t = node->Tokens().Last();
+    return t && t->code == PRESERVED_STRING && DovPosnGiven(t->Beg()) && t->Beg() == t->End();
+}
+
 // The library a COPY statement's member name is qualified by, printed anew
 // after the name as the statement wrote it (" OF LIB"): the name node keeps
 // the words of the phrase among its tokens, and the statement without them
@@ -115,7 +125,7 @@ int PrintLibraryPhrase(const DovExpr* node, int lengthPass) {
 
 char LeafPrint(DovExpr* node, int lengthPass) {
     if (lengthPass) {
-        if (node->IsTerminal()) {
+        if (node->IsTerminal() && !SuppliedPeriod(node)) {
             PrintStr(node->Image(), node->Flag(), 1);
             node->SetPrintedLength(node->Image().Len() + PrintLibraryPhrase(node, 1));
         } else {
@@ -128,7 +138,7 @@ char LeafPrint(DovExpr* node, int lengthPass) {
     const int src = DovUnchangedFromSource(node);
     TraceEnter(node, src);
     if (char rc = SrcPrintText(node->Tokens(), src)) return rc;
-    if (!src && node->IsTerminal() && !BlankLeftOut(node)) {
+    if (!src && node->IsTerminal() && !BlankLeftOut(node) && !SuppliedPeriod(node)) {
         VString word;
         const VString& text = UnreplacedWord(node, word) || CopyNameAsFile(node, word) ? word : node->Image();
         if (node->Oper() == CHAR_STRING && LiteralImage(text) &&
@@ -301,10 +311,21 @@ bool SpelledAsFile(const VString& image, const VString& file, VString& word) {
 // it was read from, under whose name the copybook is written, so that the
 // printed statement finds that file (a word comes in upper case, and the
 // search would not find MixedCaseRec.cpy from MIXEDCASEREC). False for any
-// other leaf, and where the name is not a word of the file's letters.
+// other leaf, and where the name is not a word of the file's letters. A
+// member that copies itself, where the lexer stopped it at its deepest
+// nesting (written at the deepest level): the COPY statement left as it
+// stands names the file it stands in, which is written under its own name.
 bool CopyNameAsFile(const DovExpr* node, VString& word) {
-    if (DovPrinting.copyDir.IsEmpty() || node->Oper() != CHAR_STRING) return false;
+    const DovPrintState& st = DovPrinting;
+    if (st.copyDir.IsEmpty() || node->Oper() != CHAR_STRING) return false;
     DovExpr* copy = node->Parent();
+    if (copy && copy->Oper() == STMT_UNINLINED_COPY && DovArgOrNull(copy, 0) == node) {
+        const DovToken* name = node->Tokens().Last();
+        if (st.currentLevel < kDovMaxInputLevels || !name || !DovPosnGiven(name->Beg())) return false;
+        const int file = static_cast<int>(name->Beg().FileIndex());
+        return file == st.copyLevels[st.currentLevel - 1].srcFile &&
+               SpelledAsFile(node->Image(), DovSrcFileName(static_cast<std::uint32_t>(file)), word);
+    }
     if (!copy || !DovIsCopyBegin(copy->Oper()) || DovArgOrNull(copy, 0) != node) return false;
     const DovExpr* path = DovArgOrNull(copy, 2);
     if (!path || !path->IsTerminal()) return false;
@@ -336,6 +357,27 @@ bool SingleValueRow(DovExpr* node) {
     if (node->Oper() != SQL_ROW_CONSTRUCTOR || node->NumArgs() < 1) return false;
     const DovExpr* list = node->Args(0);
     return list && list->Oper() == SQL_EXPR_LIST && list->NumArgs() == 1;
+}
+
+// A sentence that a COPY statement not inlined ends: the parser supplied its
+// period (an empty one where the statement ends), and the statement's own
+// period ends it when printed. Its template without the period after its
+// statements, or empty where the sentence has a period of its own.
+std::string SentenceEndedByCopy(DovExpr* node, const char* text) {
+    if (!text || node->Oper() != SENTENCE || node->NumArgs() < 1) return {};
+    const DovExpr* stmts = node->Args(0);
+    const int n = stmts ? stmts->NumArgs() : 0;
+    const DovExpr* last = n > 0 ? stmts->Args(n - 1) : nullptr;
+    if (!last || last->Oper() != STMT_UNINLINED_COPY) return {};
+    const DovToken* period = nullptr;
+    for (const DovToken* t : node->Tokens())
+        if (t->code == SEP_DOT) period = t;
+    if (!period || !DovPosnGiven(period->Beg()) || !(period->Beg() == period->End())) return {};
+    std::string out = text;
+    const std::size_t at = out.find("$1.");
+    if (at == std::string::npos) return {};
+    out.erase(at + 2, 1);
+    return out;
 }
 
 // Printed through the templates into copybook files: the template of an
@@ -1561,6 +1603,11 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
             const int opened = st.copyLevels[st.currentLevel - 1].nodeLevel;
             if ((st.currentLevel == level + 1 || (st.currentLevel >= 2 && opened == level)) && open == name) {
                 action = kClose;
+            } else if (st.currentLevel >= 2 && open == name && level > opened && level >= st.currentLevel) {
+                // A member that copies itself, its inner COPY statements
+                // read as its text: their text is the text of the open
+                // output, and the end of each inner copy ends nothing.
+                action = kPlain;
             } else {
                 node->AddPError(MSG_WARN, DovFormat("SourcePrint: finishing Copybook '%s' of level %d: this copybook "
                                                     "was not started. Finish command ignored.",
@@ -1596,7 +1643,11 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
             const std::string inTextOrder = rc != 0 || DovPrinting.copyDir.IsEmpty()
                                                 ? std::string()
                                                 : ClausesInTextOrder(node, entry->text);
-            const char* text = !inTextOrder.empty() ? inTextOrder.c_str() : entry ? entry->text : nullptr;
+            const std::string noPeriod = rc != 0 || !entry ? std::string() : SentenceEndedByCopy(node, entry->text);
+            const char* text = !inTextOrder.empty() ? inTextOrder.c_str()
+                               : !noPeriod.empty()  ? noPeriod.c_str()
+                               : entry              ? entry->text
+                                                    : nullptr;
             if (!inTextOrder.empty()) st.inTextOrder.push_back(node);
             if (rc == 0) rc = node->print(SingleValueRow(node) ? "$1" : text, lengthPass, breakRequest, 1);
             if (!inTextOrder.empty()) st.inTextOrder.pop_back();
@@ -1608,6 +1659,9 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
         }
         if (rc == 0 && action == kOpen) {
             rc = OpenCopybook(node, name, level);
+            // A member that copies itself: its COPY statement, just copied,
+            // stands in its own text, which begins again in the new output.
+            if (rc == 0 && Settings().gen_src) DovRestartSourceFile(SourceFileIndex(name));
             st.filesSinceCopyNode.clear();
         }
         // Printed through the templates, the comments of the member's last

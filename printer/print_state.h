@@ -18,6 +18,7 @@
 #include "lbase/fileutil.h"
 #include "lbase/txtposn.h"
 #include "lbase/vstring.h"
+#include "lexer/lexer_object.h"
 #include "lexer/src_file.h"
 #include "printer/folded_copy.h"
 #include "tree/token.h"
@@ -29,8 +30,9 @@ class DovSrcFile;
 class DovTokenList;
 
 // Output files a pass may have open at once: the main output and nested
-// copybook files.
-constexpr int kDovPrintCopyLevels = 10;
+// copybook files, as many as the lexer nests input files, so that every
+// member of a parsed tree is written to a file of its own.
+constexpr int kDovPrintCopyLevels = kDovMaxInputLevels;
 
 // One output file level: the file (empty name for the main output), the
 // stream that receives its text, and what starting a nested level saves.

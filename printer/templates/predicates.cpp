@@ -16,8 +16,21 @@ int CondDiskDevice(DovExpr* node) { return Is(Arg(node, 2), DEV_DISK_FILE); }
 
 int CondFdCopyAtEnd(DovExpr* node) { return Is(Arg(node, 14), STMT_UNINLINED_COPY); }
 
+namespace {
+
+// A syntax error whose words end with a COPY statement not inlined, whose
+// period ends the entry as well.
+bool ErrorEndsWithCopy(DovExpr* e) {
+    DovExpr* words = Is(e, STMT__SYNTAX_ERROR) ? Arg(e, 1) : nullptr;
+    const int n = words ? words->NumArgs() : 0;
+    return n > 0 && Is(Arg(words, n), STMT_UNINLINED_COPY);
+}
+
+}  // namespace
+
 int CondDdCopy(DovExpr* node) {
-    return Is(Arg(node, 16), STMT_UNINLINED_COPY) || Is(Arg(node, 2), STMT_UNINLINED_COPY);
+    return Is(Arg(node, 16), STMT_UNINLINED_COPY) || Is(Arg(node, 2), STMT_UNINLINED_COPY) ||
+           ErrorEndsWithCopy(Arg(node, 16));
 }
 
 int CondValueRanges(DovExpr* node) {

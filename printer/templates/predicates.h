@@ -8,7 +8,8 @@ class DovExpr;
 int CondDiskDevice(DovExpr* node);
 // DECL_FD_ENTRY: argument 14 is an uninlined COPY statement.
 int CondFdCopyAtEnd(DovExpr* node);
-// DECL_DD_ENTRY: argument 16, or else argument 2, is an uninlined COPY.
+// DECL_DD_ENTRY: argument 16, or else argument 2, is an uninlined COPY, or
+// argument 16 is a syntax error whose words end with one.
 int CondDdCopy(DovExpr* node);
 // EX_COND_VALUE: argument 1 is a value-range list of more than one range.
 int CondValueRanges(DovExpr* node);

@@ -1480,4 +1480,126 @@ TEST(PrintRoundTrip, ACopybookThatWouldReadDifferentlyUnderTwoCopiesIsNotOverwri
     }
 }
 
+// Members included more than once: the same member twice or more, a member
+// that copies itself (the lexer stops it at its deepest nesting, the last
+// COPY statement left as it stands), a chain of members nested as deep as
+// the lexer goes, a member copied by two members, and a member copied twice
+// near a syntax error. Printed from source, the program comes back byte for
+// byte, and each member once, in its own file, as its source has it.
+// Printed through the templates (where marked), the program reads back to
+// an equal tree.
+TEST(PrintRoundTrip, MembersIncludedMoreThanOnceComeBackByteForByte) {
+    DovInstallGrammar();
+    const std::string head =
+        "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+        "       WORKING-STORAGE SECTION.\n";
+    const std::string proc = "       01  A PIC X.\n       PROCEDURE DIVISION.\n";
+    using Members = std::vector<std::pair<std::string, std::string>>;
+    Members chain, folded;
+    for (int i = 1; i <= 15; ++i) {
+        const std::string next = "Z" + std::to_string(i + 1);
+        chain.push_back({"Z" + std::to_string(i) + ".cpy",
+                         "           MOVE " + std::to_string(i % 10) + " TO A\n           COPY " + next + ".\n"});
+        folded.push_back({"Z" + std::to_string(i) + ".cpy", "           COPY " + next + ".\n"});
+    }
+    chain.push_back({"Z16.cpy", "           MOVE 0 TO A\n"});
+    folded.push_back({"Z16.cpy", "      * LAST\n"});
+    struct Case {
+        const char* name;
+        std::string program;
+        Members members;
+        bool templates = false;  // also printed through the templates
+        const char* lang = "-lang=vsii";
+    } const cases[] = {
+        {"a member that copies itself, after an entry's picture",
+         head + "       01  FILLER PIC X\n           COPY ZSELF.\n       .\n", {{"ZSELF.cpy", "           COPY ZSELF.\n"}}},
+        {"a member that copies itself, after PIC without its string",
+         head + "       01  FILLER PIC\n           COPY ZSELF.\n", {{"ZSELF.cpy", "           COPY ZSELF.\n"}}, true},
+        {"a member that copies itself, after a statement",
+         head + proc + "           MOVE 1 TO A\n           COPY ZSELF.\n           STOP RUN.\n",
+         {{"ZSELF.cpy", "           COPY ZSELF.\n"}}, true},
+        {"a member that copies itself, copied by another member",
+         head + proc + "           COPY PA.\n           STOP RUN.\n",
+         {{"PA.cpy", "           MOVE 1 TO A\n           COPY ZSELF.\n"}, {"ZSELF.cpy", "           COPY ZSELF.\n"}}, true},
+        {"a member that copies itself after an entry of its own",
+         head + "       01  G.\n           COPY ZSELF.\n" + proc + "           STOP RUN.\n",
+         {{"ZSELF.cpy", "           05 F PIC X.\n           COPY ZSELF.\n"}}, true},
+        {"members nested fifteen deep among statements", head + proc + "           COPY Z1.\n           STOP RUN.\n",
+         chain, true},
+        {"members nested fifteen deep after an entry's picture",
+         head + "       01  FILLER PIC X\n           COPY Z1.\n       .\n", folded, true},
+        {"a member copied by two members",
+         head + proc + "           COPY PA.\n           COPY PB.\n           STOP RUN.\n",
+         {{"PA.cpy", "           MOVE 1 TO A\n           COPY MC.\n"},
+          {"PB.cpy", "           MOVE 2 TO A\n           COPY MC.\n"},
+          {"MC.cpy", "           MOVE 3 TO A\n"}},
+         true},
+        {"a member three times, with and without REPLACING",
+         head + "       01  XX PIC X.\n" + proc + "           COPY M1 REPLACING ==XX== BY ==A==.\n           COPY M1.\n"
+                "           COPY M1 REPLACING ==XX== BY ==A==.\n           STOP RUN.\n",
+         {{"M1.cpy", "           MOVE 1 TO XX\n"}}, true},
+        // A COPY statement that finds no member ends its sentence with its
+        // own period.
+        {"a missing member after a statement", head + proc + "           MOVE 1 TO A\n           COPY NOPE.\n           STOP RUN.\n",
+         {}, true},
+        {"a missing member after a syntax error",
+         head + proc + "           MOVE TO A\n           COPY NOPE.\n           STOP RUN.\n", {}, true},
+        {"a member that copies itself after a syntax error",
+         head + proc + "           MOVE TO A\n           COPY ZSELF.\n           STOP RUN.\n",
+         {{"ZSELF.cpy", "           COPY ZSELF.\n"}}, true},
+        {"a missing member after PIC without its string",
+         head + "       01  A PIC\n           COPY NOPE.\n" + proc + "           STOP RUN.\n", {}, true},
+        {"a missing member after VALUE without its literal",
+         head + "       01  B PIC X VALUE\n           COPY NOPE.\n" + proc + "           STOP RUN.\n", {}, true},
+        {"a member, then a missing one", head + proc + "           COPY M1.\n           COPY NOPE.\n           STOP RUN.\n",
+         {{"M1.cpy", "           MOVE 1 TO A\n"}}, true},
+        {"a member under its own name and under its name in capitals",
+         head + proc + "           COPY MixedRec.\n           COPY MIXEDREC.\n           STOP RUN.\n",
+         {{"MixedRec.cpy", "           MOVE 1 TO A\n"}}, true},
+        {"a member in mixed case that copies itself",
+         head + proc + "           COPY ZSelf.\n           STOP RUN.\n",
+         {{"ZSelf.cpy", "           MOVE 1 TO A\n           COPY ZSelf.\n"}}, true},
+        {"a member in mixed case that copies its name in capitals, which finds no file",
+         head + proc + "           COPY MixedRec.\n           STOP RUN.\n",
+         {{"MixedRec.cpy", "           MOVE 1 TO A\n           COPY MIXEDREC.\n"}}, true},
+        {"a member twice across a syntax error",
+         head + proc + "           COPY M1.\n           MOVE TO A.\n           COPY M1.\n           STOP RUN.\n",
+         {{"M1.cpy", "           MOVE 1 TO A\n"}}},
+        // An EXEC block that runs to the end of the file: the members' words
+        // are its text, where two copies of the member stand in the order
+        // they were read.
+        {"a member twice with REPLACING in an unterminated EXEC CICS block",
+         head + "           EXEC CICS READ\n       COPY KC REPLACING ==NAME== BY ==S1==.\n"
+                "       COPY KC REPLACING ==NAME== BY ==S2==.\n",
+         {{"KC.cpy", "       END PROGRAM NAME.\n"}}},
+        {"a member three times, one without REPLACING, in an unterminated EXEC CICS block",
+         head + "           EXEC CICS READ\n       COPY KC REPLACING ==NAME== BY ==S1==.\n       COPY KC.\n"
+                "       COPY KC REPLACING ==NAME== BY ==S1==.\n",
+         {{"KC.cpy", "       END PROGRAM NAME.\n"}}},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}});
+        for (const auto& [name, text] : c.members) std::ofstream(dirs.in / name, std::ios::binary) << text;
+        VString text;
+        DovTokenList messages;
+        EXPECT_EQ(PrintFromSource(dirs.in, c.lang, dirs.copies, text, messages), 0) << vemlo_test::Texts(messages);
+        EXPECT_EQ(std::string(text.CStr()), c.program);
+        std::set<std::string> written;
+        for (const auto& entry : fs::directory_iterator(dirs.copies)) written.insert(entry.path().filename().string());
+        std::set<std::string> names;
+        for (const auto& [name, member] : c.members) {
+            names.insert(name);
+            EXPECT_EQ(vemlo_test::ReadFileBytes(dirs.copies / name), member) << name;
+        }
+        EXPECT_EQ(written, names);
+        if (c.templates) {
+            fs::remove_all(dirs.copies);
+            fs::create_directories(dirs.copies);
+            EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies), "");
+        }
+    }
+}
+
 }  // namespace
