@@ -33,6 +33,7 @@ static_assert(kLastCode <= 32767, "token codes beyond the 16 bits of DovToken::c
 struct Family {
     std::string prefix;
     std::vector<std::pair<int, int>> ranges;
+    int line = 0;
 };
 
 struct Token {
@@ -48,6 +49,7 @@ struct NameTable {
     std::string id;      // "SQL", "CICS"
     std::string prefix;  // stripped from the token names
     int first = 0, last = 0;
+    int line = 0;
 };
 
 struct Keyword {
@@ -149,7 +151,7 @@ TokenData ReadTokens(const std::string& file) {
         if (w.empty()) continue;
         if (w[0] == "family") {
             if (w.size() < 3) Fail(file, ln, "family needs a prefix and at least one range");
-            Family f{w[1], {}};
+            Family f{w[1], {}, ln};
             for (std::size_t k = 2; k < w.size(); ++k) {
                 std::pair<int, int> r;
                 if (!ParseRange(w[k], r)) Fail(file, ln, "bad range '" + w[k] + "'");
@@ -161,7 +163,7 @@ TokenData ReadTokens(const std::string& file) {
         if (w[0] == "table") {
             std::pair<int, int> r;
             if (w.size() != 4 || !ParseRange(w[3], r)) Fail(file, ln, "expected: table ID PREFIX FIRST..LAST");
-            data.tables.push_back(NameTable{w[1], w[2], r.first, r.second});
+            data.tables.push_back(NameTable{w[1], w[2], r.first, r.second, ln});
             continue;
         }
         Token t;
@@ -196,6 +198,32 @@ TokenData ReadTokens(const std::string& file) {
     }
     for (int c = kFirstCode; c <= kLastCode; ++c)
         if (!data.by_code.count(c)) Fail(file, 0, "code " + std::to_string(c) + " has no token");
+    // Every range holds codes only, and a code belongs to one family.
+    auto within = [](std::pair<int, int> r) { return r.first >= kFirstCode && r.second <= kLastCode; };
+    const std::string codes = std::to_string(kFirstCode) + ".." + std::to_string(kLastCode);
+    std::map<int, const Family*> owner;
+    for (const Family& f : data.families) {
+        for (const Family& g : data.families)
+            if (&g != &f && g.prefix == f.prefix && g.line < f.line)
+                Fail(file, f.line, "family " + f.prefix + " is given twice");
+        for (auto r : f.ranges) {
+            if (!within(r))
+                Fail(file, f.line, "range " + std::to_string(r.first) + ".." + std::to_string(r.second) + " of family " +
+                                       f.prefix + " is outside " + codes);
+            for (int c = r.first; c <= r.second; ++c)
+                if (auto [it, fresh] = owner.emplace(c, &f); !fresh)
+                    Fail(file, f.line, "code " + std::to_string(c) + " is in family " + it->second->prefix +
+                                           " and in family " + f.prefix);
+        }
+    }
+    for (const NameTable& nt : data.tables) {
+        for (const NameTable& other : data.tables)
+            if (&other != &nt && other.id == nt.id && other.line < nt.line)
+                Fail(file, nt.line, "table " + nt.id + " is given twice");
+        if (!within({nt.first, nt.last}))
+            Fail(file, nt.line, "range " + std::to_string(nt.first) + ".." + std::to_string(nt.last) + " of table " +
+                                    nt.id + " is outside " + codes);
+    }
     for (const auto& [code, t] : data.by_code) {
         const Family* f = FamilyOf(data.families, t.name);
         if (!f) Fail(file, t.line, t.name + " belongs to no family");

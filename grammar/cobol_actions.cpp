@@ -443,6 +443,15 @@ YYSTYPE DovListJoin(DovGrammarReduction& r, DovOper op, YYSTYPE list, YYSTYPE it
 
 // ---- Operands -------------------------------------------------------------------------
 
+// Each negated comparison stands 13 codes after its plain form in the
+// catalogue; a catalogue that moves one stops the build here.
+static_assert(CMP_NOT_EQ == CMP_EQ + 13 && CMP_NOT_GT == CMP_GT + 13 && CMP_NOT_GE == CMP_GE + 13 &&
+                  CMP_NOT_LT == CMP_LT + 13 && CMP_NOT_LE == CMP_LE + 13 && CMP_NOT_NUM == CMP_NUM + 13 &&
+                  CMP_NOT_ALPH == CMP_ALPH + 13 && CMP_NOT_ALPH_LOWER == CMP_ALPH_LOWER + 13 &&
+                  CMP_NOT_ALPH_UPPER == CMP_ALPH_UPPER + 13 && CMP_NOT_POS == CMP_POS + 13 &&
+                  CMP_NOT_NEG == CMP_NEG + 13 && CMP_NOT_ZER == CMP_ZER + 13,
+              "a comparison and its negated form are not 13 codes apart in the catalogue");
+
 YYSTYPE DovNotOp(YYSTYPE op) { return DovIntToValue(DovValueToInt(op) + 13); }
 
 YYSTYPE DovCompare(YYSTYPE op, YYSTYPE left, YYSTYPE right) {

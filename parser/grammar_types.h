@@ -16,6 +16,10 @@ using YYPOSN = DovTokenList*;
 
 // Values up to this are integers, not nodes.
 constexpr std::uintptr_t kDovMaxNonNodeValue = 1400;
+// Operation codes travel as values (a comparison's operator): every code
+// must stay below the bound, or a value would be taken for a node.
+static_assert(kDovOperCatalogueSize - 1 <= static_cast<int>(kDovMaxNonNodeValue),
+              "an operation code beyond kDovMaxNonNodeValue would be taken for a node");
 
 // Whether a value cell holds a node.
 inline bool DovValueIsNode(YYSTYPE value) {

@@ -7,6 +7,9 @@
 #include "printer/templates/print_templates.h"
 #include "tree/expr.h"
 
+// Every operation has its slot in a generation table.
+static_assert(kDovGenTableSlots >= kDovOperCatalogueSize, "an operation code without a slot in the generation table");
+
 namespace {
 
 bool BadCode(unsigned code) { return code == 0 || code >= kDovGenTableSlots; }
