@@ -880,6 +880,7 @@ char MarkersAhead(DovExpr* holder, int index) {
             const DovOper op = slot->arg->Oper();
             if (!DovIsCopyMarker(op) || (!copies && op != STMT_REPLACE && op != STMT_REPLACE_OFF)) continue;
             if (std::find(st.beginsAhead.begin(), st.beginsAhead.end(), slot->arg) != st.beginsAhead.end()) continue;
+            if (st.markersPrinted.count(slot->arg) != 0) continue;
             first = slot->arg;
             firstOrder = slot->order;
         }
@@ -1478,6 +1479,7 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
         if (std::find(st.beginsAhead.begin(), st.beginsAhead.end(), node) != st.beginsAhead.end()) return 0;
     }
     int src = 0;
+    if (!lengthPass && DovIsCopyMarker(op)) st.markersPrinted.insert(node);
     if (!lengthPass) {
         src = DovUnchangedFromSource(node);
         RecordBeg(node);

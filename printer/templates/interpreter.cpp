@@ -154,13 +154,12 @@ private:
             if (Col() <= before) break;
         }
     }
-    char Tokens(DovTokenList& tokens, int* ended) {
-        int dummy = 0;
-        return DovPrintAttachedTokens(tokens, ended ? ended : &dummy);
-    }
+    char Tokens(DovTokenList& tokens, int* ended);
+    char PrintHeldEnds();
     char PrintArg(int index) {
         DovExpr* arg = Arg(index);
         if (!arg) return 0;
+        if (char rc = PrintHeldEnds()) return rc;
         if (!length_ && DovBeforePrintArgument)
             if (char rc = DovBeforePrintArgument(node_, index)) return rc;
         if (char rc = DovPrintArgument(arg, length_ ? 1 : 0, index == 0 && askBelow_ ? 1 : 0)) return rc;
@@ -231,8 +230,117 @@ private:
     };
     std::vector<LeftOver> leftOver_;
     bool ownAtStart_ = false;        // the node's own tokens were printed in front of its text
+    // Token lists whose tokens from a member's end on wait for the words
+    // the template writes for the list's words in front of that end (Tokens).
+    // `words`: how many of the list's words stand in front of the end, the
+    // count of words the template writes before the end prints.
+    struct HeldEnd {
+        DovTokenList* tokens;
+        const DovToken* end;
+        int words;
+    };
+    std::vector<HeldEnd> heldEnds_;
+    bool inWord_ = false;  // a word of the template's own text is being written
+    char TemplateChar(char c);
+    char WordWritten();
     std::int64_t commentsEnd_ = -1;  // the character count where left-over comments ended their line
 };
+
+// The end of a member (printed into a copybook file of its own) that
+// stands behind a word of its member in `tokens`, or null. The template
+// writes that word (a clause's keyword, PROCEDURE of a division header)
+// after the list's tokens, so the member's output must stay open until it
+// is written.
+// `words` receives the number of words in front of it.
+const DovToken* EndBehindWord(const DovTokenList& tokens, int& words) {
+    const DovPrintState& st = DovPrinting;
+    if (DovPrintSettings().gen_src || st.copyDir.IsEmpty() || st.currentLevel < 2) return nullptr;
+    const DovToken* word = nullptr;
+    words = 0;
+    for (const DovToken* t : tokens) {
+        if (t->Beg().IsNull()) continue;
+        if (t->code == SEP_COPY_EOF) {
+            if (word && word->Beg().FileIndex() == t->Beg().FileIndex()) return t;
+            continue;
+        }
+        if (IsComment(t->code) || t->code == SEP_SPACE || t->code == PRESERVED_SPACE || t->code == SEP_EOF) continue;
+        word = t->code == TK_COPY ? nullptr : t;
+        ++words;
+    }
+    return nullptr;
+}
+
+// A character of the template's own text that stands as a word of its own.
+bool PunctuationWord(char c) { return c == '.' || c == ',' || c == ';' || c == '(' || c == ')' || c == ':'; }
+
+// The attached tokens of a list. Where a member's end stands behind a word
+// of the list, only the tokens in front of the end print now; the rest
+// waits until the template has written the words (PrintHeldEnds, before
+// the next argument or at the end of the node).
+char TemplateRun::Tokens(DovTokenList& tokens, int* ended) {
+    int dummy = 0;
+    if (!ended) ended = &dummy;
+    int words = 0;
+    const DovToken* end = attached_ ? EndBehindWord(tokens, words) : nullptr;
+    if (!end) return DovPrintAttachedTokens(tokens, ended);
+    DovTokenList head;
+    while (tokens.First() && tokens.First() != end) {
+        DovToken* t = tokens.PopFront();
+        head.AppendToken(t);
+    }
+    const char rc = DovPrintAttachedTokens(head, ended);
+    tokens.PrependList(head);
+    heldEnds_.push_back({&tokens, end, words});
+    return rc;
+}
+
+// A word of the template's text is written: a held end whose words are all
+// written prints, with the ends held before it.
+char TemplateRun::WordWritten() {
+    inWord_ = false;
+    std::size_t due = 0;
+    for (std::size_t i = 0; i < heldEnds_.size(); ++i)
+        if (--heldEnds_[i].words <= 0) due = i + 1;
+    if (due == 0) return 0;
+    std::vector<HeldEnd> later(heldEnds_.begin() + static_cast<std::ptrdiff_t>(due), heldEnds_.end());
+    heldEnds_.resize(due);
+    const char rc = PrintHeldEnds();
+    heldEnds_ = later;
+    return rc;
+}
+
+// Writes a character of the template's own text, keeping count of its
+// words while an end is held.
+char TemplateRun::TemplateChar(char c) {
+    if (!heldEnds_.empty()) {
+        const bool apart = c == ' ' || PunctuationWord(c);
+        if (apart && inWord_)
+            if (char rc = WordWritten()) return rc;
+        if (!apart) inWord_ = true;
+    }
+    Out(c);
+    if (!heldEnds_.empty() && PunctuationWord(c)) return WordWritten();
+    return 0;
+}
+
+char TemplateRun::PrintHeldEnds() {
+    inWord_ = false;
+    if (heldEnds_.empty()) return 0;
+    std::vector<HeldEnd> held;
+    held.swap(heldEnds_);
+    for (const HeldEnd& h : held) {
+        DovTokenList head;
+        while (h.tokens->First() && h.tokens->First() != h.end) {
+            DovToken* t = h.tokens->PopFront();
+            head.AppendToken(t);
+        }
+        int ended = 0;
+        const char rc = DovPrintAttachedTokens(*h.tokens, &ended);
+        h.tokens->PrependList(head);
+        if (rc) return rc;
+    }
+    return 0;
+}
 
 void TemplateRun::LineEnd() {
     askBelow_ = false;
@@ -520,6 +628,9 @@ char TemplateRun::Run(const char* tmpl) {
     TemplateReader reader(p, node_->NumArgs());
     while (reader.Next()) {
         const TemplateItem& item = reader.Item();
+        // Only the template's own characters go on a word of its text.
+        if (inWord_ && item.kind != TemplateItem::kChar && item.kind != TemplateItem::kEscape)
+            if (char rc = WordWritten()) return rc;
         switch (item.kind) {
             case TemplateItem::kArg: {
                 if (item.index < 0) return ArgNoError(item.number, node_);
@@ -646,6 +757,7 @@ char TemplateRun::Run(const char* tmpl) {
                 inCond_ = false;
                 break;
             case TemplateItem::kTail: {
+                if (char rc = PrintHeldEnds()) return rc;
                 if (attached_ && !ownAtStart_)
                     if (char rc = Tokens(node_->Tokens(), nullptr)) return rc;
                 if (char rc = KeptWords()) return rc;
@@ -658,13 +770,14 @@ char TemplateRun::Run(const char* tmpl) {
                     Error(MSG_ERR, "PrettyPrint: text follows after tail");
                     return '.';
                 }
-                for (const char* t = item.at + 1; t < item.end; ++t) Out(*t);
+                for (const char* t = item.at + 1; t < item.end; ++t)
+                    if (char rc = TemplateChar(*t)) return rc;
                 break;
             }
             case TemplateItem::kEscape: {
                 const unsigned char e = static_cast<unsigned char>(item.ch);
                 if (!Printable(e)) Error(MSG_WARN, DovFormat("DovPrettyPrintOper: non-printable character %d", e));
-                Out(item.ch);
+                if (char rc = TemplateChar(item.ch)) return rc;
                 break;
             }
             case TemplateItem::kControl:
@@ -673,7 +786,7 @@ char TemplateRun::Run(const char* tmpl) {
             default: {  // kChar
                 const unsigned char ch = static_cast<unsigned char>(item.ch);
                 if (!Printable(ch)) Error(MSG_WARN, DovFormat("DovExprOper::print: non-printable character %d", ch));
-                Out(item.ch);
+                if (char rc = TemplateChar(item.ch)) return rc;
             }
         }
     }
@@ -690,6 +803,7 @@ char TemplateRun::Run(const char* tmpl) {
                 if (char rc = PrintLeftOver(l.after, nullptr)) return rc;
         if (!keptDone_)
             if (char rc = KeptWords()) return rc;
+        if (char rc = PrintHeldEnds()) return rc;
         SetLevel(entryLevel_, "==ExGen_Xstart: ");
     }
     return 0;
