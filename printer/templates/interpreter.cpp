@@ -155,6 +155,7 @@ private:
         }
     }
     char Tokens(DovTokenList& tokens, int* ended);
+    char EndsAfterArgument(int index);
     char PrintHeldEnds();
     char PrintArg(int index) {
         DovExpr* arg = Arg(index);
@@ -163,6 +164,7 @@ private:
         if (!length_ && DovBeforePrintArgument)
             if (char rc = DovBeforePrintArgument(node_, index)) return rc;
         if (char rc = DovPrintArgument(arg, length_ ? 1 : 0, index == 0 && askBelow_ ? 1 : 0)) return rc;
+        if (char rc = EndsAfterArgument(index)) return rc;
         if (char rc = leftOver_.empty() ? 0 : PrintLeftOver(index, nullptr)) return rc;
         return AfterLastArgument(index);
     }
@@ -321,6 +323,33 @@ char TemplateRun::TemplateChar(char c) {
     Out(c);
     if (!heldEnds_.empty() && PunctuationWord(c)) return WordWritten();
     return 0;
+}
+
+// After argument `index`: the ends of members that the text after the
+// argument begins with (the tokens of the next slot, or the node's own
+// after its last slot). The template may write that text's words (a
+// paragraph's period, SECTION) before it prints the list, which would put
+// them in the member.
+char TemplateRun::EndsAfterArgument(int index) {
+    const DovPrintState& st = DovPrinting;
+    if (!attached_ || DovPrintSettings().gen_src || st.copyDir.IsEmpty() || st.currentLevel < 2) return 0;
+    DovTokenList& tokens = index + 1 < node_->NumArgs() ? Slot(index + 1)->tokens : node_->Tokens();
+    const DovToken* last = nullptr;
+    for (const DovToken* t : tokens) {
+        if (t->code == SEP_SPACE || t->code == PRESERVED_SPACE) continue;
+        if (t->code != SEP_COPY_EOF || t->Beg().IsNull()) break;
+        last = t;
+    }
+    if (!last) return 0;
+    DovTokenList head;
+    for (DovToken* t = tokens.PopFront(); t; t = tokens.PopFront()) {
+        head.AppendToken(t);
+        if (t == last) break;
+    }
+    int ended = 0;
+    const char rc = DovPrintAttachedTokens(head, &ended);
+    tokens.PrependList(head);
+    return rc;
 }
 
 char TemplateRun::PrintHeldEnds() {
