@@ -937,6 +937,16 @@ char BeforeArgument(DovExpr* holder, int index) {
     return ResumeIncludingFile(FileOf(word));
 }
 
+// Printed through the templates into copybook files: `word`, the first
+// word of the text after an argument, which the template may write before
+// it prints that text's tokens (a paragraph's period). A COPY statement
+// read as text that it is, or begins the member of, opens here.
+char TextAfterArgument(const DovToken* word) {
+    if (Settings().gen_src || DovPrinting.copyDir.IsEmpty()) return 0;
+    if (char rc = DovOpenWordlessCopy(*word)) return rc;
+    return OpenFoldedCopyAt(word);
+}
+
 // Printed through the templates into copybook files: after the last
 // argument of `holder`, whose template prints the words after its
 // arguments itself (END-EXEC) and not its own tokens, which hold them. The
@@ -1678,6 +1688,7 @@ void DovInstallPrintOperations() {
     DovPrintKeptWords = SrcPrintKeptWords;
     DovBeforePrintArgument = BeforeArgument;
     DovAfterPrintArguments = AfterArguments;
+    DovTextAfterArgument = TextAfterArgument;
 }
 
 // --- generated positions ----------------------------------------------------

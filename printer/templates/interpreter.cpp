@@ -21,6 +21,7 @@
 DovPrintNodeFn DovPrintArgument = DovTemplatePrintNode;
 DovBeforeArgumentFn DovBeforePrintArgument = nullptr;
 DovAfterArgumentsFn DovAfterPrintArguments = nullptr;
+DovTextAfterArgumentFn DovTextAfterArgument = nullptr;
 DovAttachedTokensFn DovPrintAttachedTokens = DovPrintAttachedComments;
 DovKeptWordsFn DovPrintKeptWords = nullptr;
 
@@ -332,15 +333,19 @@ char TemplateRun::TemplateChar(char c) {
 // them in the member.
 char TemplateRun::EndsAfterArgument(int index) {
     const DovPrintState& st = DovPrinting;
-    if (!attached_ || DovPrintSettings().gen_src || st.copyDir.IsEmpty() || st.currentLevel < 2) return 0;
+    if (!attached_ || DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return 0;
     DovTokenList& tokens = index + 1 < node_->NumArgs() ? Slot(index + 1)->tokens : node_->Tokens();
     const DovToken* last = nullptr;
+    const DovToken* word = nullptr;
     for (const DovToken* t : tokens) {
         if (t->code == SEP_SPACE || t->code == PRESERVED_SPACE) continue;
-        if (t->code != SEP_COPY_EOF || t->Beg().IsNull()) break;
+        if (t->code != SEP_COPY_EOF || t->Beg().IsNull()) {
+            if (!IsComment(t->code) && t->code != SEP_EOF && !t->Beg().IsNull()) word = t;
+            break;
+        }
         last = t;
     }
-    if (!last) return 0;
+    if (!last || st.currentLevel < 2) return word && DovTextAfterArgument ? DovTextAfterArgument(word) : 0;
     DovTokenList head;
     for (DovToken* t = tokens.PopFront(); t; t = tokens.PopFront()) {
         head.AppendToken(t);
@@ -349,7 +354,8 @@ char TemplateRun::EndsAfterArgument(int index) {
     int ended = 0;
     const char rc = DovPrintAttachedTokens(head, &ended);
     tokens.PrependList(head);
-    return rc;
+    if (rc) return rc;
+    return word && DovTextAfterArgument ? DovTextAfterArgument(word) : 0;
 }
 
 char TemplateRun::PrintHeldEnds() {
