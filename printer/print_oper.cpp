@@ -938,13 +938,20 @@ char BeforeArgument(DovExpr* holder, int index) {
 }
 
 // Printed through the templates into copybook files: `word`, the first
-// word of the text after an argument, which the template may write before
-// it prints that text's tokens (a paragraph's period). A COPY statement
-// read as text that it is, or begins the member of, opens here.
-char TextAfterArgument(const DovToken* word) {
+// word of `tokens`, the text after an argument, which the template may
+// write before it prints the list (a paragraph's period). A COPY statement
+// read as text that it is, or begins the member of, opens here when the
+// list holds the member's whole text: its words and its end.
+char TextAfterArgument(const DovTokenList& tokens, const DovToken* word) {
     if (Settings().gen_src || DovPrinting.copyDir.IsEmpty()) return 0;
-    if (char rc = DovOpenWordlessCopy(*word)) return rc;
-    return OpenFoldedCopyAt(word);
+    for (const DovFoldedCopy& c : DovPrinting.foldedCopies) {
+        if (c.opened || (c.copyWord != word && c.firstWord != word)) continue;
+        if (c.wordless && c.copyWord == word) return DovOpenWordlessCopy(*word);
+        bool whole = false;
+        for (const DovToken* t : tokens) whole = whole || t == c.endWord;
+        return whole ? OpenFoldedCopyAt(word) : 0;
+    }
+    return 0;
 }
 
 // Printed through the templates into copybook files: after the last

@@ -1,5 +1,7 @@
 #include "printer/templates/interpreter.h"
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <iostream>
 #include <memory>
@@ -244,6 +246,9 @@ private:
     };
     std::vector<HeldEnd> heldEnds_;
     bool inWord_ = false;  // a word of the template's own text is being written
+    // The words of the template's own text that follow the token list being
+    // printed (up to the next argument or conditional), when known.
+    const std::vector<std::string>* segment_ = nullptr;
     char TemplateChar(char c);
     char WordWritten();
     std::int64_t commentsEnd_ = -1;  // the character count where left-over comments ended their line
@@ -254,12 +259,12 @@ private:
 // writes that word (a clause's keyword, PROCEDURE of a division header)
 // after the list's tokens, so the member's output must stay open until it
 // is written.
-// `words` receives the number of words in front of it.
-const DovToken* EndBehindWord(const DovTokenList& tokens, int& words) {
+// `words` receives the words in front of it.
+const DovToken* EndBehindWord(const DovTokenList& tokens, std::vector<const DovToken*>& words) {
     const DovPrintState& st = DovPrinting;
     if (DovPrintSettings().gen_src || st.copyDir.IsEmpty() || st.currentLevel < 2) return nullptr;
     const DovToken* word = nullptr;
-    words = 0;
+    words.clear();
     for (const DovToken* t : tokens) {
         if (t->Beg().IsNull()) continue;
         if (t->code == SEP_COPY_EOF) {
@@ -268,13 +273,53 @@ const DovToken* EndBehindWord(const DovTokenList& tokens, int& words) {
         }
         if (IsComment(t->code) || t->code == SEP_SPACE || t->code == PRESERVED_SPACE || t->code == SEP_EOF) continue;
         word = t->code == TK_COPY ? nullptr : t;
-        ++words;
+        words.push_back(t);
     }
     return nullptr;
 }
 
 // A character of the template's own text that stands as a word of its own.
 bool PunctuationWord(char c) { return c == '.' || c == ',' || c == ';' || c == '(' || c == ')' || c == ':'; }
+
+// Adds the words of the template's own characters `c` to `words`.
+void AddTemplateChar(char c, bool& inWord, std::vector<std::string>& words) {
+    if (c == ' ' || PunctuationWord(c)) {
+        inWord = false;
+        if (c != ' ') words.emplace_back(1, c);
+        return;
+    }
+    if (!inWord) words.emplace_back();
+    inWord = true;
+    words.back() += c;
+}
+
+// The words of the template's own text from `reader`'s place to the next
+// argument, conditional or tail.
+std::vector<std::string> SegmentWords(TemplateReader reader) {
+    std::vector<std::string> words;
+    bool inWord = false;
+    while (reader.Next()) {
+        const TemplateItem& item = reader.Item();
+        if (item.kind == TemplateItem::kChar || item.kind == TemplateItem::kEscape)
+            AddTemplateChar(item.ch, inWord, words);
+        else if (item.kind == TemplateItem::kControl)
+            inWord = false;
+        else
+            break;
+    }
+    return words;
+}
+
+// Whether the template writes word `text` for a token whose text is
+// `source` (PIC for PICTURE, COMP for COMPUTATIONAL).
+bool SameWord(const std::string& text, const VString& source) {
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(source.Len()));
+    if (n == 0 || (n < 3 && text.size() != static_cast<std::size_t>(source.Len()))) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(source.CStr()[i])))
+            return false;
+    return true;
+}
 
 // The attached tokens of a list. Where a member's end stands behind a word
 // of the list, only the tokens in front of the end print now; the rest
@@ -283,9 +328,18 @@ bool PunctuationWord(char c) { return c == '.' || c == ',' || c == ';' || c == '
 char TemplateRun::Tokens(DovTokenList& tokens, int* ended) {
     int dummy = 0;
     if (!ended) ended = &dummy;
-    int words = 0;
-    const DovToken* end = attached_ ? EndBehindWord(tokens, words) : nullptr;
-    if (!end) return DovPrintAttachedTokens(tokens, ended);
+    std::vector<const DovToken*> words;
+    const DovToken* end = attached_ && segment_ ? EndBehindWord(tokens, words) : nullptr;
+    // The template's word that stands for the last word in front of the
+    // end it writes (an optional word it leaves out stands for nothing; a
+    // word an enclosing template wrote, STOP in front of RUN, for none).
+    int upTo = 0;
+    for (std::size_t w = words.size(); end && w-- > 0 && upTo == 0;) {
+        const VString text = DovTokenText(*words[w]);
+        for (std::size_t k = 0; k < segment_->size() && upTo == 0; ++k)
+            if (SameWord((*segment_)[k], text)) upTo = static_cast<int>(k) + 1;
+    }
+    if (!end || upTo == 0) return DovPrintAttachedTokens(tokens, ended);
     DovTokenList head;
     while (tokens.First() && tokens.First() != end) {
         DovToken* t = tokens.PopFront();
@@ -293,7 +347,7 @@ char TemplateRun::Tokens(DovTokenList& tokens, int* ended) {
     }
     const char rc = DovPrintAttachedTokens(head, ended);
     tokens.PrependList(head);
-    heldEnds_.push_back({&tokens, end, words});
+    heldEnds_.push_back({&tokens, end, upTo});
     return rc;
 }
 
@@ -345,7 +399,7 @@ char TemplateRun::EndsAfterArgument(int index) {
         }
         last = t;
     }
-    if (!last || st.currentLevel < 2) return word && DovTextAfterArgument ? DovTextAfterArgument(word) : 0;
+    if (!last || st.currentLevel < 2) return word && DovTextAfterArgument ? DovTextAfterArgument(tokens, word) : 0;
     DovTokenList head;
     for (DovToken* t = tokens.PopFront(); t; t = tokens.PopFront()) {
         head.AppendToken(t);
@@ -355,7 +409,7 @@ char TemplateRun::EndsAfterArgument(int index) {
     const char rc = DovPrintAttachedTokens(head, &ended);
     tokens.PrependList(head);
     if (rc) return rc;
-    return word && DovTextAfterArgument ? DovTextAfterArgument(word) : 0;
+    return word && DovTextAfterArgument ? DovTextAfterArgument(tokens, word) : 0;
 }
 
 char TemplateRun::PrintHeldEnds() {
@@ -657,7 +711,11 @@ char TemplateRun::Run(const char* tmpl) {
             tokens = &node_->Tokens();
         ownAtStart_ = !any;
         PlanLeftOver(p, tokens);
-        if (char rc = PrintLeftOver(-1, tokens)) return rc;
+        const std::vector<std::string> segment = SegmentWords(TemplateReader(p, node_->NumArgs()));
+        segment_ = &segment;
+        const char rc = PrintLeftOver(-1, tokens);
+        segment_ = nullptr;
+        if (rc) return rc;
     }
 
     TemplateReader reader(p, node_->NumArgs());
@@ -756,8 +814,12 @@ char TemplateRun::Run(const char* tmpl) {
                     inCond_ = true;
                     if (attached_ && index >= 1) {
                         int ended = 0;
-                        if (DovArgSlot* slot = Slot(index))
-                            if (char rc = Tokens(slot->tokens, &ended)) return rc;
+                        const std::vector<std::string> segment = SegmentWords(reader);
+                        segment_ = &segment;
+                        char rc = 0;
+                        if (DovArgSlot* slot = Slot(index)) rc = Tokens(slot->tokens, &ended);
+                        segment_ = nullptr;
+                        if (rc) return rc;
                         if (ended && (reader.Peek() == '\n' || reader.Peek() == '|')) reader.Skip();
                     }
                     break;
@@ -793,8 +855,15 @@ char TemplateRun::Run(const char* tmpl) {
                 break;
             case TemplateItem::kTail: {
                 if (char rc = PrintHeldEnds()) return rc;
-                if (attached_ && !ownAtStart_)
-                    if (char rc = Tokens(node_->Tokens(), nullptr)) return rc;
+                if (attached_ && !ownAtStart_) {
+                    std::vector<std::string> segment;
+                    bool inWord = false;
+                    for (const char* t = item.at + 1; item.end && t < item.end; ++t) AddTemplateChar(*t, inWord, segment);
+                    segment_ = &segment;
+                    const char rc = Tokens(node_->Tokens(), nullptr);
+                    segment_ = nullptr;
+                    if (rc) return rc;
+                }
                 if (char rc = KeptWords()) return rc;
                 keptDone_ = true;
                 if (!item.end) {

@@ -40,11 +40,11 @@ extern DovBeforeArgumentFn DovBeforePrintArgument;
 using DovAfterArgumentsFn = char (*)(DovExpr* holder);
 extern DovAfterArgumentsFn DovAfterPrintArguments;
 // Run in the print pass after a template printed an argument, with the
-// first word of the text that follows it (null: nothing to do): the COPY
+// token list that follows it and its first word (null: nothing to do): the COPY
 // statement or the member that word begins is opened before the template
 // writes the words that follow the argument; a nonzero result stops the
 // print.
-using DovTextAfterArgumentFn = char (*)(const DovToken* word);
+using DovTextAfterArgumentFn = char (*)(const DovTokenList& tokens, const DovToken* word);
 extern DovTextAfterArgumentFn DovTextAfterArgument;
 char DovTemplatePrintNode(DovExpr* node, int lengthPass, int breakRequest);
 
