@@ -255,23 +255,26 @@ private:
 };
 
 // The end of a member (printed into a copybook file of its own) that
-// stands behind a word of its member in `tokens`, or null. The template
-// writes that word (a clause's keyword, PROCEDURE of a division header)
-// after the list's tokens, so the member's output must stay open until it
-// is written.
-// `words` receives the words in front of it.
+// stands behind a word of its member in `tokens`, or the COPY word of a
+// statement read as text behind a word of its own file (WORKING-STORAGE
+// COPY M. SECTION.); null when there is none. The template writes that
+// word (a clause's keyword, PROCEDURE of a division header) after the
+// list's tokens, so the member's output must stay open, or the statement
+// wait, until it is written. `words` receives the words in front of it.
 const DovToken* EndBehindWord(const DovTokenList& tokens, std::vector<const DovToken*>& words) {
     const DovPrintState& st = DovPrinting;
-    if (DovPrintSettings().gen_src || st.copyDir.IsEmpty() || st.currentLevel < 2) return nullptr;
+    if (DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return nullptr;
     const DovToken* word = nullptr;
     words.clear();
     for (const DovToken* t : tokens) {
         if (t->Beg().IsNull()) continue;
+        const bool sameFile = word && word->Beg().FileIndex() == t->Beg().FileIndex();
         if (t->code == SEP_COPY_EOF) {
-            if (word && word->Beg().FileIndex() == t->Beg().FileIndex()) return t;
+            if (sameFile && st.currentLevel >= 2) return t;
             continue;
         }
         if (IsComment(t->code) || t->code == SEP_SPACE || t->code == PRESERVED_SPACE || t->code == SEP_EOF) continue;
+        if (t->code == TK_COPY && sameFile) return t;
         word = t->code == TK_COPY ? nullptr : t;
         words.push_back(t);
     }
