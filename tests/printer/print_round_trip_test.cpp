@@ -932,6 +932,14 @@ TEST(PrintRoundTrip, AMemberThatSplitsAClauseOrHeaderIsWrittenToItsOwnFile) {
          head + "       PROCEDURE DIVISION.\n           STOP RUN.\n           COPY KTEXT.\n           .\n"
                 "           EXIT.\n",
          "       P-1\n", {"P-1"}},
+        {"an empty member between WORKING-STORAGE and SECTION",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n       WORKING-STORAGE\n"
+         "           COPY KTEXT.\n           SECTION.\n       01 A PIC X.\n" + proc,
+         "", {}},
+        {"a member of a comment between PROCEDURE and DIVISION",
+         head + "       01 A PIC X.\n       PROCEDURE\n           COPY KTEXT.\n           DIVISION.\n"
+                "           STOP RUN.\n",
+         "      * NOTHING HERE\n", {"NOTHING HERE"}},
         {"SECTION after the member that holds a section name",
          head + "       PROCEDURE DIVISION.\n           COPY KTEXT.\n           SECTION.\n       P-1.\n"
                 "           STOP RUN.\n",
