@@ -246,9 +246,12 @@ private:
     };
     std::vector<HeldEnd> heldEnds_;
     bool inWord_ = false;  // a word of the template's own text is being written
-    // The words of the template's own text that follow the token list being
-    // printed (up to the next argument or conditional), when known.
-    const std::vector<std::string>* segment_ = nullptr;
+    // Where the template's own text that follows the token list being
+    // printed starts (it runs up to the next argument or conditional): a
+    // reader at that place, or the text of a tail; neither when unknown.
+    const TemplateReader* segmentAt_ = nullptr;
+    const char* tailFrom_ = nullptr;
+    const char* tailTo_ = nullptr;
     char TemplateChar(char c);
     char WordWritten();
     std::int64_t commentsEnd_ = -1;  // the character count where left-over comments ended their line
@@ -332,15 +335,22 @@ char TemplateRun::Tokens(DovTokenList& tokens, int* ended) {
     int dummy = 0;
     if (!ended) ended = &dummy;
     std::vector<const DovToken*> words;
-    const DovToken* end = attached_ && segment_ ? EndBehindWord(tokens, words) : nullptr;
+    const DovToken* end = attached_ && (segmentAt_ || tailFrom_) ? EndBehindWord(tokens, words) : nullptr;
+    std::vector<std::string> segment;
+    if (end && segmentAt_) {
+        segment = SegmentWords(*segmentAt_);
+    } else if (end) {
+        bool inWord = false;
+        for (const char* t = tailFrom_; t < tailTo_; ++t) AddTemplateChar(*t, inWord, segment);
+    }
     // The template's word that stands for the last word in front of the
     // end it writes (an optional word it leaves out stands for nothing; a
     // word an enclosing template wrote, STOP in front of RUN, for none).
     int upTo = 0;
     for (std::size_t w = words.size(); end && w-- > 0 && upTo == 0;) {
         const VString text = DovTokenText(*words[w]);
-        for (std::size_t k = 0; k < segment_->size() && upTo == 0; ++k)
-            if (SameWord((*segment_)[k], text)) upTo = static_cast<int>(k) + 1;
+        for (std::size_t k = 0; k < segment.size() && upTo == 0; ++k)
+            if (SameWord(segment[k], text)) upTo = static_cast<int>(k) + 1;
     }
     if (!end || upTo == 0) return DovPrintAttachedTokens(tokens, ended);
     DovTokenList head;
@@ -714,10 +724,10 @@ char TemplateRun::Run(const char* tmpl) {
             tokens = &node_->Tokens();
         ownAtStart_ = !any;
         PlanLeftOver(p, tokens);
-        const std::vector<std::string> segment = SegmentWords(TemplateReader(p, node_->NumArgs()));
-        segment_ = &segment;
+        const TemplateReader start(p, node_->NumArgs());
+        segmentAt_ = &start;
         const char rc = PrintLeftOver(-1, tokens);
-        segment_ = nullptr;
+        segmentAt_ = nullptr;
         if (rc) return rc;
     }
 
@@ -817,11 +827,10 @@ char TemplateRun::Run(const char* tmpl) {
                     inCond_ = true;
                     if (attached_ && index >= 1) {
                         int ended = 0;
-                        const std::vector<std::string> segment = SegmentWords(reader);
-                        segment_ = &segment;
+                        segmentAt_ = &reader;
                         char rc = 0;
                         if (DovArgSlot* slot = Slot(index)) rc = Tokens(slot->tokens, &ended);
-                        segment_ = nullptr;
+                        segmentAt_ = nullptr;
                         if (rc) return rc;
                         if (ended && (reader.Peek() == '\n' || reader.Peek() == '|')) reader.Skip();
                     }
@@ -859,12 +868,10 @@ char TemplateRun::Run(const char* tmpl) {
             case TemplateItem::kTail: {
                 if (char rc = PrintHeldEnds()) return rc;
                 if (attached_ && !ownAtStart_) {
-                    std::vector<std::string> segment;
-                    bool inWord = false;
-                    for (const char* t = item.at + 1; item.end && t < item.end; ++t) AddTemplateChar(*t, inWord, segment);
-                    segment_ = &segment;
+                    tailFrom_ = item.at + 1;
+                    tailTo_ = item.end ? item.end : tailFrom_;
                     const char rc = Tokens(node_->Tokens(), nullptr);
-                    segment_ = nullptr;
+                    tailFrom_ = tailTo_ = nullptr;
                     if (rc) return rc;
                 }
                 if (char rc = KeptWords()) return rc;
