@@ -922,6 +922,7 @@ char MarkersAhead(DovExpr* holder, int index) {
             const DovOper op = slot->arg->Oper();
             if (!DovIsCopyMarker(op) || (!copies && op != STMT_REPLACE && op != STMT_REPLACE_OFF)) continue;
             if (std::find(st.beginsAhead.begin(), st.beginsAhead.end(), slot->arg) != st.beginsAhead.end()) continue;
+            if (st.markersPrinted.count(slot->arg) != 0) continue;
             first = slot->arg;
             firstOrder = slot->order;
         }
@@ -976,6 +977,23 @@ char BeforeArgument(DovExpr* holder, int index) {
     if (!word) return 0;
     DovLeaveInlineMembers(FileOf(word), nullptr, nullptr);
     return ResumeIncludingFile(FileOf(word));
+}
+
+// Printed through the templates into copybook files: `word`, the first
+// word of `tokens`, the text after an argument, which the template may
+// write before it prints the list (a paragraph's period). A COPY statement
+// read as text that it is, or begins the member of, opens here when the
+// list holds the member's whole text: its words and its end.
+char TextAfterArgument(const DovTokenList& tokens, const DovToken* word) {
+    if (Settings().gen_src || DovPrinting.copyDir.IsEmpty()) return 0;
+    for (const DovFoldedCopy& c : DovPrinting.foldedCopies) {
+        if (c.opened || (c.copyWord != word && c.firstWord != word)) continue;
+        if (c.wordless && c.copyWord == word) return DovOpenWordlessCopy(*word);
+        bool whole = false;
+        for (const DovToken* t : tokens) whole = whole || t == c.endWord;
+        return whole ? OpenFoldedCopyAt(word) : 0;
+    }
+    return 0;
 }
 
 // Printed through the templates into copybook files: after the last
@@ -1520,6 +1538,7 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
         if (std::find(st.beginsAhead.begin(), st.beginsAhead.end(), node) != st.beginsAhead.end()) return 0;
     }
     int src = 0;
+    if (!lengthPass && DovIsCopyMarker(op)) st.markersPrinted.insert(node);
     if (!lengthPass) {
         src = DovUnchangedFromSource(node);
         RecordBeg(node);
@@ -1730,6 +1749,7 @@ void DovInstallPrintOperations() {
     DovPrintKeptWords = SrcPrintKeptWords;
     DovBeforePrintArgument = BeforeArgument;
     DovAfterPrintArguments = AfterArguments;
+    DovTextAfterArgument = TextAfterArgument;
 }
 
 // --- generated positions ----------------------------------------------------

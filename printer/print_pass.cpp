@@ -75,6 +75,7 @@ void CloseCopyLevels() {
 void EndPass() {
     DovPrinting.foldedCopies.clear();
     DovPrinting.beginsAhead.clear();
+    DovPrinting.markersPrinted.clear();
     DovPrinting.inTextOrder.clear();
     DovPrinting.ForgetMembers();
     DovEndSourceCopy();

@@ -205,6 +205,9 @@ struct DovPrintState {
     // came before the slot in the template's order; their slot prints
     // nothing.
     std::vector<const DovExpr*> beginsAhead;
+    // The COPY and REPLACE markers printed in their own slot: none prints
+    // again ahead of a later slot.
+    std::unordered_set<const DovExpr*> markersPrinted;
     // The entries being printed with their clauses in the order of the
     // text (a COPY statement or a member's end among them): their markers
     // print in their own place, none ahead of its slot.

@@ -62,6 +62,34 @@ struct OrderScratch {
     std::vector<std::pair<int, int>> keyed;  // (order index, entry in free) of the free clauses
 };
 
+// A COPY statement or a member's end among the fixed-order clauses of an
+// entry stands where the text has it (the end of a member holding an 88
+// entry's level and name, in front of its VALUE clause, fills the COPY slot
+// after VALUE): when that is all that puts the fixed clauses `out[start..]`
+// out of order, they are put in the order of their indexes (the clauses
+// without one keep their places) and `expected` becomes the next index.
+// False, and nothing changed, otherwise.
+bool MarkersInTextOrder(std::vector<DovPrintSlot>& out, std::size_t start, int& expected) {
+    std::vector<std::size_t> places;
+    std::vector<DovPrintSlot> indexed;
+    bool marker = false;
+    for (std::size_t i = start; i < out.size(); ++i) {
+        if (out[i].slot->order < 0) continue;
+        places.push_back(i);
+        indexed.push_back(out[i]);
+        const DovExpr* child = out[i].slot->arg;
+        marker = marker || (child && DovIsCopyMarker(child->Oper()));
+    }
+    if (!marker) return false;
+    std::stable_sort(indexed.begin(), indexed.end(),
+                     [](const DovPrintSlot& a, const DovPrintSlot& b) { return a.slot->order < b.slot->order; });
+    for (std::size_t k = 0; k < indexed.size(); ++k)
+        if (indexed[k].slot->order != static_cast<int>(k)) return false;
+    for (std::size_t k = 0; k < places.size(); ++k) out[places[k]] = indexed[k];
+    expected = static_cast<int>(indexed.size());
+    return true;
+}
+
 // SourcePrint's ordering, appending to `out`. The entries are the slots but
 // derived ones, where a list argument from the first slot after the
 // fixed-order ones on gives one entry per element. The first
@@ -80,6 +108,12 @@ char OrderEntries(DovExpr* node, std::vector<DovPrintSlot>& out, OrderScratch& s
     int total = 0;
     int expected = 0;
     char rc = 0;
+    // The first fixed clause met out of order: its holder, slot, index and
+    // the index expected there.
+    struct {
+        DovExpr* holder = nullptr;
+        int index = 0, order = 0, expected = 0;
+    } misordered;
 
     auto add = [&](DovArgSlot* slot, DovExpr* holder, int index) __attribute__((always_inline)) {
         if (total++ >= fixed) {
@@ -93,12 +127,7 @@ char OrderEntries(DovExpr* node, std::vector<DovPrintSlot>& out, OrderScratch& s
             ++expected;
             return;
         }
-        if (message.IsEmpty()) {
-            const VString clause = DovOperArgName(holder->Oper(), index);
-            message = DovFormat("SourcePrint: bad order of fixed clauses in %s: clause '%s' has index %d instead of %d",
-                                DovOperName(op), clause.CStr(), order, expected);
-        }
-        rc = kDovSourcePrintBadOrder;
+        if (!misordered.holder) misordered = {holder, index, order, expected};
     };
     for (int i = 0; i < n; ++i) {
         if (DerivedSlots::Has(derived, op, i)) continue;
@@ -118,6 +147,15 @@ char OrderEntries(DovExpr* node, std::vector<DovPrintSlot>& out, OrderScratch& s
             continue;
         }
         add(slot, node, i);
+    }
+
+    if (misordered.holder && !MarkersInTextOrder(out, start, expected)) {
+        if (message.IsEmpty()) {
+            const VString clause = DovOperArgName(misordered.holder->Oper(), misordered.index);
+            message = DovFormat("SourcePrint: bad order of fixed clauses in %s: clause '%s' has index %d instead of %d",
+                                DovOperName(op), clause.CStr(), misordered.order, misordered.expected);
+        }
+        rc = kDovSourcePrintBadOrder;
     }
 
     if (!free.empty()) {

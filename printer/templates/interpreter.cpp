@@ -1,5 +1,7 @@
 #include "printer/templates/interpreter.h"
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <iostream>
 #include <memory>
@@ -21,6 +23,7 @@
 DovPrintNodeFn DovPrintArgument = DovTemplatePrintNode;
 DovBeforeArgumentFn DovBeforePrintArgument = nullptr;
 DovAfterArgumentsFn DovAfterPrintArguments = nullptr;
+DovTextAfterArgumentFn DovTextAfterArgument = nullptr;
 DovAttachedTokensFn DovPrintAttachedTokens = DovPrintAttachedComments;
 DovKeptWordsFn DovPrintKeptWords = nullptr;
 
@@ -154,16 +157,17 @@ private:
             if (Col() <= before) break;
         }
     }
-    char Tokens(DovTokenList& tokens, int* ended) {
-        int dummy = 0;
-        return DovPrintAttachedTokens(tokens, ended ? ended : &dummy);
-    }
+    char Tokens(DovTokenList& tokens, int* ended);
+    char EndsAfterArgument(int index);
+    char PrintHeldEnds();
     char PrintArg(int index) {
         DovExpr* arg = Arg(index);
         if (!arg) return 0;
+        if (char rc = PrintHeldEnds()) return rc;
         if (!length_ && DovBeforePrintArgument)
             if (char rc = DovBeforePrintArgument(node_, index)) return rc;
         if (char rc = DovPrintArgument(arg, length_ ? 1 : 0, index == 0 && askBelow_ ? 1 : 0)) return rc;
+        if (char rc = EndsAfterArgument(index)) return rc;
         if (char rc = leftOver_.empty() ? 0 : PrintLeftOver(index, nullptr)) return rc;
         return AfterLastArgument(index);
     }
@@ -231,8 +235,214 @@ private:
     };
     std::vector<LeftOver> leftOver_;
     bool ownAtStart_ = false;        // the node's own tokens were printed in front of its text
+    // Token lists whose tokens from a member's end on wait for the words
+    // the template writes for the list's words in front of that end (Tokens).
+    // `words`: how many of the list's words stand in front of the end, the
+    // count of words the template writes before the end prints.
+    struct HeldEnd {
+        DovTokenList* tokens;
+        const DovToken* end;
+        int words;
+    };
+    std::vector<HeldEnd> heldEnds_;
+    bool inWord_ = false;  // a word of the template's own text is being written
+    // Where the template's own text that follows the token list being
+    // printed starts (it runs up to the next argument or conditional): a
+    // reader at that place, or the text of a tail; neither when unknown.
+    const TemplateReader* segmentAt_ = nullptr;
+    const char* tailFrom_ = nullptr;
+    const char* tailTo_ = nullptr;
+    char TemplateChar(char c);
+    char WordWritten();
     std::int64_t commentsEnd_ = -1;  // the character count where left-over comments ended their line
 };
+
+// The end of a member (printed into a copybook file of its own) that
+// stands behind a word of its member in `tokens`, or the COPY word of a
+// statement read as text behind a word of its own file (WORKING-STORAGE
+// COPY M. SECTION.); null when there is none. The template writes that
+// word (a clause's keyword, PROCEDURE of a division header) after the
+// list's tokens, so the member's output must stay open, or the statement
+// wait, until it is written. `words` receives the words in front of it.
+const DovToken* EndBehindWord(const DovTokenList& tokens, std::vector<const DovToken*>& words) {
+    const DovPrintState& st = DovPrinting;
+    if (DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return nullptr;
+    const DovToken* word = nullptr;
+    words.clear();
+    for (const DovToken* t : tokens) {
+        if (t->Beg().IsNull()) continue;
+        const bool sameFile = word && word->Beg().FileIndex() == t->Beg().FileIndex();
+        if (t->code == SEP_COPY_EOF) {
+            if (sameFile && st.currentLevel >= 2) return t;
+            continue;
+        }
+        if (IsComment(t->code) || t->code == SEP_SPACE || t->code == PRESERVED_SPACE || t->code == SEP_EOF) continue;
+        if (t->code == TK_COPY && sameFile) return t;
+        word = t->code == TK_COPY ? nullptr : t;
+        words.push_back(t);
+    }
+    return nullptr;
+}
+
+// A character of the template's own text that stands as a word of its own.
+bool PunctuationWord(char c) { return c == '.' || c == ',' || c == ';' || c == '(' || c == ')' || c == ':'; }
+
+// Adds the words of the template's own characters `c` to `words`.
+void AddTemplateChar(char c, bool& inWord, std::vector<std::string>& words) {
+    if (c == ' ' || PunctuationWord(c)) {
+        inWord = false;
+        if (c != ' ') words.emplace_back(1, c);
+        return;
+    }
+    if (!inWord) words.emplace_back();
+    inWord = true;
+    words.back() += c;
+}
+
+// The words of the template's own text from `reader`'s place to the next
+// argument, conditional or tail.
+std::vector<std::string> SegmentWords(TemplateReader reader) {
+    std::vector<std::string> words;
+    bool inWord = false;
+    while (reader.Next()) {
+        const TemplateItem& item = reader.Item();
+        if (item.kind == TemplateItem::kChar || item.kind == TemplateItem::kEscape)
+            AddTemplateChar(item.ch, inWord, words);
+        else if (item.kind == TemplateItem::kControl)
+            inWord = false;
+        else
+            break;
+    }
+    return words;
+}
+
+// Whether the template writes word `text` for a token whose text is
+// `source` (PIC for PICTURE, COMP for COMPUTATIONAL).
+bool SameWord(const std::string& text, const VString& source) {
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(source.Len()));
+    if (n == 0 || (n < 3 && text.size() != static_cast<std::size_t>(source.Len()))) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(source.CStr()[i])))
+            return false;
+    return true;
+}
+
+// The attached tokens of a list. Where a member's end stands behind a word
+// of the list, only the tokens in front of the end print now; the rest
+// waits until the template has written the words (PrintHeldEnds, before
+// the next argument or at the end of the node).
+char TemplateRun::Tokens(DovTokenList& tokens, int* ended) {
+    int dummy = 0;
+    if (!ended) ended = &dummy;
+    std::vector<const DovToken*> words;
+    const DovToken* end = attached_ && (segmentAt_ || tailFrom_) ? EndBehindWord(tokens, words) : nullptr;
+    std::vector<std::string> segment;
+    if (end && segmentAt_) {
+        segment = SegmentWords(*segmentAt_);
+    } else if (end) {
+        bool inWord = false;
+        for (const char* t = tailFrom_; t < tailTo_; ++t) AddTemplateChar(*t, inWord, segment);
+    }
+    // The template's word that stands for the last word in front of the
+    // end it writes (an optional word it leaves out stands for nothing; a
+    // word an enclosing template wrote, STOP in front of RUN, for none).
+    int upTo = 0;
+    for (std::size_t w = words.size(); end && w-- > 0 && upTo == 0;) {
+        const VString text = DovTokenText(*words[w]);
+        for (std::size_t k = 0; k < segment.size() && upTo == 0; ++k)
+            if (SameWord(segment[k], text)) upTo = static_cast<int>(k) + 1;
+    }
+    if (!end || upTo == 0) return DovPrintAttachedTokens(tokens, ended);
+    DovTokenList head;
+    while (tokens.First() && tokens.First() != end) {
+        DovToken* t = tokens.PopFront();
+        head.AppendToken(t);
+    }
+    const char rc = DovPrintAttachedTokens(head, ended);
+    tokens.PrependList(head);
+    heldEnds_.push_back({&tokens, end, upTo});
+    return rc;
+}
+
+// A word of the template's text is written: a held end whose words are all
+// written prints, with the ends held before it.
+char TemplateRun::WordWritten() {
+    inWord_ = false;
+    std::size_t due = 0;
+    for (std::size_t i = 0; i < heldEnds_.size(); ++i)
+        if (--heldEnds_[i].words <= 0) due = i + 1;
+    if (due == 0) return 0;
+    std::vector<HeldEnd> later(heldEnds_.begin() + static_cast<std::ptrdiff_t>(due), heldEnds_.end());
+    heldEnds_.resize(due);
+    const char rc = PrintHeldEnds();
+    heldEnds_ = later;
+    return rc;
+}
+
+// Writes a character of the template's own text, keeping count of its
+// words while an end is held.
+char TemplateRun::TemplateChar(char c) {
+    if (!heldEnds_.empty()) {
+        const bool apart = c == ' ' || PunctuationWord(c);
+        if (apart && inWord_)
+            if (char rc = WordWritten()) return rc;
+        if (!apart) inWord_ = true;
+    }
+    Out(c);
+    if (!heldEnds_.empty() && PunctuationWord(c)) return WordWritten();
+    return 0;
+}
+
+// After argument `index`: the ends of members that the text after the
+// argument begins with (the tokens of the next slot, or the node's own
+// after its last slot). The template may write that text's words (a
+// paragraph's period, SECTION) before it prints the list, which would put
+// them in the member.
+char TemplateRun::EndsAfterArgument(int index) {
+    const DovPrintState& st = DovPrinting;
+    if (!attached_ || DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return 0;
+    DovTokenList& tokens = index + 1 < node_->NumArgs() ? Slot(index + 1)->tokens : node_->Tokens();
+    const DovToken* last = nullptr;
+    const DovToken* word = nullptr;
+    for (const DovToken* t : tokens) {
+        if (t->code == SEP_SPACE || t->code == PRESERVED_SPACE) continue;
+        if (t->code != SEP_COPY_EOF || t->Beg().IsNull()) {
+            if (!IsComment(t->code) && t->code != SEP_EOF && !t->Beg().IsNull()) word = t;
+            break;
+        }
+        last = t;
+    }
+    if (!last || st.currentLevel < 2) return word && DovTextAfterArgument ? DovTextAfterArgument(tokens, word) : 0;
+    DovTokenList head;
+    for (DovToken* t = tokens.PopFront(); t; t = tokens.PopFront()) {
+        head.AppendToken(t);
+        if (t == last) break;
+    }
+    int ended = 0;
+    const char rc = DovPrintAttachedTokens(head, &ended);
+    tokens.PrependList(head);
+    if (rc) return rc;
+    return word && DovTextAfterArgument ? DovTextAfterArgument(tokens, word) : 0;
+}
+
+char TemplateRun::PrintHeldEnds() {
+    inWord_ = false;
+    if (heldEnds_.empty()) return 0;
+    std::vector<HeldEnd> held;
+    held.swap(heldEnds_);
+    for (const HeldEnd& h : held) {
+        DovTokenList head;
+        while (h.tokens->First() && h.tokens->First() != h.end) {
+            DovToken* t = h.tokens->PopFront();
+            head.AppendToken(t);
+        }
+        int ended = 0;
+        const char rc = DovPrintAttachedTokens(*h.tokens, &ended);
+        h.tokens->PrependList(head);
+        if (rc) return rc;
+    }
+    return 0;
+}
 
 void TemplateRun::LineEnd() {
     askBelow_ = false;
@@ -514,12 +724,19 @@ char TemplateRun::Run(const char* tmpl) {
             tokens = &node_->Tokens();
         ownAtStart_ = !any;
         PlanLeftOver(p, tokens);
-        if (char rc = PrintLeftOver(-1, tokens)) return rc;
+        const TemplateReader start(p, node_->NumArgs());
+        segmentAt_ = &start;
+        const char rc = PrintLeftOver(-1, tokens);
+        segmentAt_ = nullptr;
+        if (rc) return rc;
     }
 
     TemplateReader reader(p, node_->NumArgs());
     while (reader.Next()) {
         const TemplateItem& item = reader.Item();
+        // Only the template's own characters go on a word of its text.
+        if (inWord_ && item.kind != TemplateItem::kChar && item.kind != TemplateItem::kEscape)
+            if (char rc = WordWritten()) return rc;
         switch (item.kind) {
             case TemplateItem::kArg: {
                 if (item.index < 0) return ArgNoError(item.number, node_);
@@ -610,8 +827,11 @@ char TemplateRun::Run(const char* tmpl) {
                     inCond_ = true;
                     if (attached_ && index >= 1) {
                         int ended = 0;
-                        if (DovArgSlot* slot = Slot(index))
-                            if (char rc = Tokens(slot->tokens, &ended)) return rc;
+                        segmentAt_ = &reader;
+                        char rc = 0;
+                        if (DovArgSlot* slot = Slot(index)) rc = Tokens(slot->tokens, &ended);
+                        segmentAt_ = nullptr;
+                        if (rc) return rc;
                         if (ended && (reader.Peek() == '\n' || reader.Peek() == '|')) reader.Skip();
                     }
                     break;
@@ -646,8 +866,14 @@ char TemplateRun::Run(const char* tmpl) {
                 inCond_ = false;
                 break;
             case TemplateItem::kTail: {
-                if (attached_ && !ownAtStart_)
-                    if (char rc = Tokens(node_->Tokens(), nullptr)) return rc;
+                if (char rc = PrintHeldEnds()) return rc;
+                if (attached_ && !ownAtStart_) {
+                    tailFrom_ = item.at + 1;
+                    tailTo_ = item.end ? item.end : tailFrom_;
+                    const char rc = Tokens(node_->Tokens(), nullptr);
+                    tailFrom_ = tailTo_ = nullptr;
+                    if (rc) return rc;
+                }
                 if (char rc = KeptWords()) return rc;
                 keptDone_ = true;
                 if (!item.end) {
@@ -658,13 +884,14 @@ char TemplateRun::Run(const char* tmpl) {
                     Error(MSG_ERR, "PrettyPrint: text follows after tail");
                     return '.';
                 }
-                for (const char* t = item.at + 1; t < item.end; ++t) Out(*t);
+                for (const char* t = item.at + 1; t < item.end; ++t)
+                    if (char rc = TemplateChar(*t)) return rc;
                 break;
             }
             case TemplateItem::kEscape: {
                 const unsigned char e = static_cast<unsigned char>(item.ch);
                 if (!Printable(e)) Error(MSG_WARN, DovFormat("DovPrettyPrintOper: non-printable character %d", e));
-                Out(item.ch);
+                if (char rc = TemplateChar(item.ch)) return rc;
                 break;
             }
             case TemplateItem::kControl:
@@ -673,7 +900,7 @@ char TemplateRun::Run(const char* tmpl) {
             default: {  // kChar
                 const unsigned char ch = static_cast<unsigned char>(item.ch);
                 if (!Printable(ch)) Error(MSG_WARN, DovFormat("DovExprOper::print: non-printable character %d", ch));
-                Out(item.ch);
+                if (char rc = TemplateChar(item.ch)) return rc;
             }
         }
     }
@@ -690,6 +917,7 @@ char TemplateRun::Run(const char* tmpl) {
                 if (char rc = PrintLeftOver(l.after, nullptr)) return rc;
         if (!keptDone_)
             if (char rc = KeptWords()) return rc;
+        if (char rc = PrintHeldEnds()) return rc;
         SetLevel(entryLevel_, "==ExGen_Xstart: ");
     }
     return 0;

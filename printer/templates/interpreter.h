@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class DovExpr;
+class DovToken;
 class DovTokenList;
 
 // Reads the argument number after the '$' at `*cursor`: 0 with the zero-based
@@ -38,6 +39,13 @@ extern DovBeforeArgumentFn DovBeforePrintArgument;
 // (null: nothing to do); a nonzero result stops the print.
 using DovAfterArgumentsFn = char (*)(DovExpr* holder);
 extern DovAfterArgumentsFn DovAfterPrintArguments;
+// Run in the print pass after a template printed an argument, with the
+// token list that follows it and its first word (null: nothing to do): the COPY
+// statement or the member that word begins is opened before the template
+// writes the words that follow the argument; a nonzero result stops the
+// print.
+using DovTextAfterArgumentFn = char (*)(const DovTokenList& tokens, const DovToken* word);
+extern DovTextAfterArgumentFn DovTextAfterArgument;
 char DovTemplatePrintNode(DovExpr* node, int lengthPass, int breakRequest);
 
 // How the interpreter prints the tokens attached to a slot or a node (the

@@ -890,6 +890,80 @@ TEST(PrintRoundTrip, ClausesOfAMemberInsideAnEntryOrSectionAreWrittenToItsOwnFil
     }
 }
 
+// A member that ends or begins inside a clause, an entry or a header: its
+// last words are a clause's keyword (PIC, VALUE, OCCURS), the first word
+// of a division header, a level number or a paragraph or section name, and
+// the text after the COPY statement goes on with the rest. Printed through
+// the templates, the keyword the template writes stays in the member, the
+// program parses back to an equal tree without a message, and the member
+// is written to its own file; printed from source, both come back byte for
+// byte.
+TEST(PrintRoundTrip, AMemberThatSplitsAClauseOrHeaderIsWrittenToItsOwnFile) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n";
+    const std::string proc = "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    const struct {
+        const char* what;
+        std::string program, member;
+        std::vector<std::string> memberWords;  // in the member's file, not in the main file
+    } cases[] = {
+        {"a picture string after the member that ends with PIC",
+         head + "       01 G1.\n           COPY KTEXT.\n                X(44)  VALUE \"E\".\n" + proc,
+         "           03 D PIC\n", {"PIC"}},
+        {"a VALUE clause's literal after the member that ends with VALUE",
+         head + "       01 A PIC X(4)\n           COPY KTEXT.\n           SPACES.\n" + proc,
+         "           JUSTIFIED VALUE\n", {"JUSTIFIED", "VALUE"}},
+        {"an OCCURS clause's count after the member that ends with OCCURS",
+         head + "       01 G.\n           03 D PIC 9 COPY KTEXT.\n           4 TIMES.\n" + proc,
+         "           OCCURS\n", {"OCCURS"}},
+        {"DIVISION after the member that ends with PROCEDURE",
+         head + "       01\n           COPY KTEXT.\n                 DIVISION.\n           STOP RUN.\n",
+         "          RESULT          PIC S9(06) COMP.\n\n       PROCEDURE\n", {"RESULT", "PROCEDURE"}},
+        {"a member that holds a level number only",
+         head + "           COPY KTEXT.\n           G1.\n           03 D PIC X.\n" + proc, "       01\n", {"01"}},
+        {"an empty member between a condition-name and its VALUE clause",
+         head + "       01 E PIC X.\n           88 E-Y\n           COPY KTEXT.\n           VALUE \"Y\" \"y\".\n" + proc,
+         "", {}},
+        {"the values after the member that ends with a condition-name's VALUE",
+         head + "       01 E PIC X.\n           COPY KTEXT.\n           \"Y\" \"y\".\n" + proc,
+         "           88 E-Y VALUE\n", {"E-Y", "VALUE"}},
+        {"the period after the member that holds a paragraph name",
+         head + "       PROCEDURE DIVISION.\n           STOP RUN.\n           COPY KTEXT.\n           .\n"
+                "           EXIT.\n",
+         "       P-1\n", {"P-1"}},
+        {"an empty member between WORKING-STORAGE and SECTION",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n       WORKING-STORAGE\n"
+         "           COPY KTEXT.\n           SECTION.\n       01 A PIC X.\n" + proc,
+         "", {}},
+        {"a member of a comment between PROCEDURE and DIVISION",
+         head + "       01 A PIC X.\n       PROCEDURE\n           COPY KTEXT.\n           DIVISION.\n"
+                "           STOP RUN.\n",
+         "      * NOTHING HERE\n", {"NOTHING HERE"}},
+        {"SECTION after the member that holds a section name",
+         head + "       PROCEDURE DIVISION.\n           COPY KTEXT.\n           SECTION.\n       P-1.\n"
+                "           STOP RUN.\n",
+         "       MAIN\n", {"MAIN"}},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.member}});
+        std::string messages, again;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
+        EXPECT_EQ(messages, "");
+        EXPECT_EQ(again, "");
+        const std::string main = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
+        const std::string member = vemlo_test::ReadFileBytes(dirs.copies / "KTEXT.cpy");
+        EXPECT_NE(main.find("COPY KTEXT."), std::string::npos) << main;
+        for (const std::string& word : c.memberWords) {
+            EXPECT_NE(member.find(word), std::string::npos) << word << " in\n" << member;
+            EXPECT_EQ(main.find(word), std::string::npos) << word << " in\n" << main;
+        }
+        ExpectBackFromSource(scratch, "-lang=ansi85", c.program, c.member);
+    }
+}
+
 // A member of comments only (or of nothing) copied between the clauses of
 // a SELECT entry, a file description or a data entry: its comments and its
 // end stand in the text of the clause after it, so the COPY statement
