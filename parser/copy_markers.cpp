@@ -302,6 +302,7 @@ int DovParserImpl::AddCopyMarker(DovExpr* node, DovCopyMarker::State state) {
 }
 
 DovToken* DovParserImpl::HoldCopyMarker(DovExpr* node, bool insideToken) {
+    NoteMarkerRead(node);
     const int index = AddCopyMarker(node, DovCopyMarker::kHeld);
     DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
     m.inToken = insideToken;

@@ -102,6 +102,7 @@ void DovParserImpl::ResetParseState() {
     // (a node's, or a clause holder's gathered tokens), which deletes it.
     for (auto& lifted : errMarkers) delete lifted.second;
     errMarkers.clear();
+    markerReadOrder.clear();
     pushedBack = nullptr;
     pushedBackBehind.Clear();
     for (DovAheadItem& a : aheadItems) {

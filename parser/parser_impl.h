@@ -274,6 +274,14 @@ public:
     // takes them (AttachErrTokens). Looked up by the token: a run of N
     // markers in one entry is gone through in time linear in N.
     std::unordered_map<const DovToken*, DovExpr*> errMarkers;
+    // The place in reading order of each COPY, INCLUDE and REPLACE marker
+    // node delivered or held (NoteMarkerRead): twice the grammar index of the
+    // token read before it, plus one, so that it sorts between that token
+    // and the next (a token's: twice its grammar index). An error's text
+    // orders what recovery hands it by it: a member COPYed twice gives its
+    // words the same positions under both COPY statements.
+    std::unordered_map<const DovExpr*, std::uint32_t> markerReadOrder;
+    void NoteMarkerRead(const DovExpr* node) { markerReadOrder.insert_or_assign(node, 2 * grammarTokens + 1); }
 
     // Token adapter.
     DovTokenItem* pushedBack = nullptr; // delivered next without further processing

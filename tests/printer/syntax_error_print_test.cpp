@@ -306,6 +306,18 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
          kHead + std::string(kProcedure) + "           EXEC CICS READ COPY KE. INTO(A) COPY KE.\n"
                                            "               END-EXEC\n           STOP RUN.\n",
          {{"KE", "               NEXT RECORD F\n"}}},
+        // A member COPYed twice gives its words the same positions under
+        // both COPY statements: the words recovery skipped went into the
+        // error's text by position, and a marker of the second copy stood
+        // among the first copy's words.
+        {"a member COPYed twice among skipped words, a member of its own first",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n           MOVE A TO B COPY KA.\n"
+         "           COPY KA.\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         {{"KA", "           COPY KB.\n           MOVE A TO B\n"}, {"KB", "           A TO B.\n"}}},
+        {"a member COPYed twice, first inside an entry and then after it",
+         kHead + std::string("       01 C PIC 9 COPY KA.\n       COPY KA.\n") + kProcedure + "           STOP RUN.\n",
+         {{"KA", "           COPY KB.\n           MOVE A TO B\n"}, {"KB", "           A TO B.\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
