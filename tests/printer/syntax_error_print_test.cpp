@@ -50,6 +50,7 @@ std::string FromSourceDifference(const fs::path& in, const fs::path& out, const 
     DovPrettyPrinterImpl printer;
     printer.gen_src = 1;
     printer.gen_copy_dir = copies.string().c_str();
+    if (free) printer.gen_line_format = DOV_GEN_LF_FREE;
     DovTokenList printMessages;
     const int rc = printer.PrintToFile((out / "T.cbl").string().c_str(), root, &printMessages);
     delete root;
@@ -318,6 +319,15 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
         {"a member COPYed twice, first inside an entry and then after it",
          kHead + std::string("       01 C PIC 9 COPY KA.\n       COPY KA.\n") + kProcedure + "           STOP RUN.\n",
          {{"KA", "           COPY KB.\n           MOVE A TO B\n"}, {"KB", "           A TO B.\n"}}},
+        // The reader of a member whose last line has no line end stays on
+        // that line: the line's sequence area, gathered by the first copy,
+        // was written once more in front of the second copy's.
+        {"a member with a sequence number and no last line end, COPYed twice",
+         kHead + std::string(kProcedure) + "           COPY KS.\n           COPY KS.\n           STOP RUN.\n",
+         {{"KS", "000100     MOVE A TO B"}}},
+        {"a period-only member with a sequence number and no last line end, COPYed twice among entries",
+         kHead + std::string("           COPY KS.\n           COPY KS.\n") + kProcedure + "           STOP RUN.\n",
+         {{"KS", "000100     ."}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -328,6 +338,8 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
 TEST_F(SyntaxErrorPrint, EveryGeneratedProgramThatParsesComesBackByteForByte) {
     const vemlo_test::SmallProgramsRun run = vemlo_test::SmallProgramsRunFromEnvironment(20260514, 1000);
     vemlo_test::SmallPrograms generator(run.start);
+    generator.DrawExecBlocks(true);
+    generator.DrawMembersTwice(true);
     const int programs = run.count;
     int parsed = 0;
     std::vector<std::string> failures;

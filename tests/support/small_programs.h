@@ -56,13 +56,11 @@ public:
     explicit SmallPrograms(std::uint32_t start) : random_(start) {}
     // EXEC SQL and EXEC CICS blocks over several lines, cut by COPY
     // statements (ExecBlock), among the statements drawn: off unless asked
-    // for, since members inside a block that has no END-EXEC, or whose
-    // options a member ends, still print back wrong from source.
+    // for (it draws other programs from the same start value).
     void DrawExecBlocks(bool on) { execBlocks_ = on; }
     // A member of statements COPYed a second time, or inside a member of a
-    // whole program COPYed twice: off unless asked for,
-    // since such a member can still print back from source with another text
-    // under its second COPY statement.
+    // whole program COPYed twice: off unless asked for (it draws other
+    // programs from the same start value).
     void DrawMembersTwice(bool on) { membersTwice_ = on; }
     SmallProgram Next();
 
