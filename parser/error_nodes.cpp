@@ -56,19 +56,16 @@ std::uint32_t FirstReadIndex(const DovTokenList& tokens) {
 
 // The place in reading order of an item of an error's text: twice the
 // grammar index of a token the grammar read, or a marker's place between
-// two such tokens (markerReadOrder); 0 where it has none.
-std::uint32_t ReadOrder(const DovParserImpl* parser, const DovExpr* item) {
+// two such tokens (MarkerReadOrder); 0 where it has none.
+std::uint32_t ReadOrder(DovParserImpl* parser, const DovExpr* item) {
     if (!item) return 0;
-    if (DovIsCopyMarker(item->Oper())) {
-        const auto it = parser->markerReadOrder.find(item);
-        return it == parser->markerReadOrder.end() ? 0 : it->second;
-    }
+    if (DovIsCopyMarker(item->Oper())) return parser->MarkerReadOrder(item);
     return 2 * FirstReadIndex(item->Tokens());
 }
 
 // The place in reading order of the first item of `items` that has one; 0
 // for none.
-std::uint32_t FirstReadOrder(const DovParserImpl* parser, const std::vector<DovExpr*>& items) {
+std::uint32_t FirstReadOrder(DovParserImpl* parser, const std::vector<DovExpr*>& items) {
     for (const DovExpr* item : items)
         if (const std::uint32_t order = ReadOrder(parser, item)) return order;
     return 0;
@@ -76,7 +73,7 @@ std::uint32_t FirstReadOrder(const DovParserImpl* parser, const std::vector<DovE
 
 // The same for the items kept in an error node's list: those waiting for its
 // front (`front`, the first one last), then those of `list`.
-std::uint32_t FirstReadOrder(const DovParserImpl* parser, const std::vector<DovExpr*>& front, const DovExpr* list) {
+std::uint32_t FirstReadOrder(DovParserImpl* parser, const std::vector<DovExpr*>& front, const DovExpr* list) {
     for (auto it = front.rbegin(); it != front.rend(); ++it)
         if (const std::uint32_t kept = ReadOrder(parser, *it)) return kept;
     for (int i = 0; i < list->NumArgs(); ++i)

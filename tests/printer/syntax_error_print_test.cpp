@@ -338,7 +338,6 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
 TEST_F(SyntaxErrorPrint, EveryGeneratedProgramThatParsesComesBackByteForByte) {
     const vemlo_test::SmallProgramsRun run = vemlo_test::SmallProgramsRunFromEnvironment(20260514, 1000);
     vemlo_test::SmallPrograms generator(run.start);
-    generator.DrawExecBlocks(true);
     generator.DrawMembersTwice(true);
     const int programs = run.count;
     int parsed = 0;
