@@ -302,6 +302,7 @@ int DovParserImpl::AddCopyMarker(DovExpr* node, DovCopyMarker::State state) {
 }
 
 DovToken* DovParserImpl::HoldCopyMarker(DovExpr* node, bool insideToken) {
+    NoteMarkerRead(node);
     const int index = AddCopyMarker(node, DovCopyMarker::kHeld);
     DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
     m.inToken = insideToken;
@@ -310,8 +311,16 @@ DovToken* DovParserImpl::HoldCopyMarker(DovExpr* node, bool insideToken) {
     return m.placeholder;
 }
 
+std::uint32_t DovParserImpl::MarkerReadOrder(const DovExpr* node) {
+    for (; markersReadIndexed < markersRead.size(); ++markersReadIndexed)
+        markerReadOrder.insert_or_assign(markersRead[markersReadIndexed].first, markersRead[markersReadIndexed].second);
+    const auto it = markerReadOrder.find(node);
+    return it == markerReadOrder.end() ? 0 : it->second;
+}
+
 void DovParserImpl::NoteDeliveredMarker(DovExpr* node) {
-    if (!DovIsCopyBeginNode(node) && !DovIsCopyEndNode(node)) return;
+    NoteMarkerRead(node);
+    if (!procDivision || (!DovIsCopyBeginNode(node) && !DovIsCopyEndNode(node))) return;
     const int index = AddCopyMarker(node, DovCopyMarker::kDelivered);
     deliveredRecords.push_back(index);
     if (copyMarkers[static_cast<std::size_t>(index)].begin) markerAwaitingNext = index;

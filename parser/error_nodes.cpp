@@ -54,23 +54,31 @@ std::uint32_t FirstReadIndex(const DovTokenList& tokens) {
     return 0;
 }
 
-// The grammar index of the first token the grammar read among the items kept
-// in an error node's list: those waiting for its front (`front`, the first
-// one last), then those of `list`; 0 for none.
-std::uint32_t KeptReadIndex(const std::vector<DovExpr*>& front, const DovExpr* list) {
-    for (auto it = front.rbegin(); it != front.rend(); ++it)
-        if (const std::uint32_t kept = FirstReadIndex((*it)->Tokens())) return kept;
-    for (int i = 0; i < list->NumArgs(); ++i)
-        if (const DovExpr* item = list->Args(i))
-            if (const std::uint32_t kept = FirstReadIndex(item->Tokens())) return kept;
+// The place in reading order of an item of an error's text: twice the
+// grammar index of a token the grammar read, or a marker's place between
+// two such tokens (MarkerReadOrder); 0 where it has none.
+std::uint32_t ReadOrder(DovParserImpl* parser, const DovExpr* item) {
+    if (!item) return 0;
+    if (DovIsCopyMarker(item->Oper())) return parser->MarkerReadOrder(item);
+    return 2 * FirstReadIndex(item->Tokens());
+}
+
+// The place in reading order of the first item of `items` that has one; 0
+// for none.
+std::uint32_t FirstReadOrder(DovParserImpl* parser, const std::vector<DovExpr*>& items) {
+    for (const DovExpr* item : items)
+        if (const std::uint32_t order = ReadOrder(parser, item)) return order;
     return 0;
 }
 
-// Whether the grammar read `first` (a grammar index) before the items kept
-// (as above). False when either holds no token the grammar read.
-bool ReadBefore(std::uint32_t first, const std::vector<DovExpr*>& front, const DovExpr* list) {
-    const std::uint32_t kept = first == 0 ? 0 : KeptReadIndex(front, list);
-    return kept != 0 && first < kept;
+// The same for the items kept in an error node's list: those waiting for its
+// front (`front`, the first one last), then those of `list`.
+std::uint32_t FirstReadOrder(DovParserImpl* parser, const std::vector<DovExpr*>& front, const DovExpr* list) {
+    for (auto it = front.rbegin(); it != front.rend(); ++it)
+        if (const std::uint32_t kept = ReadOrder(parser, *it)) return kept;
+    for (int i = 0; i < list->NumArgs(); ++i)
+        if (const std::uint32_t kept = ReadOrder(parser, list->Args(i))) return kept;
+    return 0;
 }
 
 // The first token of an item of an error's text (a marker node's words
@@ -79,13 +87,6 @@ const DovToken* ItemFirstToken(DovExpr* item) {
     if (!item) return nullptr;
     if (const DovToken* t = item->LeadingTokens()->First()) return t;
     return item->Tokens().First();
-}
-
-// The grammar index of the first token of `items` the grammar read; 0 for none.
-std::uint32_t FirstReadIndex(const std::vector<DovExpr*>& items) {
-    for (const DovExpr* item : items)
-        if (const std::uint32_t index = FirstReadIndex(item->Tokens())) return index;
-    return 0;
 }
 
 // An item of an error's text: one token, a word's spelling or a blank.
@@ -213,19 +214,18 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
     DovExpr* firstItem =
         !parser->errFront.empty() ? parser->errFront.back() : list->NumArgs() > 0 ? DovArgOrNull(list, 0) : nullptr;
     if (firstItem) {
-        const DovToken* kept = ItemFirstToken(firstItem);
-        const DovToken* incoming = ItemFirstToken(items.front());
-        const int order = kept && incoming ? DovTxtPosnCompare(incoming->Beg(), kept->Beg()) : 0;
-        // Tokens of two files (a member's and the program's): the order the
-        // grammar read them in tells. So it does for tokens of one file that
-        // the grammar read both: a member copied twice gives the tokens of
-        // its second copy the places of the first's.
-        const std::uint32_t read = FirstReadIndex(items);
-        const bool bothRead = read != 0 && KeptReadIndex(parser->errFront, list) != 0;
-        if (order == -100 || (order == -1 && bothRead)) {
-            if (ReadBefore(read, parser->errFront, list)) insertAt = 0;
-        } else if (order == -1) {
-            insertAt = 0;
+        // The order the grammar read them in tells; positions only where
+        // either holds no token the grammar read. (A member COPYed twice
+        // gives its words the same positions under both COPY statements, and
+        // tokens of two files have no order by position.)
+        const std::uint32_t incomingRead = FirstReadOrder(parser, items);
+        const std::uint32_t keptRead = FirstReadOrder(parser, parser->errFront, list);
+        if (incomingRead != 0 && keptRead != 0) {
+            if (incomingRead < keptRead) insertAt = 0;
+        } else {
+            const DovToken* kept = ItemFirstToken(firstItem);
+            const DovToken* incoming = ItemFirstToken(items.front());
+            if (kept && incoming && DovTxtPosnCompare(incoming->Beg(), kept->Beg()) == -1) insertAt = 0;
         }
     }
     // While recovery pops cells, the items for the front of a node that only

@@ -102,6 +102,9 @@ void DovParserImpl::ResetParseState() {
     // (a node's, or a clause holder's gathered tokens), which deletes it.
     for (auto& lifted : errMarkers) delete lifted.second;
     errMarkers.clear();
+    markersRead.clear();
+    markerReadOrder.clear();
+    markersReadIndexed = 0;
     pushedBack = nullptr;
     pushedBackBehind.Clear();
     for (DovAheadItem& a : aheadItems) {

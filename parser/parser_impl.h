@@ -133,7 +133,8 @@ public:
     // (the caller puts it where they stand). `insideToken`: read between the
     // two words of a keyword pair that the grammar reads as one token.
     DovToken* HoldCopyMarker(DovExpr* node, bool insideToken);
-    // A member's begin or end given to the grammar in the procedure division.
+    // A marker given to the grammar: its place in reading order, and in the
+    // procedure division a record of a member's begin or end.
     void NoteDeliveredMarker(DovExpr* node);
     // The token the grammar reads next takes its grammar index.
     void NoteGrammarToken(DovToken* token);
@@ -274,6 +275,19 @@ public:
     // takes them (AttachErrTokens). Looked up by the token: a run of N
     // markers in one entry is gone through in time linear in N.
     std::unordered_map<const DovToken*, DovExpr*> errMarkers;
+    // The place in reading order of each COPY, INCLUDE and REPLACE marker
+    // node delivered or held (NoteMarkerRead): twice the grammar index of the
+    // token read before it, plus one, so that it sorts between that token
+    // and the next (a token's: twice its grammar index); 0 for a node not
+    // noted. An error's text orders what recovery hands it by it: a member
+    // COPYed twice gives its words the same positions under both COPY
+    // statements. Noted in a list, looked up by node only where an error
+    // asks (the later note of a node wins).
+    void NoteMarkerRead(const DovExpr* node) { markersRead.emplace_back(node, 2 * grammarTokens + 1); }
+    std::uint32_t MarkerReadOrder(const DovExpr* node);
+    std::vector<std::pair<const DovExpr*, std::uint32_t>> markersRead;
+    std::unordered_map<const DovExpr*, std::uint32_t> markerReadOrder;
+    std::size_t markersReadIndexed = 0;  // of markersRead, in markerReadOrder
 
     // Token adapter.
     DovTokenItem* pushedBack = nullptr; // delivered next without further processing

@@ -642,7 +642,8 @@ int yylex() {
         if (!PlaceToken(p, item, code, value, front, P, behind)) continue;
         yylval = value;
         if (noteFirst) p->NoteTokenAfterMarker(IsMarker(code) && value ? DovFirstTokenOf(value) : yyposn->First());
-        if (IsMarker(code) && value && p->procDivision) p->NoteDeliveredMarker(value);
+        if (IsMarker(code) && value && (p->procDivision || DovIsCopyMarker(value->Oper())))
+            p->NoteDeliveredMarker(value);
 
         // 10. The last delivered code, and the modes that follow from it.
         NoteDeliveredCode(p, code);

@@ -229,6 +229,12 @@ int MoveTo(DovSrcFile& reader, SourceFile& file, const DovTxtPosn& target, VStri
     const DovTxtPosn lineStart(target.Line(), 0, target.FileIndex());
     if (!reader.is_open() || Before(target, reader.posn) || Before(reader.posn, lineStart)) {
         file.lastRead = DovNullPosn;
+        // The reader goes to the start of a line: the head an earlier
+        // reading of that line gathered is not the one read from now on (a
+        // member COPYed again whose last line has no line end).
+        file.headLine = 0;
+        file.headOpen = false;
+        file.head.clear();
         if (Before(target, reader.posn) || !reader.is_open())
             if (int rc = reader.SetPosn(DovTxtPosn(1, 0, target.FileIndex()), message)) return rc;
         if (Before(reader.posn, lineStart))

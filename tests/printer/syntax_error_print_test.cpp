@@ -50,6 +50,7 @@ std::string FromSourceDifference(const fs::path& in, const fs::path& out, const 
     DovPrettyPrinterImpl printer;
     printer.gen_src = 1;
     printer.gen_copy_dir = copies.string().c_str();
+    if (free) printer.gen_line_format = DOV_GEN_LF_FREE;
     DovTokenList printMessages;
     const int rc = printer.PrintToFile((out / "T.cbl").string().c_str(), root, &printMessages);
     delete root;
@@ -306,6 +307,27 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
          kHead + std::string(kProcedure) + "           EXEC CICS READ COPY KE. INTO(A) COPY KE.\n"
                                            "               END-EXEC\n           STOP RUN.\n",
          {{"KE", "               NEXT RECORD F\n"}}},
+        // A member COPYed twice gives its words the same positions under
+        // both COPY statements: the words recovery skipped went into the
+        // error's text by position, and a marker of the second copy stood
+        // among the first copy's words.
+        {"a member COPYed twice among skipped words, a member of its own first",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n           MOVE A TO B COPY KA.\n"
+         "           COPY KA.\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         {{"KA", "           COPY KB.\n           MOVE A TO B\n"}, {"KB", "           A TO B.\n"}}},
+        {"a member COPYed twice, first inside an entry and then after it",
+         kHead + std::string("       01 C PIC 9 COPY KA.\n       COPY KA.\n") + kProcedure + "           STOP RUN.\n",
+         {{"KA", "           COPY KB.\n           MOVE A TO B\n"}, {"KB", "           A TO B.\n"}}},
+        // The reader of a member whose last line has no line end stays on
+        // that line: the line's sequence area, gathered by the first copy,
+        // was written once more in front of the second copy's.
+        {"a member with a sequence number and no last line end, COPYed twice",
+         kHead + std::string(kProcedure) + "           COPY KS.\n           COPY KS.\n           STOP RUN.\n",
+         {{"KS", "000100     MOVE A TO B"}}},
+        {"a period-only member with a sequence number and no last line end, COPYed twice among entries",
+         kHead + std::string("           COPY KS.\n           COPY KS.\n") + kProcedure + "           STOP RUN.\n",
+         {{"KS", "000100     ."}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -316,6 +338,7 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
 TEST_F(SyntaxErrorPrint, EveryGeneratedProgramThatParsesComesBackByteForByte) {
     const vemlo_test::SmallProgramsRun run = vemlo_test::SmallProgramsRunFromEnvironment(20260514, 1000);
     vemlo_test::SmallPrograms generator(run.start);
+    generator.DrawMembersTwice(true);
     const int programs = run.count;
     int parsed = 0;
     std::vector<std::string> failures;

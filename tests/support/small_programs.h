@@ -60,9 +60,8 @@ public:
     // options a member ends, still print back wrong from source.
     void DrawExecBlocks(bool on) { execBlocks_ = on; }
     // A member of statements COPYed a second time, or inside a member of a
-    // whole program COPYed twice: off unless asked for,
-    // since such a member can still print back from source with another text
-    // under its second COPY statement.
+    // whole program COPYed twice: off unless asked for (it draws other
+    // programs from the same start value).
     void DrawMembersTwice(bool on) { membersTwice_ = on; }
     SmallProgram Next();
 
