@@ -268,6 +268,7 @@ const DovToken* EndBehindWord(const DovTokenList& tokens, std::vector<const DovT
     const DovPrintState& st = DovPrinting;
     if (DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return nullptr;
     const DovToken* word = nullptr;
+    const DovToken* copyWord = nullptr;  // a COPY statement read as text runs up to its period
     words.clear();
     for (const DovToken* t : tokens) {
         if (t->Beg().IsNull()) continue;
@@ -277,8 +278,18 @@ const DovToken* EndBehindWord(const DovTokenList& tokens, std::vector<const DovT
             continue;
         }
         if (IsComment(t->code) || t->code == SEP_SPACE || t->code == PRESERVED_SPACE || t->code == SEP_EOF) continue;
+        if (copyWord) {
+            // The statement's words are no words the template writes.
+            if (t->code == SEP_DOT && t->Beg().FileIndex() == copyWord->Beg().FileIndex()) copyWord = nullptr;
+            continue;
+        }
         if (t->code == TK_COPY && sameFile) return t;
-        word = t->code == TK_COPY ? nullptr : t;
+        if (t->code == TK_COPY) {
+            copyWord = t;
+            word = nullptr;
+            continue;
+        }
+        word = t;
         words.push_back(t);
     }
     return nullptr;
