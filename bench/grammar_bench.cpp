@@ -336,6 +336,21 @@ void BM_ManyReplacingPhrases(benchmark::State& state) {
 }
 BENCHMARK(BM_ManyReplacingPhrases)->ArgsProduct({{4000, 16000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+// Arg: the number of uses `MOVE F OF G1 OF G0 TO W` of one field under two
+// groups: each qualifier is looked at through its one definition, not
+// through its uses. The time per use.
+void BM_QualifiedUsesOfOneName(benchmark::State& state) {
+    const long long count = state.range(0);
+    std::ostringstream text;
+    text << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. QUAL.\n       DATA DIVISION.\n"
+            "       WORKING-STORAGE SECTION.\n       01 W PIC X.\n       01 G0.\n         05 G1.\n"
+            "           10 F PIC X.\n       PROCEDURE DIVISION.\n";
+    for (long long i = 0; i < count; ++i) text << "           MOVE F OF G1 OF G0 TO W\n";
+    text << "           .\n";
+    ParseTimed(state, "qualified-uses", text.str(), count, 0);
+}
+BENCHMARK(BM_QualifiedUsesOfOneName)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
 // Arg: the depth of `READ F AT END` levels under `ADD 1 TO X ON SIZE ERROR`,
 // with `NOT ON SIZE ERROR` after the innermost statement: each level's
 // READ may take the NOT phrase on trial before the ADD does. The time per
