@@ -7,8 +7,9 @@
 // the levels (tests/support/deep_programs.h), which every alternative of
 // every level meets. Then many COPY members read inside statements under an
 // open trial, many COPY statements between the statements of one sentence,
-// and a NOT phrase that every level of nested READs may take
-// before the statement around them does.
+// a NOT phrase that every level of nested READs may take
+// before the statement around them does, and many REPLACE and REPLACING
+// phrases.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -308,6 +309,47 @@ void BM_RedefinesInOneGroup(benchmark::State& state) {
     ParseTimed(state, "redefines", text.str(), count, 0);
 }
 BENCHMARK(BM_RedefinesInOneGroup)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// Args: the number of phrases and where they stand: 0, one REPLACE statement
+// of N phrases `==Zn== BY ==W1==` over N sentences `MOVE Zn TO W2.` that
+// each use one; 1, COPY REPLACING of the same phrases, the member holding
+// the N statements. Each word is compared with the phrases that begin with
+// it, not with every phrase. The time per phrase.
+void BM_ManyReplacingPhrases(benchmark::State& state) {
+    const long long count = state.range(0);
+    const bool member = state.range(1) != 0;
+    std::ostringstream text, phrases, statements;
+    for (long long i = 0; i < count; ++i) {
+        phrases << "               ==Z" << i << "== BY ==W1==\n";
+        statements << "           MOVE Z" << i << " TO W2\n";
+    }
+    text << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. REPL.\n       DATA DIVISION.\n"
+            "       WORKING-STORAGE SECTION.\n       01 W1 PIC X.\n       01 W2 PIC X.\n"
+            "       PROCEDURE DIVISION.\n";
+    if (member)
+        text << "           COPY CZ REPLACING\n" << phrases.str() << "           .\n";
+    else
+        text << "           REPLACE\n" << phrases.str() << "           .\n" << statements.str();
+    text << "           .\n           STOP RUN.\n";
+    state.SetLabel(member ? "COPY REPLACING" : "REPLACE");
+    ParseTimed(state, "replacing", text.str(), count, 0, std::string(), {{"CZ", statements.str()}});
+}
+BENCHMARK(BM_ManyReplacingPhrases)->ArgsProduct({{4000, 16000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// Arg: the number of uses `MOVE F OF G1 OF G0 TO W` of one field under two
+// groups: each qualifier is looked at through its one definition, not
+// through its uses. The time per use.
+void BM_QualifiedUsesOfOneName(benchmark::State& state) {
+    const long long count = state.range(0);
+    std::ostringstream text;
+    text << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. QUAL.\n       DATA DIVISION.\n"
+            "       WORKING-STORAGE SECTION.\n       01 W PIC X.\n       01 G0.\n         05 G1.\n"
+            "           10 F PIC X.\n       PROCEDURE DIVISION.\n";
+    for (long long i = 0; i < count; ++i) text << "           MOVE F OF G1 OF G0 TO W\n";
+    text << "           .\n";
+    ParseTimed(state, "qualified-uses", text.str(), count, 0);
+}
+BENCHMARK(BM_QualifiedUsesOfOneName)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 // Arg: the depth of `READ F AT END` levels under `ADD 1 TO X ON SIZE ERROR`,
 // with `NOT ON SIZE ERROR` after the innermost statement: each level's

@@ -4,6 +4,7 @@
 // each member's end. Below it the replacing layer applies the REPLACING
 // phrases of the member being read and, on top of them, the phrases of the
 // REPLACE statement in force.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -99,9 +100,36 @@ void DovLexer::ComparedPieces(const DovToken* token, std::vector<std::pair<int, 
     if (n > from || pieces.empty()) pieces.emplace_back(from, n);
 }
 
+std::uint64_t DovLexer::FirstPieceKey(int code, const char* text, int length) const {
+    std::uint64_t hash = 14695981039346656037ull ^ static_cast<std::uint32_t>(code);
+    for (int i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(text[i])) * 1099511628211ull;
+    return hash;
+}
+
+std::uint64_t DovLexer::FirstPieceKey(const DovToken* token) const {
+    const char* p = token->image.CStr();
+    const int n = token->image.Len();
+    if (token->code != TK_CHAR_STRING) return FirstPieceKey(token->code, p, n);
+    int from = 0;
+    while (from < n && IsStatementSeparator(p[from])) ++from;
+    int to = from;
+    while (to < n && !IsStatementSeparator(p[to])) ++to;
+    return FirstPieceKey(token->code, p + from, to - from);
+}
+
+void DovLexer::IndexPhrases(DovReplaceStage& stage) const {
+    stage.index.clear();
+    stage.indexDecimalPoint = decimalPoint;
+    for (std::size_t p = 0; p < stage.phrases.size(); ++p)
+        if (!stage.phrases[p].from.empty())
+            stage.index.emplace_back(FirstPieceKey(stage.phrases[p].from[0]->token), static_cast<std::uint32_t>(p));
+    std::sort(stage.index.begin(), stage.index.end());
+}
+
 std::size_t DovLexer::MatchPhrase(DovReplaceStage& stage, const std::vector<DovTokenItem*>& from, bool memberStage) {
     if (from.empty()) return 0;
-    std::vector<std::pair<int, int>> fromPieces, wordPieces;
+    std::vector<std::pair<int, int>>& fromPieces = stage.fromPieces;
+    std::vector<std::pair<int, int>>& wordPieces = stage.wordPieces;
     std::size_t w = 0, wp = 0;  // the source word and its piece compared next
     bool wordOpen = false;
     for (std::size_t k = 0; k < from.size(); ++k) {
@@ -166,20 +194,29 @@ DovTokenItem* DovLexer::CutWord(DovTokenItem* item, int cut, int rest) {
     return second;
 }
 
-DovTokenItem* DovLexer::RestWherePhraseStarts(const DovReplaceStage& stage, DovTokenItem* item) {
-    std::vector<std::pair<int, int>> pieces, first;
+DovTokenItem* DovLexer::RestWherePhraseStarts(DovReplaceStage& stage, DovTokenItem* item) {
+    const VString& image = item->token->image;
+    if (std::memchr(image.CStr(), ',', static_cast<std::size_t>(image.Len())) == nullptr &&
+        std::memchr(image.CStr(), ';', static_cast<std::size_t>(image.Len())) == nullptr)
+        return nullptr;
+    std::vector<std::pair<int, int>>& pieces = stage.wordPieces;
+    std::vector<std::pair<int, int>>& first = stage.fromPieces;
     ComparedPieces(item->token, pieces);
     if (pieces.size() < 2) return nullptr;
     const char* text = item->token->image.CStr();
-    for (const DovReplacePhrase& phrase : stage.phrases) {
-        if (phrase.from.empty() || phrase.from[0]->token->code != TK_CHAR_STRING) continue;
-        ComparedPieces(phrase.from[0]->token, first);
-        const char* f = phrase.from[0]->token->image.CStr() + first[0].first;
-        const int length = first[0].second - first[0].first;
-        for (std::size_t i = 1; i < pieces.size(); ++i)
-            if (pieces[i].second - pieces[i].first == length &&
-                std::memcmp(text + pieces[i].first, f, static_cast<std::size_t>(length)) == 0)
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        const int length = pieces[i].second - pieces[i].first;
+        const std::uint64_t key = FirstPieceKey(TK_CHAR_STRING, text + pieces[i].first, length);
+        for (auto at = std::lower_bound(stage.index.begin(), stage.index.end(), std::make_pair(key, 0u));
+             at != stage.index.end() && at->first == key; ++at) {
+            const DovToken* head = stage.phrases[at->second].from[0]->token;
+            if (head->code != TK_CHAR_STRING) continue;
+            ComparedPieces(head, first);
+            if (first[0].second - first[0].first == length &&
+                std::memcmp(text + pieces[i].first, head->image.CStr() + first[0].first,
+                            static_cast<std::size_t>(length)) == 0)
                 return CutWord(item, pieces[0].second, pieces[1].first);
+        }
     }
     return nullptr;
 }
@@ -199,15 +236,23 @@ DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
             }
         } else {
             if (stage.lookahead.empty()) stage.lookahead.push_back(StageSource(memberStage));
+            if (stage.indexDecimalPoint != decimalPoint) IndexPhrases(stage);
             // The phrases are tried in their order; the first whose whole
-            // FROM text matches the words that follow wins.
+            // FROM text matches the words that follow wins. Only those whose
+            // first piece is the word's can.
             int matched = -1;
             std::size_t n = 0;  // the source words the match takes
-            for (std::size_t p = 0; p < stage.phrases.size() && matched < 0; ++p)
-                if (const std::size_t taken = MatchPhrase(stage, stage.phrases[p].from, memberStage)) {
-                    matched = static_cast<int>(p);
-                    n = taken;
+            if (!IsBarrier(stage.lookahead.front())) {
+                const std::uint64_t key = FirstPieceKey(stage.lookahead.front()->token);
+                for (auto at = std::lower_bound(stage.index.begin(), stage.index.end(), std::make_pair(key, 0u));
+                     at != stage.index.end() && at->first == key && matched < 0; ++at) {
+                    ++phraseTries;
+                    if (const std::size_t taken = MatchPhrase(stage, stage.phrases[at->second].from, memberStage)) {
+                        matched = static_cast<int>(at->second);
+                        n = taken;
+                    }
                 }
+            }
             if (matched < 0) {
                 item = stage.lookahead.front();
                 stage.lookahead.pop_front();
@@ -697,7 +742,7 @@ DovTokenItem* DovLexer::CopyStatement(DovTokenItem* copyItem) {
     if (EnterMember(node, name, STMT_INLINED_COPY_END, marker->token->End().Line(), written)) {
         if (!phrases.empty()) {
             current->replacing = new DovReplaceStage;
-            current->replacing->phrases = std::move(phrases);
+            current->replacing->SetPhrases(std::move(phrases));
         }
         marker->token->code = SEP_INLINED_COPY;
     }
@@ -742,7 +787,7 @@ DovTokenItem* DovLexer::ReplaceStatement(DovTokenItem* replaceItem) {
             return nullptr;
         }
         // A new REPLACE ends the one in force.
-        replaceStage.phrases = std::move(phrases);
+        replaceStage.SetPhrases(std::move(phrases));
     }
     DovTokenItem* marker = NewMarker(SEP_REPLACE, beg, item->token->End(), before);
     node->Tokens().AppendItem(item);

@@ -31,7 +31,7 @@ void DovReplacePhrase::Clear() {
 }
 
 void DovReplaceStage::Clear() {
-    phrases.clear();
+    ClearPhrases();
     for (DovTokenItem* item : output) delete item;
     for (DovTokenItem* item : lookahead) delete item;
     output.clear();

@@ -9,12 +9,14 @@
 // a source file of their own.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lbase/fileutil.h"
@@ -119,10 +121,27 @@ struct DovReplaceStage {
     ~DovReplaceStage() { Clear(); }
     // Drops the phrases and every item held.
     void Clear();
-    void ClearPhrases() { phrases.clear(); }
+    void ClearPhrases() {
+        phrases.clear();
+        index.clear();
+        indexDecimalPoint = 0;
+    }
+    void SetPhrases(std::vector<DovReplacePhrase>&& taken) {
+        ClearPhrases();
+        phrases = std::move(taken);
+    }
     bool Idle() const { return output.empty() && lookahead.empty() && carried.IsEmpty(); }
 
     std::vector<DovReplacePhrase> phrases;
+    // The phrases by the first piece their FROM text is compared by (the
+    // first word, up to a comma or semicolon that separates words): its hash
+    // and the phrase's number, in that order, so that a word is compared
+    // only with the phrases that can match there, in the phrases' order.
+    // Made when first needed, again when the decimal point changes.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> index;
+    int indexDecimalPoint = 0;  // 0: not made
+    // Where MatchPhrase cuts the words it compares (kept for their room).
+    std::vector<std::pair<int, int>> fromPieces, wordPieces;
     std::deque<DovTokenItem*> output;     // delivered first: replacement text, words put back
     std::deque<DovTokenItem*> lookahead;  // source words read while comparing, not yet delivered
     DovTokenList carried;                 // kept tokens of replaced words, for the next word out
@@ -447,6 +466,9 @@ public:
     // COPY and REPLACE.
     DovReplaceStage replaceStage; // the phrases of the REPLACE statement in force
     int replaceSuspended = 0;     // COPY and REPLACE statements are read without replacing
+    // The FROM texts compared with the words that follow, each counted once
+    // (the work of replacing, for a look at how it grows).
+    std::uint64_t phraseTries = 0;
     DovTokenItem* copylessPushBack = nullptr;
     // The last word read fresh by GetCopylessTextWord was REPLACE, passed on
     // as a word because an EXEC block was open: read ahead (to see whether
@@ -563,6 +585,13 @@ private:
     // match. A word it ends inside is cut there: its rest goes on as the
     // next word.
     std::size_t MatchPhrase(DovReplaceStage& stage, const std::vector<DovTokenItem*>& from, bool memberStage);
+    // The hash of the first piece `token` is compared by where words are cut
+    // at the separators (ComparedPieces), with its code: two tokens whose
+    // first pieces differ never match, whether the cut is made or not.
+    std::uint64_t FirstPieceKey(int code, const char* text, int length) const;
+    std::uint64_t FirstPieceKey(const DovToken* token) const;
+    // The stage's index, made for the decimal point in force.
+    void IndexPhrases(DovReplaceStage& stage) const;
     void ComparedPieces(const DovToken* token, std::vector<std::pair<int, int>>& pieces) const;
     // The word `item` ends at offset `cut`; returned, the word from offset
     // `rest` on, the separators between them in front of it.
@@ -570,7 +599,7 @@ private:
     // Where a phrase's FROM text may begin at a later piece of `item`'s
     // word, the word is cut after its first piece and the rest returned;
     // null otherwise.
-    DovTokenItem* RestWherePhraseStarts(const DovReplaceStage& stage, DovTokenItem* item);
+    DovTokenItem* RestWherePhraseStarts(DovReplaceStage& stage, DovTokenItem* item);
     // Whether the replacing stages hand every word on as it comes: no phrase
     // at work, nothing held, no trace of the word layers. GetRpldTextWord
     // then reads the space-collapsing layer itself.

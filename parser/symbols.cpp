@@ -446,8 +446,10 @@ void DovParserImpl::SymTabQualResolve(DovNamedObjUse* use, DovExpr* program) {
                 candidates.Clear();
             else if (qualifier->Definitions().size() >= kManyHomonyms)
                 RestrictToScopesOf(candidates, qualifier);
-            else
-                DovRestrictDefs(candidates, qualifier->References());
+            else {
+                nameResolveSteps += qualifier->Definitions().size();
+                DovRestrictDefs(candidates, qualifier->Definitions());
+            }
         }
     }
     if (structureTrace)

@@ -230,12 +230,11 @@ VString DovFullQualNameStr(const DovExpr* def, char separator) {
     return ToVString(text);
 }
 
-void DovRestrictDefs(DovLinkList& defs, const DovLinkList& quals) {
+void DovRestrictDefs(DovLinkList& defs, const std::vector<DovNamedObjDef*>& quals) {
     // The declaring nodes of the qualifier's definitions, looked up once.
     std::vector<DovExpr*> scopes;
-    for (const DovLink& q : quals)
-        if (DovNamedObjDef* qdef = AsDef(q.target))
-            if (DovExpr* scope = DovNamedObjDeclForDef(qdef)) scopes.push_back(scope);
+    for (DovNamedObjDef* qdef : quals)
+        if (DovExpr* scope = DovNamedObjDeclForDef(qdef)) scopes.push_back(scope);
     // A qualifier with many homonyms of its own (F OF H, H in every group)
     // is looked up in a set, not tried scope by scope for every ancestor.
     std::optional<std::unordered_set<const DovExpr*>> many;
@@ -288,7 +287,7 @@ DovExpr* DovShortestUniqueQualNameExpr(const DovExpr* node, int& notUnique) {
         // nothing.
         if (!q || q == def || !q->Element()) continue;
         int before = candidates.Count();
-        DovRestrictDefs(candidates, q->Element()->References());
+        DovRestrictDefs(candidates, q->Element()->Definitions());
         if (candidates.Count() < before) result->AddArg(DovNameUseForDef(q));
     }
     // No candidate left can only come of a definition outside the tree; it
@@ -329,7 +328,10 @@ void SymTabResolve(DovExpr* node) {
     for (int i = 0; i < names->NumArgs() && !candidates.IsEmpty(); ++i) {
         // A qualifier that names nothing leaves no candidate.
         DovSymTabElt* elt = ElementOf(DovArgOrNull(names, i));
-        DovRestrictDefs(candidates, elt ? elt->References() : DovLinkList::Empty());
+        if (!elt)
+            candidates.Clear();
+        else
+            DovRestrictDefs(candidates, elt->Definitions());
     }
     if (DovSymTabTraceLevel >= 1)
         for (const DovLink& l : candidates) std::cout << "??Def: " << DovFullQualNameStr(l.target) << std::endl;

@@ -53,9 +53,10 @@ DovExpr* DovShortestUniqueQualNameExpr(const DovExpr* def, int& notUnique);
 DovNamedObjUse* DovShortestUniqueQualNameExpr(const DovExpr* def);
 
 // Keeps in `defs` (links to candidate NAMED_OBJ_DEFs) only those declared
-// below the declaring node of one of the NAMED_OBJ_DEFs in `quals` (the
-// "References" of a qualifier's element); the order is kept.
-void DovRestrictDefs(DovLinkList& defs, const DovLinkList& quals);
+// below the declaring node of one of `quals` (the Definitions of a
+// qualifier's element, not its references: a name used N times would cost
+// N at each use); the order is kept.
+void DovRestrictDefs(DovLinkList& defs, const std::vector<DovNamedObjDef*>& quals);
 
 // Resolves an unresolved NAMED_OBJ_USE: links it to its definition when
 // exactly one candidate survives its qualifiers; otherwise it stays

@@ -33,6 +33,10 @@ std::string Numbered(const char* text, std::size_t i) {
 
 TEST(NameHomonyms, EachUseFindsItsOwnDefinitionInWorkInProportionToTheirNumber) {
     const HomonymCase cases[] = {
+        // No homonym: one field used N times through its two qualifiers,
+        // each of which is looked at through its definitions, not its uses.
+        {"one field used many times through its qualifiers", "       01  G0.\n           05  G1.\n             10  F PIC X.\n",
+         "", "           MOVE F OF G1 OF G0 TO W\n", "F OF G1 OF G0"},
         {"a field in every group, qualified by its group", "", "       01  G#.\n           05  F PIC X.\n",
          "           MOVE F OF G# TO W\n", "F OF G#"},
         {"a field in every subgroup of one group", "       01  G.\n", "           05  S#.\n             10  F PIC X.\n",

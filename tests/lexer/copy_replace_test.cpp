@@ -1,6 +1,7 @@
 // COPY, REPLACE, EXEC SQL INCLUDE and -INC.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -545,6 +546,64 @@ TEST_F(CopyReplace, ManyPhrasesAndLongTexts) {
     for (const std::string& w : Words(copy))
         if (w[0] != '{' && w.rfind("SEP_", 0) != 0) got += w + " ";
     EXPECT_EQ(got, want);
+    EXPECT_TRUE(Messages().empty());
+}
+
+// A word is compared only with the phrases whose FROM text can begin there:
+// a REPLACE statement or a REPLACING of many phrases, over text that uses
+// each of them, takes work in proportion to the phrases and the text, not
+// to their product. The phrases keep their order: the first that matches
+// wins, also among those that begin with the same word.
+TEST_F(CopyReplace, ManyPhrasesAreComparedOnlyWhereTheyCanMatch) {
+    struct Case {
+        const char* what;
+        bool statement;  // a REPLACE statement; COPY REPLACING otherwise
+    } const cases[] = {{"REPLACE", true}, {"COPY REPLACING", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto work = [&](int count) -> std::uint64_t {
+            std::string phrases, text, want;
+            for (int i = 0; i < count; ++i) {
+                const std::string n = std::to_string(i);
+                phrases += Fixed("==Z" + n + " Q== BY ==NEVER==");
+                phrases += Fixed("==Z" + n + "== BY ==R" + n + "==");
+                text += Fixed("MOVE Z" + n + " TO Y" + n + ".");
+                want += "MOVE R" + n + " TO Y" + n + " ";
+            }
+            Member("MANY.cpy", text);
+            const std::string source = c.statement ? Fixed("REPLACE") + phrases + Fixed(".") + text
+                                                   : Fixed("COPY MANY REPLACING") + phrases + Fixed(".");
+            lexer.phraseTries = 0;
+            std::string got;
+            for (const std::string& w : Words(source))
+                if (w[0] != '{' && w.rfind("SEP_", 0) != 0) got += w + " ";
+            EXPECT_EQ(got, want);
+            EXPECT_TRUE(Messages().empty());
+            return lexer.phraseTries;
+        };
+        const std::uint64_t n = work(300), n4 = work(1200);
+        ASSERT_GT(n, 0u);
+        EXPECT_LE(n4, 5 * n) << "N: " << n << ", 4N: " << n4;
+    }
+}
+
+// The first piece a phrase is looked up by follows the decimal point: once
+// DECIMAL-POINT IS COMMA is in force, a comma inside a word no longer
+// separates it, and the phrase that matched the word's pieces matches the
+// whole word.
+TEST_F(CopyReplace, APhraseIsFoundAfterTheDecimalPointChanges) {
+    ASSERT_TRUE(Open(Fixed("REPLACE ==XX,YY== BY ==ZZ==.") + Fixed("DISPLAY XX,YY.") + Fixed("DISPLAY XX,YY.")));
+    lexer.sepSpaceRequired = 0;
+    V words;
+    for (int guard = 0; guard < 100; ++guard) {
+        ItemPtr item(lexer.GetCopylessTextWord());
+        const int code = item->token->code;
+        if (code == SEP_EOF) break;
+        delete lexer.TakeMarkerNode(code);
+        if (code == TK_CHAR_STRING) words.push_back(item->token->image.CStr());
+        if (code == SEP_DOT && words.size() == 2) lexer.decimalPoint = ',';
+    }
+    EXPECT_EQ(words, (V{"DISPLAY", "ZZ", "DISPLAY", "ZZ"}));
     EXPECT_TRUE(Messages().empty());
 }
 

@@ -311,7 +311,7 @@ TEST(DovRestrictDefs, KeepsTheOrderAndDropsWhatIsNoDefinition) {
     DovNameUse stray{DovLink(g)};
     defs.Append(DovLink(&stray));
     MessageCapture capture;
-    DovRestrictDefs(defs, g->References());
+    DovRestrictDefs(defs, g->Definitions());
     ASSERT_EQ(capture.Messages().size(), 1u);
     EXPECT_EQ(capture.Messages()[0].code, MSG_TERMINAL);
     EXPECT_EQ(capture.Messages()[0].text, "DovRestrictDefs: e1def expecting NAMED_OBJ_DEF");
@@ -320,8 +320,8 @@ TEST(DovRestrictDefs, KeepsTheOrderAndDropsWhatIsNoDefinition) {
 
     // Every declaration of a qualifier's name counts.
     defs = x->References();
-    DovLinkList quals = g->References();
-    for (const DovLink& l : SymTabFind(TableOf(program), "K")->References()) quals.Append(l);
+    std::vector<DovNamedObjDef*> quals = g->Definitions();
+    for (DovNamedObjDef* d : SymTabFind(TableOf(program), "K")->Definitions()) quals.push_back(d);
     DovRestrictDefs(defs, quals);
     ASSERT_EQ(defs.Count(), 2);
     EXPECT_EQ(defs.begin()->target, FindDef(program, "X OF G"));
