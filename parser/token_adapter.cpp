@@ -75,7 +75,9 @@ bool IsWordCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <
 // empty for a code that no pair makes. Of two pairs that make one code (ID
 // DIVISION, IDENTIFICATION DIVISION), the longest that the token's columns
 // hold: where they cannot tell (the pair spans lines), the longest, whose
-// words every dialect reserves.
+// words every dialect reserves. A token whose columns hold its first word
+// alone (a COPY statement or a member's end between the words) spells that
+// word: the second is a token of its own.
 std::string PairSpelling(const DovToken& token) {
     const DovTxtPosn& beg = token.Beg();
     const DovTxtPosn& end = token.End();
@@ -86,6 +88,7 @@ std::string PairSpelling(const DovToken& token) {
     for (const MergeRow* row = kMergeTable; row->first; ++row) {
         if (row->merged != token.code) continue;
         const std::string a = CodeText(row->first), b = CodeText(row->second);
+        if (spanKnown && span == a.size()) return a;
         const bool words = !a.empty() && !b.empty() && IsWordCharacter(a.back()) && IsWordCharacter(b.front());
         const bool blank = words || !spanKnown || span > a.size() + b.size();
         const std::string text = a + (blank ? " " : "") + b;

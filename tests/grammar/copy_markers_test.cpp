@@ -404,7 +404,10 @@ TEST_F(CopyMembers, AMemberInASyntaxErrorsTextStaysANodeThere) {
                              {"PNEST", "           COPY PINIT.\n           MOVE 5 TO Y\n"},
                              {"PREP", "           MOVE 1 TO ZZ\n"},
                              {"PNONE", ""},
-                             {"PNOTE", "      * A COMMENT FIRST\n           MOVE 6 TO Y\n"}};
+                             {"PNOTE", "      * A COMMENT FIRST\n           MOVE 6 TO Y\n"},
+                             {"PNEXT", "              NEXT\n"},
+                             {"PSENT", "              SENTENCE\n"},
+                             {"PEQ", "              =\n"}};
     struct Case {
         const char* what;
         std::string body;
@@ -442,6 +445,20 @@ TEST_F(CopyMembers, AMemberInASyntaxErrorsTextStaysANodeThere) {
          "           MOVE TO X\n           COPY PNONE.\n           COPY PNOTE.\n           MOVE 7 TO Y.\n",
          {"BEG snippet.cbl:23", "END PNONE.cpy:1", "BEG snippet.cbl:24", "END PNOTE.cpy:2"},
          {"MOVE TO X [BEG] [END] [BEG] MOVE 6 TO Y [END] MOVE 7 TO Y ."}},
+        // A keyword pair whose words a member's begin or end parts: each
+        // word an item of the text once, as the pasted program has them.
+        {"a keyword pair parted by a member's end in an error's text",
+         "           IF A = 1 REDEFINES\n           COPY PNEXT.\n              SENTENCE\n           END-IF.\n",
+         {"BEG snippet.cbl:23", "END PNEXT.cpy:1"},
+         {"IF A = 1 REDEFINES [BEG] NEXT [END] SENTENCE END-IF ."}},
+        {"a keyword pair parted by a COPY statement in an error's text",
+         "           IF A = 1 REDEFINES NEXT\n           COPY PSENT.\n           END-IF.\n",
+         {"BEG snippet.cbl:23", "END PSENT.cpy:1"},
+         {"IF A = 1 REDEFINES NEXT [BEG] SENTENCE [END] END-IF ."}},
+        {"a pair of symbols parted by a member",
+         "           IF A >\n           COPY PEQ.\n              1 REDEFINES\n           END-IF.\n",
+         {"BEG snippet.cbl:23", "END PEQ.cpy:1"},
+         {"IF A > [BEG] = [END] 1 REDEFINES END-IF ."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

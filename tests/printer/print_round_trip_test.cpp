@@ -964,6 +964,42 @@ TEST(PrintRoundTrip, AMemberThatSplitsAClauseOrHeaderIsWrittenToItsOwnFile) {
     }
 }
 
+// A keyword pair whose words a member's end or a COPY statement parts, in
+// the text of a syntax error: each word is an item of the text once, so
+// printed through the templates the member's file holds its own word and
+// the main file the other.
+TEST(PrintRoundTrip, AKeywordPairPartedByAMemberInAnErrorsTextPrintsEachWordInItsFile) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n       PROCEDURE DIVISION.\n";
+    const struct {
+        const char* what;
+        std::string program, member, memberWord, mainWord;
+    } cases[] = {
+        {"the pair's first word in the member",
+         head + "           IF A = 1 REDEFINES\n           COPY KTEXT.\n              SENTENCE\n           END-IF.\n"
+                "           STOP RUN.\n",
+         "              NEXT\n", "NEXT", "SENTENCE"},
+        {"the pair's second word in the member",
+         head + "           IF A = 1 REDEFINES NEXT\n           COPY KTEXT.\n           END-IF.\n"
+                "           STOP RUN.\n",
+         "              SENTENCE\n", "SENTENCE", "NEXT"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.member}});
+        std::string messages, again;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
+        const std::string main = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
+        const std::string member = vemlo_test::ReadFileBytes(dirs.copies / "KTEXT.cpy");
+        EXPECT_NE(member.find(c.memberWord), std::string::npos) << member;
+        EXPECT_EQ(member.find(c.mainWord), std::string::npos) << member;
+        EXPECT_NE(main.find(c.mainWord), std::string::npos) << main;
+        EXPECT_EQ(main.find(c.memberWord), std::string::npos) << main;
+    }
+}
+
 // A member of comments only (or of nothing) copied between the clauses of
 // a SELECT entry, a file description or a data entry: its comments and its
 // end stand in the text of the clause after it, so the COPY statement
