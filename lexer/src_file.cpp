@@ -138,12 +138,12 @@ std::vector<ReadSource>& ReadSources() {
 }
 
 // Whether the file the lexer read as `index` is no longer the one of its
-// name.
+// name; a file that is gone is not (its open tells).
 bool ChangedSinceRead(std::uint32_t index) {
     const std::vector<ReadSource>& read = ReadSources();
     if (index >= read.size() || !read[index].read) return false;
     DovFileVersion now;
-    return !DovFileVersionOf(DovSrcFileOpenName(index).CStr(), now) || !(now == read[index].version);
+    return DovFileVersionOf(DovSrcFileOpenName(index).CStr(), now) && !(now == read[index].version);
 }
 
 }  // namespace

@@ -477,7 +477,8 @@ TEST_F(LexerTest, APipeNamedAgainReadsWhatItsFirstReadingKept) {
 // A source written again after the lexer read it: its lines are no longer
 // those the positions name, and a reader by position takes none of them
 // (a shorter file, a longer one, another text of the same length, a file
-// put in its place, none left), where it took the new text as the old.
+// put in its place), where it took the new text as the old. A file that is
+// gone cannot be opened.
 TEST_F(LexerTest, ASourceWrittenAgainAfterItWasReadIsNotReadByPosition) {
     struct Case {
         const char* what;
@@ -518,6 +519,9 @@ TEST_F(LexerTest, ASourceWrittenAgainAfterItWasReadIsNotReadByPosition) {
         if (std::string(c.what) == "untouched") {
             EXPECT_EQ(rc, 0);
             EXPECT_STREQ(line.CStr(), "       SECOND.");
+        } else if (std::string(c.what) == "removed") {
+            EXPECT_NE(rc, 0);
+            EXPECT_EQ(std::string(message.CStr()), "SrcPrintText: cannot open file '" + path + "'");
         } else {
             EXPECT_NE(rc, 0);
             EXPECT_EQ(std::string(message.CStr()), "SrcPrintText: source file '" + path + "' changed after it was read");
