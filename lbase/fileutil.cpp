@@ -280,6 +280,17 @@ bool DovFileIdentityOf(const char* path, DovFileIdentity& identity) {
     return true;
 }
 
+bool DovFileVersionOf(const char* path, DovFileVersion& version) {
+    struct stat st;
+    if (!path || !*path || stat(path, &st) != 0) return false;
+    version.file.device = static_cast<std::uintmax_t>(st.st_dev);
+    version.file.number = static_cast<std::uintmax_t>(st.st_ino);
+    version.size = static_cast<std::uintmax_t>(st.st_size);
+    version.changedSec = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    version.changedNsec = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    return true;
+}
+
 DovPathKind DovPathKindOf(const char* path) {
     struct stat st;
     return KindOf(path, st);

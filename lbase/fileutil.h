@@ -83,6 +83,19 @@ struct DovFileIdentity {
 };
 bool DovFileIdentityOf(const char* path, DovFileIdentity& identity);
 inline bool DovIsRegularFile(const char* path) { return DovPathKindOf(path) == DovPathKind::Regular; }
+// What tells a file's content changed: the file it is, its size and the
+// time of its last change. False when nothing can be looked at under `path`.
+struct DovFileVersion {
+    DovFileIdentity file;
+    std::uintmax_t size = 0;
+    std::int64_t changedSec = 0;
+    std::int64_t changedNsec = 0;
+    bool operator==(const DovFileVersion& o) const {
+        return file.device == o.file.device && file.number == o.file.number && size == o.size &&
+               changedSec == o.changedSec && changedNsec == o.changedNsec;
+    }
+};
+bool DovFileVersionOf(const char* path, DovFileVersion& version);
 
 // Whether the status of the regular file at `path` gives it no size (0
 // bytes): an empty file, or one of the files of /proc and /sys, whose size

@@ -51,11 +51,22 @@ bool DovLexer::TryOpen(DovInputFile* in, const VString& path, DovSourceAccess ac
             in->text = std::make_unique<std::stringbuf>(std::move(text), std::ios::in);
             in->keepText = true;
             return true;
-        case DovSourceAccess::Pipe:
+        case DovSourceAccess::Pipe: {
             if (in->kind != kDovMainInputKind) return false;
             in->readLimit = UnsizedSourceLimit();
             in->keepText = true;
+            in->fromPipe = true;
+            // A pipe named again in the run is read from what its first
+            // reading kept: it is spent, and its open could wait for a
+            // writer that is gone.
+            bool cut = false;
+            if (const std::shared_ptr<const std::string> kept = DovKeptPipeText(path.CStr(), cut)) {
+                in->text = std::make_unique<std::stringbuf>(*kept, std::ios::in);
+                in->endIsLimit = cut;
+                return true;
+            }
             break;
+        }
         case DovSourceAccess::NoFile:
         case DovSourceAccess::TooLong:
         case DovSourceAccess::Waits: return false;
@@ -220,7 +231,15 @@ int DovLexer::PopInput(bool popMain, VString& name) {
     if (inputLevel == 0 || (inputLevel == 1 && !popMain)) return kDovMainInputKind;
     DovInputFile* in = inputs[--inputLevel];
     inputs[inputLevel] = nullptr;
-    if (in->keepText) DovKeepSourceText(in->fileIndex, std::move(in->keptText));
+    // A pipe is told as its reading left it: closed first, so that nothing
+    // written after is taken for a change.
+    if (in->fromPipe) in->stream.close();
+    if (in->fromPipe && DovFileVersionOf(in->opened.CStr(), in->pipeRead.file))
+        DovKeepPipeText(in->fileIndex, std::move(in->keptText), in->pipeRead);
+    else if (in->keepText)
+        DovKeepSourceText(in->fileIndex, std::move(in->keptText));
+    else if (!in->text)
+        DovNoteSourceRead(in->fileIndex, in->opened.CStr());
     // The file closed is the one opened, also after a #FILE line.
     name = in->opened;
     int kind = inputLevel == 0 ? kDovMainInputKind : in->kind;

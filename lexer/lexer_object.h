@@ -25,6 +25,7 @@
 #include "lbase/vstring.h"
 #include "lbase/vstring_list.h"
 #include "lexer/line_ends.h"
+#include "lexer/src_file.h"
 #include "tree/dials.h"
 #include "tree/token.h"
 
@@ -201,6 +202,14 @@ public:
     // when the level closes (DovKeepSourceText), for the readers by position.
     bool keepText = false;
     std::string keptText;
+    // A main source from a pipe, and whether its reading stopped at
+    // `readLimit`. Its text is kept as that pipe's, which a later naming of
+    // the same pipe in the run reads again (it cannot read the pipe).
+    bool fromPipe = false;
+    DovPipeRead pipeRead;
+    // Read from the kept text of a pipe whose reading stopped at the limit:
+    // the end of the text is that stop again.
+    bool endIsLimit = false;
     // The most bytes read of a level whose size is not known before it is
     // read (a pipe, which may never end); past it the level's reading fails.
     std::uintmax_t readLimit = UINTMAX_MAX;

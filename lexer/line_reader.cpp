@@ -177,9 +177,11 @@ std::error_code ReadChunk(DovInputFile* in) {
         }
     }
     // A level that may never end (a pipe) stops at its limit.
-    if (got > 0 && in->readLimit - in->bytesRead < static_cast<std::uintmax_t>(got)) {
-        got = static_cast<std::streamsize>(in->readLimit - in->bytesRead);
+    if ((got > 0 && in->readLimit - in->bytesRead < static_cast<std::uintmax_t>(got)) ||
+        (got <= 0 && !failure && in->endIsLimit)) {
+        got = got > 0 ? static_cast<std::streamsize>(in->readLimit - in->bytesRead) : 0;
         failure = std::make_error_code(std::errc::file_too_large);
+        in->pipeRead.cut = true;
     }
     if (got > 0) in->bytesRead += static_cast<std::uintmax_t>(got);
     in->chunkPos = 0;

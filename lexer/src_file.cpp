@@ -40,6 +40,8 @@ namespace {
 struct KeptSource {
     std::uint32_t index;
     std::shared_ptr<const std::string> text;
+    bool pipe = false;  // `read` tells the pipe
+    DovPipeRead read;
 };
 std::vector<KeptSource>& KeptSources() {
     static std::vector<KeptSource> kept;
@@ -51,6 +53,26 @@ std::vector<KeptSource>& KeptSources() {
 void DovKeepSourceText(std::uint32_t index, std::string text) {
     DovForgetSourceText(index);
     KeptSources().push_back({index, std::make_shared<const std::string>(std::move(text))});
+}
+
+void DovKeepPipeText(std::uint32_t index, std::string text, const DovPipeRead& pipe) {
+    DovForgetSourceText(index);
+    KeptSources().push_back({index, std::make_shared<const std::string>(std::move(text)), true, pipe});
+}
+
+std::shared_ptr<const std::string> DovKeptPipeText(const char* path, bool& cut) {
+    DovFileVersion file;
+    if (!DovFileVersionOf(path, file)) return nullptr;
+    for (const KeptSource& k : KeptSources())
+        // A reading that stopped at the limit left a writer that may write
+        // on until the pipe is closed: that pipe is told by the file alone.
+        if (k.pipe && (k.read.cut ? k.read.file.file.device == file.file.device &&
+                                        k.read.file.file.number == file.file.number
+                                  : k.read.file == file)) {
+            cut = k.read.cut;
+            return k.text;
+        }
+    return nullptr;
 }
 
 void DovForgetSourceText(std::uint32_t index) {
@@ -102,9 +124,47 @@ VString DovSrcMovedMessage(std::uint32_t index) {
                      DovSrcFileOpenName(index).CStr());
 }
 
+namespace {
+
+// The files as the lexer read them, by file index (a file not read is
+// noted as such).
+struct ReadSource {
+    bool read = false;
+    DovFileVersion version;
+};
+std::vector<ReadSource>& ReadSources() {
+    static std::vector<ReadSource> read;
+    return read;
+}
+
+// Whether the file the lexer read as `index` is no longer the one of its
+// name; a file that is gone is not (its open tells).
+bool ChangedSinceRead(std::uint32_t index) {
+    const std::vector<ReadSource>& read = ReadSources();
+    if (index >= read.size() || !read[index].read) return false;
+    DovFileVersion now;
+    return DovFileVersionOf(DovSrcFileOpenName(index).CStr(), now) && !(now == read[index].version);
+}
+
+}  // namespace
+
+void DovNoteSourceRead(std::uint32_t index, const char* path) {
+    std::vector<ReadSource>& read = ReadSources();
+    if (index >= read.size()) read.resize(std::size_t{index} + 1);
+    read[index].read = DovFileVersionOf(path, read[index].version);
+}
+
+VString DovSrcChangedMessage(std::uint32_t index) {
+    return DovFormat("SrcPrintText: source file '%s' changed after it was read", DovSrcFileOpenName(index).CStr());
+}
+
 bool DovSrcReadable(std::uint32_t index, std::shared_ptr<const std::string>& kept, VString& message) {
     kept = DovKeptSourceText(index);
     if (kept) return true;
+    if (ChangedSinceRead(index)) {
+        message = DovSrcChangedMessage(index);
+        return false;
+    }
     // A file whose size only reading tells (the files of /proc) is read
     // once, up to a limit, and kept: some of them never end, and the
     // readers would read them again and again.

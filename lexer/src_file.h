@@ -56,6 +56,21 @@ VString DovSrcUnreadableMessage(std::uint32_t index);
 // opened it as, and the readers by position read that text in the file's
 // place. A later reading of the same name replaces it.
 void DovKeepSourceText(std::uint32_t index, std::string text);
+// A pipe read as a main source: the file it is, as its reading left it
+// (DovFileVersionOf: a pipe of that name made anew, or written again, is
+// another; of one whose reading stopped at the limit only the file counts),
+// and whether its reading stopped at the limit of sources whose
+// size is unknown.
+struct DovPipeRead {
+    DovFileVersion file;
+    bool cut = false;
+};
+// Keeps the text read of the pipe `pipe` under `index`, so that the same
+// pipe, named again in the run under whatever name, reads that text again.
+void DovKeepPipeText(std::uint32_t index, std::string text, const DovPipeRead& pipe);
+// The text kept of the pipe at `path`, read earlier in the run (null for
+// none), and in `cut` whether that reading stopped at the limit.
+std::shared_ptr<const std::string> DovKeptPipeText(const char* path, bool& cut);
 // Forgets the kept text of `index`, if there is one.
 void DovForgetSourceText(std::uint32_t index);
 // The kept text of `index`, or of the file named `path`; null for none.
@@ -76,12 +91,22 @@ bool DovPositionsMoved(std::uint32_t index);
 // "SrcPrintText: positions in '<name>' were moved by #FILE or #LINE lines".
 VString DovSrcMovedMessage(std::uint32_t index);
 
+// The file that file index `index` names as the lexer read it: a reader by
+// position that finds another there (the file was written again after the
+// parse) takes no text from it, as its lines are no longer those the
+// positions name. A later reading replaces the note.
+void DovNoteSourceRead(std::uint32_t index, const char* path);
+// "SrcPrintText: source file '<name>' changed after it was read".
+VString DovSrcChangedMessage(std::uint32_t index);
+
 // How the readers by position get at the bytes of file index `index`: from
 // its kept text (`kept` set), or from the file of its name when that is a
 // regular file or nothing at all (its open then fails). A regular file
 // whose size is unknown (an empty one, or one of /proc) is read whole and
 // kept, unless it reads past kDovMaxUnsizedFile or its reading fails.
-// False, with DovSrcUnreadableMessage in `message`, for that and for
+// False, with DovSrcChangedMessage in `message`, for a file that changed
+// after the lexer read it (DovNoteSourceRead); false, with
+// DovSrcUnreadableMessage in `message`, for a file too long or failing, and for
 // anything else: such a file is never opened, as its open may wait for a
 // writer and its reading may never end.
 bool DovSrcReadable(std::uint32_t index, std::shared_ptr<const std::string>& kept, VString& message);

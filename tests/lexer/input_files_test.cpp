@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -406,6 +410,123 @@ TEST_F(LexerTest, MainSourceFromAPipeIsReadOnceAndItsTextKept) {
     EXPECT_EQ(DovKeptSourceText(index), nullptr);
     lexer.CloseInput();
     EXPECT_EQ(DovKeptSourceText(index), nullptr);
+}
+
+// The same pipe named again in the run, under its own name or another one
+// (/dev/stdin and /dev/fd/0): it is spent, and its open would wait for a
+// writer that is gone, so the text its first reading kept is read again,
+// with the same lines and the same stop at the limit where the first
+// reading stopped there.
+TEST_F(LexerTest, APipeNamedAgainReadsWhatItsFirstReadingKept) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int limitMb;  // 0: none
+    };
+    std::string longText;
+    while (longText.size() < (std::size_t{3} << 19)) longText += "       MORE-AND-MORE.\n";
+    const std::vector<Case> cases = {
+        {"whole", "       FIRST.\n       SECOND.", 0},
+        {"empty", "", 0},
+        {"cut at the limit", longText, 1},
+    };
+    const int defaultLimit = lexer.copyMaxMb;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string fifo = dir.Path(std::string(c.what) + ".cbl");
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        const std::string link = dir.Path(std::string(c.what) + ".link");
+        ASSERT_EQ(symlink(fifo.c_str(), link.c_str()), 0);
+        lexer.copyMaxMb = c.limitMb;
+        std::vector<std::vector<vemlo_test::ReadLine>> readings;
+        std::vector<std::vector<std::string>> messages;
+        {
+            vemlo_test::FifoWriter writer(fifo, c.text);
+            for (const std::string& name : {fifo, link, fifo}) {
+                Messages().clear();
+                lexer.Reset();
+                ASSERT_EQ(lexer.SetInput(name.c_str()), 0);
+                readings.push_back(ReadLines());
+                lexer.CloseInput();
+                messages.push_back(MessageTexts());
+            }
+            EXPECT_EQ(writer.Finish(), c.limitMb == 0);
+        }
+        for (std::size_t i = 1; i < readings.size(); ++i) {
+            ASSERT_EQ(readings[i].size(), readings[0].size());
+            for (std::size_t n = 0; n < readings[0].size(); ++n) {
+                EXPECT_EQ(readings[i][n].text, readings[0][n].text);
+                EXPECT_EQ(readings[i][n].line, readings[0][n].line);
+            }
+            // The same message, of the name read.
+            std::vector<std::string> named = messages[i];
+            for (std::string& m : named)
+                if (const std::size_t at = m.find(".link'"); at != std::string::npos) m.replace(at, 6, ".cbl'");
+            EXPECT_EQ(named, messages[0]);
+        }
+        if (c.limitMb == 0) {
+            EXPECT_TRUE(messages[0].empty());
+        } else {
+            ASSERT_EQ(messages[0].size(), 1u);
+            EXPECT_NE(messages[0][0].find("more than 1 MB"), std::string::npos) << messages[0][0];
+        }
+    }
+    lexer.copyMaxMb = defaultLimit;
+}
+
+// A source written again after the lexer read it: its lines are no longer
+// those the positions name, and a reader by position takes none of them
+// (a shorter file, a longer one, another text of the same length, a file
+// put in its place), where it took the new text as the old. A file that is
+// gone cannot be opened.
+TEST_F(LexerTest, ASourceWrittenAgainAfterItWasReadIsNotReadByPosition) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> change;
+    };
+    const std::string text = "       FIRST.\n       SECOND.\n";
+    auto rewrite = [](const std::string& path, const std::string& with) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << with;
+        // A change within the clock's step still tells.
+        const timespec times[2] = {{0, UTIME_OMIT}, {1, 0}};
+        utimensat(AT_FDCWD, path.c_str(), times, 0);
+    };
+    const std::vector<Case> cases = {
+        {"untouched", [](const std::string&) {}},
+        {"shorter", [&](const std::string& p) { rewrite(p, "       FIRST.\n"); }},
+        {"longer", [&](const std::string& p) { rewrite(p, text + "       THIRD.\n"); }},
+        {"same length", [&](const std::string& p) { rewrite(p, "       OTHER.\n       SECOND.\n"); }},
+        {"another file in its place",
+         [&](const std::string& p) {
+             const std::string other = p + ".new";
+             std::ofstream(other, std::ios::binary) << text;
+             std::rename(other.c_str(), p.c_str());
+         }},
+        {"removed", [](const std::string& p) { std::remove(p.c_str()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Open(text, "again.cbl"));
+        const std::uint32_t index = lexer.CurrentPosn().FileIndex();
+        ReadLines();
+        lexer.CloseInput();
+        const std::string path = dir.Path("again.cbl");
+        c.change(path);
+        DovSrcFile src;
+        VString line, message;
+        DovTxtPosn at(2, 0, index);
+        const int rc = src.GetSrcLine(at, line, message);
+        if (std::string(c.what) == "untouched") {
+            EXPECT_EQ(rc, 0);
+            EXPECT_STREQ(line.CStr(), "       SECOND.");
+        } else if (std::string(c.what) == "removed") {
+            EXPECT_NE(rc, 0);
+            EXPECT_EQ(std::string(message.CStr()), "SrcPrintText: cannot open file '" + path + "'");
+        } else {
+            EXPECT_NE(rc, 0);
+            EXPECT_EQ(std::string(message.CStr()), "SrcPrintText: source file '" + path + "' changed after it was read");
+        }
+    }
 }
 
 // A regular file whose reading fails (the memory file of /proc fails every

@@ -118,6 +118,39 @@ TEST(VemloInput, ASourceFromAProcessSubstitutionIsSearchedAndItsLinesPrinted) {
     EXPECT_EQ(run.out, SearchOfTwoMovesAs(path));
 }
 
+// A pipe named twice on the command line (a named pipe, a process
+// substitution's /dev/fd/N, the same pipe as /dev/stdin and /dev/fd/0):
+// the second naming searches the text the first reading kept, as a regular
+// file named twice is searched twice, where it waited for a writer that is
+// gone or read nothing and gave a syntax error.
+TEST(VemloInput, APipeNamedTwiceIsSearchedTwice) {
+    const std::string text = Fixture("TWOMOVES.cbl");
+    const vemlo_test::TempDir dir;
+    const std::string fifo = dir.Path("PIPE.cbl");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    {
+        vemlo_test::FifoWriter writer(fifo, text);
+        const VemloRun run = RunVemlo({"-q=STMT_MOVE", fifo, "TWOMOVES.cbl", fifo});
+        EXPECT_TRUE(writer.Finish());
+        ASSERT_TRUE(run.exited) << run.signal;
+        EXPECT_EQ(run.status, 0);
+        const std::string once = SearchOfTwoMovesAs(fifo);
+        EXPECT_EQ(run.out, once + "\n" + SearchOfTwoMovesAs("TWOMOVES.cbl") + "\n" + once + "\n");
+    }
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(ends[1]);
+    const std::string first = "/dev/fd/" + std::to_string(ends[0]);
+    const std::string self = "/proc/self/fd/" + std::to_string(ends[0]);
+    const VemloRun run = RunVemlo({"-q=STMT_MOVE", first, first, self});
+    close(ends[0]);
+    ASSERT_TRUE(run.exited) << run.signal;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              SearchOfTwoMovesAs(first) + "\n" + SearchOfTwoMovesAs(first) + "\n" + SearchOfTwoMovesAs(self) + "\n");
+}
+
 // A #FILE line that names a folder, a device or a FIFO: the matches after it
 // are reported with a message that their source is unreadable, in place of
 // the line, and the run ends normally (nothing reads for ever, nothing
