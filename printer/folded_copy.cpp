@@ -13,7 +13,7 @@
 
 namespace {
 
-bool Between(int code) { return DovIsBlankRun(code) || code == CM_COMMENT || code == CM_PERSISTENT; }
+bool Between(int code) { return DovIsBlankRun(code) || DovIsComment(code); }
 
 int FileOf(const DovToken* t) { return static_cast<int>(t->Beg().FileIndex()); }
 
