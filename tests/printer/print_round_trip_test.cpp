@@ -1548,3 +1548,37 @@ TEST(PrintRoundTrip, AWordlessMemberOrAnSqlCommentAmongTheWordsOfAnExecBlockStay
         ExpectBackFromSource(scratch, "-lang=ansi85", program, c.member);
     }
 }
+
+// A COPY statement among the words of an EXEC block of a subsystem the
+// parser does not read (the block's words are its text), whose member ends
+// after END-EXEC: the statement goes into the block's text, and so does the
+// member's end. Printed through the templates, the program parses back to
+// an equal tree without a message; from source, it comes back byte for
+// byte.
+TEST(PrintRoundTrip, AMemberBegunInTheTextOfAnExecBlockEndsInTheTextToo) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01  X PIC X.\n       PROCEDURE DIVISION.\n";
+    const struct {
+        const char* what;
+        std::string body, member;
+    } cases[] = {
+        {"the subsystem's word in the member", "           EXEC\n           COPY KTEXT.\n",
+         "                         COMMAREA(X)\n               END-EXEC\n           STOP RUN.\n"},
+        {"the subsystem's word in the member, the member ending after the period", "           EXEC\n"
+         "           COPY KTEXT.\n", "               XYZ COMMAREA(X) END-EXEC.\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string program = head + c.body + (c.body.back() == '\n' && c.member.find("STOP") == std::string::npos
+                                                          ? "           STOP RUN.\n"
+                                                          : "");
+        const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", c.member}});
+        std::string messages, again;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
+        EXPECT_EQ(messages, "");
+        EXPECT_EQ(again, "");
+        ExpectBackFromSource(scratch, "-lang=ansi85", program, c.member);
+    }
+}
