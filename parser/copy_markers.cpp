@@ -459,6 +459,16 @@ void DovParserImpl::FoldPlaced(int index) {
     }
 }
 
+void DovParserImpl::MarkerInExecText(const DovExpr* node) {
+    if (DovIsCopyBeginNode(node)) {
+        foldedCopyLevels.push_back(DovCopyLevel(node));
+        return;
+    }
+    // An end whose begin stands in the tree leaves the begin where it is.
+    if (DovIsCopyEndNode(node) && !foldedCopyLevels.empty() && foldedCopyLevels.back() == DovCopyLevel(node))
+        foldedCopyLevels.pop_back();
+}
+
 void DovParserImpl::SettleCopyMarkers(DovExpr* element) {
     while (firstHeldMarker < copyMarkers.size() && (copyMarkers[firstHeldMarker].state != DovCopyMarker::kHeld ||
                                                     copyMarkers[firstHeldMarker].stray))

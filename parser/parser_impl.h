@@ -172,6 +172,11 @@ public:
     // away), the marker's node, which then stays in that text as an item of
     // its own, in reading order; the token is freed. The other end of its
     // member keeps, or takes, a place of its own. Null for any other token.
+    // A COPY statement or a member's end among the words of an EXEC block
+    // whose subsystem the parser does not read: the marker goes into the
+    // block's text, and so does the end of a member whose COPY statement
+    // went there.
+    void MarkerInExecText(const DovExpr* node);
     DovExpr* MarkerForErrorText(DovToken* token);
     // A marker node that went into a syntax error's text as a node, or as
     // words (`folded`), leaves its record: the other end of its member

@@ -890,7 +890,16 @@ DovExpr* CollectExecToken(DovTokenItem* item) {
         }
     };
     for (DovToken* t : item->list) recode(t);
-    if (item->token) recode(item->token);
+    if (item->token) {
+        // A COPY statement or a member's end: its member's other end goes
+        // into the text as well.
+        if (p && DovIsMarkerToken(item->token->code))
+            if (DovExpr* marker = p->lexer.TakeMarkerNode(item->token->code)) {
+                p->MarkerInExecText(marker);
+                delete marker;
+            }
+        recode(item->token);
+    }
     auto* node = new DovTokenString(text);
     node->Tokens().AppendItem(item);
     if (!p) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-bool Between(int code) { return DovIsBlankRun(code) || code == CM_COMMENT || code == CM_PERSISTENT; }
+bool Between(int code) { return DovIsBlankRun(code) || DovIsComment(code); }
 
 int FileOf(const DovToken* t) { return static_cast<int>(t->Beg().FileIndex()); }
 
@@ -30,6 +30,22 @@ bool InsideEntryOrStatement(const DovExpr* node) {
     return false;
 }
 
+bool IsExecBlock(DovOper op) {
+    return op == STMT_EXEC || op == STMT_EXEC_IN_DCL || op == STMT_EXEC_SQL || op == STMT_EXEC_SQL_IN_DCL ||
+           op == STMT_EXEC_CICS;
+}
+
+// True for token list `tokens` of `holder` when it stands among the words
+// of an EXEC block, past EXEC and the subsystem's word (which the block's
+// template prints as its own text, in front of the tokens that precede
+// them).
+bool AmongExecWords(DovExpr* holder, DovTokenList* tokens) {
+    if (IsExecBlock(holder->Oper()) && tokens == holder->LeadingTokens()) return false;
+    for (const DovExpr* node = holder; node; node = node->Parent())
+        if (IsExecBlock(node->Oper())) return true;
+    return false;
+}
+
 // The walk over the tree's token lists in the order of the text.
 struct Finder {
     // The COPY statement being read as words: its list, its COPY word and
@@ -40,6 +56,7 @@ struct Finder {
     int file = -1;
     bool complete = false;
     bool inside = false;
+    bool inExec = false;
     // The first comment of another file after the statement's period: the
     // first line of its member's text, where the text holds no word.
     const DovToken* lead = nullptr;
@@ -69,9 +86,14 @@ struct Finder {
             // entry and whose end went into the text as well is printed as
             // the text it is: the template prints the keywords of that
             // statement or entry in its own order, and its words cannot be
-            // parted between the two files.
-            if (candidate >= 0 && (end || !candidates[static_cast<std::size_t>(candidate)].inside)) {
-                DovFoldedCopy c = candidates[static_cast<std::size_t>(candidate)];
+            // parted between the two files. A member of no word (comments, blank lines or nothing) among
+            // the words of an EXEC block parts no word from its file: the
+            // block's template prints the tokens in the order of the text,
+            // its COPY statement where it stands.
+            if (candidate < 0) return;
+            const DovFoldedCopy& copy = candidates[static_cast<std::size_t>(candidate)];
+            if (end || !copy.inside || (copy.wordless && copy.inExec)) {
+                DovFoldedCopy c = copy;
                 if (end) c.level = level;
                 c.endWord = end ? nullptr : endWord;
                 found.push_back(c);
@@ -92,6 +114,7 @@ struct Finder {
         c.firstWord = t;
         c.file = FileOf(t);
         c.inside = inside;
+        c.inExec = inExec;
         c.level = static_cast<int>(open.size()) + 1;
         open.emplace_back(DovSrcFileName(t->Beg().FileIndex()), static_cast<int>(candidates.size()));
         candidates.push_back(c);
@@ -158,6 +181,7 @@ struct Finder {
                 copyWord = t;
                 file = FileOf(t);
                 inside = InsideEntryOrStatement(holder);
+                inExec = AmongExecWords(holder, tokens);
                 continue;
             }
             if (!copyWord) continue;

@@ -31,6 +31,7 @@ struct DovFoldedCopy {
     int file = -1;
     int level = 0;
     bool inside = false;  // the statement stands inside a statement or description entry
+    bool inExec = false;  // ... inside an EXEC block
     bool opened = false;  // printed, and its member's output opened
     // Its member's text holds no word (comments, blank lines or nothing):
     // `firstWord` is its first comment or its end token, and the statement

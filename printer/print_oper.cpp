@@ -612,7 +612,8 @@ char OpenCopybookAs(DovExpr* node, const VString& name, const VString& outName, 
     return 0;
 }
 
-// A token of the source text proper: no comment, blank or end of file.
+// A token of the source text proper: no comment line, blank or end of file.
+// The words of an SQL "--" comment print where they stand, as text does.
 bool Word(const DovToken* t) {
     return t && !t->Beg().IsNull() && t->code != CM_COMMENT && t->code != CM_PERSISTENT && t->code != SEP_SPACE &&
            t->code != PRESERVED_SPACE && t->code != SEP_COPY_EOF && t->code != SEP_EOF;
@@ -728,7 +729,7 @@ void PrintCopyStatementWords(const DovFoldedCopy& copy, VString& given, bool& ha
     bool inStatement = false;
     for (const DovToken* t : *copy.words) {
         if (t == copy.copyWord) inStatement = true;
-        if (!inStatement || DovIsBlankRun(t->code) || t->code == CM_COMMENT || t->code == CM_PERSISTENT) continue;
+        if (!inStatement || DovIsBlankRun(t->code) || DovIsComment(t->code)) continue;
         VString text = DovTokenText(*t);
         if (before == copy.copyWord) {
             given = t->image;

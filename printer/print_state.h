@@ -244,6 +244,9 @@ bool DovPrintDebug(int bit);
 inline bool DovPosnGiven(const DovTxtPosn& p) { return p.Line() != 0 || p.Column() != 0 || p.FileIndex() != 0; }
 // A run of blanks, as the lexer gives it or as a parse kept it.
 inline bool DovIsBlankRun(int code) { return code == SEP_SPACE || code == PRESERVED_SPACE; }
+// A comment, no word of the text: a comment line, one kept for printing, or
+// a word of an SQL "--" comment, which runs to its line's end.
+inline bool DovIsComment(int code) { return code == CM_COMMENT || code == CM_PERSISTENT || code == CM_INLINE_COMMENT; }
 
 // Starts a pass of `printer` that reports into `messages`: refused with 41
 // while another pass runs, before anything of the caller's is installed

@@ -239,6 +239,29 @@ void NoteForeignWords(const DovTokenList& tokens) {
         }
 }
 
+// Printed through the templates: the words of an SQL "--" comment from
+// `it` on, to the last of them on its line (`it` is left there), after the
+// text on the line when they fit, else on a line of their own; the comment
+// runs to its line's end, so a line end follows.
+void PrintInlineComment(DovTokenList::Iterator& it, DovTokenList::Iterator end) {
+    const DovToken* first = *it;
+    std::string text(first->image.CStr(), static_cast<std::size_t>(first->image.Len()));
+    for (DovTokenList::Iterator next = it; ++next != end;) {
+        const DovToken* t = *next;
+        if (DovIsBlankRun(t->code)) continue;
+        if (t->code != CM_INLINE_COMMENT || t->Beg().FileIndex() != first->Beg().FileIndex() ||
+            t->Beg().Line() != first->Beg().Line())
+            break;
+        text += ' ';
+        text.append(t->image.CStr(), static_cast<std::size_t>(t->image.Len()));
+        it = next;
+    }
+    const DovPrintState& st = DovPrinting;
+    if (st.g_xpos > 0) PrintChar(st.g_xpos + 1 + static_cast<int>(text.size()) > st.rightMargin ? '\n' : ' ', 0, 0);
+    PrintStr(text.c_str(), 0, 0);
+    PrintChar('\n', 0, 0);
+}
+
 }  // namespace
 
 char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords kept) {
@@ -274,6 +297,11 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
             rc = FollowCommentThroughTemplates(*t, skip);
             if (rc) break;
             if (skip) continue;
+        }
+        if (!settings.gen_src && t->code == CM_INLINE_COMMENT) {
+            PrintInlineComment(it, tokens.end());
+            ended = 1;
+            continue;
         }
         if (!settings.gen_src && t->code == TK_COPY) {
             rc = DovOpenWordlessCopy(*t);

@@ -74,7 +74,7 @@ bool Present(const DovExpr* e) { return e && e->Oper() != NULL_NODE; }
 
 bool Printable(unsigned char c) { return c >= 0x20 && c < 0x7f; }
 
-bool IsComment(int code) { return code == CM_COMMENT || code == CM_PERSISTENT; }
+bool IsComment(int code) { return DovIsComment(code); }
 
 // The first comment of a token list, or null.
 // A COPY statement read as text whose member holds no word prints, and

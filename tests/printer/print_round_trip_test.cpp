@@ -1713,3 +1713,104 @@ TEST(PrintRoundTrip, MembersIncludedMoreThanOnceComeBackByteForByte) {
 }
 
 }  // namespace
+
+// A member of no word (an empty file, or comment lines only) copied among
+// the words of an EXEC SQL or EXEC CICS block, and an SQL "--" comment in
+// the block: printed through the templates, the COPY statement stays where
+// the source has it, the member is written to its own file (its comments
+// there, not in the main file), the comment's words stay in the block, and
+// the program parses back to an equal tree without a message. Printed from
+// source, the program and the member come back byte for byte.
+TEST(PrintRoundTrip, AWordlessMemberOrAnSqlCommentAmongTheWordsOfAnExecBlockStaysWhereItStands) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01  A PIC X(8).\n       01  N PIC 9(4).\n"
+                             "       PROCEDURE DIVISION.\n";
+    const std::string tail = "           STOP RUN.\n";
+    const struct {
+        const char* what;
+        std::string body, member;
+        std::string memberComment;  // in the member's file, not in the main file
+        std::string kept;           // in the main file
+    } cases[] = {
+        {"an empty member between two clauses of a SELECT",
+         "           EXEC SQL\n             SELECT C1\n               COPY KTEXT.\n             INTO :A FROM T\n"
+         "           END-EXEC.\n",
+         "", "", ""},
+        {"a comment-only member in front of END-EXEC",
+         "           EXEC SQL\n             SELECT C1 INTO :A FROM T\n               COPY KTEXT.\n"
+         "           END-EXEC.\n",
+         "      * THE MEMBER\n", "THE MEMBER", ""},
+        {"an empty member between the options of a CICS command",
+         "           EXEC CICS READ FILE('F')\n               COPY KTEXT.\n               INTO(A) LENGTH(N)\n"
+         "           END-EXEC.\n",
+         "\n", "", ""},
+        {"a comment-only member between the options of a CICS command",
+         "           EXEC CICS READ FILE('F') INTO(A)\n               COPY KTEXT.\n               LENGTH(N)\n"
+         "           END-EXEC.\n",
+         "      * THE MEMBER\n", "THE MEMBER", ""},
+        {"an SQL comment after a column, then an empty member",
+         "           EXEC SQL\n             SELECT C1 -- THE COLUMN\n               COPY KTEXT.\n"
+         "             INTO :A FROM T\n           END-EXEC.\n",
+         "", "", "-- THE COLUMN"},
+        {"an SQL comment on a line of its own in front of END-EXEC",
+         "           EXEC SQL\n             SELECT C1 INTO :A FROM T\n               COPY KTEXT.\n"
+         "             -- THE END\n           END-EXEC.\n",
+         "", "", "-- THE END"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string program = head + c.body + tail;
+        const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", c.member}});
+        std::string messages, again;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
+        EXPECT_EQ(messages, "");
+        EXPECT_EQ(again, "");
+        const std::string main = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
+        EXPECT_NE(main.find("COPY KTEXT."), std::string::npos) << main;
+        EXPECT_TRUE(fs::exists(dirs.copies / "KTEXT.cpy")) << main;
+        if (!c.memberComment.empty()) {
+            EXPECT_NE(vemlo_test::ReadFileBytes(dirs.copies / "KTEXT.cpy").find(c.memberComment), std::string::npos);
+            EXPECT_EQ(main.find(c.memberComment), std::string::npos) << main;
+        }
+        if (!c.kept.empty()) {
+            EXPECT_NE(main.find(c.kept), std::string::npos) << main;
+        }
+        ExpectBackFromSource(scratch, "-lang=ansi85", program, c.member);
+    }
+}
+
+// A COPY statement among the words of an EXEC block of a subsystem the
+// parser does not read (the block's words are its text), whose member ends
+// after END-EXEC: the statement goes into the block's text, and so does the
+// member's end. Printed through the templates, the program parses back to
+// an equal tree without a message; from source, it comes back byte for
+// byte.
+TEST(PrintRoundTrip, AMemberBegunInTheTextOfAnExecBlockEndsInTheTextToo) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01  X PIC X.\n       PROCEDURE DIVISION.\n";
+    const struct {
+        const char* what;
+        std::string body, member;
+    } cases[] = {
+        {"the subsystem's word in the member", "           EXEC\n           COPY KTEXT.\n",
+         "                         COMMAREA(X)\n               END-EXEC\n           STOP RUN.\n"},
+        {"the subsystem's word in the member, the member ending after the period", "           EXEC\n"
+         "           COPY KTEXT.\n", "               XYZ COMMAREA(X) END-EXEC.\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string program = head + c.body + (c.body.back() == '\n' && c.member.find("STOP") == std::string::npos
+                                                          ? "           STOP RUN.\n"
+                                                          : "");
+        const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", c.member}});
+        std::string messages, again;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
+        EXPECT_EQ(messages, "");
+        EXPECT_EQ(again, "");
+        ExpectBackFromSource(scratch, "-lang=ansi85", program, c.member);
+    }
+}
