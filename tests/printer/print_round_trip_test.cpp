@@ -805,7 +805,7 @@ TEST(PrintRoundTrip, AMemberWithoutWordsOrCommentsAfterProgramIdIsWrittenToItsOw
                                 "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 V1 PIC X.\n"
                                 "       PROCEDURE DIVISION.\n           STOP RUN.\n";
     const vemlo_test::TempDir scratch;
-    for (const std::string member : {std::string(), std::string("\n\n")}) {
+    for (const std::string& member : {std::string(), std::string("\n\n")}) {
         SCOPED_TRACE(member.empty() ? "empty" : "blank lines");
         const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
         std::ofstream(in / "T.cbl") << program;
@@ -817,6 +817,27 @@ TEST(PrintRoundTrip, AMemberWithoutWordsOrCommentsAfterProgramIdIsWrittenToItsOw
         EXPECT_NE(main.find("PROGRAM-ID. T.\n       COPY KTEXT.\n"), std::string::npos) << main;
         EXPECT_TRUE(fs::exists(copies / "KTEXT.cpy"));
     }
+}
+
+// `program` copies KTEXT (`member`): printed through the templates it reads
+// back to an equal tree without a message, the COPY statement stays in the
+// main file and `memberWords` are in the member's file and not in the main
+// file; printed from source, both come back byte for byte.
+void ExpectMemberInItsOwnFile(const vemlo_test::TempDir& scratch, const std::string& program, const std::string& member,
+                              const std::vector<std::string>& memberWords) {
+    const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", member}});
+    std::string messages, again;
+    EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
+    EXPECT_EQ(messages, "");
+    EXPECT_EQ(again, "");
+    const std::string mainText = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
+    const std::string memberText = vemlo_test::ReadFileBytes(dirs.copies / "KTEXT.cpy");
+    EXPECT_NE(mainText.find("COPY KTEXT."), std::string::npos) << mainText;
+    for (const std::string& word : memberWords) {
+        EXPECT_NE(memberText.find(word), std::string::npos) << word << " in\n" << memberText;
+        EXPECT_EQ(mainText.find(word), std::string::npos) << word << " in\n" << mainText;
+    }
+    ExpectBackFromSource(scratch, "-lang=ansi85", program, member);
 }
 
 // A COPY statement inside a file description, a data entry or the
@@ -873,20 +894,7 @@ TEST(PrintRoundTrip, ClausesOfAMemberInsideAnEntryOrSectionAreWrittenToItsOwnFil
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.member}});
-        const fs::path &out = dirs.out, &copies = dirs.copies;
-        std::string messages, again;
-        EXPECT_EQ(TemplatesRoundTrip(dirs.in, out, copies, &messages, &again), "");
-        EXPECT_EQ(messages, "");
-        EXPECT_EQ(again, "");
-        const std::string main = vemlo_test::ReadFileBytes(out / "T.cbl");
-        const std::string member = vemlo_test::ReadFileBytes(copies / "KTEXT.cpy");
-        EXPECT_NE(main.find("COPY KTEXT."), std::string::npos) << main;
-        for (const std::string& word : c.memberWords) {
-            EXPECT_NE(member.find(word), std::string::npos) << word << " in\n" << member;
-            EXPECT_EQ(main.find(word), std::string::npos) << word << " in\n" << main;
-        }
-        ExpectBackFromSource(scratch, "-lang=ansi85", c.program, c.member);
+        ExpectMemberInItsOwnFile(scratch, c.program, c.member, c.memberWords);
     }
 }
 
@@ -948,19 +956,7 @@ TEST(PrintRoundTrip, AMemberThatSplitsAClauseOrHeaderIsWrittenToItsOwnFile) {
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.member}});
-        std::string messages, again;
-        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
-        EXPECT_EQ(messages, "");
-        EXPECT_EQ(again, "");
-        const std::string main = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
-        const std::string member = vemlo_test::ReadFileBytes(dirs.copies / "KTEXT.cpy");
-        EXPECT_NE(main.find("COPY KTEXT."), std::string::npos) << main;
-        for (const std::string& word : c.memberWords) {
-            EXPECT_NE(member.find(word), std::string::npos) << word << " in\n" << member;
-            EXPECT_EQ(main.find(word), std::string::npos) << word << " in\n" << main;
-        }
-        ExpectBackFromSource(scratch, "-lang=ansi85", c.program, c.member);
+        ExpectMemberInItsOwnFile(scratch, c.program, c.member, c.memberWords);
     }
 }
 
