@@ -421,4 +421,82 @@ TEST(StmtIo, UnfinishedItemDoesNotLeakIntoTheNextParse) {
     EXPECT_EQ(run.TokenDifference(), "");
 }
 
+// The statements' optional words, each statement written with every one of
+// them and again with all of them left out: both read with no message and to
+// the same statement, so that no left-out word lets the next one be taken
+// for something else.
+TEST(StmtIo, OptionalWordsWrittenAndLeftOut) {
+    struct Pair {
+        int dialect;
+        const char* written;
+        const char* bare;
+    } pairs[] = {
+        {DIAL_MF, "READ F NEXT RECORD INTO W WITH NO LOCK AT END CONTINUE NOT AT END CONTINUE END-READ.",
+         "READ F NEXT INTO W NO LOCK END CONTINUE NOT END CONTINUE END-READ."},
+        {DIAL_MF, "READ F RECORD INTO W WITH KEPT LOCK KEY IS K INVALID KEY CONTINUE END-READ.",
+         "READ F INTO W KEPT LOCK KEY K INVALID CONTINUE END-READ."},
+        {DIAL_MF, "READ F PREVIOUS RECORD WITH IGNORE LOCK.", "READ F PREVIOUS IGNORE LOCK."},
+        {DIAL_ANSI85, "WRITE R FROM W BEFORE ADVANCING 2 LINES AT END-OF-PAGE CONTINUE END-WRITE.",
+         "WRITE R FROM W BEFORE 2 EOP CONTINUE END-WRITE."},
+        {DIAL_ANSI85, "WRITE R AFTER ADVANCING PAGE NOT AT END-OF-PAGE CONTINUE END-WRITE.",
+         "WRITE R AFTER PAGE NOT EOP CONTINUE END-WRITE."},
+        {DIAL_ANSI85, "START F KEY IS NOT LESS THAN K INVALID KEY CONTINUE NOT INVALID KEY CONTINUE END-START.",
+         "START F KEY NOT LESS K INVALID CONTINUE NOT INVALID CONTINUE END-START."},
+        {DIAL_ANSI85, "START F KEY IS GREATER THAN OR EQUAL TO K.", "START F KEY GREATER OR EQUAL K."},
+        {DIAL_MF, "START F FIRST KEY IS K WITH SIZE 2.", "START F FIRST KEY K SIZE 2."},
+        {DIAL_ANSI85, "OPEN INPUT F WITH NO REWIND G OUTPUT H WITH NO REWIND.",
+         "OPEN INPUT F NO REWIND G OUTPUT H NO REWIND."},
+        {DIAL_MF, "OPEN I-O F WITH LOCK INPUT G.", "OPEN I-O F LOCK INPUT G."},
+        {DIAL_MF, "OPEN MANUAL WITH LOCK ON MULTIPLE RECORDS I-O F.", "OPEN MANUAL LOCK ON MULTIPLE I-O F."},
+        {DIAL_ANSI85, "CLOSE F REEL FOR REMOVAL G WITH LOCK H WITH NO REWIND.",
+         "CLOSE F REEL REMOVAL G LOCK H NO REWIND."},
+        {DIAL_ANSI85, "PERFORM WITH TEST AFTER UNTIL N > 1 CONTINUE END-PERFORM.",
+         "PERFORM TEST AFTER UNTIL N > 1 CONTINUE END-PERFORM."},
+        {DIAL_ANSI85, "PERFORM P THRU Q WITH TEST BEFORE VARYING N FROM 1 BY 1 UNTIL N > 1.",
+         "PERFORM P THRU Q TEST BEFORE VARYING N FROM 1 BY 1 UNTIL N > 1."},
+        {DIAL_ANSI85, "INSPECT W TALLYING N FOR CHARACTERS BEFORE INITIAL \"A\" AFTER INITIAL \"B\".",
+         "INSPECT W TALLYING N FOR CHARACTERS BEFORE \"A\" AFTER \"B\"."},
+        {DIAL_ANSI85, "INSPECT W REPLACING ALL \"A\" BY \"B\" AFTER INITIAL \"C\".",
+         "INSPECT W REPLACING ALL \"A\" BY \"B\" AFTER \"C\"."},
+        {DIAL_ANSI85, "INSPECT W CONVERTING \"A\" TO \"B\" BEFORE INITIAL \"C\".",
+         "INSPECT W CONVERTING \"A\" TO \"B\" BEFORE \"C\"."},
+        {DIAL_ANSI85, "SEARCH T VARYING N AT END CONTINUE WHEN A = 1 CONTINUE END-SEARCH.",
+         "SEARCH T VARYING N END CONTINUE WHEN A = 1 CONTINUE END-SEARCH."},
+        {DIAL_ANSI85, "CALL \"X\" USING W ON EXCEPTION CONTINUE NOT ON EXCEPTION CONTINUE END-CALL.",
+         "CALL \"X\" USING W EXCEPTION CONTINUE NOT EXCEPTION CONTINUE END-CALL."},
+        {DIAL_ANSI85, "CALL \"X\" USING W ON OVERFLOW CONTINUE END-CALL.",
+         "CALL \"X\" USING W OVERFLOW CONTINUE END-CALL."},
+        {DIAL_ANSI85,
+         "SORT S ON ASCENDING KEY A ON DESCENDING KEY B WITH DUPLICATES IN ORDER COLLATING SEQUENCE IS C "
+         "INPUT PROCEDURE IS P THRU Q OUTPUT PROCEDURE IS P.",
+         "SORT S ASCENDING A DESCENDING B DUPLICATES SEQUENCE C INPUT PROCEDURE P THRU Q OUTPUT PROCEDURE P."},
+        {DIAL_ANSI85, "SORT S ON ASCENDING KEY A WITH DUPLICATES IN ORDER USING F GIVING G.",
+         "SORT S ASCENDING A DUPLICATES ORDER USING F GIVING G."},
+        {DIAL_ANSI85, "MERGE S ON ASCENDING KEY A COLLATING SEQUENCE IS C USING F G OUTPUT PROCEDURE IS P.",
+         "MERGE S ASCENDING A SEQUENCE C USING F G OUTPUT PROCEDURE P."},
+        {DIAL_ANSI85, "RETURN S RECORD INTO W AT END CONTINUE NOT AT END CONTINUE END-RETURN.",
+         "RETURN S INTO W END CONTINUE NOT END CONTINUE END-RETURN."},
+        {DIAL_ANSI85, "DELETE F RECORD INVALID KEY CONTINUE END-DELETE.", "DELETE F INVALID CONTINUE END-DELETE."},
+    };
+    for (const Pair& p : pairs) {
+        std::string shape[2];
+        for (int bare = 0; bare < 2; ++bare) {
+            const char* source = bare ? p.bare : p.written;
+            SCOPED_TRACE(source);
+            GrammarRun run;
+            if (p.dialect != DIAL_ANSI85) {
+                VString error;
+                run.parser().primaryDialect = p.dialect;
+                ASSERT_EQ(run.parser().ResolveDialectDefaults(error), 0);
+            }
+            run.ParseStatements(Wrap(source));
+            EXPECT_EQ(run.MessageText(), "");
+            EXPECT_EQ(run.TokenDifference(), "");
+            shape[bare] = run.StatementShape(0);
+        }
+        EXPECT_NE(shape[0], "");
+        EXPECT_EQ(shape[1], shape[0]) << p.written;
+    }
+}
+
 }  // namespace
