@@ -313,14 +313,20 @@ BENCHMARK(BM_RedefinesInOneGroup)->Arg(4000)->Arg(16000)->Unit(benchmark::kMilli
 // Args: the number of phrases and where they stand: 0, one REPLACE statement
 // of N phrases `==Zn== BY ==W1==` over N sentences `MOVE Zn TO W2.` that
 // each use one; 1, COPY REPLACING of the same phrases, the member holding
-// the N statements. Each word is compared with the phrases that begin with
-// it, not with every phrase. The time per phrase.
+// the N statements; 2, one REPLACE statement of N phrases
+// `==MOVE Zn== BY ==MOVE W1==`, all beginning with the same word. Each word
+// is compared with the phrases that begin with it and, once the next word is
+// read, go on with that, not with every phrase. The time per phrase.
 void BM_ManyReplacingPhrases(benchmark::State& state) {
     const long long count = state.range(0);
-    const bool member = state.range(1) != 0;
+    const bool member = state.range(1) == 1;
+    const bool sameFirst = state.range(1) == 2;
     std::ostringstream text, phrases, statements;
     for (long long i = 0; i < count; ++i) {
-        phrases << "               ==Z" << i << "== BY ==W1==\n";
+        if (sameFirst)
+            phrases << "               ==MOVE Z" << i << "== BY ==MOVE W1==\n";
+        else
+            phrases << "               ==Z" << i << "== BY ==W1==\n";
         statements << "           MOVE Z" << i << " TO W2\n";
     }
     text << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. REPL.\n       DATA DIVISION.\n"
@@ -331,10 +337,10 @@ void BM_ManyReplacingPhrases(benchmark::State& state) {
     else
         text << "           REPLACE\n" << phrases.str() << "           .\n" << statements.str();
     text << "           .\n           STOP RUN.\n";
-    state.SetLabel(member ? "COPY REPLACING" : "REPLACE");
+    state.SetLabel(member ? "COPY REPLACING" : sameFirst ? "REPLACE, same first word" : "REPLACE");
     ParseTimed(state, "replacing", text.str(), count, 0, std::string(), {{"CZ", statements.str()}});
 }
-BENCHMARK(BM_ManyReplacingPhrases)->ArgsProduct({{4000, 16000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyReplacingPhrases)->ArgsProduct({{4000, 16000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 // Arg: the number of uses `MOVE F OF G1 OF G0 TO W` of one field under two
 // groups: each qualifier is looked at through its one definition, not

@@ -86,11 +86,11 @@ DovTokenItem* DovLexer::StageSource(bool memberStage) {
 // word written with one inside (XX,YY) is compared as the words it holds,
 // in the library text and in the FROM text alike: the offsets at which each
 // of its pieces begins and ends; one piece, the whole word, otherwise.
-void DovLexer::ComparedPieces(const DovToken* token, std::vector<std::pair<int, int>>& pieces) const {
+void DovLexer::ComparedPieces(const DovToken* token, std::vector<std::pair<int, int>>& pieces, bool split) const {
     pieces.clear();
     const int n = token->image.Len();
     const char* p = token->image.CStr();
-    const bool split = sepSpaceRequired == 0 && !execState && token->code == TK_CHAR_STRING;
+    split = split && token->code == TK_CHAR_STRING;
     int from = 0;
     for (int i = 0; split && i < n; ++i)
         if (IsStatementSeparator(p[i])) {
@@ -117,13 +117,38 @@ std::uint64_t DovLexer::FirstPieceKey(const DovToken* token) const {
     return FirstPieceKey(token->code, p + from, to - from);
 }
 
+bool DovLexer::SecondPieceKey(const DovToken* first, const DovToken* next, bool split, std::uint64_t& key,
+                              std::vector<std::pair<int, int>>& pieces) const {
+    ComparedPieces(first, pieces, split);
+    if (pieces.size() < 2 && !next) return false;
+    const DovToken* word = pieces.size() >= 2 ? first : next;
+    if (word == next) ComparedPieces(next, pieces, split);
+    const auto [b, e] = pieces[word == first ? 1 : 0];
+    key = FirstPieceKey(word->code, word->image.CStr() + b, e - b);
+    return true;
+}
+
 void DovLexer::IndexPhrases(DovReplaceStage& stage) const {
     stage.index.clear();
+    stage.bySecond[0].clear();
+    stage.bySecond[1].clear();
     stage.indexDecimalPoint = decimalPoint;
-    for (std::size_t p = 0; p < stage.phrases.size(); ++p)
-        if (!stage.phrases[p].from.empty())
-            stage.index.emplace_back(FirstPieceKey(stage.phrases[p].from[0]->token), static_cast<std::uint32_t>(p));
+    for (std::size_t p = 0; p < stage.phrases.size(); ++p) {
+        const std::vector<DovTokenItem*>& from = stage.phrases[p].from;
+        if (from.empty()) continue;
+        const std::uint64_t first = FirstPieceKey(from[0]->token);
+        const auto number = static_cast<std::uint32_t>(p);
+        stage.index.emplace_back(first, number);
+        for (int split = 0; split < 2; ++split) {
+            std::uint64_t second = 0;
+            const bool has = SecondPieceKey(from[0]->token, from.size() > 1 ? from[1]->token : nullptr, split != 0,
+                                            second, stage.fromPieces);
+            stage.bySecond[split].emplace_back(first, has ? 1u : 0u, second, number);
+        }
+    }
     std::sort(stage.index.begin(), stage.index.end());
+    std::sort(stage.bySecond[0].begin(), stage.bySecond[0].end());
+    std::sort(stage.bySecond[1].begin(), stage.bySecond[1].end());
 }
 
 std::size_t DovLexer::MatchPhrase(DovReplaceStage& stage, const std::vector<DovTokenItem*>& from, bool memberStage) {
@@ -244,12 +269,64 @@ DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
             std::size_t n = 0;  // the source words the match takes
             if (!IsBarrier(stage.lookahead.front())) {
                 const std::uint64_t key = FirstPieceKey(stage.lookahead.front()->token);
-                for (auto at = std::lower_bound(stage.index.begin(), stage.index.end(), std::make_pair(key, 0u));
-                     at != stage.index.end() && at->first == key && matched < 0; ++at) {
+                const auto tryPhrase = [&](std::uint32_t p) {
                     ++phraseTries;
-                    if (const std::size_t taken = MatchPhrase(stage, stage.phrases[at->second].from, memberStage)) {
-                        matched = static_cast<int>(at->second);
+                    if (const std::size_t taken = MatchPhrase(stage, stage.phrases[p].from, memberStage)) {
+                        matched = static_cast<int>(p);
                         n = taken;
+                    }
+                };
+                const DovToken* word = stage.lookahead.front()->token;
+                const auto inBucket = [&](auto at) { return at != stage.index.end() && at->first == key; };
+                auto at = std::lower_bound(stage.index.begin(), stage.index.end(), std::make_pair(key, 0u));
+                const auto first = at;
+                std::uint32_t next = 0;  // the phrases before it are tried
+                int wordCut = -1;        // whether the word is compared as pieces; -1: not yet known
+                for (; inBucket(at) && matched < 0; ++at) {
+                    // Once the second piece here is known without reading
+                    // further (the word is cut, or a phrase tried has read
+                    // the next word), only the phrases with that second
+                    // piece, or with none, are left to try.
+                    if (at != first) {
+                        if (wordCut < 0) {
+                            ComparedPieces(word, stage.wordPieces);
+                            wordCut = stage.wordPieces.size() > 1;
+                        }
+                        if (wordCut || stage.lookahead.size() > 1) break;
+                    }
+                    tryPhrase(at->second);
+                    next = at->second + 1;
+                }
+                if (matched < 0 && inBucket(at)) {
+                    const bool split = SplitsWords();
+                    const DovTokenItem* after = stage.lookahead.size() > 1 && !IsBarrier(stage.lookahead[1])
+                                                    ? stage.lookahead[1]
+                                                    : nullptr;
+                    std::uint64_t second = 0;
+                    const bool has =
+                        SecondPieceKey(word, after ? after->token : nullptr, split, second, stage.wordPieces);
+                    const auto& by = stage.bySecond[split ? 1 : 0];
+                    auto one = std::lower_bound(by.begin(), by.end(), std::make_tuple(key, 0u, std::uint64_t{0}, next));
+                    auto two = has ? std::lower_bound(by.begin(), by.end(), std::make_tuple(key, 1u, second, next))
+                                   : by.end();
+                    const auto inOne = [&] { return one != by.end() && std::get<0>(*one) == key && std::get<1>(*one) == 0; };
+                    const auto inTwo = [&] {
+                        return two != by.end() && std::get<0>(*two) == key && std::get<1>(*two) == 1 &&
+                               std::get<2>(*two) == second;
+                    };
+                    while (matched < 0 && (inOne() || inTwo())) {
+                        if (SplitsWords() != split) {
+                            // Reading on changed how words are cut: the
+                            // rest are tried one by one.
+                            for (at = std::lower_bound(stage.index.begin(), stage.index.end(), std::make_pair(key, next));
+                                 inBucket(at) && matched < 0; ++at)
+                                tryPhrase(at->second);
+                            break;
+                        }
+                        auto& pick = !inTwo() || (inOne() && std::get<3>(*one) < std::get<3>(*two)) ? one : two;
+                        next = std::get<3>(*pick) + 1;
+                        tryPhrase(std::get<3>(*pick));
+                        ++pick;
                     }
                 }
             }

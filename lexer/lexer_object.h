@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -125,6 +126,8 @@ struct DovReplaceStage {
     void ClearPhrases() {
         phrases.clear();
         index.clear();
+        bySecond[0].clear();
+        bySecond[1].clear();
         indexDecimalPoint = 0;
     }
     void SetPhrases(std::vector<DovReplacePhrase>&& taken) {
@@ -140,6 +143,11 @@ struct DovReplaceStage {
     // only with the phrases that can match there, in the phrases' order.
     // Made when first needed, again when the decimal point changes.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> index;
+    // The same phrases by their first piece's hash, then by the second piece
+    // compared: 0 for a FROM text of one piece, 1 and the second piece's hash
+    // otherwise; then the phrase's number. [1] where words are cut at the
+    // separators, [0] where they are compared whole.
+    std::vector<std::tuple<std::uint64_t, std::uint32_t, std::uint64_t, std::uint32_t>> bySecond[2];
     int indexDecimalPoint = 0;  // 0: not made
     // Where MatchPhrase cuts the words it compares (kept for their room).
     std::vector<std::pair<int, int>> fromPieces, wordPieces;
@@ -601,7 +609,16 @@ private:
     std::uint64_t FirstPieceKey(const DovToken* token) const;
     // The stage's index, made for the decimal point in force.
     void IndexPhrases(DovReplaceStage& stage) const;
-    void ComparedPieces(const DovToken* token, std::vector<std::pair<int, int>>& pieces) const;
+    void ComparedPieces(const DovToken* token, std::vector<std::pair<int, int>>& pieces) const {
+        ComparedPieces(token, pieces, SplitsWords());
+    }
+    void ComparedPieces(const DovToken* token, std::vector<std::pair<int, int>>& pieces, bool split) const;
+    // Whether words are cut at the separators where they are compared.
+    bool SplitsWords() const { return sepSpaceRequired == 0 && !execState; }
+    // The hash of the second piece compared of the words `first`, `next`
+    // (null: none follows), words cut or not; false when there is none.
+    bool SecondPieceKey(const DovToken* first, const DovToken* next, bool split, std::uint64_t& key,
+                        std::vector<std::pair<int, int>>& pieces) const;
     // The word `item` ends at offset `cut`; returned, the word from offset
     // `rest` on, the separators between them in front of it.
     DovTokenItem* CutWord(DovTokenItem* item, int cut, int rest);

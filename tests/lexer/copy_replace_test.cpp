@@ -587,6 +587,75 @@ TEST_F(CopyReplace, ManyPhrasesAreComparedOnlyWhereTheyCanMatch) {
     }
 }
 
+// Phrases that all begin with the same word are told apart by the second
+// piece they compare, once it has been read: N phrases `MOVE Zn` over N
+// statements `MOVE Zn TO Yn` take work in proportion to N, not to N times N.
+TEST_F(CopyReplace, PhrasesWithTheSameFirstWordAreComparedOnlyWhereTheyCanMatch) {
+    struct Case {
+        const char* what;
+        bool statement;  // a REPLACE statement; COPY REPLACING otherwise
+    } const cases[] = {{"REPLACE", true}, {"COPY REPLACING", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto work = [&](int count) -> std::uint64_t {
+            std::string phrases, text, want;
+            for (int i = 0; i < count; ++i) {
+                const std::string n = std::to_string(i);
+                phrases += Fixed("==MOVE Z" + n + "== BY ==MOVE R" + n + "==");
+                text += Fixed("MOVE Z" + n + " TO Y" + n + ".");
+                want += "MOVE R" + n + " TO Y" + n + " ";
+            }
+            Member("MANY.cpy", text);
+            const std::string source = c.statement ? Fixed("REPLACE") + phrases + Fixed(".") + text
+                                                   : Fixed("COPY MANY REPLACING") + phrases + Fixed(".");
+            lexer.phraseTries = 0;
+            std::string got;
+            for (const std::string& w : Words(source))
+                if (w[0] != '{' && w.rfind("SEP_", 0) != 0) got += w + " ";
+            EXPECT_EQ(got, want);
+            EXPECT_TRUE(Messages().empty());
+            return lexer.phraseTries;
+        };
+        const std::uint64_t n = work(300), n4 = work(1200);
+        ASSERT_GT(n, 0u);
+        EXPECT_LE(n4, 5 * n) << "N: " << n << ", 4N: " << n4;
+    }
+}
+
+// Among phrases that begin with the same word, the first in order whose
+// whole FROM text matches wins, whether its text is of one piece or more,
+// across lines, up to a member's end, inside EXEC blocks.
+TEST_F(CopyReplace, TheFirstPhraseWinsAmongThoseWithTheSameFirstWord) {
+    const std::string phrases = Fixed("==A B== BY ==R1== ==A C== BY ==R2== ==A== BY ==R3==") +
+                                Fixed("==A C== BY ==R4== ==A D E== BY ==R5== ==A D== BY ==R6==");
+    struct Case {
+        const char* what;
+        std::string text;   // after the REPLACE statement, or the member's text
+        const char* after;  // after the COPY statement, in the member's case
+        const char* want;
+        const char* wantCopy = nullptr;  // COPY REPLACING, where it differs
+    } const cases[] = {
+        {"one line", Fixed("A B A C A D A D E A X A"), "", "R1 R2 R3 D R3 D E R3 X R3 "},
+        {"across lines", Fixed("A") + Fixed("C A") + Fixed("D") + Fixed("E A"), "", "R2 R3 D E R3 "},
+        {"at the end", Fixed("X A"), "", "X R3 "},
+        {"up to a member's end", Fixed("A"), "C A B", "R3 C R1 ", "R3 C A B "},
+        {"in an EXEC block", Fixed("EXEC SQL A C A D X END-EXEC"), "", "EXEC SQL R2 R3 D X END-EXEC "},
+    };
+    for (const Case& c : cases) {
+        for (const bool statement : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (statement ? ", REPLACE" : ", COPY REPLACING"));
+            Member("SAME.cpy", c.text);
+            const std::string source =
+                statement ? Fixed("REPLACE") + phrases + Fixed(".") + (*c.after ? Fixed("COPY SAME.") + Fixed(c.after) : c.text)
+                          : Fixed("COPY SAME REPLACING") + phrases + Fixed(".") + Fixed(c.after);
+            std::string got;
+            for (const std::string& w : Words(source))
+                if (w[0] != '{' && w.rfind("SEP_", 0) != 0) got += w + " ";
+            EXPECT_EQ(got, !statement && c.wantCopy ? c.wantCopy : c.want);
+        }
+    }
+}
+
 // The first piece a phrase is looked up by follows the decimal point: once
 // DECIMAL-POINT IS COMMA is in force, a comma inside a word no longer
 // separates it, and the phrase that matched the word's pieces matches the
