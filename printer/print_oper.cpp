@@ -980,6 +980,19 @@ char BeforeArgument(DovExpr* holder, int index) {
     return ResumeIncludingFile(FileOf(word));
 }
 
+// Whether the list ends in the member of `copy`, whose end follows in a
+// later list, after words that are all periods: the template's own period
+// after the argument (a paragraph's) stands for them, so it goes into the
+// member's file.
+bool EndsInMembersPeriod(const DovTokenList& tokens, const DovFoldedCopy& copy) {
+    bool inMember = false;
+    for (const DovToken* t : tokens) {
+        if (t == copy.firstWord) inMember = true;
+        if (inMember && Word(t) && (t->code != SEP_DOT || FileOf(t) != FileOf(copy.firstWord))) return false;
+    }
+    return inMember;
+}
+
 // Printed through the templates into copybook files: `word`, the first
 // word of `tokens`, the text after an argument, which the template may
 // write before it prints the list (a paragraph's period). A COPY statement
@@ -992,7 +1005,7 @@ char TextAfterArgument(const DovTokenList& tokens, const DovToken* word) {
         if (c.wordless && c.copyWord == word) return DovOpenWordlessCopy(*word);
         bool whole = false;
         for (const DovToken* t : tokens) whole = whole || t == c.endWord;
-        return whole ? OpenFoldedCopyAt(word) : 0;
+        return whole || EndsInMembersPeriod(tokens, c) ? OpenFoldedCopyAt(word) : 0;
     }
     return 0;
 }

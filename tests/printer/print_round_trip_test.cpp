@@ -944,6 +944,14 @@ TEST(PrintRoundTrip, AMemberThatSplitsAClauseOrHeaderIsWrittenToItsOwnFile) {
          head + "       PROCEDURE DIVISION.\n           COPY KTEXT.\n           SECTION.\n       P-1.\n"
                 "           STOP RUN.\n",
          "       MAIN\n", {"MAIN"}},
+        {"a member that holds a paragraph name's period alone",
+         head + "       PROCEDURE DIVISION.\n           STOP RUN.\n       P-1\n           COPY KTEXT.\n"
+                "           EXIT.\n",
+         "           .\n", {}},
+        {"a member that begins with a paragraph name's period, before the next paragraph",
+         head + "       PROCEDURE DIVISION.\n           STOP RUN.\n       P-1 COPY KTEXT.\n       P-2.\n"
+                "           STOP RUN.\n",
+         "           .\n           EXIT.\n", {"EXIT"}},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
