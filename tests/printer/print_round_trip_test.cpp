@@ -948,10 +948,11 @@ TEST(PrintRoundTrip, AMemberThatSplitsAClauseOrHeaderIsWrittenToItsOwnFile) {
          head + "       PROCEDURE DIVISION.\n           STOP RUN.\n       P-1\n           COPY KTEXT.\n"
                 "           EXIT.\n",
          "           .\n", {}},
-        {"a member that begins with a paragraph name's period, before the next paragraph",
-         head + "       PROCEDURE DIVISION.\n           STOP RUN.\n       P-1 COPY KTEXT.\n       P-2.\n"
-                "           STOP RUN.\n",
-         "           .\n           EXIT.\n", {"EXIT"}},
+        {"a period member on the paragraph name's line, copied twice and REPLACING",
+         head + "       PROCEDURE DIVISION.\n           STOP RUN.\n       P-1 COPY KTEXT.\n"
+                "           DISPLAY \"A\".\n       P-2\n           COPY KTEXT REPLACING ==X== BY ==Y==.\n"
+                "           EXIT.\n",
+         "       .\n", {}},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
