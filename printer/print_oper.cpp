@@ -980,6 +980,25 @@ char BeforeArgument(DovExpr* holder, int index) {
     return ResumeIncludingFile(FileOf(word));
 }
 
+// Whether the member of `copy` holds periods alone, the last words of
+// `tokens`, with its end behind them (on the last one's line or at the
+// start of the next) in a later list: the template's own period after the
+// argument (a paragraph's) stands for them, so it goes into the member's
+// file. A member whose words go on after a period is left to the lists
+// that hold them.
+bool MemberOfPeriods(const DovTokenList& tokens, const DovFoldedCopy& copy) {
+    if (!copy.endWord || !DovPosnGiven(copy.endWord->Beg())) return false;
+    const DovToken* period = nullptr;
+    for (const DovToken* t : tokens) {
+        if (t == copy.firstWord) period = t;
+        if (period && Word(t) && (t->code != SEP_DOT || FileOf(t) != FileOf(copy.firstWord))) return false;
+        if (period && Word(t)) period = t;
+    }
+    if (!period || FileOf(copy.endWord) != FileOf(period)) return false;
+    const DovTxtPosn end = copy.endWord->Beg();
+    return end.Line() == period->End().Line() || (end.Line() == period->End().Line() + 1 && end.Column() <= 1);
+}
+
 // Printed through the templates into copybook files: `word`, the first
 // word of `tokens`, the text after an argument, which the template may
 // write before it prints the list (a paragraph's period). A COPY statement
@@ -992,7 +1011,7 @@ char TextAfterArgument(const DovTokenList& tokens, const DovToken* word) {
         if (c.wordless && c.copyWord == word) return DovOpenWordlessCopy(*word);
         bool whole = false;
         for (const DovToken* t : tokens) whole = whole || t == c.endWord;
-        return whole ? OpenFoldedCopyAt(word) : 0;
+        return whole || MemberOfPeriods(tokens, c) ? OpenFoldedCopyAt(word) : 0;
     }
     return 0;
 }

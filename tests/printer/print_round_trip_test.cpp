@@ -952,6 +952,15 @@ TEST(PrintRoundTrip, AMemberThatSplitsAClauseOrHeaderIsWrittenToItsOwnFile) {
          head + "       PROCEDURE DIVISION.\n           COPY KTEXT.\n           SECTION.\n       P-1.\n"
                 "           STOP RUN.\n",
          "       MAIN\n", {"MAIN"}},
+        {"a member that holds a paragraph name's period alone",
+         head + "       PROCEDURE DIVISION.\n           STOP RUN.\n       P-1\n           COPY KTEXT.\n"
+                "           EXIT.\n",
+         "           .\n", {}},
+        {"a period member on the paragraph name's line, copied twice and REPLACING",
+         head + "       PROCEDURE DIVISION.\n           STOP RUN.\n       P-1 COPY KTEXT.\n"
+                "           DISPLAY \"A\".\n       P-2\n           COPY KTEXT REPLACING ==X== BY ==Y==.\n"
+                "           EXIT.\n",
+         "       .\n", {}},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
