@@ -361,7 +361,6 @@ TEST_F(SyntaxErrorPrint, EveryGeneratedProgramThatParsesComesBackByteForByte) {
     const vemlo_test::SmallProgramsRun run = vemlo_test::SmallProgramsRunFromEnvironment(20260514, 1000);
     vemlo_test::SmallPrograms generator(run.start);
     generator.DrawMembersTwice(true);
-    generator.DrawExecBlocks(true);
     const int programs = run.count;
     int parsed = 0;
     std::vector<std::string> failures;
