@@ -345,7 +345,7 @@ int DovCicsClauseHolder::PlaceOption(DovExpr* option) {
         // that waited for the statement's form, the refused one's text goes
         // with the next one placed, as the form's key option was read last.)
         KeepRefusedText([&] { SetClause(slot, option); });
-        return -1;
+        return slot;
     }
     SetClause(slot, option);
     return slot;
