@@ -337,23 +337,34 @@ int DovCicsClauseHolder::PlaceOption(DovExpr* option) {
             Report(MSG_ERR, DovSrcPosnBeg(option),
                    DovFormat("Option %s can not be used in CICS statement %s. Option ignored.",
                              CicsOptionWord(option).CStr(), CicsStatementWords(current->Oper()).CStr()));
-        // The option's source text stays where it was read; while the
-        // statement waits for its form, with the statement.
-        if (HasCicsForm(current->Oper())) {
-            GatherAndDelete(option);
-            return -1;
-        }
-        DovTokenList kept;
-        kept.AppendList(gathered);
-        GatherAndDelete(option);
-        DovTokenList text;
-        text.AppendList(gathered);
-        gathered.AppendList(kept);
-        KeepText(text);
+        KeepRefusedText([&] { GatherAndDelete(option); });
         return -1;
+    }
+    if (!placingWaiting_ && DovClausePresent(current, slot)) {
+        // An option written twice is refused by SetClause. (Of the options
+        // that waited for the statement's form, the refused one's text goes
+        // with the next one placed, as the form's key option was read last.)
+        KeepRefusedText([&] { SetClause(slot, option); });
+        return slot;
     }
     SetClause(slot, option);
     return slot;
+}
+
+void DovCicsClauseHolder::KeepRefusedText(const std::function<void()>& refuse) {
+    // The refused option's source text stays where it was read; while the
+    // statement waits for its form, with the statement.
+    if (HasCicsForm(current->Oper())) {
+        refuse();
+        return;
+    }
+    DovTokenList kept;
+    kept.AppendList(gathered);
+    refuse();
+    DovTokenList text;
+    text.AppendList(gathered);
+    gathered.AppendList(kept);
+    KeepText(text);
 }
 
 DovExpr* DovCicsClauseHolder::LastOption() const {
@@ -393,7 +404,9 @@ void DovCicsClauseHolder::KeepText(DovTokenList& tokens) {
 void DovCicsClauseHolder::PlaceWaiting() {
     std::vector<DovExpr*> options;
     options.swap(waiting);
+    placingWaiting_ = true;
     for (DovExpr* option : options) PlaceOption(option);
+    placingWaiting_ = false;
 }
 
 void DovCicsClauseHolder::DropWaiting() {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <utility>
@@ -144,8 +145,13 @@ public:
 
 private:
     int PlaceOption(DovExpr* option);
+    // Runs `refuse`, which gathers a refused option's tokens, and keeps
+    // them where the option was read (KeepText).
+    void KeepRefusedText(const std::function<void()>& refuse);
     // Places the waiting options, in order.
     void PlaceWaiting();
+    // True while PlaceWaiting places them.
+    bool placingWaiting_ = false;
 };
 
 // The second form of `statement` that the option `option` decides

@@ -138,6 +138,28 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
          kHead + std::string(kProcedure) + "           EXEC CICS SEND FROM(A) COPY KM. MAP('M')\n"
                                            "               END-EXEC\n           STOP RUN.\n",
          {{"KM", "           REDEFINES\n"}}},
+        // An option written twice is refused: its text (with a COPY
+        // statement among it) stood behind the next option read.
+        {"an option written twice across a member, the member's next option after it",
+         kHead + std::string(kProcedure) + "           EXEC CICS READ\n              INTO(A)\n           COPY KR.\n"
+                                           "           STOP RUN.\n",
+         {{"KR", "             INTO(A)\n              RIDFLD(B)\n"}}},
+        {"a member COPYed twice, its options written twice by the second COPY",
+         kHead + std::string(kProcedure) + "           EXEC CICS READ\n           COPY KR.\n           COPY KR.\n"
+                                           "           STOP RUN.\n",
+         {{"KR", "             INTO(A)\n             RIDFLD(B)\n"}}},
+        {"a member COPYed twice after the option it repeats, END-EXEC in the program",
+         kHead + std::string(kProcedure) + "           EXEC CICS READ INTO(A)\n           COPY KR.\n"
+                                           "           COPY KR.\n           END-EXEC\n           STOP RUN.\n",
+         {{"KR", "             RIDFLD(B)\n"}}},
+        {"a repeated option and a syntax error in a member, the next option in the program",
+         kHead + std::string(kProcedure) + "           EXEC CICS READ INTO(A) COPY KR.\n"
+                                           "           RIDFLD(B) END-EXEC\n           STOP RUN.\n",
+         {{"KR", "             INTO(A) XYZZY(B)\n"}}},
+        {"a member with a repeated option before the option that decides the statement's form",
+         kHead + std::string(kProcedure) + "           EXEC CICS SEND FROM(A)\n           COPY KR.\n"
+                                           "           MAP('M') END-EXEC\n           STOP RUN.\n",
+         {{"KR", "             FROM(B) LENGTH(B)\n"}}},
         // A block whose subsystem word (here the stray word) comes after a
         // member's end keeps its words as text: the members' ends stood
         // behind those words, which went into the member still open.
