@@ -892,15 +892,23 @@ DovExpr* CollectExecToken(DovTokenItem* item) {
     for (DovToken* t : item->list) recode(t);
     if (item->token) {
         // A COPY statement or a member's end: its member's other end goes
-        // into the text as well.
+        // into the text as well. Its words are no word of the block: they
+        // wait for the next word (or END-EXEC), in front of its tokens.
         if (p && DovIsMarkerToken(item->token->code))
             if (DovExpr* marker = p->lexer.TakeMarkerNode(item->token->code)) {
                 p->MarkerInExecText(marker);
+                p->execMarkerWords.AppendList(item->list);
+                DovGatherTokens(marker, &p->execMarkerWords);
                 delete marker;
+                delete item->token;
+                item->token = nullptr;
+                delete item;
+                return p->execList;
             }
         recode(item->token);
     }
     auto* node = new DovTokenString(text);
+    if (p) node->Tokens().AppendList(p->execMarkerWords);
     node->Tokens().AppendItem(item);
     if (!p) {
         delete node;
@@ -914,6 +922,18 @@ DovExpr* SplitExecLines(DovOper code) {
     DovParserImpl* p = WorkingParser;
     DovExpr* open = p ? p->execList : nullptr;
     if (p) p->execList = nullptr;
+    // Words of COPY statements and members' ends after the block's last
+    // word go behind that word's tokens.
+    if (p && !p->execMarkerWords.IsEmpty()) {
+        DovExpr* last = open && open->NumArgs() > 0 ? open->Args(open->NumArgs() - 1) : nullptr;
+        if (last) {
+            last->Tokens().AppendList(p->execMarkerWords);
+        } else {
+            auto* holder = new DovTokenString(VString());
+            holder->Tokens().AppendList(p->execMarkerWords);
+            open = DovListExpr(EX_EXEC_TOKEN_LIST, open, holder);
+        }
+    }
 
     // 1. The subsystem name: the first element that is no blank, line end or
     // marker of a COPY or REPLACE statement or a member's end (a word without
