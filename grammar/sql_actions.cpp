@@ -198,6 +198,7 @@ YYSTYPE DovExecTokenBlock(DovGrammarReduction& r) {
         slot->tokens.AppendToken(token);
         if (was_exec) break;
     }
+    TakeExecMarkerWords(own);
     return exec;
 }
 

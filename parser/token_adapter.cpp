@@ -918,23 +918,17 @@ DovExpr* CollectExecToken(DovTokenItem* item) {
     return p->execList;
 }
 
+void TakeExecMarkerWords(DovTokenList& to) {
+    if (DovParserImpl* p = WorkingParser) to.PrependList(p->execMarkerWords);
+}
+
 DovExpr* SplitExecLines(DovOper code) {
     DovParserImpl* p = WorkingParser;
     DovExpr* open = p ? p->execList : nullptr;
     if (p) p->execList = nullptr;
     // Words of COPY statements and members' ends after the block's last
-    // word go behind that word's tokens.
-    if (p && !p->execMarkerWords.IsEmpty()) {
-        DovExpr* last = open && open->NumArgs() > 0 ? open->Args(open->NumArgs() - 1) : nullptr;
-        if (last) {
-            last->Tokens().AppendList(p->execMarkerWords);
-        } else {
-            auto* holder = new DovTokenString(VString());
-            holder->Tokens().AppendList(p->execMarkerWords);
-            open = DovListExpr(EX_EXEC_TOKEN_LIST, open, holder);
-        }
-    }
-
+    // word stay in `execMarkerWords`: they go in front of END-EXEC
+    // (TakeExecMarkerWords).
     // 1. The subsystem name: the first element that is no blank, line end or
     // marker of a COPY or REPLACE statement or a member's end (a word without
     // text). The tokens of those before it (comment lines among them) go
