@@ -898,10 +898,14 @@ DovExpr* CollectExecToken(DovTokenItem* item) {
             if (DovExpr* marker = p->lexer.TakeMarkerNode(item->token->code)) {
                 p->MarkerInExecText(marker);
                 p->execMarkerWords.AppendList(item->list);
-                DovGatherTokens(marker, &p->execMarkerWords);
+                DovTokenList words;
+                DovGatherTokens(marker, &words);
                 delete marker;
+                // A member's end holds no word: its token stands for it.
+                if (words.IsEmpty()) words.AppendToken(item->token);
                 delete item->token;
                 item->token = nullptr;
+                p->execMarkerWords.AppendList(words);
                 delete item;
                 return p->execList;
             }
