@@ -1,5 +1,7 @@
 #include "grammar/sql_actions.h"
 
+#include <cstdint>
+
 #include <vector>
 
 #include "lbase/small_stack.h"
@@ -24,13 +26,14 @@ DovExpr* NameUseFor(DovExpr* ident) {
     return new DovNameUse(DovLink(SymTabFindOrAdd(table, ident->Image()), -1));
 }
 
-// The source line an EXEC block element begins on (its word's token), or
-// -1 when it has no positioned token.
-int ElementLine(const DovExpr* element) {
-    int line = -1;
+// The source line an EXEC block element begins on (its word's token), as
+// its file and line, or -1 when it has no positioned token. Lines of
+// different files (a member's and the including text's) are different lines.
+std::int64_t ElementLine(const DovExpr* element) {
+    std::int64_t line = -1;
     for (const DovToken* t : element->Tokens()) {
         if (!t->Beg().IsSet()) continue;
-        line = static_cast<int>(t->Beg().Line());
+        line = (static_cast<std::int64_t>(t->Beg().FileIndex()) << 32) | static_cast<std::int64_t>(t->Beg().Line());
         if (t->code == PRESERVED_STRING) break;
     }
     return line;
@@ -69,9 +72,9 @@ void SplitLinesByPosition(DovExpr* exec) {
 
     DovExpr* lines = new DovExprOper(EX_EXEC_LINE_LIST);
     DovExpr* line = nullptr;
-    int line_no = -1;
+    std::int64_t line_no = -1;
     for (DovExpr* element : elements) {
-        const int at = ElementLine(element);
+        const std::int64_t at = ElementLine(element);
         if (line && at != line_no) {
             lines->AddArg(line);
             line = nullptr;
@@ -198,6 +201,7 @@ YYSTYPE DovExecTokenBlock(DovGrammarReduction& r) {
         slot->tokens.AppendToken(token);
         if (was_exec) break;
     }
+    TakeExecMarkerWords(own);
     return exec;
 }
 

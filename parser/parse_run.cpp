@@ -119,6 +119,7 @@ void DovParserImpl::ResetParseState() {
     foldedCopyLevels.clear();
     nameClassification = 1;
     execList = nullptr;
+    execMarkerWords.Clear();
     noteComment = nullptr;
     noteQueue.Clear();
     trailingTokens.Clear();

@@ -310,6 +310,9 @@ public:
     std::vector<int> foldedCopyLevels;
     int nameClassification = 1;         // user words are looked up in the symbol table
     DovExpr* execList = nullptr;        // the open EX_EXEC_TOKEN_LIST
+    // The words of COPY statements and members' ends read among the words
+    // of such a block, waiting to go in front of the next word's tokens.
+    DovTokenList execMarkerWords;
     DovToken* noteComment = nullptr;    // the NOTE comment token being built
     DovTokenList noteQueue;             // finished NOTE comment tokens
     DovTokenList trailingTokens;        // tokens after the last program, for END_COBOL_FILE

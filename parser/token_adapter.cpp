@@ -892,15 +892,27 @@ DovExpr* CollectExecToken(DovTokenItem* item) {
     for (DovToken* t : item->list) recode(t);
     if (item->token) {
         // A COPY statement or a member's end: its member's other end goes
-        // into the text as well.
+        // into the text as well. Its words are no word of the block: they
+        // wait for the next word (or END-EXEC), in front of its tokens.
         if (p && DovIsMarkerToken(item->token->code))
             if (DovExpr* marker = p->lexer.TakeMarkerNode(item->token->code)) {
                 p->MarkerInExecText(marker);
+                p->execMarkerWords.AppendList(item->list);
+                DovTokenList words;
+                DovGatherTokens(marker, &words);
                 delete marker;
+                // A member's end holds no word: its token stands for it.
+                if (words.IsEmpty()) words.AppendToken(item->token);
+                delete item->token;
+                item->token = nullptr;
+                p->execMarkerWords.AppendList(words);
+                delete item;
+                return p->execList;
             }
         recode(item->token);
     }
     auto* node = new DovTokenString(text);
+    if (p) node->Tokens().AppendList(p->execMarkerWords);
     node->Tokens().AppendItem(item);
     if (!p) {
         delete node;
@@ -910,11 +922,17 @@ DovExpr* CollectExecToken(DovTokenItem* item) {
     return p->execList;
 }
 
+void TakeExecMarkerWords(DovTokenList& to) {
+    if (DovParserImpl* p = WorkingParser) to.PrependList(p->execMarkerWords);
+}
+
 DovExpr* SplitExecLines(DovOper code) {
     DovParserImpl* p = WorkingParser;
     DovExpr* open = p ? p->execList : nullptr;
     if (p) p->execList = nullptr;
-
+    // Words of COPY statements and members' ends after the block's last
+    // word stay in `execMarkerWords`: they go in front of END-EXEC
+    // (TakeExecMarkerWords).
     // 1. The subsystem name: the first element that is no blank, line end or
     // marker of a COPY or REPLACE statement or a member's end (a word without
     // text). The tokens of those before it (comment lines among them) go

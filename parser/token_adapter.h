@@ -43,6 +43,9 @@ void RdcPosn(YYPOSN* result, YYPOSN* positions, YYSTYPE* values, int count, int 
 DovExpr* CollectExecToken(DovTokenItem* item);
 // The EXEC statement node of `code` built from the open EXEC token list.
 DovExpr* SplitExecLines(DovOper code);
+// Puts the words of COPY statements and members' ends read after the last
+// word of the block just split in front of `to` (the tokens of END-EXEC).
+void TakeExecMarkerWords(DovTokenList& to);
 // True for RW_NOTE and TK_END_NOTE.
 bool IsNoteKeywordToken(const DovToken* token);
 // The lexer's NOTE-text callback (null at the end of a NOTE statement);

@@ -1819,3 +1819,49 @@ TEST(PrintRoundTrip, AMemberBegunInTheTextOfAnExecBlockEndsInTheTextToo) {
         ExpectBackFromSource(scratch, "-lang=ansi85", program, c.member);
     }
 }
+
+// A member copied among the words of an EXEC block of a subsystem the
+// parser does not read (DLI, or a word of its own): printed through the
+// templates, the program parses back to an equal tree without a message (the
+// COPY statement and the member's end make no word of the block); printed
+// from source, the program and the member come back byte for byte.
+TEST(PrintRoundTrip, AMemberAmongTheWordsOfAnExecBlockOfAnotherSubsystemMakesNoWordOfIt) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01  A PIC X(8).\n"
+                             "       PROCEDURE DIVISION.\n       P1.\n";
+    const std::string tail = "           STOP RUN.\n";
+    const struct {
+        const char* what;
+        std::string body, member;
+    } cases[] = {
+        {"a DLI block whose member ends it",
+         "           EXEC DLI GU SEGMENT(A)\n           COPY KTEXT.\n           .\n",
+         "               INTO(A) END-EXEC\n"},
+        {"a member holding the last option",
+         "           EXEC XYZ\n           COPY KTEXT.\n           END-EXEC.\n", "               COMMAREA(A)\n"},
+        {"a member holding the subsystem's word",
+         "           EXEC\n           COPY KTEXT.\n           END-EXEC.\n", "               XYZ COMMAREA(A)\n"},
+        {"a member's first line and the block's on lines of the same number",
+         "           EXEC DLI\n           COPY KTEXT.\n               SEGMENT(A) INTO(A) END-EXEC.\n",
+         "               GU\n"},
+        {"an empty member in front of END-EXEC",
+         "           EXEC COMMAREA(A)\n           COPY KTEXT.\n           END-EXEC.\n", ""},
+        {"a comment-only member in front of END-EXEC",
+         "           EXEC DLI GU SEGMENT(A) INTO(A)\n           COPY KTEXT.\n           END-EXEC.\n",
+         "      * THE MEMBER\n"},
+        {"an empty member between two options",
+         "           EXEC DLI GU SEGMENT(A)\n           COPY KTEXT.\n               INTO(A) END-EXEC.\n", ""},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string program = head + c.body + tail;
+        const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", c.member}});
+        std::string messages, again;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
+        EXPECT_EQ(messages, "");
+        EXPECT_EQ(again, "");
+        ExpectBackFromSource(scratch, "-lang=ansi85", program, c.member);
+    }
+}
