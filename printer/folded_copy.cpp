@@ -30,6 +30,14 @@ bool InsideEntryOrStatement(const DovExpr* node) {
     return false;
 }
 
+// True for a node that stands in a data description entry, inside no
+// statement or other entry of it.
+bool InsideDataEntry(const DovExpr* node) {
+    for (; node; node = node->Parent())
+        if (DovOperIsEntryOrStatement(node->Oper())) return node->Oper() == DECL_DD_ENTRY;
+    return false;
+}
+
 bool IsExecBlock(DovOper op) {
     return op == STMT_EXEC || op == STMT_EXEC_IN_DCL || op == STMT_EXEC_SQL || op == STMT_EXEC_SQL_IN_DCL ||
            op == STMT_EXEC_CICS;
@@ -57,6 +65,7 @@ struct Finder {
     bool complete = false;
     bool inside = false;
     bool inExec = false;
+    bool inDataEntry = false;
     // The first comment of another file after the statement's period: the
     // first line of its member's text, where the text holds no word.
     const DovToken* lead = nullptr;
@@ -65,6 +74,12 @@ struct Finder {
     // into `candidates`), or -1 for a begin node.
     std::vector<std::pair<VString, int>> open;
     std::vector<DovFoldedCopy> candidates;
+    // Per candidate: whether its member's text holds a word other than the
+    // words of COPY statements read as text.
+    std::vector<bool> holdsWords;
+    // Per candidate: whether its statement stands in a data description
+    // entry.
+    std::vector<bool> inEntry;
     std::vector<DovFoldedCopy> found;
 
     void Forget() {
@@ -92,8 +107,18 @@ struct Finder {
             // its COPY statement where it stands.
             if (candidate < 0) return;
             const DovFoldedCopy& copy = candidates[static_cast<std::size_t>(candidate)];
-            if (end || !copy.inside || (copy.wordless && copy.inExec)) {
+            // A member whose text is COPY statements read as text, comments
+            // and blank lines holds no word a template prints: like a member
+            // of no word, its statement prints, and opens its output, where
+            // its COPY word is met among the tokens printed, and each
+            // statement in it in turn (a chain of members in an entry's
+            // tail). Only in a data description entry, whose tail the
+            // template leaves to its tokens.
+            const auto k = static_cast<std::size_t>(candidate);
+            const bool onlyCopies = !end && copy.inside && inEntry[k] && !holdsWords[k];
+            if (end || !copy.inside || (copy.wordless && copy.inExec) || onlyCopies) {
                 DovFoldedCopy c = copy;
+                if (onlyCopies) c.wordless = true;
                 if (end) c.level = level;
                 c.endWord = end ? nullptr : endWord;
                 found.push_back(c);
@@ -118,6 +143,16 @@ struct Finder {
         c.level = static_cast<int>(open.size()) + 1;
         open.emplace_back(DovSrcFileName(t->Beg().FileIndex()), static_cast<int>(candidates.size()));
         candidates.push_back(c);
+        holdsWords.push_back(false);
+        inEntry.push_back(inDataEntry);
+    }
+
+    // `t`, a word of the text that is no word of a COPY statement read as
+    // text: each member open around it holds a word.
+    void Word(const DovToken* t) {
+        if (!DovPosnGiven(t->Beg())) return;
+        for (const auto& [name, candidate] : open)
+            if (candidate >= 0) holdsWords[static_cast<std::size_t>(candidate)] = true;
     }
 
     void Node(DovExpr* node) {
@@ -182,19 +217,26 @@ struct Finder {
                 file = FileOf(t);
                 inside = InsideEntryOrStatement(holder);
                 inExec = AmongExecWords(holder, tokens);
+                inDataEntry = InsideDataEntry(holder);
                 continue;
             }
-            if (!copyWord) continue;
+            if (!copyWord) {
+                Word(t);
+                continue;
+            }
             if (!complete) {
                 // The words run to the period in the one list and file.
-                if (tokens != list || FileOf(t) != file)
+                if (tokens != list || FileOf(t) != file) {
                     Forget();
-                else if (t->code == SEP_DOT)
+                    Word(t);
+                } else if (t->code == SEP_DOT) {
                     complete = true;
+                }
                 continue;
             }
             if (t->code == SEP_COMMA || t->code == SEP_SEMI) continue;
             Candidate(t);
+            Word(t);
             Forget();
         }
     }

@@ -1625,6 +1625,9 @@ TEST(PrintRoundTrip, MembersIncludedMoreThanOnceComeBackByteForByte) {
         Members members;
         bool templates = false;  // also printed through the templates
         const char* lang = "-lang=vsii";
+        // Printed through the templates, each member is written once, in
+        // its own file, with its own words and comments.
+        bool templateFiles = false;
     } const cases[] = {
         {"a member that copies itself, after an entry's picture",
          head + "       01  FILLER PIC X\n           COPY ZSELF.\n       .\n", {{"ZSELF.cpy", "           COPY ZSELF.\n"}}},
@@ -1642,7 +1645,10 @@ TEST(PrintRoundTrip, MembersIncludedMoreThanOnceComeBackByteForByte) {
         {"members nested fifteen deep among statements", head + proc + "           COPY Z1.\n           STOP RUN.\n",
          chain, true},
         {"members nested fifteen deep after an entry's picture",
-         head + "       01  FILLER PIC X\n           COPY Z1.\n       .\n", folded, true},
+         head + "       01  FILLER PIC X\n           COPY Z1.\n       .\n", folded, true, "-lang=vsii", true},
+        {"a member that copies a member of comments only, after an entry's picture",
+         head + "       01  FILLER PIC X\n           COPY Z1.\n       .\n",
+         {{"Z1.cpy", "           COPY Z2.\n"}, {"Z2.cpy", "      * LAST\n"}}, true, "-lang=vsii", true},
         {"a member copied by two members",
          head + proc + "           COPY PA.\n           COPY PB.\n           STOP RUN.\n",
          {{"PA.cpy", "           MOVE 1 TO A\n           COPY MC.\n"},
@@ -1713,6 +1719,26 @@ TEST(PrintRoundTrip, MembersIncludedMoreThanOnceComeBackByteForByte) {
             fs::remove_all(dirs.copies);
             fs::create_directories(dirs.copies);
             EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies), "");
+        }
+        if (c.templateFiles) {
+            // The templates lay the words out anew: lines compare without
+            // their leading and trailing blanks.
+            auto lines = [](const std::string& text) {
+                std::vector<std::string> out;
+                std::istringstream in(text);
+                for (std::string line; std::getline(in, line);) {
+                    const auto b = line.find_first_not_of(' ');
+                    const auto e = line.find_last_not_of(' ');
+                    if (b != std::string::npos) out.push_back(line.substr(b, e - b + 1));
+                }
+                return out;
+            };
+            std::set<std::string> printed;
+            for (const auto& entry : fs::directory_iterator(dirs.copies))
+                printed.insert(entry.path().filename().string());
+            EXPECT_EQ(printed, names);
+            for (const auto& [name, member] : c.members)
+                EXPECT_EQ(lines(vemlo_test::ReadFileBytes(dirs.copies / name)), lines(member)) << name;
         }
     }
 }
