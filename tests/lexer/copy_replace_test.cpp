@@ -553,55 +553,30 @@ TEST_F(CopyReplace, ManyPhrasesAndLongTexts) {
 // a REPLACE statement or a REPLACING of many phrases, over text that uses
 // each of them, takes work in proportion to the phrases and the text, not
 // to their product. The phrases keep their order: the first that matches
-// wins, also among those that begin with the same word.
+// wins, also among those that begin with the same word. Phrases that all
+// begin with the same word (`MOVE Zn`) are told apart by the second piece
+// they compare, once it has been read.
 TEST_F(CopyReplace, ManyPhrasesAreComparedOnlyWhereTheyCanMatch) {
     struct Case {
         const char* what;
-        bool statement;  // a REPLACE statement; COPY REPLACING otherwise
-    } const cases[] = {{"REPLACE", true}, {"COPY REPLACING", false}};
+        bool statement;      // a REPLACE statement; COPY REPLACING otherwise
+        bool sameFirstWord;  // every phrase begins with MOVE
+    } const cases[] = {{"REPLACE", true, false},
+                       {"COPY REPLACING", false, false},
+                       {"REPLACE, phrases with the same first word", true, true},
+                       {"COPY REPLACING, phrases with the same first word", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto work = [&](int count) -> std::uint64_t {
             std::string phrases, text, want;
             for (int i = 0; i < count; ++i) {
                 const std::string n = std::to_string(i);
-                phrases += Fixed("==Z" + n + " Q== BY ==NEVER==");
-                phrases += Fixed("==Z" + n + "== BY ==R" + n + "==");
-                text += Fixed("MOVE Z" + n + " TO Y" + n + ".");
-                want += "MOVE R" + n + " TO Y" + n + " ";
-            }
-            Member("MANY.cpy", text);
-            const std::string source = c.statement ? Fixed("REPLACE") + phrases + Fixed(".") + text
-                                                   : Fixed("COPY MANY REPLACING") + phrases + Fixed(".");
-            lexer.phraseTries = 0;
-            std::string got;
-            for (const std::string& w : Words(source))
-                if (w[0] != '{' && w.rfind("SEP_", 0) != 0) got += w + " ";
-            EXPECT_EQ(got, want);
-            EXPECT_TRUE(Messages().empty());
-            return lexer.phraseTries;
-        };
-        const std::uint64_t n = work(300), n4 = work(1200);
-        ASSERT_GT(n, 0u);
-        EXPECT_LE(n4, 5 * n) << "N: " << n << ", 4N: " << n4;
-    }
-}
-
-// Phrases that all begin with the same word are told apart by the second
-// piece they compare, once it has been read: N phrases `MOVE Zn` over N
-// statements `MOVE Zn TO Yn` take work in proportion to N, not to N times N.
-TEST_F(CopyReplace, PhrasesWithTheSameFirstWordAreComparedOnlyWhereTheyCanMatch) {
-    struct Case {
-        const char* what;
-        bool statement;  // a REPLACE statement; COPY REPLACING otherwise
-    } const cases[] = {{"REPLACE", true}, {"COPY REPLACING", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto work = [&](int count) -> std::uint64_t {
-            std::string phrases, text, want;
-            for (int i = 0; i < count; ++i) {
-                const std::string n = std::to_string(i);
-                phrases += Fixed("==MOVE Z" + n + "== BY ==MOVE R" + n + "==");
+                if (c.sameFirstWord) {
+                    phrases += Fixed("==MOVE Z" + n + "== BY ==MOVE R" + n + "==");
+                } else {
+                    phrases += Fixed("==Z" + n + " Q== BY ==NEVER==");
+                    phrases += Fixed("==Z" + n + "== BY ==R" + n + "==");
+                }
                 text += Fixed("MOVE Z" + n + " TO Y" + n + ".");
                 want += "MOVE R" + n + " TO Y" + n + " ";
             }
