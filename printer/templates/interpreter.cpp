@@ -338,6 +338,17 @@ bool SameWord(const std::string& text, const VString& source) {
     return true;
 }
 
+// Moves the tokens of `tokens` in front of `stop` (and `stop` itself when
+// `through`) to the end of `head`, for printing apart from the rest.
+void TakeFront(DovTokenList& tokens, const DovToken* stop, bool through, DovTokenList& head) {
+    while (DovToken* t = tokens.First()) {
+        if (t == stop && !through) break;
+        DovToken* taken = tokens.PopFront();
+        head.AppendToken(taken);
+        if (t == stop) break;
+    }
+}
+
 // The attached tokens of a list. Where a member's end stands behind a word
 // of the list, only the tokens in front of the end print now; the rest
 // waits until the template has written the words (PrintHeldEnds, before
@@ -365,10 +376,7 @@ char TemplateRun::Tokens(DovTokenList& tokens, int* ended) {
     }
     if (!end || upTo == 0) return DovPrintAttachedTokens(tokens, ended);
     DovTokenList head;
-    while (tokens.First() && tokens.First() != end) {
-        DovToken* t = tokens.PopFront();
-        head.AppendToken(t);
-    }
+    TakeFront(tokens, end, false, head);
     const char rc = DovPrintAttachedTokens(head, ended);
     tokens.PrependList(head);
     heldEnds_.push_back({&tokens, end, upTo});
@@ -425,10 +433,7 @@ char TemplateRun::EndsAfterArgument(int index) {
     }
     if (!last || st.currentLevel < 2) return word && DovTextAfterArgument ? DovTextAfterArgument(tokens, word) : 0;
     DovTokenList head;
-    for (DovToken* t = tokens.PopFront(); t; t = tokens.PopFront()) {
-        head.AppendToken(t);
-        if (t == last) break;
-    }
+    TakeFront(tokens, last, true, head);
     int ended = 0;
     const char rc = DovPrintAttachedTokens(head, &ended);
     tokens.PrependList(head);
@@ -443,10 +448,7 @@ char TemplateRun::PrintHeldEnds() {
     held.swap(heldEnds_);
     for (const HeldEnd& h : held) {
         DovTokenList head;
-        while (h.tokens->First() && h.tokens->First() != h.end) {
-            DovToken* t = h.tokens->PopFront();
-            head.AppendToken(t);
-        }
+        TakeFront(*h.tokens, h.end, false, head);
         int ended = 0;
         const char rc = DovPrintAttachedTokens(*h.tokens, &ended);
         h.tokens->PrependList(head);
