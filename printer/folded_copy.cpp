@@ -101,10 +101,11 @@ struct Finder {
             // entry and whose end went into the text as well is printed as
             // the text it is: the template prints the keywords of that
             // statement or entry in its own order, and its words cannot be
-            // parted between the two files. A member of no word (comments, blank lines or nothing) among
-            // the words of an EXEC block parts no word from its file: the
-            // block's template prints the tokens in the order of the text,
-            // its COPY statement where it stands.
+            // parted between the two files. A member of no word (comments,
+            // blank lines or nothing) among the words of an EXEC block
+            // parts no word from its file: the block's template prints the
+            // tokens in the order of the text, its COPY statement where it
+            // stands.
             if (candidate < 0) return;
             const DovFoldedCopy& copy = candidates[static_cast<std::size_t>(candidate)];
             // A member whose text is COPY statements read as text, comments
