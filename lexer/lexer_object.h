@@ -72,8 +72,11 @@ constexpr std::uint32_t kDovMaxLineDirective = 0x7fffffff;
 // A line that says where the lines after it come from ("#FILE name" or
 // "#LINE n"): it begins in column 1 in every format, and its columns 1 to
 // 6 are no sequence area.
+// The word alone (its blanks gone with the line's end) is a directive too,
+// one that names nothing.
 inline bool DovIsPositionDirective(const char* line, int len) {
-    return len >= 6 && line[0] == '#' && (std::strncmp(line, "#FILE ", 6) == 0 || std::strncmp(line, "#LINE ", 6) == 0);
+    return len >= 5 && line[0] == '#' && (len == 5 || line[5] == ' ') &&
+           (std::strncmp(line, "#FILE", 5) == 0 || std::strncmp(line, "#LINE", 5) == 0);
 }
 
 // The functions through which the lexer reaches its owner (the parser).

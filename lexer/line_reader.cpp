@@ -98,9 +98,11 @@ int WithoutTrailingBlanks(const char* buf, int len) {
 }
 
 // "#FILE name" or "#FILE "name"": the positions of the following lines
-// name that file. False, with the positions as they were, for a name that
-// no position can name (the table of file names is full).
-bool FileLine(DovInputFile* in) {
+// name that file. A line that names nothing (the word alone, blanks, "")
+// or a name that no position can name (the table of file names is full)
+// leaves the positions as they were.
+enum class FileDirective { kTaken, kNoName, kTooMany };
+FileDirective FileLine(DovInputFile* in) {
     const char* buf = in->line;
     const int len = in->lineLen;
     int i = 6;
@@ -114,14 +116,13 @@ bool FileLine(DovInputFile* in) {
         while (i < len && !IsBlank(buf[i]) && buf[i] != '\t') ++i;
         end = i;
     }
-    if (end > start) {
-        const VString path(buf + start, end - start);
-        const int index = DovSrcFileIndexOf(path);
-        if (index < 0) return false;
-        in->path = path;
-        in->posn.SetFileIndex(static_cast<std::uint32_t>(index));
-    }
-    return true;
+    if (end <= start) return FileDirective::kNoName;
+    const VString path(buf + start, end - start);
+    const int index = DovSrcFileIndexOf(path);
+    if (index < 0) return FileDirective::kTooMany;
+    in->path = path;
+    in->posn.SetFileIndex(static_cast<std::uint32_t>(index));
+    return FileDirective::kTaken;
 }
 
 // "#LINE n": the next line is line n; there is no line 0. A number above
@@ -466,15 +467,20 @@ int DovLexer::ClassifyLine(DovInputFile* in) {
     if (DovIsPositionDirective(buf, len)) {
         std::string word;
         if (buf[1] == 'F') {
-            if (!FileLine(in))
+            const FileDirective got = FileLine(in);
+            if (got == FileDirective::kTooMany)
                 Report(MSG_WARN, in->posn,
                        DovFormat("Bad file name in #FILE: %s. Ignored.", DovTooManySrcFilesText().CStr()));
+            else if (got == FileDirective::kNoName)
+                Report(MSG_WARN, in->posn, "Bad file name in #FILE: no name. Ignored.");
         } else {
             const LineDirective got = LineNumberLine(in, word);
             if (got == LineDirective::kTooLarge)
                 Report(MSG_WARN, in->posn,
                        DovFormat("Bad line number in #LINE: %s (at most %u). Ignored.", word.c_str(),
                                  kDovMaxLineDirective));
+            else if (got == LineDirective::kNoNumber && word.empty())
+                Report(MSG_WARN, in->posn, "Bad line number in #LINE: no number. Ignored.");
             else if (got == LineDirective::kNoNumber)
                 Report(MSG_WARN, in->posn, DovFormat("Bad line number in #LINE: '%s'. Ignored.", word.c_str()));
         }

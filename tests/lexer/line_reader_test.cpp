@@ -340,6 +340,32 @@ TEST_F(LexerTest, LineDirectivesLeaveRoomForTheLinesAfterThem) {
     }
 }
 
+// A #FILE or #LINE line that names nothing (the word alone, blanks, an
+// empty or unclosed quote) is told with a warning and moves nothing; the
+// line is no text of the program.
+TEST_F(LexerTest, PositionDirectivesThatNameNothingAreReported) {
+    const std::string noName = "969@2:Bad file name in #FILE: no name. Ignored.";
+    const std::string noNumber = "969@2:Bad line number in #LINE: no number. Ignored.";
+    const struct {
+        std::string directive;
+        std::string message;
+    } cases[] = {
+        {"#FILE", noName},      {"#FILE ", noName},     {"#FILE    ", noName}, {"#FILE  \t", noName},
+        {"#FILE \"\"", noName}, {"#FILE \"", noName},    {"#LINE", noNumber},  {"#LINE   ", noNumber},
+        {"#LINE \t", noNumber},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directive);
+        Messages().clear();
+        const auto lines = ReadAll("A\n" + c.directive + "\nB\n");
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[2].line, 3u);
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(lexer.CurrentPosn().FileIndex(), lexer.current->fileIndex);
+        lexer.CloseInput();
+    }
+}
+
 // A #FILE or #LINE line that moves the positions of the lines after it
 // away from the file read notes both the file read and the file then named,
 // whose text may not be taken by position; one that gives the place the

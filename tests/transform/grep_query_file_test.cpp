@@ -230,12 +230,47 @@ void RefusedQueryFile(GrepRun& run, const char* qf, const std::string& before, c
 TEST(GrepQueryFile, UnreadableFiles) {
     ScratchDir dir;
     std::filesystem::create_directory(dir.Path() / "adir");
-    for (const char* qf : {"nothere.txt", "nothere.txt:main", "adir", "adir:main"}) {
-        SCOPED_TRACE(qf);
+    // A folder or a device is never opened, and the message says which it is.
+    const struct {
+        const char* qf;
+        const char* after;
+    } cases[] = {
+        {"nothere.txt", "'"},
+        {"nothere.txt:main", "'"},
+        {"adir", "': it is a folder"},
+        {"adir:main", "': it is a folder"},
+        {"/dev/null", "': it is not a regular file"},
+        {"/dev/zero:main", "': it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.qf);
         GrepRun run;
-        RefusedQueryFile(run, qf, "Cannot open query file '", "'");
+        RefusedQueryFile(run, c.qf, "Cannot open query file '", c.after);
         EXPECT_EQ(run.msgs.First()->Beg(), DovNullPosn);
     }
+}
+
+// A whole query file that holds bytes but no query (NUL bytes first, or a
+// comment and then a NUL byte) says so; a query ended by a NUL byte is the
+// text in front of it.
+TEST(GrepQueryFile, NulBytesBeforeAnyQueryText) {
+    ScratchDir dir;
+    dir.Write("nul.txt", std::string(3, '\0'));
+    dir.Write("comment.txt", std::string("# a note\0\0", 10));
+    dir.Write("ended.txt", std::string("STMT_IF\0junk", 12));
+    for (const char* qf : {"nul.txt", "comment.txt"}) {
+        SCOPED_TRACE(qf);
+        GrepRun run;
+        run.grep.query_file = qf;
+        EXPECT_EQ(run.Prepare(), 'T');
+        EXPECT_EQ(Messages(run.msgs),
+                  (Strings{std::string("ERR|No query specified: a NUL byte ends the query in file '") + qf +
+                           "' before any text"}));
+    }
+    GrepRun ended;
+    ended.grep.query_file = "ended.txt";
+    EXPECT_EQ(ended.Prepare(), 0);
+    EXPECT_EQ(Str(ended.grep.query_text), "STMT_IF");
 }
 
 TEST(GrepQueryFile, TooLongFileIsAnError) {

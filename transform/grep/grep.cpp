@@ -3,6 +3,7 @@
 // TransformNode (matching and the match messages) and the stored form.
 #include "transform/grep/grep.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <istream>
@@ -141,10 +142,18 @@ int WyrGrep::Prepare(DovParser*, DovPrettyPrinter*, DovTokenList* msgs) {
         std::ifstream in;
         const bool stream = access == DovSourceAccess::Stream || access == DovSourceAccess::Missing;
         if (stream) in.open(file.CStr(), std::ios::in | std::ios::binary);
-        if (access == DovSourceAccess::NoFile || (stream && !in.is_open())) {
+        if (access == DovSourceAccess::NoFile) {
+            std::error_code ec;
+            const char* what = std::filesystem::is_directory(file.CStr(), ec) ? "': it is a folder"
+                                                                             : "': it is not a regular file";
+            Report(msgs, MSG_ERR, DovNullPosn, VString("Cannot open query file '") + file + what);
+            return DOV_TR_NO_QUERY;
+        }
+        if (stream && !in.is_open()) {
             Report(msgs, MSG_ERR, DovNullPosn, VString("Cannot open query file '") + file + "'");
             return DOV_TR_NO_QUERY;
         }
+        const bool held_bytes = access == DovSourceAccess::Stream || !bytes.empty();
         std::istringstream unsized(std::move(bytes));
         std::istream* from = access == DovSourceAccess::Text ? static_cast<std::istream*>(&unsized) : &in;
         bool failed = access == DovSourceAccess::Waits || access == DovSourceAccess::Fails;
@@ -167,6 +176,14 @@ int WyrGrep::Prepare(DovParser*, DovPrettyPrinter*, DovTokenList* msgs) {
         // A name that no section carries leaves the text as it was.
         if (got == WyrGrepReadResult::kOk) query_text = text;
         if (pipe) query_file_read = query_file;
+        // A whole file that holds bytes but gives no query: a NUL byte ends
+        // the query before any text (the file holds NULs only, or a comment
+        // and then NULs). Said so, where an empty file is simply no query.
+        if (name.IsEmpty() && held_bytes && query_text.IsEmpty()) {
+            Report(msgs, MSG_ERR, DovNullPosn,
+                   VString("No query specified: a NUL byte ends the query in file '") + file + "' before any text");
+            return DOV_TR_NO_QUERY;
+        }
     }
 
     if (query_text.IsEmpty()) {
