@@ -491,6 +491,16 @@ bool LeavesCopyDir(const VString& name) {
     return false;
 }
 
+// Whether the relative `name` ends in a folder rather than a file: its
+// last part is empty (a name ending in a slash) or "." (the folder itself).
+bool NamesAFolder(const VString& name) {
+    const char* s = name.CStr();
+    int start = name.Len();
+    while (start > 0 && s[start - 1] != '/' && s[start - 1] != '\\') --start;
+    const int last = name.Len() - start;
+    return last == 0 || (last == 1 && s[start] == '.');
+}
+
 // The name a copybook is written under: the name of the file it was read
 // from (its last part, in its letter case and with the extension it was
 // found with). Looked for in the copy directory, the printed COPY statement
@@ -556,6 +566,12 @@ char OpenCopybookAs(DovExpr* node, const VString& name, const VString& outName, 
     const VString fileName = DovIsAbsolutePath(outName.CStr()) ? DovBaseName(outName, true) : outName;
     if (LeavesCopyDir(fileName)) {
         CopybookError(node, DovFormat("SourcePrint: copybook name '%s' leads outside the copy directory; "
+                                      "copybook not written",
+                                      outName.CStr()));
+        return kDovCopybookRefused;
+    }
+    if (NamesAFolder(fileName)) {
+        CopybookError(node, DovFormat("SourcePrint: copybook name '%s' names a folder, not a file; "
                                       "copybook not written",
                                       outName.CStr()));
         return kDovCopybookRefused;

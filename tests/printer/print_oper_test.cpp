@@ -247,6 +247,28 @@ TEST(CopybookOutput, ANameThatLeavesTheCopyDirectoryIsRefused) {
     }
 }
 
+// A name whose last part is "." or nothing names a folder: nothing is
+// written, and the message says why.
+TEST(CopybookOutput, ANameThatNamesAFolderIsRefused) {
+    ResetPrintState();
+    TempDir dir;
+    const fs::path inner = dir.Path() / "copies";
+    fs::create_directories(inner);
+    for (const std::string& name : {std::string("."), std::string("a/."), std::string("a/"), std::string("a\\")}) {
+        SCOPED_TRACE(name);
+        DovPrettyPrinterImpl printer;
+        printer.gen_copy_dir = inner.string().c_str();
+        DovExprOper* program = ProgramWithCopybook(name.c_str(), name.c_str());
+        VString text;
+        DovTokenList messages;
+        EXPECT_EQ(printer.PrintToString(text, program, &messages), kDovCopybookRefused);
+        EXPECT_TRUE(HasText(messages, "SourcePrint: copybook name '" + name +
+                                          "' names a folder, not a file; copybook not written"));
+        EXPECT_TRUE(fs::is_empty(inner));
+        delete program;
+    }
+}
+
 // A copybook named by an absolute path goes into the copy directory under
 // the path's last part, extension kept; a second path with the same last
 // part but another text does not overwrite it.
