@@ -5,6 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+
+#include "tests/support/child_process.h"
 #include "tests/transform/grep_test_util.h"
 #include "transform/transform.h"
 
@@ -266,6 +269,20 @@ TEST(GrepQueryFile, NulBytesBeforeAnyQueryText) {
         EXPECT_EQ(Messages(run.msgs),
                   (Strings{std::string("ERR|No query specified: a NUL byte ends the query in file '") + qf +
                            "' before any text"}));
+    }
+    // Every input file is told the same, also where the query file is a
+    // pipe read once.
+    const std::string fifo = (dir.Path() / "nul.pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    vemlo_test::FifoWriter writer(fifo, std::string(2, '\0'));
+    GrepRun piped;
+    piped.grep.query_file = fifo.c_str();
+    for (int file = 0; file < 2; ++file) {
+        SCOPED_TRACE(file);
+        piped.msgs.Clear();
+        EXPECT_EQ(piped.Prepare(), 'T');
+        EXPECT_EQ(Messages(piped.msgs), (Strings{"ERR|No query specified: a NUL byte ends the query in file '" + fifo +
+                                                 "' before any text"}));
     }
     GrepRun ended;
     ended.grep.query_file = "ended.txt";

@@ -50,7 +50,8 @@ WyrGrep::WyrGrep(const WyrGrep& other)
       print_src(other.print_src),
       node_dump(other.node_dump),
       print_err_pos(other.print_err_pos),
-      query_file_read(other.query_file_read) {
+      query_file_read(other.query_file_read),
+      query_file_nul_first(other.query_file_nul_first) {
     // The copy is ready to search with the query last compiled by the other
     // one; a query that does not compile leaves it matching nothing. Before
     // the other one's first Prepare there is no text: compiling it would
@@ -179,13 +180,16 @@ int WyrGrep::Prepare(DovParser*, DovPrettyPrinter*, DovTokenList* msgs) {
         // A whole file that holds bytes but gives no query: a NUL byte ends
         // the query before any text (the file holds NULs only, or a comment
         // and then NULs). Said so, where an empty file is simply no query.
-        if (name.IsEmpty() && held_bytes && query_text.IsEmpty()) {
-            Report(msgs, MSG_ERR, DovNullPosn,
-                   VString("No query specified: a NUL byte ends the query in file '") + file + "' before any text");
-            return DOV_TR_NO_QUERY;
-        }
+        query_file_nul_first = name.IsEmpty() && held_bytes && query_text.IsEmpty();
     }
 
+    if (query_text.IsEmpty() && !query_file.IsEmpty() && query_file_nul_first) {
+        VString file, name;
+        WyrGrepSplitQueryFile(query_file, file, name);
+        Report(msgs, MSG_ERR, DovNullPosn,
+               VString("No query specified: a NUL byte ends the query in file '") + file + "' before any text");
+        return DOV_TR_NO_QUERY;
+    }
     if (query_text.IsEmpty()) {
         Report(msgs, MSG_ERR, DovNullPosn, "No query specified");
         return DOV_TR_NO_QUERY;

@@ -69,6 +69,9 @@ public:
     // gives its new query), but a pipe can be read only once: the argument
     // of a pipe whose text query_text holds.
     VString query_file_read;
+    // Whether the query file last read held bytes but a NUL byte ended its
+    // query before any text (kept for a pipe read once).
+    bool query_file_nul_first = false;
     WyrGrepSourceLines source_lines;  // the source lines of matches
 
     // Longest query text a query file may give: the string limit. Only
