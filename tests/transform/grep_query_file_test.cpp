@@ -270,20 +270,33 @@ TEST(GrepQueryFile, NulBytesBeforeAnyQueryText) {
                   (Strings{std::string("ERR|No query specified: a NUL byte ends the query in file '") + qf +
                            "' before any text"}));
     }
-    // Every input file is told the same, also where the query file is a
-    // pipe read once.
-    const std::string fifo = (dir.Path() / "nul.pipe").string();
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    vemlo_test::FifoWriter writer(fifo, std::string(2, '\0'));
-    GrepRun piped;
-    piped.grep.query_file = fifo.c_str();
-    for (int file = 0; file < 2; ++file) {
-        SCOPED_TRACE(file);
-        piped.msgs.Clear();
-        EXPECT_EQ(piped.Prepare(), 'T');
-        EXPECT_EQ(Messages(piped.msgs), (Strings{"ERR|No query specified: a NUL byte ends the query in file '" + fifo +
-                                                 "' before any text"}));
+    // A query file that is a pipe is read once: every input file is told
+    // why it gave no query, and none reads on in it.
+    const std::uint32_t saved = WyrGrep::max_query_len;
+    WyrGrep::max_query_len = 20;
+    const struct {
+        std::string text;
+        std::string before, after;
+    } pipes[] = {
+        {std::string(2, '\0'), "No query specified: a NUL byte ends the query in file '", "' before any text"},
+        {std::string(30, 'a') + "\0STMT_MOVE", "Query file '", "' is too long"},
+    };
+    int n = 0;
+    for (const auto& c : pipes) {
+        const std::string fifo = (dir.Path() / ("q" + std::to_string(++n) + ".pipe")).string();
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        vemlo_test::FifoWriter writer(fifo, c.text);
+        GrepRun piped;
+        piped.grep.query_file = fifo.c_str();
+        for (int file = 0; file < 2; ++file) {
+            SCOPED_TRACE(fifo + " input file " + std::to_string(file));
+            piped.msgs.Clear();
+            EXPECT_EQ(piped.Prepare(), 'T');
+            EXPECT_EQ(Messages(piped.msgs), (Strings{"ERR|" + c.before + fifo + c.after}));
+        }
+        EXPECT_TRUE(writer.Finish());
     }
+    WyrGrep::max_query_len = saved;
     GrepRun ended;
     ended.grep.query_file = "ended.txt";
     EXPECT_EQ(ended.Prepare(), 0);

@@ -51,7 +51,7 @@ WyrGrep::WyrGrep(const WyrGrep& other)
       node_dump(other.node_dump),
       print_err_pos(other.print_err_pos),
       query_file_read(other.query_file_read),
-      query_file_nul_first(other.query_file_nul_first) {
+      query_file_failure(other.query_file_failure) {
     // The copy is ready to search with the query last compiled by the other
     // one; a query that does not compile leaves it matching nothing. Before
     // the other one's first Prepare there is no text: compiling it would
@@ -115,6 +115,11 @@ void WyrGrep::DefineOptions() {
 int WyrGrep::Prepare(DovParser*, DovPrettyPrinter*, DovTokenList* msgs) {
     // A new input file: the files read for the last one are let go.
     source_lines.Clear();
+    // A pipe read once that gave no query tells every input file why.
+    if (!query_file.IsEmpty() && query_file == query_file_read && !query_file_failure.IsEmpty()) {
+        Report(msgs, MSG_ERR, DovNullPosn, query_file_failure);
+        return DOV_TR_NO_QUERY;
+    }
     if (!query_file.IsEmpty() && query_file != query_file_read) {
         VString file, name;
         WyrGrepSplitQueryFile(query_file, file, name);
@@ -128,6 +133,15 @@ int WyrGrep::Prepare(DovParser*, DovPrettyPrinter*, DovTokenList* msgs) {
         // never end (<(yes)), and a query looked for by name in one would
         // be looked for as long as it reads on.
         const bool pipe = access == DovSourceAccess::Pipe;
+        query_file_failure = VString();
+        auto refuse = [&](const VString& text) {
+            Report(msgs, MSG_ERR, DovNullPosn, text);
+            if (pipe) {
+                query_file_read = query_file;
+                query_file_failure = text;
+            }
+            return static_cast<int>(DOV_TR_NO_QUERY);
+        };
         if (pipe) {
             switch (DovReadPipe(file.CStr(), kDovMaxUnsizedFile, &bytes)) {
                 case DovUnsizedRead::Ended: access = DovSourceAccess::Text; break;
@@ -136,10 +150,7 @@ int WyrGrep::Prepare(DovParser*, DovPrettyPrinter*, DovTokenList* msgs) {
                 case DovUnsizedRead::Fails: access = DovSourceAccess::Fails; break;
             }
         }
-        if (access == DovSourceAccess::TooLong) {
-            Report(msgs, MSG_ERR, DovNullPosn, VString("Query file '") + file + "' is too long");
-            return DOV_TR_NO_QUERY;
-        }
+        if (access == DovSourceAccess::TooLong) return refuse(VString("Query file '") + file + "' is too long");
         std::ifstream in;
         const bool stream = access == DovSourceAccess::Stream || access == DovSourceAccess::Missing;
         if (stream) in.open(file.CStr(), std::ios::in | std::ios::binary);
@@ -147,13 +158,9 @@ int WyrGrep::Prepare(DovParser*, DovPrettyPrinter*, DovTokenList* msgs) {
             std::error_code ec;
             const char* what = std::filesystem::is_directory(file.CStr(), ec) ? "': it is a folder"
                                                                              : "': it is not a regular file";
-            Report(msgs, MSG_ERR, DovNullPosn, VString("Cannot open query file '") + file + what);
-            return DOV_TR_NO_QUERY;
+            return refuse(VString("Cannot open query file '") + file + what);
         }
-        if (stream && !in.is_open()) {
-            Report(msgs, MSG_ERR, DovNullPosn, VString("Cannot open query file '") + file + "'");
-            return DOV_TR_NO_QUERY;
-        }
+        if (stream && !in.is_open()) return refuse(VString("Cannot open query file '") + file + "'");
         const bool held_bytes = access == DovSourceAccess::Stream || !bytes.empty();
         std::istringstream unsized(std::move(bytes));
         std::istream* from = access == DovSourceAccess::Text ? static_cast<std::istream*>(&unsized) : &in;
@@ -166,30 +173,19 @@ int WyrGrep::Prepare(DovParser*, DovPrettyPrinter*, DovTokenList* msgs) {
             failed = from->bad();
         }
         in.close();
-        if (failed) {
-            Report(msgs, MSG_ERR, DovNullPosn, VString("Cannot read query file '") + file + "'");
-            return DOV_TR_NO_QUERY;
-        }
-        if (got == WyrGrepReadResult::kTooLong) {
-            Report(msgs, MSG_ERR, DovNullPosn, VString("Query file '") + file + "' is too long");
-            return DOV_TR_NO_QUERY;
-        }
+        if (failed) return refuse(VString("Cannot read query file '") + file + "'");
+        if (got == WyrGrepReadResult::kTooLong) return refuse(VString("Query file '") + file + "' is too long");
         // A name that no section carries leaves the text as it was.
         if (got == WyrGrepReadResult::kOk) query_text = text;
         if (pipe) query_file_read = query_file;
         // A whole file that holds bytes but gives no query: a NUL byte ends
         // the query before any text (the file holds NULs only, or a comment
         // and then NULs). Said so, where an empty file is simply no query.
-        query_file_nul_first = name.IsEmpty() && held_bytes && query_text.IsEmpty();
+        if (name.IsEmpty() && held_bytes && query_text.IsEmpty())
+            return refuse(VString("No query specified: a NUL byte ends the query in file '") + file +
+                          "' before any text");
     }
 
-    if (query_text.IsEmpty() && !query_file.IsEmpty() && query_file_nul_first) {
-        VString file, name;
-        WyrGrepSplitQueryFile(query_file, file, name);
-        Report(msgs, MSG_ERR, DovNullPosn,
-               VString("No query specified: a NUL byte ends the query in file '") + file + "' before any text");
-        return DOV_TR_NO_QUERY;
-    }
     if (query_text.IsEmpty()) {
         Report(msgs, MSG_ERR, DovNullPosn, "No query specified");
         return DOV_TR_NO_QUERY;

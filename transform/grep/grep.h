@@ -69,9 +69,9 @@ public:
     // gives its new query), but a pipe can be read only once: the argument
     // of a pipe whose text query_text holds.
     VString query_file_read;
-    // Whether the query file last read held bytes but a NUL byte ended its
-    // query before any text (kept for a pipe read once).
-    bool query_file_nul_first = false;
+    // Why the pipe query_file_read gave no query (empty when it gave one):
+    // every input file is told the same.
+    VString query_file_failure;
     WyrGrepSourceLines source_lines;  // the source lines of matches
 
     // Longest query text a query file may give: the string limit. Only
