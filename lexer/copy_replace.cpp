@@ -230,6 +230,13 @@ std::size_t DovLexer::TryPhrase(DovReplaceStage& stage, std::uint32_t p, bool me
     std::size_t whole = 0;
     const std::size_t taken = MatchPhrase(stage, from, memberStage, agreed, &whole);
     if (taken || whole < 2 || epoch != stage.wordsEpoch || SplitsWords() != split) return taken;
+    KeepFailedTry(stage, p, whole, epoch, split);
+    return 0;
+}
+
+void DovLexer::KeepFailedTry(DovReplaceStage& stage, std::uint32_t p, std::size_t whole, std::uint64_t epoch,
+                             bool split) {
+    const std::vector<DovTokenItem*>& from = stage.phrases[p].from;
     if (stage.known.size() < stage.phrases.size()) stage.known.resize(stage.phrases.size());
     if (stage.borders.size() < stage.phrases.size()) stage.borders.resize(stage.phrases.size());
     std::vector<std::uint32_t>& borders = stage.borders[p];
@@ -247,7 +254,6 @@ std::size_t DovLexer::TryPhrase(DovReplaceStage& stage, std::uint32_t p, bool me
     known.from = stage.wordsPassed + whole - borders[whole];
     known.agreed = borders[whole];
     known.split = split;
-    return 0;
 }
 
 DovTokenItem* DovLexer::CutWord(DovTokenItem* item, int cut, int rest) {

@@ -635,6 +635,11 @@ private:
     // Tries phrase `p` at the front of the stage's lookahead, skipping the
     // places and words that an earlier failed try of it has ruled out.
     std::size_t TryPhrase(DovReplaceStage& stage, std::uint32_t p, bool memberStage);
+    // Keeps, for phrase `p`, where it can begin next and how many of its
+    // words are known to match there, after it matched `whole` words and
+    // failed.
+    [[gnu::noinline, gnu::cold]] void KeepFailedTry(DovReplaceStage& stage, std::uint32_t p, std::size_t whole,
+                                                   std::uint64_t epoch, bool split);
     // The hash of the first piece `token` is compared by where words are cut
     // at the separators (ComparedPieces), with its code: two tokens whose
     // first pieces differ never match, whether the cut is made or not.
