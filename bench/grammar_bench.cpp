@@ -342,6 +342,34 @@ void BM_ManyReplacingPhrases(benchmark::State& state) {
 }
 BENCHMARK(BM_ManyReplacingPhrases)->ArgsProduct({{4000, 16000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
+// Args: N and where the FROM text stands: 0, a REPLACE statement whose FROM
+// text is N statements `MOVE W1 TO W2` and `DISPLAY W1`, over N statements
+// `MOVE W1 TO W2` that match all of it but its last words, at every
+// statement; 1, the same text as COPY REPLACING of a member holding the N
+// statements. A failed try is not compared again at the words it has already
+// seen: the time per statement stays flat.
+void BM_LongFromTextFailingAtItsEnd(benchmark::State& state) {
+    const long long count = state.range(0);
+    const bool member = state.range(1) != 0;
+    std::ostringstream text, from, statements;
+    for (long long i = 0; i < count; ++i) {
+        from << "               MOVE W1 TO W2\n";
+        statements << "           MOVE W1 TO W2\n";
+    }
+    text << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. LONGFROM.\n       DATA DIVISION.\n"
+         << "       WORKING-STORAGE SECTION.\n       01 W1 PIC X.\n       01 W2 PIC X.\n"
+         << "       PROCEDURE DIVISION.\n";
+    const std::string phrase = "           ==\n" + from.str() + "               DISPLAY W1\n           == BY ==STOP RUN==\n";
+    if (member)
+        text << "           COPY CZ REPLACING\n" << phrase << "           .\n";
+    else
+        text << "           REPLACE\n" << phrase << "           .\n" << statements.str();
+    text << "           .\n           STOP RUN.\n";
+    state.SetLabel(member ? "COPY REPLACING" : "REPLACE");
+    ParseTimed(state, "longfrom", text.str(), count, 0, std::string(), {{"CZ", statements.str()}});
+}
+BENCHMARK(BM_LongFromTextFailingAtItsEnd)->ArgsProduct({{4000, 16000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 // Arg: the number of uses `MOVE F OF G1 OF G0 TO W` of one field under two
 // groups: each qualifier is looked at through its one definition, not
 // through its uses. The time per use.

@@ -133,6 +133,7 @@ void DovLexer::IndexPhrases(DovReplaceStage& stage) const {
     stage.bySecond[0].clear();
     stage.bySecond[1].clear();
     stage.indexDecimalPoint = decimalPoint;
+    stage.WordsMoved();
     for (std::size_t p = 0; p < stage.phrases.size(); ++p) {
         const std::vector<DovTokenItem*>& from = stage.phrases[p].from;
         if (from.empty()) continue;
@@ -151,37 +152,46 @@ void DovLexer::IndexPhrases(DovReplaceStage& stage) const {
     std::sort(stage.bySecond[1].begin(), stage.bySecond[1].end());
 }
 
-std::size_t DovLexer::MatchPhrase(DovReplaceStage& stage, const std::vector<DovTokenItem*>& from, bool memberStage) {
+std::size_t DovLexer::MatchPhrase(DovReplaceStage& stage, const std::vector<DovTokenItem*>& from, bool memberStage,
+                                  std::size_t agreed, std::size_t* whole) {
+    if (whole) *whole = 0;
     if (from.empty()) return 0;
     std::vector<std::pair<int, int>>& fromPieces = stage.fromPieces;
     std::vector<std::pair<int, int>>& wordPieces = stage.wordPieces;
-    std::size_t w = 0, wp = 0;  // the source word and its piece compared next
+    std::size_t w = agreed, wp = 0;  // the source word and its piece compared next
     bool wordOpen = false;
-    for (std::size_t k = 0; k < from.size(); ++k) {
+    bool allWhole = true;  // every word so far compared whole with a whole word
+    for (std::size_t k = agreed; k < from.size(); ++k) {
+        const auto failed = [&] {
+            if (whole && allWhole) *whole = k;
+            return std::size_t{0};
+        };
         ComparedPieces(from[k]->token, fromPieces);
         for (const auto& [fb, fe] : fromPieces) {
             if (!wordOpen) {
                 if (w == stage.lookahead.size()) {
-                    if (IsBarrier(stage.lookahead.back())) return 0;
+                    if (IsBarrier(stage.lookahead.back())) return failed();
                     stage.lookahead.push_back(StageSource(memberStage));
                 }
-                if (IsBarrier(stage.lookahead[w])) return 0;
+                if (IsBarrier(stage.lookahead[w])) return failed();
                 ComparedPieces(stage.lookahead[w]->token, wordPieces);
                 wp = 0;
                 wordOpen = true;
             }
+            ++phraseWordCompares;
             const DovToken* word = stage.lookahead[w]->token;
-            const auto whole = [](const std::vector<std::pair<int, int>>& pieces, const DovToken* t) {
+            const auto isWhole = [](const std::vector<std::pair<int, int>>& pieces, const DovToken* t) {
                 return pieces.size() == 1 && pieces[0].first == 0 && pieces[0].second == t->image.Len();
             };
-            if (whole(fromPieces, from[k]->token) && whole(wordPieces, word)) {
-                if (!SameWord(word, from[k]->token)) return 0;
+            if (isWhole(fromPieces, from[k]->token) && isWhole(wordPieces, word)) {
+                if (!SameWord(word, from[k]->token)) return failed();
             } else {
+                allWhole = false;
                 const auto [wb, we] = wordPieces[wp];
                 if (word->code != from[k]->token->code || we - wb != fe - fb ||
                     std::memcmp(word->image.CStr() + wb, from[k]->token->image.CStr() + fb,
                                 static_cast<std::size_t>(fe - fb)) != 0)
-                    return 0;
+                    return failed();
             }
             if (++wp == wordPieces.size()) {
                 ++w;
@@ -194,7 +204,56 @@ std::size_t DovLexer::MatchPhrase(DovReplaceStage& stage, const std::vector<DovT
     // a word of its own.
     DovTokenItem* rest = CutWord(stage.lookahead[w], wordPieces[wp - 1].second, wordPieces[wp].first);
     stage.lookahead.insert(stage.lookahead.begin() + static_cast<std::ptrdiff_t>(w) + 1, rest);
+    stage.WordsMoved();
     return w + 1;
+}
+
+// A FROM text that matched its first m words at a place and then failed can
+// begin again no sooner than m - b words further on, where b is the longest
+// start of those m words that is also their end; there its first b words are
+// known to match already. So a text is compared with each source word a
+// bounded number of times, however long the text and however near its end
+// it fails.
+std::size_t DovLexer::TryPhrase(DovReplaceStage& stage, std::uint32_t p, bool memberStage) {
+    ++phraseTries;
+    const std::vector<DovTokenItem*>& from = stage.phrases[p].from;
+    const bool split = SplitsWords();
+    std::size_t agreed = 0;
+    if (p < stage.known.size()) {
+        const DovReplaceStage::Known& known = stage.known[p];
+        if (known.epoch == stage.wordsEpoch && known.split == split && known.from >= stage.wordsPassed) {
+            if (known.from > stage.wordsPassed) return 0;
+            agreed = known.agreed;
+        }
+    }
+    const std::uint64_t epoch = stage.wordsEpoch;
+    std::size_t whole = 0;
+    const std::size_t taken = MatchPhrase(stage, from, memberStage, agreed, &whole);
+    if (taken || whole < 2 || epoch != stage.wordsEpoch || SplitsWords() != split) return taken;
+    KeepFailedTry(stage, p, whole, epoch, split);
+    return 0;
+}
+
+void DovLexer::KeepFailedTry(DovReplaceStage& stage, std::uint32_t p, std::size_t whole, std::uint64_t epoch,
+                             bool split) {
+    const std::vector<DovTokenItem*>& from = stage.phrases[p].from;
+    if (stage.known.size() < stage.phrases.size()) stage.known.resize(stage.phrases.size());
+    if (stage.borders.size() < stage.phrases.size()) stage.borders.resize(stage.phrases.size());
+    std::vector<std::uint32_t>& borders = stage.borders[p];
+    if (borders.empty()) {
+        borders.assign(from.size() + 1, 0);
+        std::uint32_t b = 0;
+        for (std::size_t k = 1; k < from.size(); ++k) {
+            while (b > 0 && !SameWord(from[k]->token, from[b]->token)) b = borders[b];
+            if (SameWord(from[k]->token, from[b]->token)) ++b;
+            borders[k + 1] = b;
+        }
+    }
+    DovReplaceStage::Known& known = stage.known[p];
+    known.epoch = epoch;
+    known.from = stage.wordsPassed + whole - borders[whole];
+    known.agreed = borders[whole];
+    known.split = split;
 }
 
 DovTokenItem* DovLexer::CutWord(DovTokenItem* item, int cut, int rest) {
@@ -256,6 +315,7 @@ DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
             if (!stage.lookahead.empty()) {
                 item = stage.lookahead.front();
                 stage.lookahead.pop_front();
+                ++stage.wordsPassed;
             } else {
                 item = StageSource(memberStage);
             }
@@ -270,8 +330,7 @@ DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
             if (!IsBarrier(stage.lookahead.front())) {
                 const std::uint64_t key = FirstPieceKey(stage.lookahead.front()->token);
                 const auto tryPhrase = [&](std::uint32_t p) {
-                    ++phraseTries;
-                    if (const std::size_t taken = MatchPhrase(stage, stage.phrases[p].from, memberStage)) {
+                    if (const std::size_t taken = TryPhrase(stage, p, memberStage)) {
                         matched = static_cast<int>(p);
                         n = taken;
                     }
@@ -333,9 +392,13 @@ DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
             if (matched < 0) {
                 item = stage.lookahead.front();
                 stage.lookahead.pop_front();
+                ++stage.wordsPassed;
                 // A match may begin inside the word (WW,XX): the word's
                 // first piece goes on alone and its rest is compared next.
-                if (DovTokenItem* rest = RestWherePhraseStarts(stage, item)) stage.lookahead.push_front(rest);
+                if (DovTokenItem* rest = RestWherePhraseStarts(stage, item)) {
+                    stage.lookahead.push_front(rest);
+                    stage.WordsMoved();
+                }
             } else {
                 const DovReplacePhrase& phrase = stage.phrases[static_cast<std::size_t>(matched)];
                 if (traceFlags & 0x04) {
@@ -355,6 +418,7 @@ DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
                 for (std::size_t i = 0; i < n; ++i) {
                     DovTokenItem* word = stage.lookahead.front();
                     stage.lookahead.pop_front();
+                    ++stage.wordsPassed;
                     if (i > 0)
                         for (DovToken* t : word->list)
                             if (t->IsBlankSeparator()) t->inReplacedText = true;
@@ -417,7 +481,9 @@ void DovLexer::UngetRpldTextWord(DovTokenItem* item) {
 // A word read for a statement that turned out not to belong to it goes back
 // in front of the source words, where replacing will see it.
 void DovLexer::UnreadWord(DovTokenItem* item) {
-    if (item) replaceStage.lookahead.push_front(item);
+    if (!item) return;
+    replaceStage.lookahead.push_front(item);
+    replaceStage.WordsMoved();
 }
 
 void DovLexer::ClearReplacingPhrases() { replaceStage.ClearPhrases(); }

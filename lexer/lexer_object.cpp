@@ -36,6 +36,7 @@ void DovReplaceStage::Clear() {
     for (DovTokenItem* item : lookahead) delete item;
     output.clear();
     lookahead.clear();
+    WordsMoved();
     carried.Clear();
 }
 

@@ -132,6 +132,9 @@ struct DovReplaceStage {
         bySecond[0].clear();
         bySecond[1].clear();
         indexDecimalPoint = 0;
+        known.clear();
+        borders.clear();
+        ++wordsEpoch;
     }
     void SetPhrases(std::vector<DovReplacePhrase>&& taken) {
         ClearPhrases();
@@ -157,6 +160,28 @@ struct DovReplaceStage {
     std::deque<DovTokenItem*> output;     // delivered first: replacement text, words put back
     std::deque<DovTokenItem*> lookahead;  // source words read while comparing, not yet delivered
     DovTokenList carried;                 // kept tokens of replaced words, for the next word out
+
+    // What a FROM text that failed to match showed of the words after the
+    // place tried, so that the next tries of the same text do not compare
+    // those words again (a long text that fails only near its end would
+    // otherwise cost its length at every word). Kept only where every word
+    // compared was compared whole.
+    struct Known {
+        std::uint64_t epoch = 0;   // valid while `wordsEpoch` is this
+        std::uint64_t from = 0;    // the text cannot begin at a word before this one
+        std::uint32_t agreed = 0;  // at that word, its first `agreed` words are known to match
+        bool split = false;        // how words were cut when they were compared
+    };
+    // Marks that the source words in the lookahead no longer stand where
+    // they were counted (a word was cut or put back, the lookahead dropped).
+    void WordsMoved() { ++wordsEpoch; }
+    std::vector<Known> known;  // by phrase; made when first needed
+    // By phrase, made when first needed: for each length k of a start of the
+    // FROM text, the length of the longest start that is also an end of
+    // those k words, shorter than k.
+    std::vector<std::vector<std::uint32_t>> borders;
+    std::uint64_t wordsPassed = 0;  // source words taken off the lookahead's front so far
+    std::uint64_t wordsEpoch = 1;
 };
 
 // One open input level.
@@ -489,6 +514,7 @@ public:
     // The FROM texts compared with the words that follow, each counted once
     // (the work of replacing, for a look at how it grows).
     std::uint64_t phraseTries = 0;
+    std::uint64_t phraseWordCompares = 0;  // words of FROM texts compared with source words
     DovTokenItem* copylessPushBack = nullptr;
     // The last word read fresh by GetCopylessTextWord was REPLACE, passed on
     // as a word because an EXEC block was open: read ahead (to see whether
@@ -604,7 +630,19 @@ private:
     // of the stage's lookahead (read further as needed), 0 when it does not
     // match. A word it ends inside is cut there: its rest goes on as the
     // next word.
-    std::size_t MatchPhrase(DovReplaceStage& stage, const std::vector<DovTokenItem*>& from, bool memberStage);
+    // The first `agreed` words of the text are known to match there already.
+    // `whole`, when given, is set to the number of words of the text that
+    // matched before it failed, or 0 where a word was compared as pieces.
+    std::size_t MatchPhrase(DovReplaceStage& stage, const std::vector<DovTokenItem*>& from, bool memberStage,
+                            std::size_t agreed = 0, std::size_t* whole = nullptr);
+    // Tries phrase `p` at the front of the stage's lookahead, skipping the
+    // places and words that an earlier failed try of it has ruled out.
+    std::size_t TryPhrase(DovReplaceStage& stage, std::uint32_t p, bool memberStage);
+    // Keeps, for phrase `p`, where it can begin next and how many of its
+    // words are known to match there, after it matched `whole` words and
+    // failed.
+    [[gnu::noinline, gnu::cold]] void KeepFailedTry(DovReplaceStage& stage, std::uint32_t p, std::size_t whole,
+                                                   std::uint64_t epoch, bool split);
     // The hash of the first piece `token` is compared by where words are cut
     // at the separators (ComparedPieces), with its code: two tokens whose
     // first pieces differ never match, whether the cut is made or not.

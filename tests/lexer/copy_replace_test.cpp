@@ -597,6 +597,106 @@ TEST_F(CopyReplace, ManyPhrasesAreComparedOnlyWhereTheyCanMatch) {
     }
 }
 
+// A FROM text that fails only near its end is not compared again, at the
+// next words, with the words it has already seen: N statements, matched by
+// a FROM text of N statements and one more word but for that word, take work
+// in proportion to N. Also where the text matches at last after a long run
+// of words that match all of it but its end.
+TEST_F(CopyReplace, ALongFromTextIsComparedWithEachWordABoundedNumberOfTimes) {
+    struct Case {
+        const char* what;
+        bool statement;  // a REPLACE statement; COPY REPLACING otherwise
+        bool matches;    // the text is N words A and B; otherwise N statements and DISPLAY
+    } const cases[] = {{"REPLACE, failing at the end", true, false},
+                       {"COPY REPLACING, failing at the end", false, false},
+                       {"REPLACE, matching after a long run", true, true},
+                       {"COPY REPLACING, matching after a long run", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto work = [&](int count) -> std::uint64_t {
+            std::string from, text, want;
+            for (int i = 0; i < count; ++i) {
+                from += Fixed(c.matches ? "A" : "MOVE X TO Y");
+                text += Fixed(c.matches ? "A" : "MOVE X TO Y");
+                want += c.matches ? "A " : "MOVE X TO Y ";
+            }
+            if (c.matches) {
+                // N words A then B: the FROM text (A, N times, then B)
+                // matches at the second word.
+                text += Fixed("A B");
+                want = "A R ";
+            }
+            from += Fixed(c.matches ? "B" : "DISPLAY X");
+            text += Fixed("STOP");
+            want += "STOP ";
+            const std::string phrase = Fixed("==") + from + Fixed("== BY ==R==");
+            Member("LONG.cpy", text);
+            const std::string source = c.statement ? Fixed("REPLACE") + phrase + Fixed(".") + text
+                                                   : Fixed("COPY LONG REPLACING") + phrase + Fixed(".");
+            lexer.phraseWordCompares = 0;
+            std::string got;
+            for (const std::string& w : Words(source))
+                if (w[0] != '{' && w.rfind("SEP_", 0) != 0) got += w + " ";
+            EXPECT_EQ(got, want);
+            EXPECT_TRUE(Messages().empty());
+            return lexer.phraseWordCompares;
+        };
+        const std::uint64_t n = work(300), n4 = work(1200);
+        ASSERT_GT(n, 0u);
+        EXPECT_LE(n4, 5 * n) << "N: " << n << ", 4N: " << n4;
+    }
+}
+
+// What a failed try of a FROM text has shown of the words after it decides
+// where that text is tried next and with which of its words; the result is
+// the one of trying every text at every word. Texts whose starts repeat in
+// them, other phrases that match in between, words cut at commas, words on
+// the next lines and in a member, texts cut by a member's end.
+TEST_F(CopyReplace, FailedTriesOfALongFromTextKeepTheResult) {
+    struct Case {
+        const char* what;
+        std::string phrases;
+        std::string text;
+        const char* want;
+        bool cut = false;  // a comma inside a word separates words
+    } const cases[] = {
+        {"a start that repeats", Fixed("==A B A B C== BY ==R==."), Fixed("A B A B A B C X"), "A B R X "},
+        {"one word that repeats", Fixed("==A A B== BY ==R==."), Fixed("A A A A B A A"), "A A R A A "},
+        {"a shorter repeat", Fixed("==A B A C== BY ==R==."), Fixed("A B A B A C A B A"), "A B R A B A "},
+        {"no repeat", Fixed("==A B C D== BY ==R==."), Fixed("A B C A B C D"), "A B C R "},
+        {"another phrase in between", Fixed("==A B A C== BY ==R1== ==B A B== BY ==R2==."),
+         Fixed("A B A B A C"), "A R2 A C "},
+        {"another phrase inside the repeat", Fixed("==A B A B C== BY ==R1== ==A B== BY ==R2==."),
+         Fixed("A B A B A B C"), "R2 R1 "},
+        {"the second phrase after the first fails", Fixed("==A A A B== BY ==R1== ==A A C== BY ==R2==."),
+         Fixed("A A A C A A A B"), "A R2 R1 "},
+        {"across lines", Fixed("==A B A B C== BY ==R==."), Fixed("A B") + Fixed("A B") + Fixed("A B C"), "A B R "},
+        {"words not cut at commas", Fixed("==A B A B C== BY ==R==."), Fixed("A,B A B A,B C"), "A,B A B A,B C "},
+        {"words cut at commas", Fixed("==A B A B C== BY ==R==."), Fixed("A,B A B A,B C"), "A,B R ", true},
+        {"a FROM text cut at commas", Fixed("==A,B A B C== BY ==R==."), Fixed("A B A B A B C"), "A B R ", true},
+        {"a FROM text and words cut at commas", Fixed("==A B,A B C== BY ==R==."), Fixed("A,B A,B A B,C"), "A,B R ",
+         true},
+        {"replaced by nothing", Fixed("==A A B== BY ====."), Fixed("A A A B A"), "A A "},
+        {"a literal", Fixed("==\"Q\" \"Q\" B== BY ==R==."), Fixed("\"Q\" \"Q\" \"Q\" B"), "\"Q\" R "},
+    };
+    for (const Case& c : cases) {
+        for (const bool statement : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (statement ? ", REPLACE" : ", COPY REPLACING"));
+            Member("REP.cpy", c.text);
+            std::string phrases = c.phrases;
+            phrases.erase(phrases.rfind('.'), 1);
+            const std::string source = statement ? Fixed("REPLACE") + c.phrases + c.text
+                                                 : Fixed("COPY REP REPLACING") + phrases + Fixed(".");
+            ASSERT_TRUE(Open(source));
+            if (c.cut) lexer.sepSpaceRequired = 0;
+            std::string got;
+            for (const std::string& w : ReadWords())
+                if (w[0] != '{' && w.rfind("SEP_", 0) != 0) got += w + " ";
+            EXPECT_EQ(got, c.want);
+        }
+    }
+}
+
 // Among phrases that begin with the same word, the first in order whose
 // whole FROM text matches wins, whether its text is of one piece or more,
 // across lines, up to a member's end, inside EXEC blocks.
