@@ -57,6 +57,7 @@ char TrackCopybookText(const DovExpr* node);
 bool UnreplacedWord(const DovExpr* node, VString& word);
 bool CopyNameAsFile(const DovExpr* node, VString& word);
 bool Word(const DovToken* t);
+int FileOf(const DovToken* word);
 
 // The blank of uninterpreted text (the tokens of a syntax error or of an
 // EXEC block, one TOKEN_STRING each) where a line ends anyway: at the start
@@ -380,9 +381,35 @@ std::string SentenceEndedByCopy(DovExpr* node, const char* text) {
     return out;
 }
 
+// Adds to `files` the source file of each word of `tokens` not in it yet
+// (a separator comma or semicolon aside, which COPY ... REPLACING may carry
+// over from the file of its statement).
+void WordFiles(const DovTokenList& tokens, std::vector<int>& files) {
+    for (const DovToken* t : tokens)
+        if (Word(t) && t->code != SEP_COMMA && t->code != SEP_SEMI && DovPosnGiven(t->Beg()) &&
+            std::find(files.begin(), files.end(), FileOf(t)) == files.end())
+            files.push_back(FileOf(t));
+}
+
+// ... of each word of `node`'s subtree (its own tokens, its slots' tokens
+// and its arguments').
+void WordFiles(const DovExpr* node, std::vector<int>& files) {
+    if (!node) return;
+    WordFiles(node->Tokens(), files);
+    for (int i = 0; i < node->NumArgs(); ++i) {
+        const DovArgSlot* slot = node->ArgSlots(i);
+        if (!slot) continue;
+        WordFiles(slot->tokens, files);
+        WordFiles(slot->arg, files);
+    }
+}
+
 // Printed through the templates into copybook files: the template of an
 // entry whose clauses may stand in any order and that holds a COPY
-// statement or a member's end among them, with the groups of those clauses
+// statement or a member's end among them (a COPY statement as a clause, or
+// clauses whose words come from two files or more: a member that began in
+// front of the entry and ends among them, `FD F1 BLOCK` in the member and
+// `CONTAINS 10 RECORDS RECORD CONTAINS 80` after it), with the groups of those clauses
 // in the order the text wrote them. A member that begins or ends between
 // two clauses then holds the same clauses when printed as when read
 // (`01 A PIC X VALUE 0 COPY M.` with M holding SIGN TRAILING: the template
@@ -397,7 +424,18 @@ std::string ClausesInTextOrder(DovExpr* node, const char* text) {
         const DovExpr* arg = DovArgOrNull(node, s);
         marker = arg && DovIsCopyMarker(arg->Oper());
     }
-    if (!marker) return {};
+    if (!marker) {
+        std::vector<int> files;
+        for (int s = fixed; s < node->NumArgs() && files.size() < 2; ++s) {
+            const DovArgSlot* slot = node->ArgSlots(s);
+            if (!slot) continue;
+            const DovExpr* arg = slot->arg;
+            if (!arg || arg->Oper() == NULL_NODE) continue;
+            WordFiles(slot->tokens, files);
+            WordFiles(arg, files);
+        }
+        if (files.size() < 2) return {};
+    }
     // The top-level groups of the template: "{$n...}", each with the index
     // of the argument it names first (-1: none).
     struct Group {
