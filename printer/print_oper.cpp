@@ -484,15 +484,18 @@ std::string ClausesInTextOrder(DovExpr* node, const char* text) {
         }
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
+        // The clauses part with break points: a COPY statement's own line
+        // end (a SELECT entry's) moved in front of them would end the
+        // line that the break points measure, so it breaks where it does
+        // not fit, as they do.
+        const bool breaks = std::memchr(text + groups[g].from, '|', groups[e - 1].to - groups[g].from) != nullptr;
         out.append(text + copied, groups[g].from - copied);
         for (std::size_t k = 0; k < keyed.size(); ++k) {
             const Group& grp = groups[keyed[k].second];
             changed = changed || keyed[k].second != g + k;
-            // A COPY statement among the clauses starts a line: the line
-            // breaks measure it without its period.
             const DovExpr* arg = DovArgOrNull(node, grp.arg);
-            if (arg && DovIsCopyMarker(arg->Oper()))
-                out += "{$" + std::to_string(grp.arg + 1) + "?\n$" + std::to_string(grp.arg + 1) + "}";
+            if (breaks && arg && DovIsCopyMarker(arg->Oper()))
+                out += "{$" + std::to_string(grp.arg + 1) + "?|$" + std::to_string(grp.arg + 1) + "}";
             else
                 out.append(text + grp.from, grp.to - grp.from);
         }
@@ -1717,7 +1720,7 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
             // comments in front of the statement come with its own text.
             if (rc == 0 && DovIsCopyMarker(op) && node->Parent() && node->Parent()->Oper() == EX_EXEC_TOKEN_LIST)
                 rc = node->print("\n", lengthPass, breakRequest, 0);
-            const std::string inTextOrder = rc != 0 || DovPrinting.copyDir.IsEmpty()
+            const std::string inTextOrder = rc != 0 || !DovPrinting.copybookFiles
                                                 ? std::string()
                                                 : ClausesInTextOrder(node, entry->text);
             const std::string noPeriod = rc != 0 || !entry ? std::string() : SentenceEndedByCopy(node, entry->text);
