@@ -33,6 +33,14 @@ int CondDdCopy(DovExpr* node) {
            ErrorEndsWithCopy(Arg(node, 16));
 }
 
+int CondUsageCut(DovExpr* node) {
+    const DovExpr* usage = Arg(node, 1);
+    if (!usage) return 0;
+    for (const DovToken* t : usage->Tokens())
+        if (t->code == TK_COPY || (t->code == SEP_COPY_EOF && !t->Beg().IsNull())) return 1;
+    return 0;
+}
+
 int CondValueRanges(DovExpr* node) {
     DovExpr* ranges = Arg(node, 1);
     return Is(ranges, EX_VALUE_RANGE_LIST) && ranges->NumArgs() > 1;

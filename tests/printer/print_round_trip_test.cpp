@@ -961,6 +961,33 @@ TEST(PrintRoundTrip, AMemberThatSplitsAClauseOrHeaderIsWrittenToItsOwnFile) {
                 "           DISPLAY \"A\".\n       P-2\n           COPY KTEXT REPLACING ==X== BY ==Y==.\n"
                 "           EXIT.\n",
          "       .\n", {}},
+        // The template's clause order is not the text's: the clauses print
+        // in the order of the text, so that the member keeps its words.
+        {"a file description whose member ends with BLOCK, in front of RECORD",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+         "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F1 ASSIGN TO \"F1\".\n"
+         "       DATA DIVISION.\n       FILE SECTION.\n           COPY KTEXT.\n           CONTAINS 10 RECORDS\n"
+         "           RECORD CONTAINS 80 CHARACTERS\n           LABEL RECORDS ARE STANDARD.\n"
+         "       01 R1 PIC X(80).\n" + proc,
+         "       FD F1\n           BLOCK\n", {"FD", "BLOCK"}},
+        {"a file description whose member ends inside RECORD, after BLOCK",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+         "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F1 ASSIGN TO \"F1\".\n"
+         "       DATA DIVISION.\n       FILE SECTION.\n           COPY KTEXT.\n           CONTAINS 80.\n"
+         "       01 R1 PIC X(80).\n" + proc,
+         "       FD F1 BLOCK CONTAINS 10 RECORDS\n           RECORD\n", {"FD", "BLOCK", "RECORD"}},
+        // The line breaks measure the clauses in the order they print: the
+        // clauses after the member's end stay inside the right margin.
+        {"the clauses after a member that holds a picture, up to the right margin",
+         head + "       01 B\n           COPY KTEXT.\n           COMP VALUE 12 SYNC.\n" + proc,
+         "           PIC 9(4)\n", {"9(4)"}},
+        // USAGE, which the template leaves out, stays where a member's
+        // boundary follows it.
+        {"an empty member between USAGE and the usage", head + "       01 N1 PIC 9 VALUE 1 USAGE\n"
+         "           COPY KTEXT.\n           DISPLAY.\n" + proc, "", {}},
+        {"the usage after the member that ends with USAGE",
+         head + "           COPY KTEXT.\n           COMP VALUE ZERO SIGN LEADING.\n" + proc,
+         "       01 D1 PIC S9(5) USAGE\n", {"D1", "USAGE"}},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {

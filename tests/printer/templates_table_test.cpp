@@ -17,10 +17,10 @@ using vemlo_test::PrintPass;
 DovExpr* S(const char* text) { return new DovCharString(text); }
 
 // The codes with a conditional entry.
-const std::set<int> kConditionalCodes = {21, 23, 31, 126, 209, 249, 314, 435, 437, 451, 500, 602, 638};
+const std::set<int> kConditionalCodes = {21, 23, 31, 126, 209, 249, 268, 314, 435, 437, 451, 500, 602, 638};
 
 TEST(TemplateTable, DefaultTableInvariants) {
-    ASSERT_EQ(default_table_size, 1409);
+    ASSERT_EQ(default_table_size, 1410);
     std::set<int> unconditional;
     int conditional = 0;
     for (int i = 0; i < default_table_size; ++i) {
@@ -45,7 +45,7 @@ TEST(TemplateTable, DefaultTableInvariants) {
             EXPECT_STREQ(e.text, DovOperTemplate(e.code));
         }
     }
-    EXPECT_EQ(conditional, 13);
+    EXPECT_EQ(conditional, 14);
     EXPECT_EQ(unconditional.size(), 1396u);
     for (int code = 1; code <= 1400; ++code)
         EXPECT_EQ(unconditional.count(code), code >= 1396 && code <= 1399 ? 0u : 1u) << code;
