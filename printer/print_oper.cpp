@@ -902,8 +902,11 @@ int FurtherOutLevel(int file) {
 // follows later in the tree, after the statement the copybook ends in).
 // Text of a file further out first ends the members between whose ends
 // stand in their text (a member nested in a member that opens a division,
-// both ending at the division's end).
-char ResumeIncludingFile(int file) {
+// both ending at the division's end). `word`, where given, is the first
+// word printed next: the including file's line, taken up after its COPY
+// statement, ends first where that word would pass the right margin (the
+// break before it was measured in the copybook's output).
+char ResumeIncludingFile(int file, const DovToken* word = nullptr) {
     DovPrintState& st = DovPrinting;
     if (const int outer = FurtherOutLevel(file); outer >= 0)
         while (st.currentLevel > outer + 2)
@@ -914,6 +917,9 @@ char ResumeIncludingFile(int file) {
     const bool lineStart = st.g_xpos == 0;
     if (char rc = DovCloseCopybookEarly()) return rc;
     if (lineStart && st.g_xpos > 0) PrintChar('\n', 0, 0);
+    if (word && st.g_xpos > 0 && word->Beg().Line() == word->End().Line() &&
+        st.g_xpos + 1 + static_cast<int>(word->End().Column() - word->Beg().Column()) >= st.rightMargin)
+        PrintChar('\n', 0, 0);
     // What follows is kept apart from the COPY statement's period.
     if (st.g_xpos > 0) DovResumeAfterCopybook = st.charCount;
     return 0;
@@ -1018,7 +1024,7 @@ char BeforeArgument(DovExpr* holder, int index) {
     if (char rc = OpenFoldedCopyAt(word)) return rc;
     if (!word) return 0;
     DovLeaveInlineMembers(FileOf(word), nullptr, nullptr);
-    return ResumeIncludingFile(FileOf(word));
+    return ResumeIncludingFile(FileOf(word), word);
 }
 
 // Whether the member of `copy` holds periods alone, the last words of
@@ -1111,7 +1117,7 @@ char TrackCopybookText(const DovExpr* node) {
         if (ResumesIncludingFile(file))
             if (const DovTokenList* list = StartList(node))
                 DovPrintCommentsAhead(*list, word, st.copyLevels[st.currentLevel - 1].srcFile);
-        if (char rc = ResumeIncludingFile(file)) return rc;
+        if (char rc = ResumeIncludingFile(file, word)) return rc;
         if (st.currentLevel < 2) return 0;
     }
     DovPrintCopyLevel& level = st.copyLevels[st.currentLevel - 1];

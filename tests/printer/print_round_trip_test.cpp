@@ -981,6 +981,10 @@ TEST(PrintRoundTrip, AMemberThatSplitsAClauseOrHeaderIsWrittenToItsOwnFile) {
         {"the clauses after a member that holds a picture, up to the right margin",
          head + "       01 B\n           COPY KTEXT.\n           COMP VALUE 12 SYNC.\n" + proc,
          "           PIC 9(4)\n", {"9(4)"}},
+        {"a value after the member that ends with VALUE, near the right margin",
+         head + "       01 G1.\n           05 D1 PIC S9(5) USAGE COMP-5\n           COPY KTEXT.\n"
+                "           ZERO SIGN LEADING.\n" + proc,
+         "           VALUE\n", {"VALUE"}},
         // USAGE, which the template leaves out, stays where a member's
         // boundary follows it.
         {"an empty member between USAGE and the usage", head + "       01 N1 PIC 9 VALUE 1 USAGE\n"
