@@ -349,6 +349,17 @@ TEST(TemplatePredicates, SelectTheConditionalText) {
     DovExprOper values(EX_COND_VALUE, new DovExprOper(EX_VALUE_RANGE_LIST, {S("1"), S("2")}));
     EXPECT_FALSE(CondValueRanges(&value));
     EXPECT_TRUE(CondValueRanges(&values));
+    // USAGE: a COPY statement or a member's end in front of the usage, not
+    // a line end of the parser's own (no position).
+    DovExprOper usage(DX_USAGE, new DovExprOper(DU_DISPLAY));
+    EXPECT_FALSE(CondUsageCut(&usage));
+    usage.Args(0)->Tokens().AddNewToken(SEP_COPY_EOF, DovNullPosn, "");
+    EXPECT_FALSE(CondUsageCut(&usage));
+    usage.Args(0)->Tokens().AddNewToken(SEP_COPY_EOF, DovTxtPosn(3, 1, 2), "");
+    EXPECT_TRUE(CondUsageCut(&usage));
+    DovExprOper copied(DX_USAGE, new DovExprOper(DU_COMP));
+    copied.Args(0)->Tokens().AddNewToken(TK_COPY, DovTxtPosn(2, 12, 1), "COPY");
+    EXPECT_TRUE(CondUsageCut(&copied));
     // A COPY at the end of an FD entry, or before the name or at the end of
     // a data entry.
     DovExprOper fd(DECL_FD_ENTRY);
