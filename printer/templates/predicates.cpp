@@ -34,11 +34,14 @@ int CondDdCopy(DovExpr* node) {
 }
 
 int CondUsageCut(DovExpr* node) {
+    auto cut = [](const DovTokenList& tokens) {
+        for (const DovToken* t : tokens)
+            if (t->code == TK_COPY || (t->code == SEP_COPY_EOF && !t->Beg().IsNull())) return true;
+        return false;
+    };
     const DovExpr* usage = Arg(node, 1);
-    if (!usage) return 0;
-    for (const DovToken* t : usage->Tokens())
-        if (t->code == TK_COPY || (t->code == SEP_COPY_EOF && !t->Beg().IsNull())) return 1;
-    return 0;
+    const DovArgSlot* slot = node && node->NumArgs() > 0 ? node->ArgSlots(0) : nullptr;
+    return (usage && cut(usage->Tokens())) || (slot && cut(slot->tokens));
 }
 
 int CondValueRanges(DovExpr* node) {

@@ -989,6 +989,8 @@ TEST(PrintRoundTrip, AMemberThatSplitsAClauseOrHeaderIsWrittenToItsOwnFile) {
         // boundary follows it.
         {"an empty member between USAGE and the usage", head + "       01 N1 PIC 9 VALUE 1 USAGE\n"
          "           COPY KTEXT.\n           DISPLAY.\n" + proc, "", {}},
+        {"a member of a comment between USAGE and IS", head + "       01 N1 PIC 99 USAGE\n"
+         "           COPY KTEXT.\n           IS DISPLAY.\n" + proc, "      * USAGE IS DISPLAY\n", {"USAGE IS DISPLAY"}},
         {"the usage after the member that ends with USAGE",
          head + "           COPY KTEXT.\n           COMP VALUE ZERO SIGN LEADING.\n" + proc,
          "       01 D1 PIC S9(5) USAGE\n", {"D1", "USAGE"}},

@@ -360,6 +360,9 @@ TEST(TemplatePredicates, SelectTheConditionalText) {
     DovExprOper copied(DX_USAGE, new DovExprOper(DU_COMP));
     copied.Args(0)->Tokens().AddNewToken(TK_COPY, DovTxtPosn(2, 12, 1), "COPY");
     EXPECT_TRUE(CondUsageCut(&copied));
+    DovExprOper copiedBeforeIs(DX_USAGE, new DovExprOper(DU_COMP));
+    copiedBeforeIs.ArgSlots(0)->tokens.AddNewToken(TK_COPY, DovTxtPosn(2, 12, 1), "COPY");
+    EXPECT_TRUE(CondUsageCut(&copiedBeforeIs));
     // A COPY at the end of an FD entry, or before the name or at the end of
     // a data entry.
     DovExprOper fd(DECL_FD_ENTRY);
