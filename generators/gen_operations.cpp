@@ -493,7 +493,7 @@ struct CondEntry {
 
 const char* const kPredicates[] = {"CondFdCopyAtEnd",  "CondDdCopy",    "CondElseIf",      "CondDiskDevice",
                                    "CondValueRanges",  "CondMoveSources", "CondCallMnemonic", "CondExecLines",
-                                   "CondNoName",       "CondEqualsAtEdge", "CondNoClauses"};
+                                   "CondNoName",       "CondEqualsAtEdge", "CondNoClauses",   "CondUsageCut"};
 
 // Reads CONDITIONAL.def: "CODE NAME PREDICATE "TEXT"" lines in increasing
 // code order, at most one per code, and its "%totals conditional=N" line.

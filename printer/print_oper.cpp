@@ -57,6 +57,7 @@ char TrackCopybookText(const DovExpr* node);
 bool UnreplacedWord(const DovExpr* node, VString& word);
 bool CopyNameAsFile(const DovExpr* node, VString& word);
 bool Word(const DovToken* t);
+int FileOf(const DovToken* word);
 
 // The blank of uninterpreted text (the tokens of a syntax error or of an
 // EXEC block, one TOKEN_STRING each) where a line ends anyway: at the start
@@ -380,9 +381,35 @@ std::string SentenceEndedByCopy(DovExpr* node, const char* text) {
     return out;
 }
 
+// Adds to `files` the source file of each word of `tokens` not in it yet
+// (a separator comma or semicolon aside, which COPY ... REPLACING may carry
+// over from the file of its statement).
+void WordFiles(const DovTokenList& tokens, std::vector<int>& files) {
+    for (const DovToken* t : tokens)
+        if (Word(t) && t->code != SEP_COMMA && t->code != SEP_SEMI && DovPosnGiven(t->Beg()) &&
+            std::find(files.begin(), files.end(), FileOf(t)) == files.end())
+            files.push_back(FileOf(t));
+}
+
+// ... of each word of `node`'s subtree (its own tokens, its slots' tokens
+// and its arguments').
+void WordFiles(const DovExpr* node, std::vector<int>& files) {
+    if (!node) return;
+    WordFiles(node->Tokens(), files);
+    for (int i = 0; i < node->NumArgs(); ++i) {
+        const DovArgSlot* slot = node->ArgSlots(i);
+        if (!slot) continue;
+        WordFiles(slot->tokens, files);
+        WordFiles(slot->arg, files);
+    }
+}
+
 // Printed through the templates into copybook files: the template of an
 // entry whose clauses may stand in any order and that holds a COPY
-// statement or a member's end among them, with the groups of those clauses
+// statement or a member's end among them (a COPY statement as a clause, or
+// clauses whose words come from two files or more: a member that began in
+// front of the entry and ends among them, `FD F1 BLOCK` in the member and
+// `CONTAINS 10 RECORDS RECORD CONTAINS 80` after it), with the groups of those clauses
 // in the order the text wrote them. A member that begins or ends between
 // two clauses then holds the same clauses when printed as when read
 // (`01 A PIC X VALUE 0 COPY M.` with M holding SIGN TRAILING: the template
@@ -397,7 +424,18 @@ std::string ClausesInTextOrder(DovExpr* node, const char* text) {
         const DovExpr* arg = DovArgOrNull(node, s);
         marker = arg && DovIsCopyMarker(arg->Oper());
     }
-    if (!marker) return {};
+    if (!marker) {
+        std::vector<int> files;
+        for (int s = fixed; s < node->NumArgs() && files.size() < 2; ++s) {
+            const DovArgSlot* slot = node->ArgSlots(s);
+            if (!slot) continue;
+            const DovExpr* arg = slot->arg;
+            if (!arg || arg->Oper() == NULL_NODE) continue;
+            WordFiles(slot->tokens, files);
+            WordFiles(arg, files);
+        }
+        if (files.size() < 2) return {};
+    }
     // The top-level groups of the template: "{$n...}", each with the index
     // of the argument it names first (-1: none).
     struct Group {
@@ -446,15 +484,18 @@ std::string ClausesInTextOrder(DovExpr* node, const char* text) {
         }
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
+        // The clauses part with break points: a COPY statement's own line
+        // end (a SELECT entry's) moved in front of them would end the
+        // line that the break points measure, so it breaks where it does
+        // not fit, as they do.
+        const bool breaks = std::memchr(text + groups[g].from, '|', groups[e - 1].to - groups[g].from) != nullptr;
         out.append(text + copied, groups[g].from - copied);
         for (std::size_t k = 0; k < keyed.size(); ++k) {
             const Group& grp = groups[keyed[k].second];
             changed = changed || keyed[k].second != g + k;
-            // A COPY statement among the clauses starts a line: the line
-            // breaks measure it without its period.
             const DovExpr* arg = DovArgOrNull(node, grp.arg);
-            if (arg && DovIsCopyMarker(arg->Oper()))
-                out += "{$" + std::to_string(grp.arg + 1) + "?\n$" + std::to_string(grp.arg + 1) + "}";
+            if (breaks && arg && DovIsCopyMarker(arg->Oper()))
+                out += "{$" + std::to_string(grp.arg + 1) + "?|$" + std::to_string(grp.arg + 1) + "}";
             else
                 out.append(text + grp.from, grp.to - grp.from);
         }
@@ -877,8 +918,11 @@ int FurtherOutLevel(int file) {
 // follows later in the tree, after the statement the copybook ends in).
 // Text of a file further out first ends the members between whose ends
 // stand in their text (a member nested in a member that opens a division,
-// both ending at the division's end).
-char ResumeIncludingFile(int file) {
+// both ending at the division's end). `word`, where given, is the first
+// word printed next: the including file's line, taken up after its COPY
+// statement, ends first where that word would pass the right margin (the
+// break before it was measured in the copybook's output).
+char ResumeIncludingFile(int file, const DovToken* word = nullptr) {
     DovPrintState& st = DovPrinting;
     if (const int outer = FurtherOutLevel(file); outer >= 0)
         while (st.currentLevel > outer + 2)
@@ -889,6 +933,9 @@ char ResumeIncludingFile(int file) {
     const bool lineStart = st.g_xpos == 0;
     if (char rc = DovCloseCopybookEarly()) return rc;
     if (lineStart && st.g_xpos > 0) PrintChar('\n', 0, 0);
+    if (word && st.g_xpos > 0 && word->Beg().Line() == word->End().Line() &&
+        st.g_xpos + 1 + static_cast<int>(word->End().Column() - word->Beg().Column()) >= st.rightMargin)
+        PrintChar('\n', 0, 0);
     // What follows is kept apart from the COPY statement's period.
     if (st.g_xpos > 0) DovResumeAfterCopybook = st.charCount;
     return 0;
@@ -993,7 +1040,7 @@ char BeforeArgument(DovExpr* holder, int index) {
     if (char rc = OpenFoldedCopyAt(word)) return rc;
     if (!word) return 0;
     DovLeaveInlineMembers(FileOf(word), nullptr, nullptr);
-    return ResumeIncludingFile(FileOf(word));
+    return ResumeIncludingFile(FileOf(word), word);
 }
 
 // Whether the member of `copy` holds periods alone, the last words of
@@ -1086,7 +1133,7 @@ char TrackCopybookText(const DovExpr* node) {
         if (ResumesIncludingFile(file))
             if (const DovTokenList* list = StartList(node))
                 DovPrintCommentsAhead(*list, word, st.copyLevels[st.currentLevel - 1].srcFile);
-        if (char rc = ResumeIncludingFile(file)) return rc;
+        if (char rc = ResumeIncludingFile(file, word)) return rc;
         if (st.currentLevel < 2) return 0;
     }
     DovPrintCopyLevel& level = st.copyLevels[st.currentLevel - 1];
@@ -1695,7 +1742,7 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
             // comments in front of the statement come with its own text.
             if (rc == 0 && DovIsCopyMarker(op) && node->Parent() && node->Parent()->Oper() == EX_EXEC_TOKEN_LIST)
                 rc = node->print("\n", lengthPass, breakRequest, 0);
-            const std::string inTextOrder = rc != 0 || DovPrinting.copyDir.IsEmpty()
+            const std::string inTextOrder = rc != 0 || !DovPrinting.copybookFiles
                                                 ? std::string()
                                                 : ClausesInTextOrder(node, entry->text);
             const std::string noPeriod = rc != 0 || !entry ? std::string() : SentenceEndedByCopy(node, entry->text);

@@ -73,6 +73,7 @@ void CloseCopyLevels() {
 }
 
 void EndPass() {
+    DovPrinting.copybookFiles = false;
     DovPrinting.foldedCopies.clear();
     DovPrinting.beginsAhead.clear();
     DovPrinting.markersPrinted.clear();
@@ -85,12 +86,13 @@ void EndPass() {
     DovEndPrintPass();
 }
 
-char LengthPass(DovExpr* root) {
+char LengthPass(DovExpr* root, bool copybookFiles) {
     DovPrintState& st = DovPrinting;
     Prepare(0, 0, 0);
     st.ForgetMembers();
     st.FreeSourceReaders();
     st.copyDir = VString();
+    st.copybookFiles = copybookFiles;
     st.currentLevel = 0;
     return DovPrettyPrintNode(root, 1, 0);
 }
@@ -218,7 +220,7 @@ int DovPrettyPrinterImpl::MainPass(std::ostream& out, DovExpr* root, DovTokenLis
     }
     if (rc == 0 && root) {
         if (gen_posn) WalkTheTree(root, nullptr, ClearGenPosn);
-        rc = LengthPass(root);
+        rc = LengthPass(root, !gen_copy_dir.IsEmpty());
         if (rc == 0) {
             if (debug_flags & DOV_PDBG_TREE_LENGTHS) DumpTree("\n\n###PrettyPrint: after computing lengths:\n", root);
             if (debug_flags & DOV_PDBG_CHARS) std::cout << "\n\n###PrettyPrinting:\n";
@@ -277,6 +279,7 @@ int DovPrettyPrinterImpl::FragmentPrint(std::ostream& out, DovExpr* node, DovTok
     Prepare(startCol, startLevel, 1);
     st.FreeSourceReaders();
     st.copyDir = VString();
+    st.copybookFiles = false;
     st.currentLevel = 0;
     char rc = DovPrettyPrintNode(node, 1, 0);
     if (rc == 0) {

@@ -162,6 +162,9 @@ struct DovPrintState {
     DovSrcFile* readers = nullptr;
     DovSrcFile* currentReader = nullptr;      // the reader on the source line being copied
     VString copyDir;                          // directory for copybook files of the pass
+    // The print pass writes copybooks to files of their own (set for its
+    // length pass as well, whose measures must follow the same templates).
+    bool copybookFiles = false;
     DovPrintCopyLevel copyLevels[kDovPrintCopyLevels];
     int currentLevel = 0;                     // 1 = main output; 0 = measuring only
     VString closedEarly;                      // a copybook closed before its end node, by name

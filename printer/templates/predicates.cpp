@@ -33,6 +33,17 @@ int CondDdCopy(DovExpr* node) {
            ErrorEndsWithCopy(Arg(node, 16));
 }
 
+int CondUsageCut(DovExpr* node) {
+    auto cut = [](const DovTokenList& tokens) {
+        for (const DovToken* t : tokens)
+            if (t->code == TK_COPY || (t->code == SEP_COPY_EOF && !t->Beg().IsNull())) return true;
+        return false;
+    };
+    const DovExpr* usage = Arg(node, 1);
+    const DovArgSlot* slot = node && node->NumArgs() > 0 ? node->ArgSlots(0) : nullptr;
+    return (usage && cut(usage->Tokens())) || (slot && cut(slot->tokens));
+}
+
 int CondValueRanges(DovExpr* node) {
     DovExpr* ranges = Arg(node, 1);
     return Is(ranges, EX_VALUE_RANGE_LIST) && ranges->NumArgs() > 1;

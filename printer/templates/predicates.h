@@ -11,6 +11,11 @@ int CondFdCopyAtEnd(DovExpr* node);
 // DECL_DD_ENTRY: argument 16, or else argument 2, is an uninlined COPY, or
 // argument 16 is a syntax error whose words end with one.
 int CondDdCopy(DovExpr* node);
+// DX_USAGE: a COPY statement or the end of a member stands among the words
+// of the clause (in its slot's tokens or the usage's leading ones): the
+// USAGE word, which the template leaves out, keeps the member where the
+// text had it.
+int CondUsageCut(DovExpr* node);
 // EX_COND_VALUE: argument 1 is a value-range list of more than one range.
 int CondValueRanges(DovExpr* node);
 // SECTION_PROC, PARA_PROC: the name is absent or a NULL_NODE.

@@ -961,6 +961,39 @@ TEST(PrintRoundTrip, AMemberThatSplitsAClauseOrHeaderIsWrittenToItsOwnFile) {
                 "           DISPLAY \"A\".\n       P-2\n           COPY KTEXT REPLACING ==X== BY ==Y==.\n"
                 "           EXIT.\n",
          "       .\n", {}},
+        // The template's clause order is not the text's: the clauses print
+        // in the order of the text, so that the member keeps its words.
+        {"a file description whose member ends with BLOCK, in front of RECORD",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+         "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F1 ASSIGN TO \"F1\".\n"
+         "       DATA DIVISION.\n       FILE SECTION.\n           COPY KTEXT.\n           CONTAINS 10 RECORDS\n"
+         "           RECORD CONTAINS 80 CHARACTERS\n           LABEL RECORDS ARE STANDARD.\n"
+         "       01 R1 PIC X(80).\n" + proc,
+         "       FD F1\n           BLOCK\n", {"FD", "BLOCK"}},
+        {"a file description whose member ends inside RECORD, after BLOCK",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+         "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F1 ASSIGN TO \"F1\".\n"
+         "       DATA DIVISION.\n       FILE SECTION.\n           COPY KTEXT.\n           CONTAINS 80.\n"
+         "       01 R1 PIC X(80).\n" + proc,
+         "       FD F1 BLOCK CONTAINS 10 RECORDS\n           RECORD\n", {"FD", "BLOCK", "RECORD"}},
+        // The line breaks measure the clauses in the order they print: the
+        // clauses after the member's end stay inside the right margin.
+        {"the clauses after a member that holds a picture, up to the right margin",
+         head + "       01 B\n           COPY KTEXT.\n           COMP VALUE 12 SYNC.\n" + proc,
+         "           PIC 9(4)\n", {"9(4)"}},
+        {"a value after the member that ends with VALUE, near the right margin",
+         head + "       01 G1.\n           05 D1 PIC S9(5) USAGE COMP-5\n           COPY KTEXT.\n"
+                "           ZERO SIGN LEADING.\n" + proc,
+         "           VALUE\n", {"VALUE"}},
+        // USAGE, which the template leaves out, stays where a member's
+        // boundary follows it.
+        {"an empty member between USAGE and the usage", head + "       01 N1 PIC 9 VALUE 1 USAGE\n"
+         "           COPY KTEXT.\n           DISPLAY.\n" + proc, "", {}},
+        {"a member of a comment between USAGE and IS", head + "       01 N1 PIC 99 USAGE\n"
+         "           COPY KTEXT.\n           IS DISPLAY.\n" + proc, "      * USAGE IS DISPLAY\n", {"USAGE IS DISPLAY"}},
+        {"the usage after the member that ends with USAGE",
+         head + "           COPY KTEXT.\n           COMP VALUE ZERO SIGN LEADING.\n" + proc,
+         "       01 D1 PIC S9(5) USAGE\n", {"D1", "USAGE"}},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {

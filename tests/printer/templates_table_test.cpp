@@ -17,10 +17,10 @@ using vemlo_test::PrintPass;
 DovExpr* S(const char* text) { return new DovCharString(text); }
 
 // The codes with a conditional entry.
-const std::set<int> kConditionalCodes = {21, 23, 31, 126, 209, 249, 314, 435, 437, 451, 500, 602, 638};
+const std::set<int> kConditionalCodes = {21, 23, 31, 126, 209, 249, 268, 314, 435, 437, 451, 500, 602, 638};
 
 TEST(TemplateTable, DefaultTableInvariants) {
-    ASSERT_EQ(default_table_size, 1409);
+    ASSERT_EQ(default_table_size, 1410);
     std::set<int> unconditional;
     int conditional = 0;
     for (int i = 0; i < default_table_size; ++i) {
@@ -45,7 +45,7 @@ TEST(TemplateTable, DefaultTableInvariants) {
             EXPECT_STREQ(e.text, DovOperTemplate(e.code));
         }
     }
-    EXPECT_EQ(conditional, 13);
+    EXPECT_EQ(conditional, 14);
     EXPECT_EQ(unconditional.size(), 1396u);
     for (int code = 1; code <= 1400; ++code)
         EXPECT_EQ(unconditional.count(code), code >= 1396 && code <= 1399 ? 0u : 1u) << code;
@@ -349,6 +349,20 @@ TEST(TemplatePredicates, SelectTheConditionalText) {
     DovExprOper values(EX_COND_VALUE, new DovExprOper(EX_VALUE_RANGE_LIST, {S("1"), S("2")}));
     EXPECT_FALSE(CondValueRanges(&value));
     EXPECT_TRUE(CondValueRanges(&values));
+    // USAGE: a COPY statement or a member's end in front of the usage, not
+    // a line end of the parser's own (no position).
+    DovExprOper usage(DX_USAGE, new DovExprOper(DU_DISPLAY));
+    EXPECT_FALSE(CondUsageCut(&usage));
+    usage.Args(0)->Tokens().AddNewToken(SEP_COPY_EOF, DovNullPosn, "");
+    EXPECT_FALSE(CondUsageCut(&usage));
+    usage.Args(0)->Tokens().AddNewToken(SEP_COPY_EOF, DovTxtPosn(3, 1, 2), "");
+    EXPECT_TRUE(CondUsageCut(&usage));
+    DovExprOper copied(DX_USAGE, new DovExprOper(DU_COMP));
+    copied.Args(0)->Tokens().AddNewToken(TK_COPY, DovTxtPosn(2, 12, 1), "COPY");
+    EXPECT_TRUE(CondUsageCut(&copied));
+    DovExprOper copiedBeforeIs(DX_USAGE, new DovExprOper(DU_COMP));
+    copiedBeforeIs.ArgSlots(0)->tokens.AddNewToken(TK_COPY, DovTxtPosn(2, 12, 1), "COPY");
+    EXPECT_TRUE(CondUsageCut(&copiedBeforeIs));
     // A COPY at the end of an FD entry, or before the name or at the end of
     // a data entry.
     DovExprOper fd(DECL_FD_ENTRY);
