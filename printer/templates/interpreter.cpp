@@ -68,6 +68,18 @@ char DovPrintAttachedComments(DovTokenList& tokens, int* ended) {
     return 0;
 }
 
+// Whether the template writes word `text` for a token whose text is
+// `source` (PIC for PICTURE, COMP for COMPUTATIONAL).
+bool DovTemplateWordFor(const char* word, const VString& source) {
+    const std::string text(word ? word : "");
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(source.Len()));
+    if (n == 0 || (n < 3 && text.size() != static_cast<std::size_t>(source.Len()))) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(source.CStr()[i])))
+            return false;
+    return true;
+}
+
 namespace {
 
 bool Present(const DovExpr* e) { return e && e->Oper() != NULL_NODE; }
@@ -159,6 +171,7 @@ private:
     }
     char Tokens(DovTokenList& tokens, int* ended);
     char EndsAfterArgument(int index);
+    char TextAfter(const DovTokenList& tokens, const DovToken* word);
     char PrintHeldEnds();
     char PrintArg(int index) {
         DovExpr* arg = Arg(index);
@@ -252,6 +265,8 @@ private:
     const TemplateReader* segmentAt_ = nullptr;
     const char* tailFrom_ = nullptr;
     const char* tailTo_ = nullptr;
+    // The template's place right after the argument being printed.
+    const TemplateReader* argAt_ = nullptr;
     char TemplateChar(char c);
     char WordWritten();
     std::int64_t commentsEnd_ = -1;  // the character count where left-over comments ended their line
@@ -327,17 +342,6 @@ std::vector<std::string> SegmentWords(TemplateReader reader) {
     return words;
 }
 
-// Whether the template writes word `text` for a token whose text is
-// `source` (PIC for PICTURE, COMP for COMPUTATIONAL).
-bool SameWord(const std::string& text, const VString& source) {
-    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(source.Len()));
-    if (n == 0 || (n < 3 && text.size() != static_cast<std::size_t>(source.Len()))) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(source.CStr()[i])))
-            return false;
-    return true;
-}
-
 // Moves the tokens of `tokens` in front of `stop` (and `stop` itself when
 // `through`) to the end of `head`, for printing apart from the rest.
 void TakeFront(DovTokenList& tokens, const DovToken* stop, bool through, DovTokenList& head) {
@@ -372,7 +376,7 @@ char TemplateRun::Tokens(DovTokenList& tokens, int* ended) {
     for (std::size_t w = words.size(); end && w-- > 0 && upTo == 0;) {
         const VString text = DovTokenText(*words[w]);
         for (std::size_t k = 0; k < segment.size() && upTo == 0; ++k)
-            if (SameWord(segment[k], text)) upTo = static_cast<int>(k) + 1;
+            if (DovTemplateWordFor(segment[k].c_str(), text)) upTo = static_cast<int>(k) + 1;
     }
     if (!end || upTo == 0) return DovPrintAttachedTokens(tokens, ended);
     DovTokenList head;
@@ -431,14 +435,23 @@ char TemplateRun::EndsAfterArgument(int index) {
         }
         last = t;
     }
-    if (!last || st.currentLevel < 2) return word && DovTextAfterArgument ? DovTextAfterArgument(tokens, word) : 0;
+    if (!last || st.currentLevel < 2) return TextAfter(tokens, word);
     DovTokenList head;
     TakeFront(tokens, last, true, head);
     int ended = 0;
     const char rc = DovPrintAttachedTokens(head, &ended);
     tokens.PrependList(head);
     if (rc) return rc;
-    return word && DovTextAfterArgument ? DovTextAfterArgument(tokens, word) : 0;
+    return TextAfter(tokens, word);
+}
+
+// The text after an argument, `tokens`, whose first word is `word`, with the
+// first word of the template's own text that follows the argument.
+char TemplateRun::TextAfter(const DovTokenList& tokens, const DovToken* word) {
+    if (!word || !DovTextAfterArgument) return 0;
+    std::vector<std::string> segment;
+    if (argAt_) segment = SegmentWords(*argAt_);
+    return DovTextAfterArgument(tokens, word, segment.empty() ? "" : segment.front().c_str());
 }
 
 char TemplateRun::PrintHeldEnds() {
@@ -759,7 +772,10 @@ char TemplateRun::Run(const char* tmpl) {
                     if (DovArgSlot* slot = Slot(index))
                         if (char rc = Tokens(slot->tokens, nullptr)) return rc;
                 }
-                if (char rc = PrintArg(index)) return rc;
+                argAt_ = &reader;
+                const char rc = PrintArg(index);
+                argAt_ = nullptr;
+                if (rc) return rc;
                 break;
             }
             case TemplateItem::kColumn:

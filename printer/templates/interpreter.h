@@ -11,6 +11,7 @@
 class DovExpr;
 class DovToken;
 class DovTokenList;
+class VString;
 
 // Reads the argument number after the '$' at `*cursor`: 0 with the zero-based
 // slot index in `*index` and the cursor on the last digit; ',' with
@@ -40,13 +41,17 @@ extern DovBeforeArgumentFn DovBeforePrintArgument;
 using DovAfterArgumentsFn = char (*)(DovExpr* holder);
 extern DovAfterArgumentsFn DovAfterPrintArguments;
 // Run in the print pass after a template printed an argument, with the
-// token list that follows it and its first word (null: nothing to do): the COPY
-// statement or the member that word begins is opened before the template
-// writes the words that follow the argument; a nonzero result stops the
-// print.
-using DovTextAfterArgumentFn = char (*)(const DovTokenList& tokens, const DovToken* word);
+// token list that follows it, its first word and the first word the
+// template writes of its own before it prints that list ("" for none)
+// (null: nothing to do): the COPY statement or the member that word begins
+// is opened before the template writes the words that follow the argument;
+// a nonzero result stops the print.
+using DovTextAfterArgumentFn = char (*)(const DovTokenList& tokens, const DovToken* word, const char* next);
 extern DovTextAfterArgumentFn DovTextAfterArgument;
 char DovTemplatePrintNode(DovExpr* node, int lengthPass, int breakRequest);
+// Whether the template writes word `word` for a token whose text is
+// `source` (PIC for PICTURE, COMP for COMPUTATIONAL).
+bool DovTemplateWordFor(const char* word, const VString& source);
 
 // How the interpreter prints the tokens attached to a slot or a node (the
 // comments and the like in front of them), with the from-source flag 0;
