@@ -815,16 +815,19 @@ char OpenFoldedCopy(const DovToken* word) {
 // read as text, when it is that member's first word or the COPY word of
 // the statement (the node's own text then comes from the member: a division
 // header in its token list behind the statement); `word` then stands for
-// the member's text, not for the including file's. 0 or a result
-// character.
+// the member's text, not for the including file's; and where that member
+// begins with a COPY statement read as text in turn, for the text of that
+// statement's member (a nested member that begins with a paragraph's
+// period). 0 or a result character.
 char OpenFoldedCopyAt(const DovToken*& word) {
     const std::vector<DovFoldedCopy>& folded = DovPrinting.foldedCopies;
     if (folded.empty() || !word) return 0;
-    for (const DovFoldedCopy& c : folded)
-        if (c.copyWord == word) {
-            word = c.firstWord;
-            return OpenFoldedCopy(word);
-        }
+    for (std::size_t steps = 0; steps < folded.size(); ++steps) {
+        const auto it = std::find_if(folded.begin(), folded.end(),
+                                     [word](const DovFoldedCopy& c) { return c.copyWord == word; });
+        if (it == folded.end()) break;
+        word = it->firstWord;
+    }
     return OpenFoldedCopy(word);
 }
 
@@ -982,24 +985,29 @@ char BeforeArgument(DovExpr* holder, int index) {
 
 // Printed through the templates into copybook files: `word`, the first
 // word of `tokens`, the text after an argument, which the template may
-// write before it prints the list (a paragraph's period, `next` the first
-// word it writes). A COPY statement read as text that it is, or begins the
-// member of, opens here when the list holds the member's whole text (its
-// words and its end), or when the template's word stands for the member's
-// first word, which must go into the member's file: a paragraph's period
-// that the member begins with, whatever follows it there. The member's
-// comments in front of that word come first, where the source has them.
-char TextAfterArgument(const DovTokenList& tokens, const DovToken* word, const char* next) {
+// write before it prints the list (a paragraph's period). A COPY statement
+// read as text that it is, or begins the member of, opens here when the
+// list holds the member's whole text (its words and its end), or when the
+// template writes next, of its own, the member's first word (`owned` 1),
+// which must go into the member's file: a paragraph's period that the
+// member begins with, whatever follows it there. The member's comments in
+// front of that word then come first, where the source has them; until a
+// member whose first word the template writes later opens (`owned` 2),
+// they wait for it.
+char TextAfterArgument(const DovTokenList& tokens, const DovToken* word, int owned) {
     if (Settings().gen_src || DovPrinting.copyDir.IsEmpty()) return 0;
     for (const DovFoldedCopy& c : DovPrinting.foldedCopies) {
         if (c.opened || (c.copyWord != word && c.firstWord != word)) continue;
+        if (owned == 2) {
+            DovHoldCommentsAhead(tokens, c.firstWord, c.file);
+            return 0;
+        }
         if (c.wordless && c.copyWord == word) return DovOpenWordlessCopy(*word);
         bool whole = false;
         for (const DovToken* t : tokens) whole = whole || t == c.endWord;
-        const bool written = c.firstWord && DovTemplateWordFor(next, DovTokenText(*c.firstWord));
-        if (!whole && !written) return 0;
+        if (!whole && !owned) return 0;
         if (char rc = OpenFoldedCopyAt(word)) return rc;
-        if (written && c.opened) DovPrintCommentsAhead(tokens, c.firstWord, c.file);
+        if (owned && c.opened) DovPrintCommentsAhead(tokens, c.firstWord, c.file);
         return 0;
     }
     return 0;
@@ -1056,17 +1064,22 @@ const DovTokenList* ListWithEndAhead(const DovExpr* node, const DovToken* end) {
 // Printed through the templates: the member read as text being written
 // ends in front of the text of `node` (ListWithEndAhead), which goes on in
 // the including file: the member's last comments, in front of its end, end
-// its file, and its output closes before the node prints its keywords.
+// its file, and its output closes before the node prints its keywords;
+// and so for each member around it that ends there too.
 char EndMemberAhead(const DovExpr* node) {
     const DovPrintState& st = DovPrinting;
-    if (st.currentLevel < 2 || st.currentLevel > kDovPrintCopyLevels) return 0;
-    const DovPrintCopyLevel& level = st.copyLevels[st.currentLevel - 1];
-    if (!level.endInText || !level.endToken) return 0;
-    const DovToken* end = level.endToken;
-    const DovTokenList* list = ListWithEndAhead(node, end);
-    if (!list) return 0;
-    DovPrintCommentsAhead(*list, end, level.srcFile);
-    return DovEndMemberReadAsText(*end);
+    while (st.currentLevel >= 2 && st.currentLevel <= kDovPrintCopyLevels) {
+        const int open = st.currentLevel;
+        const DovPrintCopyLevel& level = st.copyLevels[open - 1];
+        if (!level.endInText || !level.endToken) return 0;
+        const DovToken* end = level.endToken;
+        const DovTokenList* list = ListWithEndAhead(node, end);
+        if (!list) return 0;
+        DovPrintCommentsAhead(*list, end, level.srcFile);
+        if (char rc = DovEndMemberReadAsText(*end)) return rc;
+        if (st.currentLevel == open) return 0;
+    }
+    return 0;
 }
 
 // What the templates' print of each node tells about the copybooks: the
