@@ -15,6 +15,12 @@ namespace {
 
 bool Between(int code) { return DovIsBlankRun(code) || DovIsComment(code); }
 
+// A member's end token: among the text, or made an item of a syntax
+// error's text, where it keeps its place and spells nothing.
+bool EndToken(const DovToken* t) {
+    return t->code == SEP_COPY_EOF || (t->code == PRESERVED_STRING && t->image.IsEmpty() && DovPosnGiven(t->Beg()));
+}
+
 int FileOf(const DovToken* t) { return static_cast<int>(t->Beg().FileIndex()); }
 
 VString ImageOf(DovExpr* node, int slot) {
@@ -195,7 +201,7 @@ struct Finder {
                     lead = t;
                 continue;
             }
-            if (t->code == SEP_COPY_EOF) {
+            if (EndToken(t)) {
                 // The end of a member read as text. A member that holds
                 // no word (comments or blank lines only, or nothing) ends
                 // right after its statement: its text is its comments.

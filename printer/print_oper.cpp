@@ -872,16 +872,19 @@ char OpenFoldedCopy(const DovToken* word) {
 // read as text, when it is that member's first word or the COPY word of
 // the statement (the node's own text then comes from the member: a division
 // header in its token list behind the statement); `word` then stands for
-// the member's text, not for the including file's. 0 or a result
-// character.
+// the member's text, not for the including file's; and where that member
+// begins with a COPY statement read as text in turn, for the text of that
+// statement's member (a nested member that begins with a paragraph's
+// period). 0 or a result character.
 char OpenFoldedCopyAt(const DovToken*& word) {
     const std::vector<DovFoldedCopy>& folded = DovPrinting.foldedCopies;
     if (folded.empty() || !word) return 0;
-    for (const DovFoldedCopy& c : folded)
-        if (c.copyWord == word) {
-            word = c.firstWord;
-            return OpenFoldedCopy(word);
-        }
+    for (std::size_t steps = 0; steps < folded.size(); ++steps) {
+        const auto it = std::find_if(folded.begin(), folded.end(),
+                                     [word](const DovFoldedCopy& c) { return c.copyWord == word; });
+        if (it == folded.end()) break;
+        word = it->firstWord;
+    }
     return OpenFoldedCopy(word);
 }
 
@@ -1043,38 +1046,32 @@ char BeforeArgument(DovExpr* holder, int index) {
     return ResumeIncludingFile(FileOf(word), word);
 }
 
-// Whether the member of `copy` holds periods alone, the last words of
-// `tokens`, with its end behind them (on the last one's line or at the
-// start of the next) in a later list: the template's own period after the
-// argument (a paragraph's) stands for them, so it goes into the member's
-// file. A member whose words go on after a period is left to the lists
-// that hold them.
-bool MemberOfPeriods(const DovTokenList& tokens, const DovFoldedCopy& copy) {
-    if (!copy.endWord || !DovPosnGiven(copy.endWord->Beg())) return false;
-    const DovToken* period = nullptr;
-    for (const DovToken* t : tokens) {
-        if (t == copy.firstWord) period = t;
-        if (period && Word(t) && (t->code != SEP_DOT || FileOf(t) != FileOf(copy.firstWord))) return false;
-        if (period && Word(t)) period = t;
-    }
-    if (!period || FileOf(copy.endWord) != FileOf(period)) return false;
-    const DovTxtPosn end = copy.endWord->Beg();
-    return end.Line() == period->End().Line() || (end.Line() == period->End().Line() + 1 && end.Column() <= 1);
-}
-
 // Printed through the templates into copybook files: `word`, the first
 // word of `tokens`, the text after an argument, which the template may
 // write before it prints the list (a paragraph's period). A COPY statement
 // read as text that it is, or begins the member of, opens here when the
-// list holds the member's whole text: its words and its end.
-char TextAfterArgument(const DovTokenList& tokens, const DovToken* word) {
+// list holds the member's whole text (its words and its end), or when the
+// template writes next, of its own, the member's first word (`owned` 1),
+// which must go into the member's file: a paragraph's period that the
+// member begins with, whatever follows it there. The member's comments in
+// front of that word then come first, where the source has them; until a
+// member whose first word the template writes later opens (`owned` 2),
+// they wait for it.
+char TextAfterArgument(const DovTokenList& tokens, const DovToken* word, int owned) {
     if (Settings().gen_src || DovPrinting.copyDir.IsEmpty()) return 0;
     for (const DovFoldedCopy& c : DovPrinting.foldedCopies) {
         if (c.opened || (c.copyWord != word && c.firstWord != word)) continue;
+        if (owned == 2) {
+            DovHoldCommentsAhead(tokens, c.firstWord, c.file);
+            return 0;
+        }
         if (c.wordless && c.copyWord == word) return DovOpenWordlessCopy(*word);
         bool whole = false;
         for (const DovToken* t : tokens) whole = whole || t == c.endWord;
-        return whole || MemberOfPeriods(tokens, c) ? OpenFoldedCopyAt(word) : 0;
+        if (!whole && !owned) return 0;
+        if (char rc = OpenFoldedCopyAt(word)) return rc;
+        if (owned && c.opened) DovPrintCommentsAhead(tokens, c.firstWord, c.file);
+        return 0;
     }
     return 0;
 }
@@ -1095,6 +1092,55 @@ char AfterArguments(DovExpr* holder) {
         } else if (end && Word(t) && DovPosnGiven(t->Beg()) && ResumesIncludingFile(FileOf(t))) {
             return DovEndMemberReadAsText(*end);
         }
+    }
+    return 0;
+}
+
+// The token list of `node` that holds `end`, the end of the member being
+// written, in front of every word of the node's text: no word stands ahead
+// of it in slot order, in the node's lists or its arguments' text. The
+// grammar may hand a statement's keywords to a later slot (STOP RUN), so
+// the node's text need not begin where its first slot does. Null when the
+// end is not the node's, or words of the node come before it.
+const DovTokenList* ListWithEndAhead(const DovExpr* node, const DovToken* end) {
+    auto scan = [end](const DovTokenList& tokens, bool& word) {
+        for (const DovToken* t : tokens) {
+            if (t == end) return true;
+            if (Word(t)) {
+                word = true;
+                return false;
+            }
+        }
+        return false;
+    };
+    bool word = false;
+    for (int i = 0; i < node->NumArgs() && !word; ++i) {
+        const DovArgSlot* slot = node->ArgSlots(i);
+        if (!slot) continue;
+        if (scan(slot->tokens, word)) return &slot->tokens;
+        if (!word && slot->arg && FirstWordWithin(slot->arg)) return nullptr;
+    }
+    if (!word && scan(node->Tokens(), word)) return &node->Tokens();
+    return nullptr;
+}
+
+// Printed through the templates: the member read as text being written
+// ends in front of the text of `node` (ListWithEndAhead), which goes on in
+// the including file: the member's last comments, in front of its end, end
+// its file, and its output closes before the node prints its keywords;
+// and so for each member around it that ends there too.
+char EndMemberAhead(const DovExpr* node) {
+    const DovPrintState& st = DovPrinting;
+    while (st.currentLevel >= 2 && st.currentLevel <= kDovPrintCopyLevels) {
+        const int open = st.currentLevel;
+        const DovPrintCopyLevel& level = st.copyLevels[open - 1];
+        if (!level.endInText || !level.endToken) return 0;
+        const DovToken* end = level.endToken;
+        const DovTokenList* list = ListWithEndAhead(node, end);
+        if (!list) return 0;
+        DovPrintCommentsAhead(*list, end, level.srcFile);
+        if (char rc = DovEndMemberReadAsText(*end)) return rc;
+        if (st.currentLevel == open) return 0;
     }
     return 0;
 }
@@ -1127,6 +1173,9 @@ char TrackCopybookText(const DovExpr* node) {
     if (st.currentLevel < 2 || st.currentLevel > kDovPrintCopyLevels) return 0;
     // A copybook that ends inside a statement: the first node whose text
     // starts in the including file goes on there.
+    if (!copyNode)
+        if (char rc = EndMemberAhead(node)) return rc;
+    if (st.currentLevel < 2) return 0;
     if (!copyNode) {
         // The copybook's last comments, which stand in front of the word
         // (with the member's end), are the copybook's.

@@ -433,15 +433,36 @@ char DovEndInnerMembersReadAsText(DovExpr* node, int level) {
     return PrintTextUpTo(tokens, last);
 }
 
-void DovPrintCommentsAhead(const DovTokenList& tokens, const DovToken* upTo, int file) {
-    int ended = 0;
+namespace {
+
+// The comments of `tokens` in front of `upTo` that stand in source file
+// `file`, each to `what`.
+template <typename Fn>
+void ForCommentsAhead(const DovTokenList& tokens, const DovToken* upTo, int file, Fn what) {
     for (const DovToken* t : tokens) {
         if (t == upTo) break;
         if ((t->code != CM_COMMENT && t->code != CM_PERSISTENT) || !DovPosnGiven(t->Beg()) ||
             static_cast<int>(t->Beg().FileIndex()) != file)
             continue;
-        if (CommentLine(*t, ended)) DovPrinting.printedAhead.push_back(t);
+        what(t);
     }
+}
+
+}  // namespace
+
+void DovPrintCommentsAhead(const DovTokenList& tokens, const DovToken* upTo, int file) {
+    int ended = 0;
+    std::vector<const DovToken*>& ahead = DovPrinting.printedAhead;
+    ForCommentsAhead(tokens, upTo, file, [&](const DovToken* t) {
+        // One held for this print (DovHoldCommentsAhead) is passed over
+        // where its list prints once still.
+        const bool held = std::find(ahead.begin(), ahead.end(), t) != ahead.end();
+        if (CommentLine(*t, ended) && !held) ahead.push_back(t);
+    });
+}
+
+void DovHoldCommentsAhead(const DovTokenList& tokens, const DovToken* upTo, int file) {
+    ForCommentsAhead(tokens, upTo, file, [](const DovToken* t) { DovPrinting.printedAhead.push_back(t); });
 }
 
 char SrcPrintKeptWords(DovTokenList& tokens) {

@@ -68,6 +68,10 @@ void DovForgetSourceLines();
 // a node's first word thus keeps its last comments before its output
 // closes.
 void DovPrintCommentsAhead(const DovTokenList& tokens, const DovToken* upTo, int file);
+// The same comments, held for a print of DovPrintCommentsAhead to come (a
+// member opened once the template has written words of its own): the
+// list's print passes over them, before that print or after it.
+void DovHoldCommentsAhead(const DovTokenList& tokens, const DovToken* upTo, int file);
 
 // The print pass of an unchanged operator node: its slots in source order,
 // each slot's tokens from the source, each child from its source or, when

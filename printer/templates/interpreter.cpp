@@ -68,6 +68,18 @@ char DovPrintAttachedComments(DovTokenList& tokens, int* ended) {
     return 0;
 }
 
+// Whether the template writes word `text` for a token whose text is
+// `source` (PIC for PICTURE, COMP for COMPUTATIONAL).
+bool DovTemplateWordFor(const char* word, const VString& source) {
+    const std::string text(word ? word : "");
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(source.Len()));
+    if (n == 0 || (n < 3 && text.size() != static_cast<std::size_t>(source.Len()))) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(source.CStr()[i])))
+            return false;
+    return true;
+}
+
 namespace {
 
 bool Present(const DovExpr* e) { return e && e->Oper() != NULL_NODE; }
@@ -159,6 +171,7 @@ private:
     }
     char Tokens(DovTokenList& tokens, int* ended);
     char EndsAfterArgument(int index);
+    char TextAfter(int index, const DovTokenList& tokens, const DovToken* word);
     char PrintHeldEnds();
     char PrintArg(int index) {
         DovExpr* arg = Arg(index);
@@ -245,6 +258,18 @@ private:
         int words;
     };
     std::vector<HeldEnd> heldEnds_;
+    // Members read as text whose first word the template's own text writes
+    // (TextAfter): the list after the argument, the COPY word of the
+    // member's statement and how many of the template's words are still to
+    // be written before that one.
+    struct PendingOpen {
+        const DovTokenList* tokens;
+        const DovToken* copyWord;
+        int words;
+    };
+    std::vector<PendingOpen> pendingOpens_;
+    bool CountingWords() const { return !heldEnds_.empty() || !pendingOpens_.empty(); }
+    std::vector<std::string> OwnWordsAhead(TemplateReader reader, int& stop) const;
     bool inWord_ = false;  // a word of the template's own text is being written
     // Where the template's own text that follows the token list being
     // printed starts (it runs up to the next argument or conditional): a
@@ -252,6 +277,8 @@ private:
     const TemplateReader* segmentAt_ = nullptr;
     const char* tailFrom_ = nullptr;
     const char* tailTo_ = nullptr;
+    // The template's place right after the argument being printed.
+    const TemplateReader* argAt_ = nullptr;
     char TemplateChar(char c);
     char WordWritten();
     std::int64_t commentsEnd_ = -1;  // the character count where left-over comments ended their line
@@ -327,17 +354,6 @@ std::vector<std::string> SegmentWords(TemplateReader reader) {
     return words;
 }
 
-// Whether the template writes word `text` for a token whose text is
-// `source` (PIC for PICTURE, COMP for COMPUTATIONAL).
-bool SameWord(const std::string& text, const VString& source) {
-    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(source.Len()));
-    if (n == 0 || (n < 3 && text.size() != static_cast<std::size_t>(source.Len()))) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(source.CStr()[i])))
-            return false;
-    return true;
-}
-
 // Moves the tokens of `tokens` in front of `stop` (and `stop` itself when
 // `through`) to the end of `head`, for printing apart from the rest.
 void TakeFront(DovTokenList& tokens, const DovToken* stop, bool through, DovTokenList& head) {
@@ -372,7 +388,7 @@ char TemplateRun::Tokens(DovTokenList& tokens, int* ended) {
     for (std::size_t w = words.size(); end && w-- > 0 && upTo == 0;) {
         const VString text = DovTokenText(*words[w]);
         for (std::size_t k = 0; k < segment.size() && upTo == 0; ++k)
-            if (SameWord(segment[k], text)) upTo = static_cast<int>(k) + 1;
+            if (DovTemplateWordFor(segment[k].c_str(), text)) upTo = static_cast<int>(k) + 1;
     }
     if (!end || upTo == 0) return DovPrintAttachedTokens(tokens, ended);
     DovTokenList head;
@@ -387,6 +403,15 @@ char TemplateRun::Tokens(DovTokenList& tokens, int* ended) {
 // written prints, with the ends held before it.
 char TemplateRun::WordWritten() {
     inWord_ = false;
+    for (std::size_t i = 0; i < pendingOpens_.size();) {
+        if (--pendingOpens_[i].words > 0) {
+            ++i;
+            continue;
+        }
+        const PendingOpen open = pendingOpens_[i];
+        pendingOpens_.erase(pendingOpens_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (char rc = DovTextAfterArgument(*open.tokens, open.copyWord, 1)) return rc;
+    }
     std::size_t due = 0;
     for (std::size_t i = 0; i < heldEnds_.size(); ++i)
         if (--heldEnds_[i].words <= 0) due = i + 1;
@@ -401,14 +426,14 @@ char TemplateRun::WordWritten() {
 // Writes a character of the template's own text, keeping count of its
 // words while an end is held.
 char TemplateRun::TemplateChar(char c) {
-    if (!heldEnds_.empty()) {
+    if (CountingWords()) {
         const bool apart = c == ' ' || PunctuationWord(c);
         if (apart && inWord_)
             if (char rc = WordWritten()) return rc;
         if (!apart) inWord_ = true;
     }
     Out(c);
-    if (!heldEnds_.empty() && PunctuationWord(c)) return WordWritten();
+    if (CountingWords() && PunctuationWord(c)) return WordWritten();
     return 0;
 }
 
@@ -431,14 +456,121 @@ char TemplateRun::EndsAfterArgument(int index) {
         }
         last = t;
     }
-    if (!last || st.currentLevel < 2) return word && DovTextAfterArgument ? DovTextAfterArgument(tokens, word) : 0;
+    if (!last || st.currentLevel < 2) return TextAfter(index, tokens, word);
     DovTokenList head;
     TakeFront(tokens, last, true, head);
     int ended = 0;
     const char rc = DovPrintAttachedTokens(head, &ended);
     tokens.PrependList(head);
     if (rc) return rc;
-    return word && DovTextAfterArgument ? DovTextAfterArgument(tokens, word) : 0;
+    return TextAfter(index, tokens, word);
+}
+
+// The words the template writes of its own from `reader`'s place before it
+// prints anything of the node's arguments: up to the next argument or
+// conditional of one present, or its tail; the conditionals of absent
+// arguments it skips (a section's period after its absent segment number).
+// `stop` receives the index of the argument it stops at, or the number of
+// arguments when none follows.
+std::vector<std::string> TemplateRun::OwnWordsAhead(TemplateReader reader, int& stop) const {
+    std::vector<std::string> words;
+    bool inWord = false;
+    stop = node_->NumArgs();
+    while (reader.Next()) {
+        const TemplateItem& item = reader.Item();
+        switch (item.kind) {
+            case TemplateItem::kChar:
+            case TemplateItem::kEscape:
+                AddTemplateChar(item.ch, inWord, words);
+                break;
+            case TemplateItem::kControl:
+            case TemplateItem::kColumn:
+            case TemplateItem::kTab:
+            case TemplateItem::kRegister:
+            case TemplateItem::kClose:
+                inWord = false;
+                break;
+            case TemplateItem::kCondOpen:
+                if (!item.hasArg || item.index < 0 || Present(Arg(item.index)) || !reader.SkipPart(false)) {
+                    if (item.hasArg && item.index >= 0) stop = item.index;
+                    return words;
+                }
+                inWord = false;
+                break;
+            case TemplateItem::kArg:
+                if (item.index >= 0) stop = item.index;
+                return words;
+            default:
+                return words;
+        }
+    }
+    return words;
+}
+
+// The COPY word of a member read as text whose first word stands in one of
+// `lists` (the text after an argument, in order, behind the statement's
+// words) as a word the template writes of its own (`own`, OwnWordsAhead)
+// before it prints them: a section's or paragraph's period. `at` receives
+// how many of the template's words come before it, `list` the list that
+// holds it. Null when there is none, or the lists' words are not the
+// template's.
+const DovToken* MemberWordOwned(const std::vector<const DovTokenList*>& lists, const std::vector<std::string>& own,
+                                int& at, const DovTokenList*& list) {
+    const std::vector<DovFoldedCopy>& folded = DovPrinting.foldedCopies;
+    if (folded.empty()) return nullptr;
+    std::size_t k = 0;
+    const DovToken* inStatement = nullptr;  // the COPY word of the statement being passed
+    const DovToken* statement = nullptr;    // ... of the statement passed last
+    for (const DovTokenList* tokens : lists) {
+        for (const DovToken* t : *tokens) {
+            if (t->Beg().IsNull() || IsComment(t->code) || t->code == SEP_SPACE || t->code == PRESERVED_SPACE ||
+                t->code == SEP_COPY_EOF || t->code == SEP_EOF)
+                continue;
+            if (inStatement) {
+                if (t->code == SEP_DOT && t->Beg().FileIndex() == inStatement->Beg().FileIndex()) inStatement = nullptr;
+                continue;
+            }
+            if (t->code == TK_COPY) {
+                inStatement = statement = t;
+                continue;
+            }
+            if (k >= own.size() || !DovTemplateWordFor(own[k].c_str(), DovTokenText(*t))) return nullptr;
+            for (const DovFoldedCopy& c : folded)
+                if (!c.opened && c.firstWord == t && c.copyWord == statement) {
+                    at = static_cast<int>(k);
+                    list = tokens;
+                    return statement;
+                }
+            ++k;
+        }
+    }
+    return nullptr;
+}
+
+// The text after argument `index`, `tokens`, whose first word is `word`: a
+// member read as text whose first word the template writes next of its
+// own opens now, one whose first word it writes after words of its own
+// opens when they are written. The words may stand in the lists of the
+// absent arguments the template skips, and of the argument it prints next.
+char TemplateRun::TextAfter(int index, const DovTokenList& tokens, const DovToken* word) {
+    if (!DovTextAfterArgument) return 0;
+    int at = -1;
+    const DovToken* copyWord = nullptr;
+    const DovTokenList* list = nullptr;
+    if (argAt_ && !DovPrinting.foldedCopies.empty()) {
+        int stop = 0;
+        const std::vector<std::string> own = OwnWordsAhead(*argAt_, stop);
+        std::vector<const DovTokenList*> lists;
+        for (int i = index + 1; i <= stop && i < node_->NumArgs(); ++i) lists.push_back(&Slot(i)->tokens);
+        if (stop >= node_->NumArgs()) lists.push_back(&node_->Tokens());
+        copyWord = own.empty() ? nullptr : MemberWordOwned(lists, own, at, list);
+    }
+    if (copyWord && at > 0) {
+        pendingOpens_.push_back({list, copyWord, at});
+        if (char rc = DovTextAfterArgument(*list, copyWord, 2)) return rc;
+    }
+    if (copyWord && at == 0 && copyWord != word) return DovTextAfterArgument(*list, copyWord, 1);
+    return word ? DovTextAfterArgument(tokens, word, copyWord == word && at == 0 ? 1 : 0) : 0;
 }
 
 char TemplateRun::PrintHeldEnds() {
@@ -759,7 +891,10 @@ char TemplateRun::Run(const char* tmpl) {
                     if (DovArgSlot* slot = Slot(index))
                         if (char rc = Tokens(slot->tokens, nullptr)) return rc;
                 }
-                if (char rc = PrintArg(index)) return rc;
+                argAt_ = &reader;
+                const char rc = PrintArg(index);
+                argAt_ = nullptr;
+                if (rc) return rc;
                 break;
             }
             case TemplateItem::kColumn:

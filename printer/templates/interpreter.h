@@ -11,6 +11,7 @@
 class DovExpr;
 class DovToken;
 class DovTokenList;
+class VString;
 
 // Reads the argument number after the '$' at `*cursor`: 0 with the zero-based
 // slot index in `*index` and the cursor on the last digit; ',' with
@@ -40,13 +41,21 @@ extern DovBeforeArgumentFn DovBeforePrintArgument;
 using DovAfterArgumentsFn = char (*)(DovExpr* holder);
 extern DovAfterArgumentsFn DovAfterPrintArguments;
 // Run in the print pass after a template printed an argument, with the
-// token list that follows it and its first word (null: nothing to do): the COPY
-// statement or the member that word begins is opened before the template
-// writes the words that follow the argument; a nonzero result stops the
-// print.
-using DovTextAfterArgumentFn = char (*)(const DovTokenList& tokens, const DovToken* word);
+// token list that follows it and its first word (null: nothing to do): the
+// COPY statement or the member that word begins is opened before the
+// template writes the words that follow the argument. `owned` is 1 when
+// `word` is the COPY word of a member read as text whose first word the
+// template writes next of its own (a paragraph's period), which must go
+// into the member; for a member whose first word it writes after other
+// words of its own (a section's period after SECTION), the run calls it
+// with `owned` 2 at once, which opens nothing yet, and with 1 once those
+// are written. A nonzero result stops the print.
+using DovTextAfterArgumentFn = char (*)(const DovTokenList& tokens, const DovToken* word, int owned);
 extern DovTextAfterArgumentFn DovTextAfterArgument;
 char DovTemplatePrintNode(DovExpr* node, int lengthPass, int breakRequest);
+// Whether the template writes word `word` for a token whose text is
+// `source` (PIC for PICTURE, COMP for COMPUTATIONAL).
+bool DovTemplateWordFor(const char* word, const VString& source);
 
 // How the interpreter prints the tokens attached to a slot or a node (the
 // comments and the like in front of them), with the from-source flag 0;

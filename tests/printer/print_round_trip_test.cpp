@@ -1002,6 +1002,93 @@ TEST(PrintRoundTrip, AMemberThatSplitsAClauseOrHeaderIsWrittenToItsOwnFile) {
     }
 }
 
+// A member that holds the period of a paragraph or section header and goes
+// on after it: a statement (whose keywords the grammar may hand to a later
+// slot, as STOP RUN's), the next paragraph or section, a comment or blank
+// line first, a nested member that begins with the period, and a syntax
+// error after the member. The parse reads the COPY statement as text, the
+// period being no place for its begin node. Printed through the templates,
+// the period the template writes goes into the member's file with what
+// follows it there, in the source's order, and the program reads back to
+// an equal tree; printed from source, both come back byte for byte.
+TEST(PrintRoundTrip, AMemberThatHoldsAHeadersPeriodAndGoesOnIsWrittenToItsOwnFile) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01 N PIC 9.\n       PROCEDURE DIVISION.\n"
+                             "           STOP RUN.\n";
+    const std::string para = head + "       P-1\n           COPY KTEXT.\n";
+    const struct {
+        const char* what;
+        std::string program, member;
+        std::vector<std::string> memberWords;  // in the member's file, not in the main file
+    } cases[] = {
+        {"a statement after the period, STOP RUN after the member", para + "           STOP RUN.\n",
+         "           .\n           DISPLAY \"IN\".\n", {"\"IN\""}},
+        {"a statement after the period, the next paragraph after the member", para + "       P-2.\n           EXIT.\n",
+         "           .\n           DISPLAY \"IN\".\n", {"\"IN\""}},
+        {"a paragraph after the period", para + "           STOP RUN.\n",
+         "           .\n       P-8.\n           DISPLAY \"IN\".\n", {"P-8", "\"IN\""}},
+        {"a section after the period", para + "       P-2.\n           EXIT.\n",
+         "           .\n       S-8 SECTION.\n       P-8.\n           DISPLAY \"IN\".\n", {"S-8", "P-8"}},
+        {"an IF ended by END-IF after the period", para + "           STOP RUN.\n",
+         "           .\n           IF N = 1\n              DISPLAY \"IN\"\n           END-IF.\n", {"END-IF"}},
+        {"a comment line in front of the period", para + "           EXIT.\n", "      * PERIOD\n           .\n",
+         {"PERIOD"}},
+        {"a comment line in front of the period and a statement", para + "           STOP RUN.\n",
+         "      * PERIOD\n           .\n           DISPLAY \"IN\".\n", {"PERIOD", "\"IN\""}},
+        {"a blank line in front of the period and a statement", para + "           STOP RUN.\n",
+         "\n           .\n           DISPLAY \"IN\".\n", {"\"IN\""}},
+        {"a comment line after the statement", para + "           STOP RUN.\n",
+         "           .\n           DISPLAY \"IN\".\n      * AFTER\n", {"\"IN\"", "AFTER"}},
+        {"a section's period", head + "       S-1 SECTION\n           COPY KTEXT.\n           STOP RUN.\n",
+         "      * PERIOD\n           .\n           DISPLAY \"IN\".\n", {"PERIOD", "\"IN\""}},
+        {"a section's period, the section empty", head + "       S-1 SECTION\n           COPY KTEXT.\n",
+         "      * PERIOD\n           .\n", {"PERIOD"}},
+        {"a stray END-IF after the member", para + "           END-IF.\n           STOP RUN.\n",
+         "           .\n           DISPLAY \"IN\".\n", {"\"IN\""}},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectMemberInItsOwnFile(scratch, c.program, c.member, c.memberWords);
+        // The member's comment comes out in front of its period, as in its source.
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.member}});
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies), "");
+        const std::string member = vemlo_test::ReadFileBytes(dirs.copies / "KTEXT.cpy");
+        if (c.member.find("PERIOD") != std::string::npos)
+            EXPECT_LT(member.find("PERIOD"), member.find('.')) << member;
+    }
+}
+
+// A member that holds a paragraph's period by way of a member it copies
+// first, whose text goes on after the period: printed through the
+// templates, each file holds its own text, and the program reads back to
+// an equal tree, also with a syntax error after the members or with
+// REPLACING.
+TEST(PrintRoundTrip, ANestedMemberThatHoldsAParagraphsPeriodIsWrittenToItsOwnFile) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n"
+                             "           STOP RUN.\n       P-1\n";
+    const std::string inner = "      * INNER\n           .\n           DISPLAY \"K2\".\n";
+    const std::string plain = "           COPY KTEXT.\n", replacing = "           COPY KTEXT REPLACING ==K2== BY ==K3==.\n";
+    for (const std::string program : {head + plain + "           STOP RUN.\n",
+                                      head + plain + "           END-IF.\n           STOP RUN.\n",
+                                      head + replacing + "           STOP RUN.\n"}) {
+        SCOPED_TRACE(program);
+        const vemlo_test::TempDir scratch;
+        const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", "           COPY KTWO.\n"},
+                                         {"KTWO.cpy", inner}});
+        std::string messages;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
+        EXPECT_EQ(messages, "");
+        EXPECT_EQ(vemlo_test::ReadFileBytes(dirs.copies / "KTEXT.cpy").find("DISPLAY"), std::string::npos);
+        const std::string two = vemlo_test::ReadFileBytes(dirs.copies / "KTWO.cpy");
+        EXPECT_NE(two.find("DISPLAY"), std::string::npos) << two;
+        EXPECT_LT(two.find("INNER"), two.find('.')) << two;
+        EXPECT_EQ(vemlo_test::ReadFileBytes(dirs.out / "T.cbl").find("DISPLAY"), std::string::npos);
+    }
+}
+
 // A keyword pair whose words a member's end or a COPY statement parts, in
 // the text of a syntax error: each word is an item of the text once, so
 // printed through the templates the member's file holds its own word and
