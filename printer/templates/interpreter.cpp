@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lbase/message.h"
+#include "parser/token_adapter.h"
 #include "printer/print_state.h"
 #include "printer/printer_impl.h"
 #include "printer/settings.h"
@@ -239,12 +240,36 @@ private:
     // the template writes for the list's words in front of that end (Tokens).
     // `words`: how many of the list's words stand in front of the end, the
     // count of words the template writes before the end prints.
+    // `range`: for an end held in a list of its own (HoldEndAhead), the
+    // index of its range in `apart_`; -1 for one held in the list in front
+    // of whose words it stands.
     struct HeldEnd {
         DovTokenList* tokens;
         const DovToken* end;
         int words;
+        int range = -1;
     };
     std::vector<HeldEnd> heldEnds_;
+    // Runs of a list's tokens, from `from` through `through`, printed apart
+    // from the list where the template has written the words in front of
+    // them (HoldEndAhead); the list's print passes over them, before and
+    // after.
+    struct ApartRange {
+        DovTokenList* tokens;
+        const DovToken* from;
+        const DovToken* through;
+    };
+    std::vector<ApartRange> apart_;
+    const ApartRange* ApartIn(const DovTokenList& tokens) const {
+        for (const ApartRange& r : apart_)
+            if (r.tokens == &tokens) return &r;
+        return nullptr;
+    }
+    char PrintWithoutApart(DovTokenList& tokens, const ApartRange& range, int* ended);
+    char PrintApart(const ApartRange& range);
+    std::vector<DovTokenList*> ListsAhead(int from);
+    std::vector<std::string> WordsAhead(TemplateReader reader) const;
+    void HoldEndAhead(int from, const TemplateReader& reader);
     bool inWord_ = false;  // a word of the template's own text is being written
     // Where the template's own text that follows the token list being
     // printed starts (it runs up to the next argument or conditional): a
@@ -349,6 +374,29 @@ void TakeFront(DovTokenList& tokens, const DovToken* stop, bool through, DovToke
     }
 }
 
+// The count of the template's words, of `segment`, written up to the one
+// that stands for the last of `words` (the words of the text in front of an
+// end) it writes: an optional word it leaves out stands for nothing, and a
+// word an enclosing template wrote (STOP in front of RUN) for none. A
+// keyword pair read as one token whose second word stands behind the end
+// (INPUT-OUTPUT COPY M. SECTION.) is its first word there. 0 when none.
+int TemplateWordFor(const std::vector<const DovToken*>& words, const std::vector<std::string>& segment) {
+    for (std::size_t w = words.size(); w-- > 0;) {
+        const VString text = DovTokenSpelling(*words[w]);
+        for (std::size_t k = 0; k < segment.size(); ++k)
+            if (SameWord(segment[k], text)) return static_cast<int>(k) + 1;
+    }
+    return 0;
+}
+
+// Moves the tokens of `tokens` from `from` through `through` to `range`,
+// and those in front of them to `head`.
+void TakeRange(DovTokenList& tokens, const DovToken* from, const DovToken* through, DovTokenList& head,
+               DovTokenList& range) {
+    TakeFront(tokens, from, false, head);
+    TakeFront(tokens, through, true, range);
+}
+
 // The attached tokens of a list. Where a member's end stands behind a word
 // of the list, only the tokens in front of the end print now; the rest
 // waits until the template has written the words (PrintHeldEnds, before
@@ -356,6 +404,7 @@ void TakeFront(DovTokenList& tokens, const DovToken* stop, bool through, DovToke
 char TemplateRun::Tokens(DovTokenList& tokens, int* ended) {
     int dummy = 0;
     if (!ended) ended = &dummy;
+    if (const ApartRange* range = ApartIn(tokens)) return PrintWithoutApart(tokens, *range, ended);
     std::vector<const DovToken*> words;
     const DovToken* end = attached_ && (segmentAt_ || tailFrom_) ? EndBehindWord(tokens, words) : nullptr;
     std::vector<std::string> segment;
@@ -365,15 +414,7 @@ char TemplateRun::Tokens(DovTokenList& tokens, int* ended) {
         bool inWord = false;
         for (const char* t = tailFrom_; t < tailTo_; ++t) AddTemplateChar(*t, inWord, segment);
     }
-    // The template's word that stands for the last word in front of the
-    // end it writes (an optional word it leaves out stands for nothing; a
-    // word an enclosing template wrote, STOP in front of RUN, for none).
-    int upTo = 0;
-    for (std::size_t w = words.size(); end && w-- > 0 && upTo == 0;) {
-        const VString text = DovTokenText(*words[w]);
-        for (std::size_t k = 0; k < segment.size() && upTo == 0; ++k)
-            if (SameWord(segment[k], text)) upTo = static_cast<int>(k) + 1;
-    }
+    const int upTo = end ? TemplateWordFor(words, segment) : 0;
     if (!end || upTo == 0) return DovPrintAttachedTokens(tokens, ended);
     DovTokenList head;
     TakeFront(tokens, end, false, head);
@@ -447,6 +488,10 @@ char TemplateRun::PrintHeldEnds() {
     std::vector<HeldEnd> held;
     held.swap(heldEnds_);
     for (const HeldEnd& h : held) {
+        if (h.range >= 0) {
+            if (char rc = PrintApart(apart_[static_cast<std::size_t>(h.range)])) return rc;
+            continue;
+        }
         DovTokenList head;
         TakeFront(*h.tokens, h.end, false, head);
         int ended = 0;
@@ -455,6 +500,155 @@ char TemplateRun::PrintHeldEnds() {
         if (rc) return rc;
     }
     return 0;
+}
+
+// Prints `tokens` but for the tokens of `range`, and leaves the list whole.
+// The list printed is the list itself (a COPY statement read as text knows
+// the list that holds its words).
+char TemplateRun::PrintWithoutApart(DovTokenList& tokens, const ApartRange& range, int* ended) {
+    DovTokenList head, mid;
+    TakeRange(tokens, range.from, range.through, head, mid);
+    const DovToken* rest = tokens.First();
+    tokens.PrependList(head);
+    const char rc = DovPrintAttachedTokens(tokens, ended);
+    while (tokens.First() && tokens.First() != rest) {
+        DovToken* t = tokens.PopFront();
+        head.AppendToken(t);
+    }
+    head.AppendList(mid);
+    tokens.PrependList(head);
+    return rc;
+}
+
+// Prints the tokens of `range` alone, and leaves their list whole.
+char TemplateRun::PrintApart(const ApartRange& range) {
+    DovTokenList& tokens = *range.tokens;
+    DovTokenList head, mid, tail;
+    TakeRange(tokens, range.from, range.through, head, mid);
+    tail.AppendList(tokens);
+    tokens.AppendList(mid);
+    int ended = 0;
+    const char rc = DovPrintAttachedTokens(tokens, &ended);
+    tokens.PrependList(head);
+    tokens.AppendList(tail);
+    return rc;
+}
+
+// The token lists whose words the template writes as text of its own from
+// here up to the next argument present: those of the slots from `from` up
+// to and with that argument's (which it prints in front of the argument),
+// or, where none is left, up to the node's own.
+std::vector<DovTokenList*> TemplateRun::ListsAhead(int from) {
+    std::vector<DovTokenList*> lists;
+    for (int i = std::max(from, 0); i < node_->NumArgs(); ++i) {
+        lists.push_back(&Slot(i)->tokens);
+        if (Present(Arg(i))) return lists;
+    }
+    lists.push_back(&node_->Tokens());
+    return lists;
+}
+
+// The words of the template's own text from `reader`'s place up to the
+// next argument present or the tail, the parts of absent arguments passed
+// over as the print passes over them.
+std::vector<std::string> TemplateRun::WordsAhead(TemplateReader reader) const {
+    std::vector<std::string> words;
+    bool inWord = false;
+    while (reader.Next()) {
+        const TemplateItem& item = reader.Item();
+        switch (item.kind) {
+            case TemplateItem::kChar:
+            case TemplateItem::kEscape:
+                AddTemplateChar(item.ch, inWord, words);
+                break;
+            case TemplateItem::kControl:
+                inWord = false;
+                break;
+            case TemplateItem::kClose:
+            case TemplateItem::kColumn:
+            case TemplateItem::kTab:
+            case TemplateItem::kRegister:
+                break;
+            case TemplateItem::kElse:
+                // The part of an argument present ended: the rest of its
+                // conditional is not printed.
+                if (!reader.SkipPart(true)) return words;
+                break;
+            case TemplateItem::kCondOpen:
+                if (!item.hasArg || item.index < 0 || Present(Arg(item.index))) return words;
+                inWord = false;
+                if (!reader.SkipPart(false)) return words;
+                break;
+            default:  // an argument, the tail
+                return words;
+        }
+    }
+    return words;
+}
+
+// Printed through the templates into copybook files: an end that stands
+// behind words the template writes as text of its own, in a list after the
+// one that holds them, which the template prints after it has written
+// those words and the text after them (a header's period), or never (the
+// slot of an absent argument). Such an end is the end of the member being
+// written (a member that holds MAIN SECTION, the period after its COPY
+// statement), or the COPY statement of a member that holds no word
+// (PROCEDURE DIVISION COPY M. .). It prints apart from its list, with the
+// comments in front of it there, where the template has written the word
+// in front of it; the list's print passes over them. `from` is the first
+// slot whose tokens stand after the text printed, `reader` the template's
+// place.
+void TemplateRun::HoldEndAhead(int from, const TemplateReader& reader) {
+    const DovPrintState& st = DovPrinting;
+    if (!attached_ || DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return;
+    std::vector<const DovToken*> words;
+    const DovTokenList* wordList = nullptr;
+    const DovToken* statement = nullptr;  // a COPY statement read as text runs up to its period
+    for (DovTokenList* list : ListsAhead(from)) {
+        if (ApartIn(*list)) return;
+        for (const DovToken* t : *list) {
+            if (!DovPosnGiven(t->Beg()) || IsComment(t->code) || t->code == SEP_SPACE || t->code == PRESERVED_SPACE ||
+                t->code == SEP_EOF)
+                continue;
+            const int file = static_cast<int>(t->Beg().FileIndex());
+            const bool behind = !words.empty() && list != wordList &&
+                                static_cast<int>(words.back()->Beg().FileIndex()) == file;
+            const DovToken* through = nullptr;
+            if (t->code == SEP_COPY_EOF) {
+                if (!behind || statement || st.currentLevel < 2 || st.currentLevel > kDovPrintCopyLevels ||
+                    st.copyLevels[st.currentLevel - 1].srcFile != file)
+                    continue;
+                through = t;
+            } else if (statement) {
+                if (t->code == SEP_DOT && file == static_cast<int>(statement->Beg().FileIndex())) statement = nullptr;
+                continue;
+            } else if (t->code == TK_COPY && !(behind && WordlessCopyWord(*t))) {
+                statement = t;
+                continue;
+            } else if (t->code == TK_COPY) {
+                // The statement, its member's comments and its end.
+                const DovToken* end = nullptr;
+                for (const DovFoldedCopy& c : st.foldedCopies)
+                    if (c.copyWord == t) end = c.endWord;
+                bool in = false;
+                for (const DovToken* u : *list) {
+                    in = in || u == t;
+                    if (!in) continue;
+                    through = u;
+                    if (end ? u == end : u->code == SEP_DOT) break;
+                }
+            } else {
+                words.push_back(t);
+                wordList = list;
+                continue;
+            }
+            const int upTo = TemplateWordFor(words, WordsAhead(reader));
+            if (upTo == 0) return;
+            apart_.push_back({list, list->First(), through});
+            heldEnds_.push_back({list, t, upTo, static_cast<int>(apart_.size()) - 1});
+            return;
+        }
+    }
 }
 
 void TemplateRun::LineEnd() {
@@ -738,6 +932,7 @@ char TemplateRun::Run(const char* tmpl) {
         ownAtStart_ = !any;
         PlanLeftOver(p, tokens);
         const TemplateReader start(p, node_->NumArgs());
+        HoldEndAhead(0, start);
         segmentAt_ = &start;
         const char rc = PrintLeftOver(-1, tokens);
         segmentAt_ = nullptr;
@@ -760,6 +955,7 @@ char TemplateRun::Run(const char* tmpl) {
                         if (char rc = Tokens(slot->tokens, nullptr)) return rc;
                 }
                 if (char rc = PrintArg(index)) return rc;
+                if (Present(Arg(index))) HoldEndAhead(index + 1, reader);
                 break;
             }
             case TemplateItem::kColumn:
