@@ -25,6 +25,7 @@ DovPrintNodeFn DovPrintArgument = DovTemplatePrintNode;
 DovBeforeArgumentFn DovBeforePrintArgument = nullptr;
 DovAfterArgumentsFn DovAfterPrintArguments = nullptr;
 DovTextAfterArgumentFn DovTextAfterArgument = nullptr;
+DovOpenCopyReadAsTextFn DovOpenCopyReadAsText = nullptr;
 DovAttachedTokensFn DovPrintAttachedTokens = DovPrintAttachedComments;
 DovKeptWordsFn DovPrintKeptWords = nullptr;
 
@@ -240,7 +241,7 @@ private:
     // the template writes for the list's words in front of that end (Tokens).
     // `words`: how many of the list's words stand in front of the end, the
     // count of words the template writes before the end prints.
-    // `range`: for an end held in a list of its own (HoldEndAhead), the
+    // `range`: for an end held apart from its list (HoldEndsAhead), the
     // index of its range in `apart_`; -1 for one held in the list in front
     // of whose words it stands.
     struct HeldEnd {
@@ -248,11 +249,12 @@ private:
         const DovToken* end;
         int words;
         int range = -1;
+        const DovToken* until = nullptr;  // the next end held in the list, which its tokens print up to
     };
     std::vector<HeldEnd> heldEnds_;
     // Runs of a list's tokens, from `from` through `through`, printed apart
     // from the list where the template has written the words in front of
-    // them (HoldEndAhead); the list's print passes over them, before and
+    // them (HoldEndsAhead); the list's print passes over them, before and
     // after.
     struct ApartRange {
         DovTokenList* tokens;
@@ -260,16 +262,15 @@ private:
         const DovToken* through;
     };
     std::vector<ApartRange> apart_;
-    const ApartRange* ApartIn(const DovTokenList& tokens) const {
+    bool HasApart(const DovTokenList& tokens) const {
         for (const ApartRange& r : apart_)
-            if (r.tokens == &tokens) return &r;
-        return nullptr;
+            if (r.tokens == &tokens) return true;
+        return false;
     }
-    char PrintWithoutApart(DovTokenList& tokens, const ApartRange& range, int* ended);
-    char PrintApart(const ApartRange& range);
+    char PrintApart(DovTokenList& tokens, const ApartRange* only, int* ended);
     std::vector<DovTokenList*> ListsAhead(int from);
     std::vector<std::string> WordsAhead(TemplateReader reader) const;
-    void HoldEndAhead(int from, const TemplateReader& reader);
+    char HoldEndsAhead(int from, const TemplateReader& reader, const DovTokenList* inFront);
     bool inWord_ = false;  // a word of the template's own text is being written
     // Where the template's own text that follows the token list being
     // printed starts (it runs up to the next argument or conditional): a
@@ -282,24 +283,32 @@ private:
     std::int64_t commentsEnd_ = -1;  // the character count where left-over comments ended their line
 };
 
-// The end of a member (printed into a copybook file of its own) that
-// stands behind a word of its member in `tokens`, or the COPY word of a
+// The ends of members (printed into copybook files of their own) that
+// stand behind a word of their member in `tokens`, or the COPY word of a
 // statement read as text behind a word of its own file (WORKING-STORAGE
-// COPY M. SECTION.); null when there is none. The template writes that
-// word (a clause's keyword, PROCEDURE of a division header) after the
-// list's tokens, so the member's output must stay open, or the statement
-// wait, until it is written. `words` receives the words in front of it.
-const DovToken* EndBehindWord(const DovTokenList& tokens, std::vector<const DovToken*>& words) {
+// COPY M. SECTION.), in the order of the list, each with the words in front
+// of it. The template writes those words (a clause's keyword, PROCEDURE of
+// a division header) after the list's tokens, so the member's output must
+// stay open, or the statement wait, until they are written. A statement
+// whose member's words go on in the list (IDENTIFICATION COPY M. with M
+// holding DIVISION) opens the member there, whose end behind its words
+// follows.
+struct EndBehindWords {
+    const DovToken* end;
+    std::vector<const DovToken*> words;
+};
+std::vector<EndBehindWords> EndsBehindWords(const DovTokenList& tokens) {
+    std::vector<EndBehindWords> ends;
     const DovPrintState& st = DovPrinting;
-    if (DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return nullptr;
+    if (DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return ends;
     const DovToken* word = nullptr;
     const DovToken* copyWord = nullptr;  // a COPY statement read as text runs up to its period
-    words.clear();
+    std::vector<const DovToken*> words;
     for (const DovToken* t : tokens) {
         if (t->Beg().IsNull()) continue;
         const bool sameFile = word && word->Beg().FileIndex() == t->Beg().FileIndex();
         if (t->code == SEP_COPY_EOF) {
-            if (sameFile && st.currentLevel >= 2) return t;
+            if (sameFile && (st.currentLevel >= 2 || !ends.empty())) ends.push_back({t, words});
             continue;
         }
         if (IsComment(t->code) || t->code == SEP_SPACE || t->code == PRESERVED_SPACE || t->code == SEP_EOF) continue;
@@ -308,8 +317,8 @@ const DovToken* EndBehindWord(const DovTokenList& tokens, std::vector<const DovT
             if (t->code == SEP_DOT && t->Beg().FileIndex() == copyWord->Beg().FileIndex()) copyWord = nullptr;
             continue;
         }
-        if (t->code == TK_COPY && sameFile) return t;
         if (t->code == TK_COPY) {
+            if (sameFile) ends.push_back({t, words});
             copyWord = t;
             word = nullptr;
             continue;
@@ -317,7 +326,7 @@ const DovToken* EndBehindWord(const DovTokenList& tokens, std::vector<const DovT
         word = t;
         words.push_back(t);
     }
-    return nullptr;
+    return ends;
 }
 
 // A character of the template's own text that stands as a word of its own.
@@ -404,23 +413,32 @@ void TakeRange(DovTokenList& tokens, const DovToken* from, const DovToken* throu
 char TemplateRun::Tokens(DovTokenList& tokens, int* ended) {
     int dummy = 0;
     if (!ended) ended = &dummy;
-    if (const ApartRange* range = ApartIn(tokens)) return PrintWithoutApart(tokens, *range, ended);
-    std::vector<const DovToken*> words;
-    const DovToken* end = attached_ && (segmentAt_ || tailFrom_) ? EndBehindWord(tokens, words) : nullptr;
+    if (HasApart(tokens)) return PrintApart(tokens, nullptr, ended);
+    const std::vector<EndBehindWords> ends =
+        attached_ && (segmentAt_ || tailFrom_) ? EndsBehindWords(tokens) : std::vector<EndBehindWords>();
     std::vector<std::string> segment;
-    if (end && segmentAt_) {
+    if (!ends.empty() && segmentAt_) {
         segment = SegmentWords(*segmentAt_);
-    } else if (end) {
+    } else if (!ends.empty()) {
         bool inWord = false;
         for (const char* t = tailFrom_; t < tailTo_; ++t) AddTemplateChar(*t, inWord, segment);
     }
-    const int upTo = end ? TemplateWordFor(words, segment) : 0;
-    if (!end || upTo == 0) return DovPrintAttachedTokens(tokens, ended);
+    // Each end waits for the template's word that stands for the last word
+    // in front of it; an end the template's words do not tell waits with
+    // the one before it.
+    std::vector<HeldEnd> held;
+    for (const EndBehindWords& e : ends) {
+        const int upTo = TemplateWordFor(e.words, segment);
+        if (upTo == 0 || (!held.empty() && upTo < held.back().words)) break;
+        if (!held.empty()) held.back().until = e.end;
+        held.push_back({&tokens, e.end, upTo});
+    }
+    if (held.empty()) return DovPrintAttachedTokens(tokens, ended);
     DovTokenList head;
-    TakeFront(tokens, end, false, head);
+    TakeFront(tokens, held.front().end, false, head);
     const char rc = DovPrintAttachedTokens(head, ended);
     tokens.PrependList(head);
-    heldEnds_.push_back({&tokens, end, upTo});
+    heldEnds_.insert(heldEnds_.end(), held.begin(), held.end());
     return rc;
 }
 
@@ -489,48 +507,56 @@ char TemplateRun::PrintHeldEnds() {
     held.swap(heldEnds_);
     for (const HeldEnd& h : held) {
         if (h.range >= 0) {
-            if (char rc = PrintApart(apart_[static_cast<std::size_t>(h.range)])) return rc;
+            const ApartRange& range = apart_[static_cast<std::size_t>(h.range)];
+            if (h.end->code == TK_COPY && DovOpenCopyReadAsText)
+                if (char rc = DovOpenCopyReadAsText(*h.end)) return rc;
+            int ended = 0;
+            if (char rc = PrintApart(*range.tokens, &range, &ended)) return rc;
             continue;
         }
-        DovTokenList head;
+        // A COPY statement read as text whose member's first word the
+        // template writes next opens the member.
+        if (h.end->code == TK_COPY && DovOpenCopyReadAsText)
+            if (char rc = DovOpenCopyReadAsText(*h.end)) return rc;
+        DovTokenList head, tail;
         TakeFront(*h.tokens, h.end, false, head);
+        if (h.until) {
+            DovTokenList mid;
+            TakeFront(*h.tokens, h.until, false, mid);
+            tail.AppendList(*h.tokens);
+            h.tokens->AppendList(mid);
+        }
         int ended = 0;
         const char rc = DovPrintAttachedTokens(*h.tokens, &ended);
         h.tokens->PrependList(head);
+        h.tokens->AppendList(tail);
         if (rc) return rc;
     }
     return 0;
 }
 
-// Prints `tokens` but for the tokens of `range`, and leaves the list whole.
-// The list printed is the list itself (a COPY statement read as text knows
-// the list that holds its words).
-char TemplateRun::PrintWithoutApart(DovTokenList& tokens, const ApartRange& range, int* ended) {
-    DovTokenList head, mid;
-    TakeRange(tokens, range.from, range.through, head, mid);
-    const DovToken* rest = tokens.First();
-    tokens.PrependList(head);
-    const char rc = DovPrintAttachedTokens(tokens, ended);
-    while (tokens.First() && tokens.First() != rest) {
-        DovToken* t = tokens.PopFront();
-        head.AppendToken(t);
+// Prints the tokens of `tokens` that no range printed apart holds, or, with
+// `only`, the tokens of that range alone, and leaves the list whole. The
+// list printed is the list itself (a COPY statement read as text knows the
+// list that holds its words).
+char TemplateRun::PrintApart(DovTokenList& tokens, const ApartRange* only, int* ended) {
+    std::vector<DovToken*> all;
+    while (DovToken* t = tokens.PopFront()) all.push_back(t);
+    const ApartRange* in = nullptr;
+    for (DovToken* t : all) {
+        if (!in)
+            for (const ApartRange& r : apart_)
+                if (r.tokens == &tokens && r.from == t) in = &r;
+        if ((in != nullptr) == (only != nullptr) && (!only || in == only)) {
+            DovToken* taken = t;
+            tokens.AppendToken(taken);
+        }
+        if (in && in->through == t) in = nullptr;
     }
-    head.AppendList(mid);
-    tokens.PrependList(head);
-    return rc;
-}
-
-// Prints the tokens of `range` alone, and leaves their list whole.
-char TemplateRun::PrintApart(const ApartRange& range) {
-    DovTokenList& tokens = *range.tokens;
-    DovTokenList head, mid, tail;
-    TakeRange(tokens, range.from, range.through, head, mid);
-    tail.AppendList(tokens);
-    tokens.AppendList(mid);
-    int ended = 0;
-    const char rc = DovPrintAttachedTokens(tokens, &ended);
-    tokens.PrependList(head);
-    tokens.AppendList(tail);
+    const char rc = DovPrintAttachedTokens(tokens, ended);
+    while (tokens.PopFront()) {
+    }
+    for (DovToken* t : all) tokens.AppendToken(t);
     return rc;
 }
 
@@ -586,69 +612,124 @@ std::vector<std::string> TemplateRun::WordsAhead(TemplateReader reader) const {
     return words;
 }
 
-// Printed through the templates into copybook files: an end that stands
-// behind words the template writes as text of its own, in a list after the
-// one that holds them, which the template prints after it has written
-// those words and the text after them (a header's period), or never (the
-// slot of an absent argument). Such an end is the end of the member being
-// written (a member that holds MAIN SECTION, the period after its COPY
-// statement), or the COPY statement of a member that holds no word
-// (PROCEDURE DIVISION COPY M. .). It prints apart from its list, with the
-// comments in front of it there, where the template has written the word
-// in front of it; the list's print passes over them. `from` is the first
-// slot whose tokens stand after the text printed, `reader` the template's
-// place.
-void TemplateRun::HoldEndAhead(int from, const TemplateReader& reader) {
+// Printed through the templates into copybook files: the ends that stand
+// behind words the template writes as text of its own, in lists that it
+// prints after it has written those words and the text after them (a
+// header's period), or never (the slot of an absent argument). Such an end
+// is the end of the member being written (a member that holds MAIN
+// SECTION, the period after its COPY statement), the COPY statement of a
+// member that holds no word (PROCEDURE DIVISION COPY M. .), or a COPY
+// statement read as text whose member's first word the template writes
+// (MAIN COPY M. with M holding SECTION.), which opens the member. Each
+// prints apart from its list, with the comments in front of it there, where
+// the template has written the word in front of it, or at once where no
+// word of the text stands between it and the argument printed last; the
+// list's print passes over them. `from` is the first slot whose tokens stand
+// after the text printed, `reader` the template's place; `inFront` the list
+// printed in front of the node's text, whose words count, and whose ends
+// wait for the template's words as it prints (Tokens).
+char TemplateRun::HoldEndsAhead(int from, const TemplateReader& reader, const DovTokenList* inFront) {
     const DovPrintState& st = DovPrinting;
-    if (!attached_ || DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return;
+    if (!attached_ || DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return 0;
+    const std::vector<DovTokenList*> lists = ListsAhead(from);
     std::vector<const DovToken*> words;
-    const DovTokenList* wordList = nullptr;
-    const DovToken* statement = nullptr;  // a COPY statement read as text runs up to its period
-    for (DovTokenList* list : ListsAhead(from)) {
-        if (ApartIn(*list)) return;
+    std::vector<std::string> segment;
+    bool segmentRead = false;
+    int lastUpTo = 0;
+    int opened = -1;  // the member's file a COPY statement held here opens
+    // A COPY statement read as text runs up to its period; a range held
+    // runs up to its last token.
+    const DovToken* statement = nullptr;
+    const DovToken* skipTo = nullptr;
+    // Where the lists ahead hold the first word of `copy`'s member.
+    auto firstWordAhead = [&](const DovFoldedCopy& copy) {
+        for (const DovTokenList* list : lists)
+            for (const DovToken* t : *list)
+                if (t == copy.firstWord) return true;
+        return false;
+    };
+    for (DovTokenList* list : lists) {
+        if (HasApart(*list)) return 0;
+        const DovToken* rangeFrom = list->First();
+        bool startNext = false;
         for (const DovToken* t : *list) {
+            if (startNext) rangeFrom = t;
+            startNext = false;
+            if (skipTo) {
+                if (t == skipTo) {
+                    skipTo = nullptr;
+                    startNext = true;
+                }
+                continue;
+            }
             if (!DovPosnGiven(t->Beg()) || IsComment(t->code) || t->code == SEP_SPACE || t->code == PRESERVED_SPACE ||
                 t->code == SEP_EOF)
                 continue;
             const int file = static_cast<int>(t->Beg().FileIndex());
-            const bool behind = !words.empty() && list != wordList &&
-                                static_cast<int>(words.back()->Beg().FileIndex()) == file;
+            const bool behind = !words.empty() && static_cast<int>(words.back()->Beg().FileIndex()) == file;
             const DovToken* through = nullptr;
-            if (t->code == SEP_COPY_EOF) {
-                if (!behind || statement || st.currentLevel < 2 || st.currentLevel > kDovPrintCopyLevels ||
-                    st.copyLevels[st.currentLevel - 1].srcFile != file)
-                    continue;
-                through = t;
-            } else if (statement) {
+            if (statement) {
                 if (t->code == SEP_DOT && file == static_cast<int>(statement->Beg().FileIndex())) statement = nullptr;
                 continue;
-            } else if (t->code == TK_COPY && !(behind && WordlessCopyWord(*t))) {
-                statement = t;
-                continue;
+            }
+            if (t->code == SEP_COPY_EOF) {
+                const bool writing = opened == file || (st.currentLevel >= 2 && st.currentLevel <= kDovPrintCopyLevels &&
+                                                        st.copyLevels[st.currentLevel - 1].srcFile == file);
+                if (list == inFront || !writing || (!behind && (!words.empty() || from == 0))) continue;
+                through = t;
             } else if (t->code == TK_COPY) {
-                // The statement, its member's comments and its end.
-                const DovToken* end = nullptr;
+                const DovFoldedCopy* copy = nullptr;
                 for (const DovFoldedCopy& c : st.foldedCopies)
-                    if (c.copyWord == t) end = c.endWord;
+                    if (c.copyWord == t && !c.opened) copy = &c;
+                const bool wordless = copy && copy->wordless && behind;
+                const bool opens = copy && !copy->wordless && (behind || (words.empty() && from > 0)) &&
+                                   firstWordAhead(*copy);
+                if (list == inFront || (!wordless && !opens)) {
+                    statement = t;
+                    continue;
+                }
+                // The statement, and a wordless member's comments and end.
+                const DovToken* end = wordless ? copy->endWord : nullptr;
                 bool in = false;
                 for (const DovToken* u : *list) {
                     in = in || u == t;
                     if (!in) continue;
                     through = u;
-                    if (end ? u == end : u->code == SEP_DOT) break;
+                    if (end ? u == end : u->code == SEP_DOT && static_cast<int>(u->Beg().FileIndex()) == file) break;
                 }
+                if (opens) opened = copy->file;
             } else {
                 words.push_back(t);
-                wordList = list;
+                startNext = true;
                 continue;
             }
-            const int upTo = TemplateWordFor(words, WordsAhead(reader));
-            if (upTo == 0) return;
-            apart_.push_back({list, list->First(), through});
-            heldEnds_.push_back({list, t, upTo, static_cast<int>(apart_.size()) - 1});
-            return;
+            int upTo = 0;
+            if (!words.empty()) {
+                if (!segmentRead) segment = WordsAhead(reader);
+                segmentRead = true;
+                upTo = TemplateWordFor(words, segment);
+                if (upTo == 0 || upTo < lastUpTo) return 0;
+            }
+            apart_.push_back({list, rangeFrom, through});
+            const int range = static_cast<int>(apart_.size()) - 1;
+            if (upTo == 0) {
+                // Nothing stands between the argument printed and the end.
+                if (t->code == TK_COPY && DovOpenCopyReadAsText)
+                    if (char rc = DovOpenCopyReadAsText(*t)) return rc;
+                int ended = 0;
+                if (char rc = PrintApart(*list, &apart_[static_cast<std::size_t>(range)], &ended)) return rc;
+            } else {
+                heldEnds_.push_back({list, t, upTo, range});
+                lastUpTo = upTo;
+            }
+            if (through != t) {
+                skipTo = through;
+            } else {
+                startNext = true;
+            }
         }
     }
+    return 0;
 }
 
 void TemplateRun::LineEnd() {
@@ -932,7 +1013,7 @@ char TemplateRun::Run(const char* tmpl) {
         ownAtStart_ = !any;
         PlanLeftOver(p, tokens);
         const TemplateReader start(p, node_->NumArgs());
-        HoldEndAhead(0, start);
+        if (char rc = HoldEndsAhead(0, start, tokens)) return rc;
         segmentAt_ = &start;
         const char rc = PrintLeftOver(-1, tokens);
         segmentAt_ = nullptr;
@@ -955,7 +1036,8 @@ char TemplateRun::Run(const char* tmpl) {
                         if (char rc = Tokens(slot->tokens, nullptr)) return rc;
                 }
                 if (char rc = PrintArg(index)) return rc;
-                if (Present(Arg(index))) HoldEndAhead(index + 1, reader);
+                if (Present(Arg(index)))
+                    if (char rc = HoldEndsAhead(index + 1, reader, nullptr)) return rc;
                 break;
             }
             case TemplateItem::kColumn:

@@ -46,6 +46,13 @@ extern DovAfterArgumentsFn DovAfterPrintArguments;
 // print.
 using DovTextAfterArgumentFn = char (*)(const DovTokenList& tokens, const DovToken* word);
 extern DovTextAfterArgumentFn DovTextAfterArgument;
+// Run in the print pass where a template has written the words in front
+// of `copyWord`, the COPY word of a statement read as text, among whose
+// list's words its member's text goes on (null: nothing to do): the
+// statement is printed and its member opened before the template writes the
+// member's words; a nonzero result stops the print.
+using DovOpenCopyReadAsTextFn = char (*)(const DovToken& copyWord);
+extern DovOpenCopyReadAsTextFn DovOpenCopyReadAsText;
 char DovTemplatePrintNode(DovExpr* node, int lengthPass, int breakRequest);
 
 // How the interpreter prints the tokens attached to a slot or a node (the
