@@ -268,9 +268,9 @@ private:
         return false;
     }
     char PrintApart(DovTokenList& tokens, const ApartRange* only, int* ended);
-    std::vector<DovTokenList*> ListsAhead(int from);
+    std::vector<DovTokenList*> ListsAhead(TemplateReader reader);
     std::vector<std::string> WordsAhead(TemplateReader reader) const;
-    char HoldEndsAhead(int from, const TemplateReader& reader, const DovTokenList* inFront);
+    char HoldEndsAhead(const TemplateReader& reader, const DovTokenList* inFront);
     bool inWord_ = false;  // a word of the template's own text is being written
     // Where the template's own text that follows the token list being
     // printed starts (it runs up to the next argument or conditional): a
@@ -561,14 +561,24 @@ char TemplateRun::PrintApart(DovTokenList& tokens, const ApartRange* only, int* 
 }
 
 // The token lists whose words the template writes as text of its own from
-// here up to the next argument present: those of the slots from `from` up
-// to and with that argument's (which it prints in front of the argument),
-// or, where none is left, up to the node's own.
-std::vector<DovTokenList*> TemplateRun::ListsAhead(int from) {
+// `reader`'s place up to the next argument present, in the order it reads
+// them: those of the absent arguments whose parts it passes over, and that
+// argument's (which it prints in front of the argument), or, where none is
+// left, the node's own.
+std::vector<DovTokenList*> TemplateRun::ListsAhead(TemplateReader reader) {
     std::vector<DovTokenList*> lists;
-    for (int i = std::max(from, 0); i < node_->NumArgs(); ++i) {
-        lists.push_back(&Slot(i)->tokens);
-        if (Present(Arg(i))) return lists;
+    while (reader.Next()) {
+        const TemplateItem& item = reader.Item();
+        if (item.kind == TemplateItem::kTail) break;
+        if (item.kind == TemplateItem::kElse) {
+            if (!reader.SkipPart(true)) break;
+            continue;
+        }
+        const bool arg = item.kind == TemplateItem::kArg || (item.kind == TemplateItem::kCondOpen && item.hasArg);
+        if (!arg || item.index < 0) continue;
+        lists.push_back(&Slot(item.index)->tokens);
+        if (Present(Arg(item.index))) return lists;
+        if (item.kind == TemplateItem::kCondOpen && !reader.SkipPart(false)) break;
     }
     lists.push_back(&node_->Tokens());
     return lists;
@@ -624,14 +634,14 @@ std::vector<std::string> TemplateRun::WordsAhead(TemplateReader reader) const {
 // prints apart from its list, with the comments in front of it there, where
 // the template has written the word in front of it, or at once where no
 // word of the text stands between it and the argument printed last; the
-// list's print passes over them. `from` is the first slot whose tokens stand
-// after the text printed, `reader` the template's place; `inFront` the list
-// printed in front of the node's text, whose words count, and whose ends
+// list's print passes over them. `reader` is the template's place; `inFront`
+// the list printed in front of the node's text where nothing of it is
+// printed yet (null after an argument), whose words count, and whose ends
 // wait for the template's words as it prints (Tokens).
-char TemplateRun::HoldEndsAhead(int from, const TemplateReader& reader, const DovTokenList* inFront) {
+char TemplateRun::HoldEndsAhead(const TemplateReader& reader, const DovTokenList* inFront) {
     const DovPrintState& st = DovPrinting;
     if (!attached_ || DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return 0;
-    const std::vector<DovTokenList*> lists = ListsAhead(from);
+    const std::vector<DovTokenList*> lists = ListsAhead(reader);
     std::vector<const DovToken*> words;
     std::vector<std::string> segment;
     bool segmentRead = false;
@@ -675,14 +685,14 @@ char TemplateRun::HoldEndsAhead(int from, const TemplateReader& reader, const Do
             if (t->code == SEP_COPY_EOF) {
                 const bool writing = opened == file || (st.currentLevel >= 2 && st.currentLevel <= kDovPrintCopyLevels &&
                                                         st.copyLevels[st.currentLevel - 1].srcFile == file);
-                if (list == inFront || !writing || (!behind && (!words.empty() || from == 0))) continue;
+                if (list == inFront || !writing || (!behind && (!words.empty() || inFront))) continue;
                 through = t;
             } else if (t->code == TK_COPY) {
                 const DovFoldedCopy* copy = nullptr;
                 for (const DovFoldedCopy& c : st.foldedCopies)
                     if (c.copyWord == t && !c.opened) copy = &c;
                 const bool wordless = copy && copy->wordless && behind;
-                const bool opens = copy && !copy->wordless && (behind || (words.empty() && from > 0)) &&
+                const bool opens = copy && !copy->wordless && (behind || (words.empty() && !inFront)) &&
                                    firstWordAhead(*copy);
                 if (list == inFront || (!wordless && !opens)) {
                     statement = t;
@@ -1013,7 +1023,7 @@ char TemplateRun::Run(const char* tmpl) {
         ownAtStart_ = !any;
         PlanLeftOver(p, tokens);
         const TemplateReader start(p, node_->NumArgs());
-        if (char rc = HoldEndsAhead(0, start, tokens)) return rc;
+        if (char rc = HoldEndsAhead(start, tokens)) return rc;
         segmentAt_ = &start;
         const char rc = PrintLeftOver(-1, tokens);
         segmentAt_ = nullptr;
@@ -1037,7 +1047,7 @@ char TemplateRun::Run(const char* tmpl) {
                 }
                 if (char rc = PrintArg(index)) return rc;
                 if (Present(Arg(index)))
-                    if (char rc = HoldEndsAhead(index + 1, reader, nullptr)) return rc;
+                    if (char rc = HoldEndsAhead(reader, nullptr)) return rc;
                 break;
             }
             case TemplateItem::kColumn:
