@@ -713,6 +713,28 @@ char TemplateRun::HoldEndsAhead(const TemplateReader& reader, const DovTokenList
                 startNext = true;
                 continue;
             }
+            // The ends and COPY statements that follow with no word between
+            // (members nested in the one that ends, or in one of no word)
+            // go with it.
+            bool after = false;
+            const DovToken* inStatement = nullptr;
+            for (const DovToken* u : *list) {
+                if (!after) {
+                    after = u == through;
+                    continue;
+                }
+                if (inStatement) {
+                    if (u->code == SEP_DOT && u->Beg().FileIndex() == inStatement->Beg().FileIndex()) {
+                        through = u;
+                        inStatement = nullptr;
+                    }
+                    continue;
+                }
+                if (IsComment(u->code) || u->code == SEP_SPACE || u->code == PRESERVED_SPACE) continue;
+                if (!DovPosnGiven(u->Beg()) || (u->code != SEP_COPY_EOF && u->code != TK_COPY)) break;
+                if (u->code == TK_COPY) inStatement = u;
+                if (u->code == SEP_COPY_EOF) through = u;
+            }
             int upTo = 0;
             if (!words.empty()) {
                 if (!segmentRead) segment = WordsAhead(reader);

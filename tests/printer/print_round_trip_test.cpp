@@ -1002,6 +1002,8 @@ TEST(PrintRoundTrip, AMemberThatHoldsOrPartsAHeaderIsWrittenToItsOwnFile) {
         const char* what;
         std::string program, member;
         const char* printed;  // the member's file, its blanks squeezed
+        std::string nested = "";       // KREC.cpy, copied by the member
+        const char* nestedPrinted = "";  // its file, its blanks squeezed
     } cases[] = {
         {"an empty member in front of the procedure division header's period",
          head + data + "       PROCEDURE DIVISION\n           COPY KTEXT.\n           .\n" + stop, "", ""},
@@ -1041,11 +1043,20 @@ TEST(PrintRoundTrip, AMemberThatHoldsOrPartsAHeaderIsWrittenToItsOwnFile) {
          head + data + "       PROCEDURE DIVISION.\n           COPY KTEXT REPLACING ==MAIN== BY ==SECT1==.\n"
                        "           .\n       P-1.\n" + stop,
          "       MAIN SECTION\n", "MAIN SECTION"},
+        // The members around the one that holds the words end with it.
+        {"the procedure division header's words in a member copied by the member",
+         head + data + "       COPY KTEXT.\n           .\n" + stop, "      * OUTER\n       COPY KREC.\n",
+         "* OUTER COPY KREC.", "       PROCEDURE DIVISION\n", "PROCEDURE DIVISION"},
+        {"the rest of the program's head in a member copied by the member",
+         head + "       COPY KTEXT.\n           .\n" + stop,
+         "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       COPY KREC.\n",
+         "DATA DIVISION. WORKING-STORAGE SECTION. COPY KREC.", "       01 A PIC X.\n       PROCEDURE DIVISION\n",
+         "01 A PIC X. PROCEDURE DIVISION"},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.member}});
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.member}, {"KREC.cpy", c.nested}});
         std::string messages, again;
         EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
         EXPECT_EQ(messages, "");
@@ -1053,6 +1064,10 @@ TEST(PrintRoundTrip, AMemberThatHoldsOrPartsAHeaderIsWrittenToItsOwnFile) {
         const std::string mainText = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
         EXPECT_NE(mainText.find("COPY KTEXT"), std::string::npos) << mainText;
         EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KTEXT.cpy")), c.printed) << mainText;
+        if (!c.nested.empty()) {
+            EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KREC.cpy")), c.nestedPrinted) << mainText;
+            continue;
+        }
         ExpectBackFromSource(scratch, "-lang=ansi85", c.program, c.member);
     }
 }
