@@ -1076,6 +1076,15 @@ char TextAfterArgument(const DovTokenList& tokens, const DovToken* word, int own
     return 0;
 }
 
+// Printed through the templates into copybook files: `copyWord`, the COPY
+// word of a statement read as text whose member's first word the template
+// writes next (a division header split by the member), opens the member.
+char OpenCopyReadAsText(const DovToken& copyWord) {
+    if (Settings().gen_src || DovPrinting.copyDir.IsEmpty()) return 0;
+    const DovToken* word = &copyWord;
+    return OpenFoldedCopyAt(word);
+}
+
 // Printed through the templates into copybook files: after the last
 // argument of `holder`, whose template prints the words after its
 // arguments itself (END-EXEC) and not its own tokens, which hold them. The
@@ -1882,6 +1891,7 @@ void DovInstallPrintOperations() {
     DovBeforePrintArgument = BeforeArgument;
     DovAfterPrintArguments = AfterArguments;
     DovTextAfterArgument = TextAfterArgument;
+    DovOpenCopyReadAsText = OpenCopyReadAsText;
 }
 
 // --- generated positions ----------------------------------------------------

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lbase/message.h"
+#include "parser/token_adapter.h"
 #include "printer/print_state.h"
 #include "printer/printer_impl.h"
 #include "printer/settings.h"
@@ -24,6 +25,7 @@ DovPrintNodeFn DovPrintArgument = DovTemplatePrintNode;
 DovBeforeArgumentFn DovBeforePrintArgument = nullptr;
 DovAfterArgumentsFn DovAfterPrintArguments = nullptr;
 DovTextAfterArgumentFn DovTextAfterArgument = nullptr;
+DovOpenCopyReadAsTextFn DovOpenCopyReadAsText = nullptr;
 DovAttachedTokensFn DovPrintAttachedTokens = DovPrintAttachedComments;
 DovKeptWordsFn DovPrintKeptWords = nullptr;
 
@@ -252,10 +254,15 @@ private:
     // the template writes for the list's words in front of that end (Tokens).
     // `words`: how many of the list's words stand in front of the end, the
     // count of words the template writes before the end prints.
+    // `range`: for an end held apart from its list (HoldEndsAhead), the
+    // index of its range in `apart_`; -1 for one held in the list in front
+    // of whose words it stands.
     struct HeldEnd {
         DovTokenList* tokens;
         const DovToken* end;
         int words;
+        int range = -1;
+        const DovToken* until = nullptr;  // the next end held in the list, which its tokens print up to
     };
     std::vector<HeldEnd> heldEnds_;
     // Members read as text whose first word the template's own text writes
@@ -270,6 +277,25 @@ private:
     std::vector<PendingOpen> pendingOpens_;
     bool CountingWords() const { return !heldEnds_.empty() || !pendingOpens_.empty(); }
     std::vector<std::string> OwnWordsAhead(TemplateReader reader, int& stop) const;
+    // Runs of a list's tokens, from `from` through `through`, printed apart
+    // from the list where the template has written the words in front of
+    // them (HoldEndsAhead); the list's print passes over them, before and
+    // after.
+    struct ApartRange {
+        DovTokenList* tokens;
+        const DovToken* from;
+        const DovToken* through;
+    };
+    std::vector<ApartRange> apart_;
+    bool HasApart(const DovTokenList& tokens) const {
+        for (const ApartRange& r : apart_)
+            if (r.tokens == &tokens) return true;
+        return false;
+    }
+    char PrintApart(DovTokenList& tokens, const ApartRange* only, int* ended);
+    std::vector<DovTokenList*> ListsAhead(TemplateReader reader);
+    std::vector<std::string> WordsAhead(TemplateReader reader) const;
+    char HoldEndsAhead(const TemplateReader& reader, const DovTokenList* inFront);
     bool inWord_ = false;  // a word of the template's own text is being written
     // Where the template's own text that follows the token list being
     // printed starts (it runs up to the next argument or conditional): a
@@ -284,24 +310,32 @@ private:
     std::int64_t commentsEnd_ = -1;  // the character count where left-over comments ended their line
 };
 
-// The end of a member (printed into a copybook file of its own) that
-// stands behind a word of its member in `tokens`, or the COPY word of a
+// The ends of members (printed into copybook files of their own) that
+// stand behind a word of their member in `tokens`, or the COPY word of a
 // statement read as text behind a word of its own file (WORKING-STORAGE
-// COPY M. SECTION.); null when there is none. The template writes that
-// word (a clause's keyword, PROCEDURE of a division header) after the
-// list's tokens, so the member's output must stay open, or the statement
-// wait, until it is written. `words` receives the words in front of it.
-const DovToken* EndBehindWord(const DovTokenList& tokens, std::vector<const DovToken*>& words) {
+// COPY M. SECTION.), in the order of the list, each with the words in front
+// of it. The template writes those words (a clause's keyword, PROCEDURE of
+// a division header) after the list's tokens, so the member's output must
+// stay open, or the statement wait, until they are written. A statement
+// whose member's words go on in the list (IDENTIFICATION COPY M. with M
+// holding DIVISION) opens the member there, whose end behind its words
+// follows.
+struct EndBehindWords {
+    const DovToken* end;
+    std::vector<const DovToken*> words;
+};
+std::vector<EndBehindWords> EndsBehindWords(const DovTokenList& tokens) {
+    std::vector<EndBehindWords> ends;
     const DovPrintState& st = DovPrinting;
-    if (DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return nullptr;
+    if (DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return ends;
     const DovToken* word = nullptr;
     const DovToken* copyWord = nullptr;  // a COPY statement read as text runs up to its period
-    words.clear();
+    std::vector<const DovToken*> words;
     for (const DovToken* t : tokens) {
         if (t->Beg().IsNull()) continue;
         const bool sameFile = word && word->Beg().FileIndex() == t->Beg().FileIndex();
         if (t->code == SEP_COPY_EOF) {
-            if (sameFile && st.currentLevel >= 2) return t;
+            if (sameFile && (st.currentLevel >= 2 || !ends.empty())) ends.push_back({t, words});
             continue;
         }
         if (IsComment(t->code) || t->code == SEP_SPACE || t->code == PRESERVED_SPACE || t->code == SEP_EOF) continue;
@@ -310,8 +344,8 @@ const DovToken* EndBehindWord(const DovTokenList& tokens, std::vector<const DovT
             if (t->code == SEP_DOT && t->Beg().FileIndex() == copyWord->Beg().FileIndex()) copyWord = nullptr;
             continue;
         }
-        if (t->code == TK_COPY && sameFile) return t;
         if (t->code == TK_COPY) {
+            if (sameFile) ends.push_back({t, words});
             copyWord = t;
             word = nullptr;
             continue;
@@ -319,7 +353,7 @@ const DovToken* EndBehindWord(const DovTokenList& tokens, std::vector<const DovT
         word = t;
         words.push_back(t);
     }
-    return nullptr;
+    return ends;
 }
 
 // A character of the template's own text that stands as a word of its own.
@@ -365,6 +399,29 @@ void TakeFront(DovTokenList& tokens, const DovToken* stop, bool through, DovToke
     }
 }
 
+// The count of the template's words, of `segment`, written up to the one
+// that stands for the last of `words` (the words of the text in front of an
+// end) it writes: an optional word it leaves out stands for nothing, and a
+// word an enclosing template wrote (STOP in front of RUN) for none. A
+// keyword pair read as one token whose second word stands behind the end
+// (INPUT-OUTPUT COPY M. SECTION.) is its first word there. 0 when none.
+int TemplateWordFor(const std::vector<const DovToken*>& words, const std::vector<std::string>& segment) {
+    for (std::size_t w = words.size(); w-- > 0;) {
+        const VString text = DovTokenSpelling(*words[w]);
+        for (std::size_t k = 0; k < segment.size(); ++k)
+            if (DovTemplateWordFor(segment[k].c_str(), text)) return static_cast<int>(k) + 1;
+    }
+    return 0;
+}
+
+// Moves the tokens of `tokens` from `from` through `through` to `range`,
+// and those in front of them to `head`.
+void TakeRange(DovTokenList& tokens, const DovToken* from, const DovToken* through, DovTokenList& head,
+               DovTokenList& range) {
+    TakeFront(tokens, from, false, head);
+    TakeFront(tokens, through, true, range);
+}
+
 // The attached tokens of a list. Where a member's end stands behind a word
 // of the list, only the tokens in front of the end print now; the rest
 // waits until the template has written the words (PrintHeldEnds, before
@@ -372,30 +429,32 @@ void TakeFront(DovTokenList& tokens, const DovToken* stop, bool through, DovToke
 char TemplateRun::Tokens(DovTokenList& tokens, int* ended) {
     int dummy = 0;
     if (!ended) ended = &dummy;
-    std::vector<const DovToken*> words;
-    const DovToken* end = attached_ && (segmentAt_ || tailFrom_) ? EndBehindWord(tokens, words) : nullptr;
+    if (HasApart(tokens)) return PrintApart(tokens, nullptr, ended);
+    const std::vector<EndBehindWords> ends =
+        attached_ && (segmentAt_ || tailFrom_) ? EndsBehindWords(tokens) : std::vector<EndBehindWords>();
     std::vector<std::string> segment;
-    if (end && segmentAt_) {
+    if (!ends.empty() && segmentAt_) {
         segment = SegmentWords(*segmentAt_);
-    } else if (end) {
+    } else if (!ends.empty()) {
         bool inWord = false;
         for (const char* t = tailFrom_; t < tailTo_; ++t) AddTemplateChar(*t, inWord, segment);
     }
-    // The template's word that stands for the last word in front of the
-    // end it writes (an optional word it leaves out stands for nothing; a
-    // word an enclosing template wrote, STOP in front of RUN, for none).
-    int upTo = 0;
-    for (std::size_t w = words.size(); end && w-- > 0 && upTo == 0;) {
-        const VString text = DovTokenText(*words[w]);
-        for (std::size_t k = 0; k < segment.size() && upTo == 0; ++k)
-            if (DovTemplateWordFor(segment[k].c_str(), text)) upTo = static_cast<int>(k) + 1;
+    // Each end waits for the template's word that stands for the last word
+    // in front of it; an end the template's words do not tell waits with
+    // the one before it.
+    std::vector<HeldEnd> held;
+    for (const EndBehindWords& e : ends) {
+        const int upTo = TemplateWordFor(e.words, segment);
+        if (upTo == 0 || (!held.empty() && upTo < held.back().words)) break;
+        if (!held.empty()) held.back().until = e.end;
+        held.push_back({&tokens, e.end, upTo});
     }
-    if (!end || upTo == 0) return DovPrintAttachedTokens(tokens, ended);
+    if (held.empty()) return DovPrintAttachedTokens(tokens, ended);
     DovTokenList head;
-    TakeFront(tokens, end, false, head);
+    TakeFront(tokens, held.front().end, false, head);
     const char rc = DovPrintAttachedTokens(head, ended);
     tokens.PrependList(head);
-    heldEnds_.push_back({&tokens, end, upTo});
+    heldEnds_.insert(heldEnds_.end(), held.begin(), held.end());
     return rc;
 }
 
@@ -579,12 +638,260 @@ char TemplateRun::PrintHeldEnds() {
     std::vector<HeldEnd> held;
     held.swap(heldEnds_);
     for (const HeldEnd& h : held) {
-        DovTokenList head;
+        if (h.range >= 0) {
+            const ApartRange& range = apart_[static_cast<std::size_t>(h.range)];
+            if (h.end->code == TK_COPY && DovOpenCopyReadAsText)
+                if (char rc = DovOpenCopyReadAsText(*h.end)) return rc;
+            int ended = 0;
+            if (char rc = PrintApart(*range.tokens, &range, &ended)) return rc;
+            continue;
+        }
+        // A COPY statement read as text whose member's first word the
+        // template writes next opens the member.
+        if (h.end->code == TK_COPY && DovOpenCopyReadAsText)
+            if (char rc = DovOpenCopyReadAsText(*h.end)) return rc;
+        DovTokenList head, tail;
         TakeFront(*h.tokens, h.end, false, head);
+        if (h.until) {
+            DovTokenList mid;
+            TakeFront(*h.tokens, h.until, false, mid);
+            tail.AppendList(*h.tokens);
+            h.tokens->AppendList(mid);
+        }
         int ended = 0;
         const char rc = DovPrintAttachedTokens(*h.tokens, &ended);
         h.tokens->PrependList(head);
+        h.tokens->AppendList(tail);
         if (rc) return rc;
+    }
+    return 0;
+}
+
+// Prints the tokens of `tokens` that no range printed apart holds, or, with
+// `only`, the tokens of that range alone, and leaves the list whole. The
+// list printed is the list itself (a COPY statement read as text knows the
+// list that holds its words).
+char TemplateRun::PrintApart(DovTokenList& tokens, const ApartRange* only, int* ended) {
+    std::vector<DovToken*> all;
+    while (DovToken* t = tokens.PopFront()) all.push_back(t);
+    const ApartRange* in = nullptr;
+    for (DovToken* t : all) {
+        if (!in)
+            for (const ApartRange& r : apart_)
+                if (r.tokens == &tokens && r.from == t) in = &r;
+        if ((in != nullptr) == (only != nullptr) && (!only || in == only)) {
+            DovToken* taken = t;
+            tokens.AppendToken(taken);
+        }
+        if (in && in->through == t) in = nullptr;
+    }
+    const char rc = DovPrintAttachedTokens(tokens, ended);
+    while (tokens.PopFront()) {
+    }
+    for (DovToken* t : all) tokens.AppendToken(t);
+    return rc;
+}
+
+// The token lists whose words the template writes as text of its own from
+// `reader`'s place up to the next argument present, in the order it reads
+// them: those of the absent arguments whose parts it passes over, and that
+// argument's (which it prints in front of the argument), or, where none is
+// left, the node's own.
+std::vector<DovTokenList*> TemplateRun::ListsAhead(TemplateReader reader) {
+    std::vector<DovTokenList*> lists;
+    while (reader.Next()) {
+        const TemplateItem& item = reader.Item();
+        if (item.kind == TemplateItem::kTail) break;
+        if (item.kind == TemplateItem::kElse) {
+            if (!reader.SkipPart(true)) break;
+            continue;
+        }
+        const bool arg = item.kind == TemplateItem::kArg || (item.kind == TemplateItem::kCondOpen && item.hasArg);
+        if (!arg || item.index < 0) continue;
+        lists.push_back(&Slot(item.index)->tokens);
+        if (Present(Arg(item.index))) return lists;
+        if (item.kind == TemplateItem::kCondOpen && !reader.SkipPart(false)) break;
+    }
+    lists.push_back(&node_->Tokens());
+    return lists;
+}
+
+// The words of the template's own text from `reader`'s place up to the
+// next argument present or the tail, the parts of absent arguments passed
+// over as the print passes over them.
+std::vector<std::string> TemplateRun::WordsAhead(TemplateReader reader) const {
+    std::vector<std::string> words;
+    bool inWord = false;
+    while (reader.Next()) {
+        const TemplateItem& item = reader.Item();
+        switch (item.kind) {
+            case TemplateItem::kChar:
+            case TemplateItem::kEscape:
+                AddTemplateChar(item.ch, inWord, words);
+                break;
+            case TemplateItem::kControl:
+                inWord = false;
+                break;
+            case TemplateItem::kClose:
+            case TemplateItem::kColumn:
+            case TemplateItem::kTab:
+            case TemplateItem::kRegister:
+                break;
+            case TemplateItem::kElse:
+                // The part of an argument present ended: the rest of its
+                // conditional is not printed.
+                if (!reader.SkipPart(true)) return words;
+                break;
+            case TemplateItem::kCondOpen:
+                if (!item.hasArg || item.index < 0 || Present(Arg(item.index))) return words;
+                inWord = false;
+                if (!reader.SkipPart(false)) return words;
+                break;
+            default:  // an argument, the tail
+                return words;
+        }
+    }
+    return words;
+}
+
+// Printed through the templates into copybook files: the ends that stand
+// behind words the template writes as text of its own, in lists that it
+// prints after it has written those words and the text after them (a
+// header's period), or never (the slot of an absent argument). Such an end
+// is the end of the member being written (a member that holds MAIN
+// SECTION, the period after its COPY statement), the COPY statement of a
+// member that holds no word (PROCEDURE DIVISION COPY M. .), or a COPY
+// statement read as text whose member's first word the template writes
+// (MAIN COPY M. with M holding SECTION.), which opens the member. Each
+// prints apart from its list, with the comments in front of it there, where
+// the template has written the word in front of it, or at once where no
+// word of the text stands between it and the argument printed last; the
+// list's print passes over them. `reader` is the template's place; `inFront`
+// the list printed in front of the node's text where nothing of it is
+// printed yet (null after an argument), whose words count, and whose ends
+// wait for the template's words as it prints (Tokens).
+char TemplateRun::HoldEndsAhead(const TemplateReader& reader, const DovTokenList* inFront) {
+    const DovPrintState& st = DovPrinting;
+    if (!attached_ || DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return 0;
+    const std::vector<DovTokenList*> lists = ListsAhead(reader);
+    std::vector<const DovToken*> words;
+    std::vector<std::string> segment;
+    bool segmentRead = false;
+    int lastUpTo = 0;
+    int opened = -1;  // the member's file a COPY statement held here opens
+    // A COPY statement read as text runs up to its period; a range held
+    // runs up to its last token.
+    const DovToken* statement = nullptr;
+    const DovToken* skipTo = nullptr;
+    // Where the lists ahead hold the first word of `copy`'s member.
+    auto firstWordAhead = [&](const DovFoldedCopy& copy) {
+        for (const DovTokenList* list : lists)
+            for (const DovToken* t : *list)
+                if (t == copy.firstWord) return true;
+        return false;
+    };
+    for (DovTokenList* list : lists) {
+        if (HasApart(*list)) return 0;
+        const DovToken* rangeFrom = list->First();
+        bool startNext = false;
+        for (const DovToken* t : *list) {
+            if (startNext) rangeFrom = t;
+            startNext = false;
+            if (skipTo) {
+                if (t == skipTo) {
+                    skipTo = nullptr;
+                    startNext = true;
+                }
+                continue;
+            }
+            if (!DovPosnGiven(t->Beg()) || IsComment(t->code) || t->code == SEP_SPACE || t->code == PRESERVED_SPACE ||
+                t->code == SEP_EOF)
+                continue;
+            const int file = static_cast<int>(t->Beg().FileIndex());
+            const bool behind = !words.empty() && static_cast<int>(words.back()->Beg().FileIndex()) == file;
+            const DovToken* through = nullptr;
+            if (statement) {
+                if (t->code == SEP_DOT && file == static_cast<int>(statement->Beg().FileIndex())) statement = nullptr;
+                continue;
+            }
+            if (t->code == SEP_COPY_EOF) {
+                const bool writing = opened == file || (st.currentLevel >= 2 && st.currentLevel <= kDovPrintCopyLevels &&
+                                                        st.copyLevels[st.currentLevel - 1].srcFile == file);
+                if (list == inFront || !writing || (!behind && (!words.empty() || inFront))) continue;
+                through = t;
+            } else if (t->code == TK_COPY) {
+                const DovFoldedCopy* copy = nullptr;
+                for (const DovFoldedCopy& c : st.foldedCopies)
+                    if (c.copyWord == t && !c.opened) copy = &c;
+                const bool wordless = copy && copy->wordless && behind;
+                const bool opens = copy && !copy->wordless && (behind || (words.empty() && !inFront)) &&
+                                   firstWordAhead(*copy);
+                if (list == inFront || (!wordless && !opens)) {
+                    statement = t;
+                    continue;
+                }
+                // The statement, and a wordless member's comments and end.
+                const DovToken* end = wordless ? copy->endWord : nullptr;
+                bool in = false;
+                for (const DovToken* u : *list) {
+                    in = in || u == t;
+                    if (!in) continue;
+                    through = u;
+                    if (end ? u == end : u->code == SEP_DOT && static_cast<int>(u->Beg().FileIndex()) == file) break;
+                }
+                if (opens) opened = copy->file;
+            } else {
+                words.push_back(t);
+                startNext = true;
+                continue;
+            }
+            // The ends and COPY statements that follow with no word between
+            // (members nested in the one that ends, or in one of no word)
+            // go with it.
+            bool after = false;
+            const DovToken* inStatement = nullptr;
+            for (const DovToken* u : *list) {
+                if (!after) {
+                    after = u == through;
+                    continue;
+                }
+                if (inStatement) {
+                    if (u->code == SEP_DOT && u->Beg().FileIndex() == inStatement->Beg().FileIndex()) {
+                        through = u;
+                        inStatement = nullptr;
+                    }
+                    continue;
+                }
+                if (IsComment(u->code) || u->code == SEP_SPACE || u->code == PRESERVED_SPACE) continue;
+                if (!DovPosnGiven(u->Beg()) || (u->code != SEP_COPY_EOF && u->code != TK_COPY)) break;
+                if (u->code == TK_COPY) inStatement = u;
+                if (u->code == SEP_COPY_EOF) through = u;
+            }
+            int upTo = 0;
+            if (!words.empty()) {
+                if (!segmentRead) segment = WordsAhead(reader);
+                segmentRead = true;
+                upTo = TemplateWordFor(words, segment);
+                if (upTo == 0 || upTo < lastUpTo) return 0;
+            }
+            apart_.push_back({list, rangeFrom, through});
+            const int range = static_cast<int>(apart_.size()) - 1;
+            if (upTo == 0) {
+                // Nothing stands between the argument printed and the end.
+                if (t->code == TK_COPY && DovOpenCopyReadAsText)
+                    if (char rc = DovOpenCopyReadAsText(*t)) return rc;
+                int ended = 0;
+                if (char rc = PrintApart(*list, &apart_[static_cast<std::size_t>(range)], &ended)) return rc;
+            } else {
+                heldEnds_.push_back({list, t, upTo, range});
+                lastUpTo = upTo;
+            }
+            if (through != t) {
+                skipTo = through;
+            } else {
+                startNext = true;
+            }
+        }
     }
     return 0;
 }
@@ -870,6 +1177,7 @@ char TemplateRun::Run(const char* tmpl) {
         ownAtStart_ = !any;
         PlanLeftOver(p, tokens);
         const TemplateReader start(p, node_->NumArgs());
+        if (char rc = HoldEndsAhead(start, tokens)) return rc;
         segmentAt_ = &start;
         const char rc = PrintLeftOver(-1, tokens);
         segmentAt_ = nullptr;
@@ -895,6 +1203,8 @@ char TemplateRun::Run(const char* tmpl) {
                 const char rc = PrintArg(index);
                 argAt_ = nullptr;
                 if (rc) return rc;
+                if (Present(Arg(index)))
+                    if (char held = HoldEndsAhead(reader, nullptr)) return held;
                 break;
             }
             case TemplateItem::kColumn:

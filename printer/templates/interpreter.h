@@ -52,6 +52,13 @@ extern DovAfterArgumentsFn DovAfterPrintArguments;
 // are written. A nonzero result stops the print.
 using DovTextAfterArgumentFn = char (*)(const DovTokenList& tokens, const DovToken* word, int owned);
 extern DovTextAfterArgumentFn DovTextAfterArgument;
+// Run in the print pass where a template has written the words in front
+// of `copyWord`, the COPY word of a statement read as text, among whose
+// list's words its member's text goes on (null: nothing to do): the
+// statement is printed and its member opened before the template writes the
+// member's words; a nonzero result stops the print.
+using DovOpenCopyReadAsTextFn = char (*)(const DovToken& copyWord);
+extern DovOpenCopyReadAsTextFn DovOpenCopyReadAsText;
 char DovTemplatePrintNode(DovExpr* node, int lengthPass, int breakRequest);
 // Whether the template writes word `word` for a token whose text is
 // `source` (PIC for PICTURE, COMP for COMPUTATIONAL).

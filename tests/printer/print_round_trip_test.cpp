@@ -1089,6 +1089,109 @@ TEST(PrintRoundTrip, ANestedMemberThatHoldsAParagraphsPeriodIsWrittenToItsOwnFil
     }
 }
 
+// The words of a text with each run of blanks and line ends made one blank,
+// and none at either end.
+std::string Squeezed(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        out += blank ? ' ' : c;
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// A member that holds a division, section or paragraph header, or parts
+// its words, where the template writes those words and the header's
+// period as text of its own: the header's words in the member, its period
+// after the COPY statement; a member of no word between a header's words
+// or in front of its period; a COPY statement between the two words of a
+// keyword pair read as one token (INPUT-OUTPUT SECTION). Printed through the
+// templates, the COPY statement stays in the main file, the member's file
+// holds its words and no more, and the program parses back to an equal tree
+// without a message; printed from source, both come back byte for byte.
+TEST(PrintRoundTrip, AMemberThatHoldsOrPartsAHeaderIsWrittenToItsOwnFile) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
+    const std::string data = "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 A PIC X.\n";
+    const std::string io = "       FILE-CONTROL.\n           SELECT F ASSIGN TO \"F\".\n       DATA DIVISION.\n"
+                           "       FILE SECTION.\n       FD F.\n       01 R PIC X.\n";
+    const std::string stop = "           STOP RUN.\n";
+    const struct {
+        const char* what;
+        std::string program, member;
+        const char* printed;  // the member's file, its blanks squeezed
+        std::string nested = "";       // KREC.cpy, copied by the member
+        const char* nestedPrinted = "";  // its file, its blanks squeezed
+    } cases[] = {
+        {"an empty member in front of the procedure division header's period",
+         head + data + "       PROCEDURE DIVISION\n           COPY KTEXT.\n           .\n" + stop, "", ""},
+        {"an empty member in front of a section header's period",
+         head + data + "       PROCEDURE DIVISION.\n       MAIN SECTION\n           COPY KTEXT.\n           .\n"
+                       "       P-1.\n" + stop,
+         "", ""},
+        {"an empty member between INPUT-OUTPUT and SECTION",
+         head + "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT\n           COPY KTEXT.\n           SECTION.\n" + io +
+             "       PROCEDURE DIVISION.\n" + stop,
+         "", ""},
+        {"a member of a comment between INPUT-OUTPUT and SECTION",
+         head + "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT\n           COPY KTEXT.\n           SECTION.\n" + io +
+             "       PROCEDURE DIVISION.\n" + stop,
+         "      * NOTHING HERE\n", "* NOTHING HERE"},
+        {"the procedure division header's words, its period after the member",
+         head + data + "       COPY KTEXT.\n           .\n" + stop, "       PROCEDURE DIVISION\n", "PROCEDURE DIVISION"},
+        {"a section header's words, its period after the member",
+         head + data + "       PROCEDURE DIVISION.\n           COPY KTEXT.\n           .\n       P-1.\n" + stop,
+         "       MAIN SECTION\n", "MAIN SECTION"},
+        {"the last entry's period and the procedure division header's words",
+         head + "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 A PIC X\n           COPY KTEXT.\n"
+                "           .\n" + stop,
+         "           .\n       PROCEDURE DIVISION\n", ". PROCEDURE DIVISION"},
+        {"DIVISION and its period after IDENTIFICATION",
+         "       IDENTIFICATION\n           COPY KTEXT.\n       PROGRAM-ID. T.\n" + data + "       PROCEDURE DIVISION.\n" +
+             stop,
+         "           DIVISION.\n", "DIVISION."},
+        {"DIVISION alone after ENVIRONMENT",
+         head + "       ENVIRONMENT\n           COPY KTEXT.\n           .\n       INPUT-OUTPUT SECTION.\n" + io +
+             "       PROCEDURE DIVISION.\n" + stop,
+         "           DIVISION\n", "DIVISION"},
+        {"SECTION and its period after a section name",
+         head + data + "       PROCEDURE DIVISION.\n       MAIN COPY KTEXT.\n       P-1.\n" + stop, "           SECTION.\n",
+         "SECTION."},
+        {"a section header's words, copied with REPLACING",
+         head + data + "       PROCEDURE DIVISION.\n           COPY KTEXT REPLACING ==MAIN== BY ==SECT1==.\n"
+                       "           .\n       P-1.\n" + stop,
+         "       MAIN SECTION\n", "MAIN SECTION"},
+        // The members around the one that holds the words end with it.
+        {"the procedure division header's words in a member copied by the member",
+         head + data + "       COPY KTEXT.\n           .\n" + stop, "      * OUTER\n       COPY KREC.\n",
+         "* OUTER COPY KREC.", "       PROCEDURE DIVISION\n", "PROCEDURE DIVISION"},
+        {"the rest of the program's head in a member copied by the member",
+         head + "       COPY KTEXT.\n           .\n" + stop,
+         "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       COPY KREC.\n",
+         "DATA DIVISION. WORKING-STORAGE SECTION. COPY KREC.", "       01 A PIC X.\n       PROCEDURE DIVISION\n",
+         "01 A PIC X. PROCEDURE DIVISION"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.member}, {"KREC.cpy", c.nested}});
+        std::string messages, again;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
+        EXPECT_EQ(messages, "");
+        EXPECT_EQ(again, "");
+        const std::string mainText = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
+        EXPECT_NE(mainText.find("COPY KTEXT"), std::string::npos) << mainText;
+        EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KTEXT.cpy")), c.printed) << mainText;
+        if (!c.nested.empty()) {
+            EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KREC.cpy")), c.nestedPrinted) << mainText;
+            continue;
+        }
+        ExpectBackFromSource(scratch, "-lang=ansi85", c.program, c.member);
+    }
+}
+
 // A keyword pair whose words a member's end or a COPY statement parts, in
 // the text of a syntax error: each word is an item of the text once, so
 // printed through the templates the member's file holds its own word and
