@@ -383,6 +383,14 @@ void DovParserImpl::FoldUnplacedMarker(DovExpr* node, DovExpr* within) {
 // the token adapter as it reads it.
 void DovParserImpl::FoldMemberOf(int index, std::vector<int>& retroFolds) {
     DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
+    // An end that went into a syntax error's text waiting for its begin
+    // follows it into the text only as an item of that text; elsewhere it
+    // keeps its place.
+    if (m.partner >= 0) {
+        const DovCopyMarker& other = copyMarkers[static_cast<std::size_t>(m.partner)];
+        const DovExpr* holder = other.node ? other.node->Parent() : nullptr;
+        if (other.inErrorText && (!holder || holder->Oper() != EX_EXEC_TOKEN_LIST)) UnpairMarker(index);
+    }
     if (m.partner >= 0) {
         DovCopyMarker& other = copyMarkers[static_cast<std::size_t>(m.partner)];
         if (other.state == DovCopyMarker::kPlaced)
@@ -691,6 +699,8 @@ DovExpr* DovParserImpl::MarkerForErrorText(DovToken* token) {
         if (!m.end || m.partner < 0 ||
             copyMarkers[static_cast<std::size_t>(m.partner)].state != DovCopyMarker::kHeld)
             UnpairMarker(index);
+        else
+            m.inErrorText = true;
     } else {
         node = TakeLiftedMarker(token);
         if (!node) return nullptr;

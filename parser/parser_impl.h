@@ -67,6 +67,7 @@ struct DovCopyMarker {
     bool end = false;                 // a member's end
     bool inToken = false;             // read between the two words of a keyword pair
     bool mustFold = false;            // the other end of its member went into the text
+    bool inErrorText = false;         // an end placed in a syntax error's text, still paired
     bool stray = false;               // held where no procedure element took its placeholder
 };
 
