@@ -1863,6 +1863,7 @@ TEST(PrintRoundTrip, MembersThatCutAnExecSqlBlockComeBack) {
     const struct {
         const char* what;
         std::string body, k1, k2;  // k2 empty: no second member
+        bool inData = false;       // the body stands in WORKING-STORAGE, in front of A
     } cases[] = {
         {"the subsystem's word in a member, a statement the parser does not read after it",
          "           EXEC\n           COPY K1.\n             DROP TABLE IF EXISTS T END-EXEC.\n",
@@ -1879,11 +1880,22 @@ TEST(PrintRoundTrip, MembersThatCutAnExecSqlBlockComeBack) {
         {"a member ending in an SQL comment after the subsystem's word",
          "           EXEC\n           COPY K1.\n             INTO :A FROM T END-EXEC.\n",
          "               SQL SELECT C1 -- THE COLUMN\n", ""},
+        {"the subsystem's word in a member copied again in front of END-EXEC, an SQL comment between",
+         "           EXEC\n           COPY K1.\n           DROP TABLE T -- GONE\n           COPY K1.\n"
+         "           END-EXEC.\n",
+         "               SQL\n", ""},
+        {"a member holding a cursor's declaration and ending in an SQL comment, END-EXEC after it",
+         "           COPY K1.\n               END-EXEC.\n",
+         "           EXEC SQL DECLARE C CURSOR FOR SELECT C1 FROM T -- THE CURSOR\n", "", true},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string program = head + c.body + tail;
+        const std::string program =
+            c.inData ? "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                       "       WORKING-STORAGE SECTION.\n" +
+                           c.body + "       01  A PIC X(8).\n       PROCEDURE DIVISION.\n" + tail
+                     : head + c.body + tail;
         {
             const CaseFolders dirs(scratch, {{"T.cbl", program}, {"K1.cpy", c.k1}, {"K2.cpy", c.k2}});
             std::string messages, again;
