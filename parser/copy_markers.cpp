@@ -387,9 +387,13 @@ void DovParserImpl::FoldMemberOf(int index, std::vector<int>& retroFolds) {
     // follows it into the text only as an item of that text; elsewhere it
     // keeps its place.
     if (m.partner >= 0) {
-        const DovCopyMarker& other = copyMarkers[static_cast<std::size_t>(m.partner)];
-        const DovExpr* holder = other.node ? other.node->Parent() : nullptr;
-        if (other.inErrorText && (!holder || holder->Oper() != EX_EXEC_TOKEN_LIST)) UnpairMarker(index);
+        DovCopyMarker& other = copyMarkers[static_cast<std::size_t>(m.partner)];
+        if (other.inErrorText) {
+            const DovExpr* holder = other.node ? other.node->Parent() : nullptr;
+            if (!holder || holder->Oper() != EX_EXEC_TOKEN_LIST) UnpairMarker(index);
+            other.inErrorText = false;
+            std::erase(errorTextEnds, m.partner);
+        }
     }
     if (m.partner >= 0) {
         DovCopyMarker& other = copyMarkers[static_cast<std::size_t>(m.partner)];
@@ -410,6 +414,12 @@ void DovParserImpl::FoldMemberOf(int index, std::vector<int>& retroFolds) {
 void DovParserImpl::UnpairMarker(int index) {
     DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
     if (m.partner >= 0) {
+        for (const int k : {index, m.partner}) {
+            DovCopyMarker& r = copyMarkers[static_cast<std::size_t>(k)];
+            if (!r.inErrorText) continue;
+            r.inErrorText = false;
+            std::erase(errorTextEnds, k);
+        }
         copyMarkers[static_cast<std::size_t>(m.partner)].partner = -1;
         m.partner = -1;
         return;
@@ -699,8 +709,10 @@ DovExpr* DovParserImpl::MarkerForErrorText(DovToken* token) {
         if (!m.end || m.partner < 0 ||
             copyMarkers[static_cast<std::size_t>(m.partner)].state != DovCopyMarker::kHeld)
             UnpairMarker(index);
-        else
+        else {
             m.inErrorText = true;
+            errorTextEnds.push_back(index);
+        }
     } else {
         node = TakeLiftedMarker(token);
         if (!node) return nullptr;
@@ -753,4 +765,5 @@ void DovParserImpl::DropCopyMarkers() {
     firstHeldMarker = 0;
     markerAwaitingNext = -1;
     deliveredRecords.clear();
+    errorTextEnds.clear();
 }

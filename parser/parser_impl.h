@@ -331,6 +331,7 @@ public:
     std::size_t firstHeldMarker = 0;      // no record before it is held
     int markerAwaitingNext = -1;          // a begin given to the grammar whose next token is to come
     std::vector<int> deliveredRecords;    // records given to the grammar and not placed yet
+    std::vector<int> errorTextEnds;       // ends in a syntax error's text still paired with a held begin
 
 private:
     // The per-parse reset of every field above but the lexer.
