@@ -46,6 +46,7 @@
 
 #include "lbase/strutil.h"
 #include "parser/parser_impl.h"
+#include "tree/leaf.h"
 #include "tree/walk.h"
 
 int DovParserImpl::HeldRecordOf(const DovToken* placeholder) const {
@@ -382,6 +383,18 @@ void DovParserImpl::FoldUnplacedMarker(DovExpr* node, DovExpr* within) {
 // the token adapter as it reads it.
 void DovParserImpl::FoldMemberOf(int index, std::vector<int>& retroFolds) {
     DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
+    // An end that went into a syntax error's text waiting for its begin
+    // follows it into the text only as an item of that text; elsewhere it
+    // keeps its place.
+    if (m.partner >= 0) {
+        DovCopyMarker& other = copyMarkers[static_cast<std::size_t>(m.partner)];
+        if (other.inErrorText) {
+            const DovExpr* holder = other.node ? other.node->Parent() : nullptr;
+            if (!holder || holder->Oper() != EX_EXEC_TOKEN_LIST) UnpairMarker(index);
+            other.inErrorText = false;
+            std::erase(errorTextEnds, m.partner);
+        }
+    }
     if (m.partner >= 0) {
         DovCopyMarker& other = copyMarkers[static_cast<std::size_t>(m.partner)];
         if (other.state == DovCopyMarker::kPlaced)
@@ -401,6 +414,12 @@ void DovParserImpl::FoldMemberOf(int index, std::vector<int>& retroFolds) {
 void DovParserImpl::UnpairMarker(int index) {
     DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
     if (m.partner >= 0) {
+        for (const int k : {index, m.partner}) {
+            DovCopyMarker& r = copyMarkers[static_cast<std::size_t>(k)];
+            if (!r.inErrorText) continue;
+            r.inErrorText = false;
+            std::erase(errorTextEnds, k);
+        }
         copyMarkers[static_cast<std::size_t>(m.partner)].partner = -1;
         m.partner = -1;
         return;
@@ -420,6 +439,27 @@ void DovParserImpl::FoldPlaced(int index) {
     DovExpr* parent = node ? node->Parent() : nullptr;
     const int slot = parent ? parent->FindArg(node) : -1;
     if (slot < 0) return;
+    if (parent->Oper() == EX_EXEC_TOKEN_LIST) {
+        // An item of a text (a syntax error's): its words go in front of
+        // the next item, or behind the one before, as the words of a marker
+        // met among the words of an EXEC block do.
+        DovTokenList words;
+        words.AppendList(parent->ArgSlots(slot)->tokens);
+        parent->DelArg(slot, 1, 0);
+        DovGatherTokens(node, &words);
+        ForgetNodesWithin(node);
+        delete node;
+        if (DovExpr* next = DovArgOrNull(parent, slot)) {
+            next->LeadingTokens()->PrependList(words);
+        } else if (DovExpr* before = slot > 0 ? DovArgOrNull(parent, slot - 1) : nullptr) {
+            before->Tokens().AppendList(words);
+        } else {
+            auto* item = new DovTokenString(VString());
+            item->Tokens().AppendList(words);
+            parent->AddArg(item);
+        }
+        return;
+    }
     DovTokenList words;
     const bool list = DovOperIsList(parent->Oper()) != 0;
     if (list) {
@@ -663,7 +703,16 @@ DovExpr* DovParserImpl::MarkerForErrorText(DovToken* token) {
         node = m.node;
         m.placeholder = nullptr;
         m.state = DovCopyMarker::kPlaced;
-        UnpairMarker(index);
+        // An end whose begin the parser still holds stays with it: where the
+        // begin has no place and goes into the text (between EXEC and SQL),
+        // the end follows it there.
+        if (!m.end || m.partner < 0 ||
+            copyMarkers[static_cast<std::size_t>(m.partner)].state != DovCopyMarker::kHeld)
+            UnpairMarker(index);
+        else {
+            m.inErrorText = true;
+            errorTextEnds.push_back(index);
+        }
     } else {
         node = TakeLiftedMarker(token);
         if (!node) return nullptr;
@@ -716,4 +765,5 @@ void DovParserImpl::DropCopyMarkers() {
     firstHeldMarker = 0;
     markerAwaitingNext = -1;
     deliveredRecords.clear();
+    errorTextEnds.clear();
 }

@@ -186,6 +186,21 @@ void DovParserImpl::ForgetNodesWithin(const DovExpr* node) {
     forget(errSkipNode);
     forget(execList);
     DovClauseHoldersForget(node);
+    // An end in an error's text that goes with the node no longer waits for
+    // its begin.
+    for (std::size_t k = errorTextEnds.size(); k-- > 0;) {
+        const int index = errorTextEnds[static_cast<std::size_t>(k)];
+        DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
+        for (const DovExpr* n = m.node; n; n = n->Parent())
+            if (n == node) {
+                m.inErrorText = false;
+                m.node = nullptr;
+                m.state = DovCopyMarker::kFolded;
+                UnpairMarker(index);
+                errorTextEnds.erase(errorTextEnds.begin() + static_cast<std::ptrdiff_t>(k));
+                break;
+            }
+    }
     // A marker the grammar still holds that goes with the node is never placed.
     for (std::size_t k = deliveredRecords.size(); k-- > 0;) {
         DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(deliveredRecords[k])];

@@ -67,6 +67,7 @@ struct DovCopyMarker {
     bool end = false;                 // a member's end
     bool inToken = false;             // read between the two words of a keyword pair
     bool mustFold = false;            // the other end of its member went into the text
+    bool inErrorText = false;         // an end placed in a syntax error's text, still paired
     bool stray = false;               // held where no procedure element took its placeholder
 };
 
@@ -330,6 +331,7 @@ public:
     std::size_t firstHeldMarker = 0;      // no record before it is held
     int markerAwaitingNext = -1;          // a begin given to the grammar whose next token is to come
     std::vector<int> deliveredRecords;    // records given to the grammar and not placed yet
+    std::vector<int> errorTextEnds;       // ends in a syntax error's text still paired with a held begin
 
 private:
     // The per-parse reset of every field above but the lexer.

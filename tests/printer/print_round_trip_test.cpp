@@ -2069,6 +2069,73 @@ TEST(PrintRoundTrip, AMemberBegunInTheTextOfAnExecBlockEndsInTheTextToo) {
     }
 }
 
+// Members that cut an EXEC SQL block: one holding the subsystem's word, in
+// front of an SQL statement the parser does not read (its words are a
+// syntax error's text), and members whose last line ends in an SQL "--"
+// comment, which ends at the member's end. Printed through the templates,
+// the program parses back to an equal tree with no new message (the first
+// member's end goes into the text with its begin, which has no place
+// between EXEC and SQL); printed from source, the program and its members
+// come back byte for byte.
+TEST(PrintRoundTrip, MembersThatCutAnExecSqlBlockComeBack) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01  A PIC X(8).\n"
+                             "       PROCEDURE DIVISION.\n       P1.\n";
+    const std::string tail = "           STOP RUN.\n";
+    const struct {
+        const char* what;
+        std::string body, k1, k2;  // k2 empty: no second member
+        bool inData = false;       // the body stands in WORKING-STORAGE, in front of A
+    } cases[] = {
+        {"the subsystem's word in a member, a statement the parser does not read after it",
+         "           EXEC\n           COPY K1.\n             DROP TABLE IF EXISTS T END-EXEC.\n",
+         "               SQL\n", ""},
+        {"the subsystem's word in a member, the statement begun in the next one with an SQL comment",
+         "           EXEC\n           COPY K1.\n           COPY K2.\n             IF EXISTS T END-EXEC.\n",
+         "               SQL\n", "               DROP TABLE -- THE TABLE\n"},
+        {"the subsystem's word in a member, the next one ending in an SQL comment",
+         "           EXEC\n           COPY K1.\n           COPY K2.\n             INTO :A FROM T END-EXEC.\n",
+         "               SQL\n", "               SELECT C1 -- THE COLUMN\n"},
+        {"a member holding EXEC SQL and ending in an SQL comment",
+         "           COPY K1.\n             INTO :A FROM T END-EXEC.\n",
+         "           EXEC SQL SELECT C1 -- THE COLUMN\n", ""},
+        {"a member ending in an SQL comment after the subsystem's word",
+         "           EXEC\n           COPY K1.\n             INTO :A FROM T END-EXEC.\n",
+         "               SQL SELECT C1 -- THE COLUMN\n", ""},
+        {"the subsystem's word in a member copied again in front of END-EXEC, an SQL comment between",
+         "           EXEC\n           COPY K1.\n           DROP TABLE T -- GONE\n           COPY K1.\n"
+         "           END-EXEC.\n",
+         "               SQL\n", ""},
+        {"a member holding a cursor's declaration and ending in an SQL comment, END-EXEC after it",
+         "           COPY K1.\n               END-EXEC.\n",
+         "           EXEC SQL DECLARE C CURSOR FOR SELECT C1 FROM T -- THE CURSOR\n", "", true},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string program =
+            c.inData ? "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                       "       WORKING-STORAGE SECTION.\n" +
+                           c.body + "       01  A PIC X(8).\n       PROCEDURE DIVISION.\n" + tail
+                     : head + c.body + tail;
+        {
+            const CaseFolders dirs(scratch, {{"T.cbl", program}, {"K1.cpy", c.k1}, {"K2.cpy", c.k2}});
+            std::string messages, again;
+            EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
+            EXPECT_EQ(messages, "");
+            EXPECT_EQ(again, "");
+        }
+        const CaseFolders dirs(scratch, {{"T.cbl", program}, {"K1.cpy", c.k1}, {"K2.cpy", c.k2}});
+        VString text;
+        DovTokenList messages;
+        EXPECT_EQ(PrintFromSource(dirs.in, "-lang=ansi85", dirs.copies, text, messages), 0);
+        EXPECT_EQ(std::string(text.CStr()), program);
+        EXPECT_EQ(vemlo_test::ReadFileBytes(dirs.copies / "K1.cpy"), c.k1);
+        if (!c.k2.empty()) EXPECT_EQ(vemlo_test::ReadFileBytes(dirs.copies / "K2.cpy"), c.k2);
+    }
+}
+
 // A member copied among the words of an EXEC block of a subsystem the
 // parser does not read (DLI, or a word of its own): printed through the
 // templates, the program parses back to an equal tree without a message (the
