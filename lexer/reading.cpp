@@ -51,6 +51,10 @@ int AddNodeWords(DovExpr* node, void*) {
     return DOV_WALK_DESCEND;
 }
 
+// A reading compares texts: what the lexer would say of one is said where
+// the text is read as a file, not here (it names no file).
+void Unsaid(int, const DovTxtPosn&, const VString&) {}
+
 // Runaway input must not hang a print.
 constexpr long long kMaxTokens = 10000000;
 
@@ -61,7 +65,7 @@ std::string DovReadingOf(const std::string& text, int lineFormat, const DovDials
     std::string* const outer = g_reading;
     g_reading = &reading;
     {
-        DovLexer lexer(nullptr, HandedOn, NoteText, nullptr, nullptr);
+        DovLexer lexer(Unsaid, HandedOn, NoteText, nullptr, nullptr);
         lexer.lineFormat = lineFormat;
         lexer.dials = dials;
         lexer.sqlSwitch = 1;

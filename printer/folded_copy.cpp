@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "lbase/txtposn.h"
@@ -286,4 +288,28 @@ bool DovEndWithoutBegin(std::vector<std::string> begins, std::vector<std::string
     std::sort(begins.begin(), begins.end());
     std::sort(ends.begin(), ends.end());
     return !std::includes(begins.begin(), begins.end(), ends.begin(), ends.end());
+}
+
+bool DovCopiedMoreThanBegun(DovExpr* root, const std::vector<std::string>& begins) {
+    if (!root || begins.empty()) return false;
+    std::unordered_map<std::uint32_t, int> ends;
+    DovNamedWalk(
+        root, &ends, "DovCopiedMoreThanBegun",
+        [](DovExpr* node, DovExpr*, void*) -> int {
+            return !node || node->Oper() == SYMBOL_TABLE_ELT_LIST ? DOV_WALK_SKIP : DOV_WALK_DESCEND;
+        },
+        nullptr,
+        [](DovTokenList* list, DovExpr*, DovExpr*, void* c) -> int {
+            auto& counts = *static_cast<std::unordered_map<std::uint32_t, int>*>(c);
+            for (const DovToken* t : *list)
+                if (t->code == SEP_COPY_EOF && DovPosnGiven(t->Beg())) ++counts[t->Beg().FileIndex()];
+            return DOV_WALK_DESCEND;
+        });
+    std::unordered_map<std::string, int> begun;
+    for (const std::string& b : begins) ++begun[b];
+    for (const auto& [file, count] : ends) {
+        const auto it = begun.find(DovSrcFileName(file).CStr());
+        if (it != begun.end() && count > it->second) return true;
+    }
+    return false;
 }

@@ -52,6 +52,13 @@ bool DovEndWithoutBegin(std::vector<std::string> begins, std::vector<std::string
 // leaves no copybook node, only its text, in the tree.
 bool DovCopybookWithoutBegin(std::vector<std::string> begins, int mainFile);
 
+// Whether a copybook of the tree at `root` ends more often (its end tokens)
+// than `begins` (as above) names it: a member copied again whose COPY
+// statement went into the text, while an earlier COPY of it left a begin
+// node (a whole program copied inside a program and again after its END
+// PROGRAM).
+bool DovCopiedMoreThanBegun(DovExpr* root, const std::vector<std::string>& begins);
+
 // The COPY statements of the tree at `root` that the parse read as text, in
 // the order of the text.
 std::vector<DovFoldedCopy> DovFindFoldedCopies(DovExpr* root);

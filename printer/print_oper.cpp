@@ -288,21 +288,21 @@ bool UnreplacedWord(const DovExpr* node, VString& word) {
 
 // The letters of a name as `file` (the path of a copybook read) spells them,
 // where the name is a word that the copybook search turned into that file
-// name: the same letters in another case, followed by the suffix the search
-// added (from the file name's first '.', the word having none). False
-// otherwise.
+// name: the same letters in another case, the whole file name or followed
+// by the suffix the search added (`X.cpy` read as a word comes as X.CPY, and
+// the search would try X.CPY, then x.cpy, before X.cpy). False otherwise.
 bool SpelledAsFile(const VString& image, const VString& file, VString& word) {
     std::string name = file.CStr();
     const std::size_t slash = name.find_last_of("/\\");
     if (slash != std::string::npos) name.erase(0, slash + 1);
-    const std::string base = name.substr(0, std::min(name.find('.'), name.size()));
-    if (static_cast<int>(base.size()) != image.Len() || base == image.CStr()) return false;
-    for (int i = 0; i < image.Len(); ++i) {
-        const char c = image.CStr()[i];
-        if (c == '.' || DovCharToUpper(static_cast<unsigned char>(c)) !=
-                            DovCharToUpper(static_cast<unsigned char>(base[static_cast<std::size_t>(i)])))
+    const std::size_t len = static_cast<std::size_t>(image.Len());
+    if (name.size() < len || (name.size() > len && name[len] != '.')) return false;
+    const std::string base = name.substr(0, len);
+    if (base == image.CStr()) return false;
+    for (std::size_t i = 0; i < len; ++i)
+        if (DovCharToUpper(static_cast<unsigned char>(image.CStr()[i])) !=
+            DovCharToUpper(static_cast<unsigned char>(base[i])))
             return false;
-    }
     word = VString(base.c_str(), static_cast<int>(base.size()));
     return true;
 }

@@ -241,7 +241,8 @@ int DovPrettyPrinterImpl::MainPass(std::ostream& out, DovExpr* root, DovTokenLis
             } else if (!st.copyDir.IsEmpty() &&
                        (DovEndWithoutBegin(st.copyBeginFiles, st.copyEndFiles) ||
                         DovCopybookWithoutBegin(st.copyBeginFiles,
-                                                static_cast<int>(DovSrcPosnBeg(root).FileIndex())))) {
+                                                static_cast<int>(DovSrcPosnBeg(root).FileIndex())) ||
+                        DovCopiedMoreThanBegun(root, st.copyBeginFiles))) {
                 st.foldedCopies = DovFindFoldedCopies(root);
             }
             rc = DovPrettyPrintNode(root, 0, 0);

@@ -45,6 +45,18 @@ TEST(Reading, TheWordsMakeIt) {
     for (const std::string& t : other) EXPECT_NE(Fixed(t), Fixed(base)) << t;
 }
 
+// A text the lexer finds fault with reads without a message: the text
+// names no file, and its faults are told where it is read as one.
+TEST(Reading, ATextWithFaultsSaysNothing) {
+    for (const std::string t : {"       01  :P:-X PIC X.\n", "       01  A PIC X VALUE X'4G'.\n"}) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(Fixed(t).empty());
+        const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out, "") << t;
+    }
+}
+
 // A text in memory is read as a main file that stands nowhere: no file of
 // the source-file table is named, and the lexer reads files again after it.
 TEST(Reading, ATextInMemoryNamesNoFile) {

@@ -141,6 +141,12 @@ TEST(CopybookOutput, TheFileTakesTheNameOfTheFileReadAndTheStatementSpellsIt) {
         {"'hrk.Wrk'", "/library/copy/hrk.wrk", "hrk.wrk", "COPY 'hrk.Wrk'."},
         // A name with a folder was opened in that folder.
         {"'sub/Book'", "sub/book.cpy", "sub/book.cpy", "COPY 'sub/Book'."},
+        // A word that names the file with its extension comes in upper
+        // case too; spelled as the file, it finds that file before x.cpy.
+        {"X.CPY", "/library/copy/X.cpy", "X.cpy", "COPY X.cpy."},
+        {"BOOK.CPY", "./book.cpy", "book.cpy", "COPY book.cpy."},
+        {"A.B", "/library/copy/a.b.cpy", "a.b.cpy", "COPY a.b."},
+        {"X.CPY", "/library/copy/X.CPY", "X.CPY", "COPY X.CPY."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statementName);

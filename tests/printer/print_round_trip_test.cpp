@@ -1966,6 +1966,65 @@ TEST(PrintRoundTrip, MembersIncludedMoreThanOnceComeBackByteForByte) {
     }
 }
 
+// A whole program copied as a nested program and copied again after the
+// END PROGRAM of the program around it: the second COPY statement starts a
+// program, where the tree keeps it as text while the first left a begin
+// node. Printed through the templates, the program keeps both COPY
+// statements, with its last line end, and the member is written once;
+// printed from source, all comes back byte for byte.
+TEST(PrintRoundTrip, AWholeProgramCopiedInsideAProgramAndAfterItsEndKeepsBothCopyStatements) {
+    DovInstallGrammar();
+    const std::string head =
+        "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. MAINP.\n       PROCEDURE DIVISION.\n"
+        "           DISPLAY \"M\".\n";
+    const std::string member =
+        "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. SUBP.\n       PROCEDURE DIVISION.\n"
+        "           DISPLAY \"S\".\n       END PROGRAM SUBP.\n";
+    const struct {
+        const char* name;
+        std::string program;
+    } cases[] = {
+        {"nested, then after END PROGRAM",
+         head + "       COPY SUBP.\n       END PROGRAM MAINP.\n       COPY SUBP.\n"},
+        {"nested, then after END PROGRAM with REPLACING",
+         head + "       COPY SUBP.\n       END PROGRAM MAINP.\n       COPY SUBP REPLACING ==SUBP== BY ==SUBQ==.\n"},
+        {"both with REPLACING",
+         head + "       COPY SUBP REPLACING ==SUBP== BY ==SUBR==.\n       END PROGRAM MAINP.\n"
+                "       COPY SUBP REPLACING ==SUBP== BY ==SUBQ==.\n"},
+        {"nested, then twice after END PROGRAM, under another spelling",
+         head + "       COPY SUBP.\n       END PROGRAM MAINP.\n       COPY SUBP REPLACING ==SUBP== BY ==SUBQ==.\n"
+                "       COPY 'SUBP' REPLACING ==SUBP== BY ==SUBS==.\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"SUBP.cpy", member}});
+        VString text;
+        DovTokenList messages;
+        EXPECT_EQ(PrintFromSource(dirs.in, "-lang=ansi85", dirs.copies, text, messages), 0)
+            << vemlo_test::Texts(messages);
+        EXPECT_EQ(std::string(text.CStr()), c.program);
+        EXPECT_EQ(vemlo_test::ReadFileBytes(dirs.copies / "SUBP.cpy"), member);
+        fs::remove_all(dirs.copies);
+        fs::create_directories(dirs.copies);
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies), "");
+        const std::string printed = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
+        auto copyLines = [](const std::string& t) {
+            std::vector<std::string> out;
+            std::istringstream in(t);
+            for (std::string line; std::getline(in, line);)
+                if (line.find("COPY ") != std::string::npos) out.push_back(line.substr(line.find_first_not_of(' ')));
+            return out;
+        };
+        EXPECT_EQ(copyLines(printed), copyLines(c.program)) << printed;
+        EXPECT_EQ(printed.back(), '\n');
+        EXPECT_EQ(printed.find("PROGRAM-ID. SUBP"), std::string::npos) << printed;
+        std::vector<std::string> written;
+        for (const auto& entry : fs::directory_iterator(dirs.copies)) written.push_back(entry.path().filename().string());
+        EXPECT_EQ(written, std::vector<std::string>{"SUBP.cpy"});
+    }
+}
+
 }  // namespace
 
 // A member of no word (an empty file, or comment lines only) copied among

@@ -111,4 +111,28 @@ if [ $rc -ne 2 ] || [[ "$out" != *"would be no regular file"* ]]; then
     echo "$out"
     fail=1
 fi
+# A word naming its file with the extension (COPY Sfx.cpy, read back as
+# SFX.CPY would find sfx.cpy first) is printed as the file's name; a
+# member named with its folder (sub/para.cpy, opened from the current
+# folder) and one of the same name in the copybook folder (para.cpy) are
+# each written and compared with their own source.
+mkdir -p "$tmp/sfx/lib" "$tmp/sfx/sub"
+printf '       IDENTIFICATION DIVISION.\n       PROGRAM-ID. S.\n       DATA DIVISION.\n'\
+'       WORKING-STORAGE SECTION.\n       COPY Sfx.cpy.\n       COPY "sub/para.cpy".\n'\
+'       COPY para.\n       PROCEDURE DIVISION.\n           STOP RUN.\n' > "$tmp/sfx/S.cbl"
+printf '       01  S1 PIC X.\n' > "$tmp/sfx/lib/Sfx.cpy"
+printf '       01  S2 PIC X.\n' > "$tmp/sfx/lib/sfx.cpy"
+printf '       01  S3 PIC X.\n' > "$tmp/sfx/sub/para.cpy"
+printf '       01  S4 PIC X.\n' > "$tmp/sfx/lib/para.cpy"
+for mode in -src -tpl; do
+    out=$(cd "$tmp/sfx" && "$tool" -lang=ansi85 -copylib-dir=lib ${mode/-tpl/} -out=out S.cbl 2>&1)
+    rc=$?
+    written=$(cd "$tmp/sfx/out/copies" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+    if [ $rc -ne 0 ] || [[ "$out" != *"$([ $mode = -src ] && echo same bytes || echo equal trees)"* ]] ||
+        [ "$written" != "./Sfx.cpy ./para.cpy ./sub/para.cpy " ]; then
+        echo "FAIL: suffix and folder names $mode: status $rc, written: $written, output:"
+        echo "$out"
+        fail=1
+    fi
+done
 exit $fail

@@ -134,9 +134,27 @@ ReadByName IndexByName(const std::vector<fs::path>& read) {
     return byName;
 }
 
-// The file read whose path ends in `rel` (the printed copybook's path below
-// the copy folder): with the same letter case, or else with any.
-fs::path SourceOf(const fs::path& rel, const ReadByName& read) {
+// The copybook folders that -copylib-dir words name (the option's list
+// parts its folders with ',' or ';'; an empty part, or no word at all,
+// names the current folder).
+std::vector<std::string> CopyFolders(const std::vector<std::string>& copyDirWords) {
+    std::vector<std::string> folders;
+    for (const std::string& w : copyDirWords) {
+        std::string dirs = w.substr(std::strlen("-copylib-dir="));
+        std::replace(dirs.begin(), dirs.end(), ';', ',');
+        std::stringstream list(dirs);
+        for (std::string dir; std::getline(list, dir, ',');) folders.push_back(dir.empty() ? "." : dir);
+    }
+    if (copyDirWords.empty()) folders.push_back(".");
+    return folders;
+}
+
+// The file read whose path is `rel` (the printed copybook's path below the
+// copy folder) in one of the copybook folders `folders`; else one whose path
+// ends in `rel`, with the same letter case, or else with any. Where two
+// folders below the copybook folder hold files of one name (x.cpy and
+// sub/x.cpy), `x.cpy` is the one in the copybook folder itself.
+fs::path SourceOf(const fs::path& rel, const ReadByName& read, const std::vector<std::string>& folders) {
     auto endsIn = [&](const fs::path& file, bool anyCase) {
         auto f = file.end(), r = rel.end();
         while (r != rel.begin()) {
@@ -148,6 +166,9 @@ fs::path SourceOf(const fs::path& rel, const ReadByName& read) {
     };
     const auto named = read.find(VString(rel.filename().string().c_str()).ToLower().CStr());
     if (named == read.end()) return {};
+    for (const std::string& folder : folders)
+        for (const fs::path* file : named->second)
+            if (file->lexically_normal() == (fs::path(folder) / rel).lexically_normal()) return *file;
     for (bool anyCase : {false, true})
         for (const fs::path* file : named->second)
             if (endsIn(*file, anyCase)) return *file;
@@ -165,7 +186,7 @@ std::string SourceBytes(const fs::path& source) {
 // their sources (the files the parse read) byte for byte; the first
 // differing line of each is shown.
 bool SameAsSource(const fs::path& source, const fs::path& printed, const fs::path& copies,
-                  const std::vector<fs::path>& read) {
+                  const std::vector<fs::path>& read, const std::vector<std::string>& folders) {
     bool same = true;
     auto compare = [&](const fs::path& want, const fs::path& got) {
         const std::string a = SourceBytes(want), b = vemlo_test::ReadFileBytes(got);
@@ -187,7 +208,7 @@ bool SameAsSource(const fs::path& source, const fs::path& printed, const fs::pat
     const ReadByName byName = IndexByName(read);
     for (const auto& e : fs::recursive_directory_iterator(copies)) {
         if (!e.is_regular_file()) continue;
-        const fs::path original = SourceOf(fs::relative(e.path(), copies), byName);
+        const fs::path original = SourceOf(fs::relative(e.path(), copies), byName, folders);
         if (original.empty()) {
             same = false;
             std::cout << e.path().string() << ": no such copybook among the files the parse read\n";
@@ -215,7 +236,7 @@ fs::path ReadFileNamed(const std::string& name, const fs::path& main, const std:
 // each copybook's text between its enter and exit lines. Shows each comment
 // lost or added and the counts; true when none is.
 bool SameComments(const fs::path& source, const fs::path& printed, const fs::path& copies,
-                  const std::vector<fs::path>& read, bool inlined) {
+                  const std::vector<fs::path>& read, const std::vector<std::string>& folders, bool inlined) {
     std::size_t lost = 0, added = 0;
     auto compare = [&](const fs::path& want, const std::string& got, const std::string& where) {
         const vemlo_test::CommentDifference d = vemlo_test::CompareCommentLines(
@@ -243,7 +264,7 @@ bool SameComments(const fs::path& source, const fs::path& printed, const fs::pat
         const ReadByName byName = IndexByName(read);
         for (const auto& e : fs::recursive_directory_iterator(copies)) {
             if (!e.is_regular_file()) continue;
-            const fs::path original = SourceOf(fs::relative(e.path(), copies), byName);
+            const fs::path original = SourceOf(fs::relative(e.path(), copies), byName, folders);
             if (!original.empty()) compare(original, vemlo_test::ReadFileBytes(e.path()), e.path().string());
         }
     }
@@ -285,14 +306,7 @@ bool OutputDestroysInput(const std::string& file, const fs::path& printed, const
         return true;
     }
     std::vector<std::string> held{file};
-    for (const std::string& w : copyDirWords) {
-        // The option's list separates its folders with ',' or ';'.
-        std::string dirs = w.substr(std::strlen("-copylib-dir="));
-        std::replace(dirs.begin(), dirs.end(), ';', ',');
-        std::stringstream list(dirs);
-        for (std::string dir; std::getline(list, dir, ',');) held.push_back(dir.empty() ? "." : dir);
-    }
-    if (copyDirWords.empty()) held.push_back(".");
+    for (const std::string& dir : CopyFolders(copyDirWords)) held.push_back(dir);
     for (const std::string& h : held)
         if (Within(h, copies)) {
             std::cerr << "tplround: the folder '" << copies.string() << "', emptied for the printed copybooks, holds '"
@@ -365,6 +379,7 @@ int main(int argc, char** argv) {
     // stands in their place.
     const std::vector<std::string> before = inlined ? vemlo_test::PastedTreeShape(root) : vemlo_test::TreeShape(root);
     const std::vector<fs::path> read = FilesRead(file);
+    const std::vector<std::string> folders = CopyFolders(setup.copyDirs);
     {
         DovPrettyPrinterImpl printer;
         if (!inlined) printer.gen_copy_dir = copies.string().c_str();
@@ -380,8 +395,8 @@ int main(int argc, char** argv) {
         }
     }
     std::cout << "printed: " << printed.string() << '\n';
-    const bool sameComments = !comments || SameComments(file, printed, copies, read, inlined);
-    if (fromSource) return SameAsSource(file, printed, copies, read) && sameComments ? 0 : 1;
+    const bool sameComments = !comments || SameComments(file, printed, copies, read, folders, inlined);
+    if (fromSource) return SameAsSource(file, printed, copies, read, folders) && sameComments ? 0 : 1;
     DovExpr* second = Parse(setup, copies.string(), printed.string(), true);
     Write(out / "before.shape", before);
     if (!second) {
