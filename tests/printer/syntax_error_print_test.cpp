@@ -300,6 +300,21 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
                              "           X(8).\n           03 Z PIC X.\n           COPY CD.\n") +
              kProcedure + "           STOP RUN.\n",
          {{"CD", "           05 A PIC X.\n"}}},
+        // Two members end in a row right after a level number, where the
+        // entry has room for one marker: the inner member's end went into
+        // the outer's end node, and the inner member's output stayed open.
+        {"two members end in a row after a level number, the entry's name in the program",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       WORKING-STORAGE SECTION.\n       COPY KM.\n          A PIC 9.\n       01 B\n       COPY KM.\n"
+         "            PIC 9.\n" +
+             std::string(kProcedure) + "           STOP RUN.\n",
+         {{"KM", "      * OUTER\n           COPY KN.\n"}, {"KN", "\n       01\n"}}},
+        {"three members end in a row after a level number, an error entry in front",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       WORKING-STORAGE SECTION.\n       01 HV PIC X(20).\n           .\n       COPY KM.\n"
+         "          HV-ID PIC S9(9) COMP.\n" +
+             std::string(kProcedure) + "           STOP RUN.\n",
+         {{"KM", "           COPY KN.\n      * KM LAST\n"}, {"KN", "           COPY KO.\n"}, {"KO", "       01\n"}}},
         // A member holding nothing but a byte-order mark prints no byte:
         // its file came out empty.
         {"a member holding only a byte-order mark, in a paragraph and inside an entry",
