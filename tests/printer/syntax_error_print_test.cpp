@@ -315,6 +315,19 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
          "          HV-ID PIC S9(9) COMP.\n" +
              std::string(kProcedure) + "           STOP RUN.\n",
          {{"KM", "           COPY KN.\n      * KM LAST\n"}, {"KN", "           COPY KO.\n"}, {"KO", "       01\n"}}},
+        // A syntax error takes an EXEC block and a member COPYed twice, with
+        // a member of its own, into its text: the member's end stood there
+        // as a word without text, so the first copy's output was taken for
+        // one closed before its end, and the second copy's text was lost.
+        {"a member COPYed twice inside an EXEC block a syntax error takes in, a member of its own in it",
+         kHead + std::string(kProcedure) + "           PERFORM UNTIL A = 1\n           EXEC CICS READ\n"
+                                           "           COPY KM.\n           COPY KM.\n           END-EXEC\n"
+                                           "           STOP RUN.\n",
+         {{"KM", "           COPY KN.\n"}, {"KN", "           Y\n"}}},
+        {"the same with the block unterminated, the member's line cut after its period",
+         kHead + std::string(kProcedure) + "           PERFORM UNTIL A = 1\n           EXEC CICS READ INTO(A)\n"
+                                           "           COPY KM.\n           COPY KM.\n",
+         {{"KM", "      * MEMBER KM\n           COPY KN."}, {"KN", "           Y\n"}}},
         // A member holding nothing but a byte-order mark prints no byte:
         // its file came out empty.
         {"a member holding only a byte-order mark, in a paragraph and inside an entry",
@@ -372,16 +385,20 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
     }
 }
 
-TEST_F(SyntaxErrorPrint, EveryGeneratedProgramThatParsesComesBackByteForByte) {
-    const vemlo_test::SmallProgramsRun run = vemlo_test::SmallProgramsRunFromEnvironment(20260514, 1000);
+// Every generated program that yields a tree, printed from source, comes
+// back byte for byte; `execBlocks` adds EXEC SQL and EXEC CICS blocks cut by
+// members to the statements drawn.
+void ExpectGeneratedProgramsComeBack(const vemlo_test::TempDir& scratch, std::uint32_t start, bool execBlocks) {
+    const vemlo_test::SmallProgramsRun run = vemlo_test::SmallProgramsRunFromEnvironment(start, 1000);
     vemlo_test::SmallPrograms generator(run.start);
     generator.DrawMembersTwice(true);
+    generator.DrawExecBlocks(execBlocks);
     const int programs = run.count;
     int parsed = 0;
     std::vector<std::string> failures;
     for (int n = 0; n < programs; ++n) {
         const vemlo_test::SmallProgram g = generator.Next();
-        const std::string why = FromSourceDifference(scratch_.Path("in"), scratch_.Path("out"), g.program, g.members, g.lang, g.free);
+        const std::string why = FromSourceDifference(scratch.Path("in"), scratch.Path("out"), g.program, g.members, g.lang, g.free);
         if (why == "no tree") continue;
         ++parsed;
         if (why.empty()) continue;
@@ -391,6 +408,14 @@ TEST_F(SyntaxErrorPrint, EveryGeneratedProgramThatParsesComesBackByteForByte) {
     std::cout << "Generated programs: " << programs << ", parsed: " << parsed << ", differing: " << failures.size()
               << '\n';
     vemlo_test::ReportFailures(failures, "GENERATED_PROGRAMS_DUMP");
+}
+
+TEST_F(SyntaxErrorPrint, EveryGeneratedProgramThatParsesComesBackByteForByte) {
+    ExpectGeneratedProgramsComeBack(scratch_, 20260514, false);
+}
+
+TEST_F(SyntaxErrorPrint, EveryGeneratedProgramWithExecBlocksComesBackByteForByte) {
+    ExpectGeneratedProgramsComeBack(scratch_, 20260515, true);
 }
 
 }  // namespace
