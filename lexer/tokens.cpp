@@ -259,14 +259,15 @@ void DovLexer::ClassifyWord(DovToken* token) {
 }
 
 // SQL's "--" comments run to the end of their line: the words of such a
-// line become comment tokens kept in front of the next real token. True
-// when the item was taken that way.
+// line become comment tokens kept in front of the next real token. The end
+// of a member whose last line the comment ends (it stands on that line) is
+// no word of it. True when the item was taken that way.
 bool DovLexer::SqlComment(DovTokenItem* item, DovTokenList& carried) {
     DovToken* token = item->token;
     const DovTxtPosn at = token->Beg();
     bool starts = token->code == TK_CHAR_STRING && token->image.StartsWith("--");
     bool goes_on = sqlCommentAt.IsSet() && at.FileIndex() == sqlCommentAt.FileIndex() &&
-                   at.Line() == sqlCommentAt.Line() && token->code != SEP_EOF;
+                   at.Line() == sqlCommentAt.Line() && token->code != SEP_EOF && !DovIsMarkerToken(token->code);
     if (!starts && !goes_on) {
         sqlCommentAt = DovNullPosn;
         return false;

@@ -328,6 +328,13 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
          kHead + std::string(kProcedure) + "           PERFORM UNTIL A = 1\n           EXEC CICS READ INTO(A)\n"
                                            "           COPY KM.\n           COPY KM.\n",
          {{"KM", "      * MEMBER KM\n           COPY KN."}, {"KN", "           Y\n"}}},
+        // An SQL "--" comment runs to its line's end: the end of a member
+        // whose last line it ends was read as a word of the comment, and the
+        // member's end was lost.
+        {"an SQL comment on the last line of a member COPYed by another, inside an EXEC block a syntax error takes in",
+         kHead + std::string(kProcedure) + "           PERFORM UNTIL A = 1\n           EXEC SQL SELECT A\n"
+                                           "           COPY KM.\n           END-EXEC\n           STOP RUN.\n",
+         {{"KM", "           COPY KN.\n"}, {"KN", "           INTO :A -- MORE\n"}}},
         // A member holding nothing but a byte-order mark prints no byte:
         // its file came out empty.
         {"a member holding only a byte-order mark, in a paragraph and inside an entry",
