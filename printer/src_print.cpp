@@ -399,6 +399,7 @@ char DovPrintCopyNodeLead(DovExpr* node) {
 char DovPrintInnerMemberEnds(DovExpr* node, int level) {
     DovPrintState& st = DovPrinting;
     if (!DovPrintSettings().gen_src || level < 0) return 0;
+    if (level + 1 >= st.currentLevel) return 0;
     DovTokenList& tokens = node->Tokens();
     // A member's end the parse folded into the next marker (two ends in a
     // row where the tree had room for one) ends that member here as well,
