@@ -89,14 +89,16 @@ const DovToken* ItemFirstToken(DovExpr* item) {
     return item->Tokens().First();
 }
 
-// An item of an error's text: one token, a word's spelling or a blank.
+// An item of an error's text: one token, a word's spelling or a blank. A
+// member's end keeps its code (it has no spelling): the printer closes the
+// member's output there.
 DovExpr* ErrTextItem(DovToken* token) {
     VString text;
     if (token->code == SEP_SPACE) {
         token->code = PRESERVED_SPACE;
         token->image = " ";
         text = " ";
-    } else if (token->code != CM_COMMENT) {
+    } else if (token->code != CM_COMMENT && token->code != SEP_COPY_EOF) {
         text = DovTokenSpelling(*token);
         token->code = PRESERVED_STRING;
         token->image = text;

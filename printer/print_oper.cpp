@@ -1710,7 +1710,8 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
         if (DovIsCopyEnd(op))
             if (char inner = DovEndInnerMembersReadAsText(node, level)) return inner;
         while (DovIsCopyEnd(op) && Settings().gen_src && st.currentLevel > level + 1 && st.currentLevel >= 2 &&
-               st.currentLevel <= kDovPrintCopyLevels && st.copyLevels[st.currentLevel - 1].implicit)
+               st.currentLevel <= kDovPrintCopyLevels &&
+               (st.copyLevels[st.currentLevel - 1].implicit || st.copyLevels[st.currentLevel - 1].endSeen))
             if (char closed = DovCloseCopybookEarly()) return closed;
         if (DovIsCopyEnd(op)) st.filesSinceCopyNode.clear();
         if (DovIsCopyEnd(op) && !st.closedEarly.IsEmpty() && st.closedEarly == name &&

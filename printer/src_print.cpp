@@ -399,11 +399,22 @@ char DovPrintCopyNodeLead(DovExpr* node) {
 char DovPrintInnerMemberEnds(DovExpr* node, int level) {
     DovPrintState& st = DovPrinting;
     if (!DovPrintSettings().gen_src || level < 0) return 0;
+    if (level + 1 >= st.currentLevel) return 0;
+    DovTokenList& tokens = node->Tokens();
+    // A member's end the parse folded into the next marker (two ends in a
+    // row where the tree had room for one) ends that member here as well,
+    // though a begin node opened its output.
+    auto endsHere = [&tokens](int file) {
+        for (const DovToken* t : tokens)
+            if (t->code == SEP_COPY_EOF && DovPosnGiven(t->Beg()) && static_cast<int>(t->Beg().FileIndex()) == file)
+                return true;
+        return false;
+    };
     std::vector<int> files;
     for (int i = level + 1; i < st.currentLevel && i < kDovPrintCopyLevels; ++i)
-        if (st.copyLevels[i].implicit && st.copyLevels[i].srcFile >= 0) files.push_back(st.copyLevels[i].srcFile);
+        if (st.copyLevels[i].srcFile >= 0 && (st.copyLevels[i].implicit || endsHere(st.copyLevels[i].srcFile)))
+            files.push_back(st.copyLevels[i].srcFile);
     if (files.empty()) return 0;
-    DovTokenList& tokens = node->Tokens();
     DovTokenList lead;
     while (tokens.First() && DovPosnGiven(tokens.First()->Beg()) &&
            std::find(files.begin(), files.end(), static_cast<int>(tokens.First()->Beg().FileIndex())) != files.end()) {

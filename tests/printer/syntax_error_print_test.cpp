@@ -300,6 +300,41 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
                              "           X(8).\n           03 Z PIC X.\n           COPY CD.\n") +
              kProcedure + "           STOP RUN.\n",
          {{"CD", "           05 A PIC X.\n"}}},
+        // Two members end in a row right after a level number, where the
+        // entry has room for one marker: the inner member's end went into
+        // the outer's end node, and the inner member's output stayed open.
+        {"two members end in a row after a level number, the entry's name in the program",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       WORKING-STORAGE SECTION.\n       COPY KM.\n          A PIC 9.\n       01 B\n       COPY KM.\n"
+         "            PIC 9.\n" +
+             std::string(kProcedure) + "           STOP RUN.\n",
+         {{"KM", "      * OUTER\n           COPY KN.\n"}, {"KN", "\n       01\n"}}},
+        {"three members end in a row after a level number, an error entry in front",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       WORKING-STORAGE SECTION.\n       01 HV PIC X(20).\n           .\n       COPY KM.\n"
+         "          HV-ID PIC S9(9) COMP.\n" +
+             std::string(kProcedure) + "           STOP RUN.\n",
+         {{"KM", "           COPY KN.\n      * KM LAST\n"}, {"KN", "           COPY KO.\n"}, {"KO", "       01\n"}}},
+        // A syntax error takes an EXEC block and a member COPYed twice, with
+        // a member of its own, into its text: the member's end stood there
+        // as a word without text, so the first copy's output was taken for
+        // one closed before its end, and the second copy's text was lost.
+        {"a member COPYed twice inside an EXEC block a syntax error takes in, a member of its own in it",
+         kHead + std::string(kProcedure) + "           PERFORM UNTIL A = 1\n           EXEC CICS READ\n"
+                                           "           COPY KM.\n           COPY KM.\n           END-EXEC\n"
+                                           "           STOP RUN.\n",
+         {{"KM", "           COPY KN.\n"}, {"KN", "           Y\n"}}},
+        {"the same with the block unterminated, the member's line cut after its period",
+         kHead + std::string(kProcedure) + "           PERFORM UNTIL A = 1\n           EXEC CICS READ INTO(A)\n"
+                                           "           COPY KM.\n           COPY KM.\n",
+         {{"KM", "      * MEMBER KM\n           COPY KN."}, {"KN", "           Y\n"}}},
+        // An SQL "--" comment runs to its line's end: the end of a member
+        // whose last line it ends was read as a word of the comment, and the
+        // member's end was lost.
+        {"an SQL comment on the last line of a member COPYed by another, inside an EXEC block a syntax error takes in",
+         kHead + std::string(kProcedure) + "           PERFORM UNTIL A = 1\n           EXEC SQL SELECT A\n"
+                                           "           COPY KM.\n           END-EXEC\n           STOP RUN.\n",
+         {{"KM", "           COPY KN.\n"}, {"KN", "           INTO :A -- MORE\n"}}},
         // A member holding nothing but a byte-order mark prints no byte:
         // its file came out empty.
         {"a member holding only a byte-order mark, in a paragraph and inside an entry",
@@ -357,16 +392,20 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
     }
 }
 
-TEST_F(SyntaxErrorPrint, EveryGeneratedProgramThatParsesComesBackByteForByte) {
-    const vemlo_test::SmallProgramsRun run = vemlo_test::SmallProgramsRunFromEnvironment(20260514, 1000);
+// Every generated program that yields a tree, printed from source, comes
+// back byte for byte; `execBlocks` adds EXEC SQL and EXEC CICS blocks cut by
+// members to the statements drawn.
+void ExpectGeneratedProgramsComeBack(const vemlo_test::TempDir& scratch, std::uint32_t start, bool execBlocks) {
+    const vemlo_test::SmallProgramsRun run = vemlo_test::SmallProgramsRunFromEnvironment(start, 1000);
     vemlo_test::SmallPrograms generator(run.start);
     generator.DrawMembersTwice(true);
+    generator.DrawExecBlocks(execBlocks);
     const int programs = run.count;
     int parsed = 0;
     std::vector<std::string> failures;
     for (int n = 0; n < programs; ++n) {
         const vemlo_test::SmallProgram g = generator.Next();
-        const std::string why = FromSourceDifference(scratch_.Path("in"), scratch_.Path("out"), g.program, g.members, g.lang, g.free);
+        const std::string why = FromSourceDifference(scratch.Path("in"), scratch.Path("out"), g.program, g.members, g.lang, g.free);
         if (why == "no tree") continue;
         ++parsed;
         if (why.empty()) continue;
@@ -376,6 +415,14 @@ TEST_F(SyntaxErrorPrint, EveryGeneratedProgramThatParsesComesBackByteForByte) {
     std::cout << "Generated programs: " << programs << ", parsed: " << parsed << ", differing: " << failures.size()
               << '\n';
     vemlo_test::ReportFailures(failures, "GENERATED_PROGRAMS_DUMP");
+}
+
+TEST_F(SyntaxErrorPrint, EveryGeneratedProgramThatParsesComesBackByteForByte) {
+    ExpectGeneratedProgramsComeBack(scratch_, 20260514, false);
+}
+
+TEST_F(SyntaxErrorPrint, EveryGeneratedProgramWithExecBlocksComesBackByteForByte) {
+    ExpectGeneratedProgramsComeBack(scratch_, 20260515, true);
 }
 
 }  // namespace

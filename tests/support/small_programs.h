@@ -56,8 +56,7 @@ public:
     explicit SmallPrograms(std::uint32_t start) : random_(start) {}
     // EXEC SQL and EXEC CICS blocks over several lines, cut by COPY
     // statements (ExecBlock), among the statements drawn: off unless asked
-    // for, since members inside a block that has no END-EXEC, or whose
-    // options a member ends, still print back wrong from source.
+    // for (it draws other programs from the same start value).
     void DrawExecBlocks(bool on) { execBlocks_ = on; }
     // A member of statements COPYed a second time, or inside a member of a
     // whole program COPYed twice: off unless asked for (it draws other
