@@ -742,10 +742,12 @@ void PrintCopyStatementWords(const DovFoldedCopy& copy, VString& given, bool& ha
     DovPrintState& st = DovPrinting;
     if (st.g_xpos > 0) PrintChar('\n', 0, 0);
     const DovToken* before = nullptr;
-    bool inStatement = false;
-    for (const DovToken* t : *copy.words) {
-        if (t == copy.copyWord) inStatement = true;
-        if (!inStatement || DovIsBlankRun(t->code) || DovIsComment(t->code)) continue;
+    // The statement's words start at its COPY word, one of the list's: a
+    // list may hold many such statements.
+    const DovTokenList::Iterator from(const_cast<DovToken*>(copy.copyWord), copy.words->Last());
+    for (auto it = from; it != copy.words->end(); ++it) {
+        const DovToken* t = *it;
+        if (DovIsBlankRun(t->code) || DovIsComment(t->code)) continue;
         VString text = DovTokenText(*t);
         if (before == copy.copyWord) {
             given = t->image;
@@ -785,17 +787,14 @@ char EndMemberOutput() {
 // character.
 char OpenFoldedCopy(const DovToken* word) {
     DovPrintState& st = DovPrinting;
-    if (st.foldedCopies.empty() || !word) return 0;
-    std::vector<DovFoldedCopy>& folded = st.foldedCopies;
-    auto unopened = [&](const DovFoldedCopy& c) { return c.firstWord == word && !c.opened; };
-    auto it = std::find_if(folded.begin(), folded.end(), unopened);
-    if (it == folded.end()) return 0;
+    DovFoldedCopy* it = st.foldedCopies.UnopenedWithFirstWord(word);
+    if (!it) return 0;
     // A member whose COPY statement is the first word of another member
     // read as text: that member opens first.
     if (it->level > st.currentLevel) {
         if (char rc = OpenFoldedCopy(it->copyWord)) return rc;
-        it = std::find_if(folded.begin(), folded.end(), unopened);
-        if (it == folded.end()) return 0;
+        it = st.foldedCopies.UnopenedWithFirstWord(word);
+        if (!it) return 0;
     }
     // The text of a member whose end is a token goes on no further than a
     // COPY statement of a file around it.
@@ -834,13 +833,7 @@ char OpenFoldedCopy(const DovToken* word) {
 // the member's text, not for the including file's. 0 or a result
 // character.
 char OpenFoldedCopyAt(const DovToken*& word) {
-    const std::vector<DovFoldedCopy>& folded = DovPrinting.foldedCopies;
-    if (folded.empty() || !word) return 0;
-    for (const DovFoldedCopy& c : folded)
-        if (c.copyWord == word) {
-            word = c.firstWord;
-            return OpenFoldedCopy(word);
-        }
+    if (const DovFoldedCopy* c = DovPrinting.foldedCopies.WithCopyWord(word)) word = c->firstWord;
     return OpenFoldedCopy(word);
 }
 
@@ -1022,14 +1015,17 @@ bool MemberOfPeriods(const DovTokenList& tokens, const DovFoldedCopy& copy) {
 // list holds the member's whole text: its words and its end.
 char TextAfterArgument(const DovTokenList& tokens, const DovToken* word) {
     if (Settings().gen_src || DovPrinting.copyDir.IsEmpty()) return 0;
-    for (const DovFoldedCopy& c : DovPrinting.foldedCopies) {
-        if (c.opened || (c.copyWord != word && c.firstWord != word)) continue;
-        if (c.wordless && c.copyWord == word) return DovOpenWordlessCopy(*word);
-        bool whole = false;
-        for (const DovToken* t : tokens) whole = whole || t == c.endWord;
-        return whole || MemberOfPeriods(tokens, c) ? OpenFoldedCopyAt(word) : 0;
-    }
-    return 0;
+    // The first statement not opened yet that the word is the COPY word or
+    // the member's first word of.
+    DovFoldedCopies& folded = DovPrinting.foldedCopies;
+    const DovFoldedCopy* byCopy = folded.UnopenedWithCopyWord(word);
+    const DovFoldedCopy* byFirst = folded.UnopenedWithFirstWord(word);
+    const DovFoldedCopy* c = !byCopy || (byFirst && byFirst < byCopy) ? byFirst : byCopy;
+    if (!c) return 0;
+    if (c->wordless && c->copyWord == word) return DovOpenWordlessCopy(*word);
+    bool whole = false;
+    for (const DovToken* t : tokens) whole = whole || t == c->endWord;
+    return whole || MemberOfPeriods(tokens, *c) ? OpenFoldedCopyAt(word) : 0;
 }
 
 // Printed through the templates into copybook files: after the last
@@ -1537,9 +1533,9 @@ char DovEndMemberReadAsText(const DovToken& end) {
 char DovOpenWordlessCopy(const DovToken& word) {
     const DovPrintState& st = DovPrinting;
     if (Settings().gen_src || st.copyDir.IsEmpty()) return 0;
-    for (const DovFoldedCopy& c : st.foldedCopies)
-        if (c.copyWord == &word && c.wordless && !c.opened) return OpenFoldedCopy(c.firstWord);
-    return 0;
+    // A COPY word belongs to one statement.
+    const DovFoldedCopy* c = DovPrinting.foldedCopies.WithCopyWord(&word);
+    return c && c->wordless && !c->opened ? OpenFoldedCopy(c->firstWord) : 0;
 }
 
 bool DovEndInlineMemberAt(int file) {

@@ -73,7 +73,7 @@ void CloseCopyLevels() {
 }
 
 void EndPass() {
-    DovPrinting.foldedCopies.clear();
+    DovPrinting.foldedCopies.Clear();
     DovPrinting.beginsAhead.clear();
     DovPrinting.markersPrinted.clear();
     DovPrinting.inTextOrder.clear();
@@ -240,7 +240,7 @@ int DovPrettyPrinterImpl::MainPass(std::ostream& out, DovExpr* root, DovTokenLis
                        (DovEndWithoutBegin(st.copyBeginFiles, st.copyEndFiles) ||
                         DovCopybookWithoutBegin(st.copyBeginFiles,
                                                 static_cast<int>(DovSrcPosnBeg(root).FileIndex())))) {
-                st.foldedCopies = DovFindFoldedCopies(root);
+                st.foldedCopies.Assign(DovFindFoldedCopies(root));
             }
             rc = DovPrettyPrintNode(root, 0, 0);
             if (rc == 0) rc = DovEndOpenOutputs();

@@ -175,6 +175,18 @@ struct DovPrintState {
     // through the templates, a copybook's last comments in front of the
     // first word of the including file (DovPrintCommentsAhead).
     std::vector<const DovToken*> printedAhead;
+    // How far DovPrintCommentsAhead has looked through each token list for
+    // the comments of each file: the list's first token then, the last
+    // token looked at, and every token it went past or stopped at. A later
+    // look goes on from there; a look up to a word passed already finds
+    // nothing new.
+    struct CommentsAheadScan {
+        const DovToken* first = nullptr;
+        const DovToken* last = nullptr;
+        std::unordered_set<const DovToken*> passed;
+    };
+    std::map<std::pair<const DovTokenList*, int>, CommentsAheadScan> commentsAhead;
+    std::uint64_t commentsAheadLooks = 0;     // tokens looked at by DovPrintCommentsAhead in this print
     std::unordered_set<int> writtenFiles;     // source-file indexes of the copybooks written in this print
     std::vector<int> filesSinceCopyNode;      // files of the tokens printed since the last copybook node
     DovWrittenCopybooks writtenCopybooks;     // the copybook files written in this print
@@ -199,7 +211,7 @@ struct DovPrintState {
     // last, and the end nodes whose exit line was printed before them.
     std::vector<DovInlineMember> inlineMembers;
     std::vector<const DovExpr*> inlineEndsPrinted;
-    std::vector<DovFoldedCopy> foldedCopies;
+    DovFoldedCopies foldedCopies;
     // Printed through the templates into copybook files: the begin nodes
     // printed ahead of their slot, where the first clause of their member
     // came before the slot in the template's order; their slot prints

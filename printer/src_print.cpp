@@ -216,6 +216,8 @@ void DovForgetSourceLines() {
     DovPrinting.closedEarly = VString();
     DovPrinting.closedEarlyFile = -1;
     DovPrinting.printedAhead.clear();
+    DovPrinting.commentsAhead.clear();
+    DovPrinting.commentsAheadLooks = 0;
 }
 
 namespace {
@@ -434,13 +436,34 @@ char DovEndInnerMembersReadAsText(DovExpr* node, int level) {
 }
 
 void DovPrintCommentsAhead(const DovTokenList& tokens, const DovToken* upTo, int file) {
+    DovPrintState& st = DovPrinting;
+    DovPrintState::CommentsAheadScan& scan = st.commentsAhead[{&tokens, file}];
+    // A list that no longer starts where it did is looked through anew.
+    if (scan.first != tokens.First()) {
+        scan.passed.clear();
+        scan.last = nullptr;
+        scan.first = tokens.First();
+    }
+    // The comments in front of a word passed already are printed.
+    if (upTo && scan.passed.count(upTo) != 0) return;
+    DovTokenList::Iterator it = tokens.begin();
+    if (scan.last) {
+        // The last token looked at is the list's own (the list starts as
+        // it did); the look goes on behind it.
+        it = DovTokenList::Iterator(const_cast<DovToken*>(scan.last), tokens.Last());
+        ++it;
+    }
     int ended = 0;
-    for (const DovToken* t : tokens) {
+    for (; it != tokens.end(); ++it) {
+        const DovToken* t = *it;
+        ++st.commentsAheadLooks;
+        scan.passed.insert(t);
         if (t == upTo) break;
+        scan.last = t;
         if ((t->code != CM_COMMENT && t->code != CM_PERSISTENT) || !DovPosnGiven(t->Beg()) ||
             static_cast<int>(t->Beg().FileIndex()) != file)
             continue;
-        if (CommentLine(*t, ended)) DovPrinting.printedAhead.push_back(t);
+        if (CommentLine(*t, ended)) st.printedAhead.push_back(t);
     }
 }
 

@@ -84,9 +84,8 @@ bool IsComment(int code) { return DovIsComment(code); }
 // printed where it stands.
 bool WordlessCopyWord(const DovToken& t) {
     if (t.code != TK_COPY) return false;
-    for (const DovFoldedCopy& c : DovPrinting.foldedCopies)
-        if (c.copyWord == &t && c.wordless) return true;
-    return false;
+    const DovFoldedCopy* c = DovPrinting.foldedCopies.WithCopyWord(&t);
+    return c && c->wordless;
 }
 
 const DovToken* FirstComment(const DovTokenList& tokens) {
