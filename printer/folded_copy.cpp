@@ -259,14 +259,13 @@ void DovFoldedCopies::Clear() {
     all_.clear();
     byCopyWord_.clear();
     byFirstWord_.clear();
-    looks_ = 0;
 }
 
 DovFoldedCopy* DovFoldedCopies::WithCopyWord(const DovToken* word) {
     if (all_.empty() || !word) return nullptr;
     const auto found = byCopyWord_.find(word);
     if (found == byCopyWord_.end()) return nullptr;
-    ++looks_;
+    ++DovPrinting.readAsTextLooks;
     return &all_[found->second.at.front()];
 }
 
@@ -276,7 +275,7 @@ DovFoldedCopy* DovFoldedCopies::FirstUnopened(Index& index, const DovToken* word
     if (found == index.end()) return nullptr;
     Keyed& keyed = found->second;
     while (keyed.unopenedFrom < keyed.at.size()) {
-        ++looks_;
+        ++DovPrinting.readAsTextLooks;
         DovFoldedCopy& copy = all_[keyed.at[keyed.unopenedFrom]];
         if (!copy.opened) return &copy;
         ++keyed.unopenedFrom;

@@ -57,8 +57,6 @@ public:
     // word) is `word`; null when none.
     DovFoldedCopy* UnopenedWithCopyWord(const DovToken* word) { return FirstUnopened(byCopyWord_, word); }
     DovFoldedCopy* UnopenedWithFirstWord(const DovToken* word) { return FirstUnopened(byFirstWord_, word); }
-    // The number of statements looked at by the lookups since Assign.
-    std::uint64_t Looks() const { return looks_; }
 
 private:
     // The indexes of the statements of one word, in order; those in front
@@ -72,7 +70,6 @@ private:
 
     std::vector<DovFoldedCopy> all_;
     Index byCopyWord_, byFirstWord_;
-    std::uint64_t looks_ = 0;
 };
 
 // Whether a member's end node has no begin node: `ends` holds the file of

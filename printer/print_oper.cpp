@@ -747,6 +747,7 @@ void PrintCopyStatementWords(const DovFoldedCopy& copy, VString& given, bool& ha
     const DovTokenList::Iterator from(const_cast<DovToken*>(copy.copyWord), copy.words->Last());
     for (auto it = from; it != copy.words->end(); ++it) {
         const DovToken* t = *it;
+        ++st.readAsTextLooks;
         if (DovIsBlankRun(t->code) || DovIsComment(t->code)) continue;
         VString text = DovTokenText(*t);
         if (before == copy.copyWord) {

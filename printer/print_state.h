@@ -186,7 +186,11 @@ struct DovPrintState {
         std::unordered_set<const DovToken*> passed;
     };
     std::map<std::pair<const DovTokenList*, int>, CommentsAheadScan> commentsAhead;
-    std::uint64_t commentsAheadLooks = 0;     // tokens looked at by DovPrintCommentsAhead in this print
+    // Printed through the templates into copybook files: the comments the
+    // print of their own list has printed, which print no more ahead of a
+    // word behind them (a COPY statement read as text among the words of
+    // an EXEC block opens its member where the list's print meets it).
+    std::unordered_set<const DovToken*> commentsPrintedInPlace;
     std::unordered_set<int> writtenFiles;     // source-file indexes of the copybooks written in this print
     std::vector<int> filesSinceCopyNode;      // files of the tokens printed since the last copybook node
     DovWrittenCopybooks writtenCopybooks;     // the copybook files written in this print
@@ -212,6 +216,10 @@ struct DovPrintState {
     std::vector<DovInlineMember> inlineMembers;
     std::vector<const DovExpr*> inlineEndsPrinted;
     DovFoldedCopies foldedCopies;
+    // The statements and tokens looked at to print the COPY statements read
+    // as text and the comments ahead of them, over every print of the
+    // process: a measure of that work, which the printer itself never reads.
+    std::uint64_t readAsTextLooks = 0;
     // Printed through the templates into copybook files: the begin nodes
     // printed ahead of their slot, where the first clause of their member
     // came before the slot in the template's order; their slot prints

@@ -217,7 +217,7 @@ void DovForgetSourceLines() {
     DovPrinting.closedEarlyFile = -1;
     DovPrinting.printedAhead.clear();
     DovPrinting.commentsAhead.clear();
-    DovPrinting.commentsAheadLooks = 0;
+    DovPrinting.commentsPrintedInPlace.clear();
 }
 
 namespace {
@@ -299,6 +299,7 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
             rc = FollowCommentThroughTemplates(*t, skip);
             if (rc) break;
             if (skip) continue;
+            if (!DovPrinting.copyDir.IsEmpty()) DovPrinting.commentsPrintedInPlace.insert(t);
         }
         if (!settings.gen_src && t->code == CM_INLINE_COMMENT) {
             PrintInlineComment(it, tokens.end());
@@ -456,12 +457,12 @@ void DovPrintCommentsAhead(const DovTokenList& tokens, const DovToken* upTo, int
     int ended = 0;
     for (; it != tokens.end(); ++it) {
         const DovToken* t = *it;
-        ++st.commentsAheadLooks;
+        ++st.readAsTextLooks;
         scan.passed.insert(t);
         if (t == upTo) break;
         scan.last = t;
         if ((t->code != CM_COMMENT && t->code != CM_PERSISTENT) || !DovPosnGiven(t->Beg()) ||
-            static_cast<int>(t->Beg().FileIndex()) != file)
+            static_cast<int>(t->Beg().FileIndex()) != file || st.commentsPrintedInPlace.count(t) != 0)
             continue;
         if (CommentLine(*t, ended)) st.printedAhead.push_back(t);
     }
