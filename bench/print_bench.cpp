@@ -143,4 +143,73 @@ BENCHMARK(BM_PrintNestedMembers)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// Writes a program whose COPY statements the parse reads as text: `count`
+// COPY statements of a member of comments alone among the words of one EXEC
+// SQL block (shape 0), or `count` COPY statements of a member that copies
+// such a member inside one data description entry (shape 1). Parses it once
+// and prints it through the templates into a file, with its copybooks into
+// a folder, once per iteration. The time per COPY statement.
+void BM_PrintCopiesReadAsText(benchmark::State& state) {
+    const long long count = state.range(0);
+    const bool inExec = state.range(1) == 0;
+    const vemlo_bench::BenchTempDir dir("vemlo-bench-print-read-as-text");
+    std::filesystem::create_directories(dir.path / "in");
+    std::ostringstream text;
+    text << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. ASTEXT.\n       DATA DIVISION.\n"
+            "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n       01 X PIC X.\n";
+    if (inExec) {
+        text << "       PROCEDURE DIVISION.\n           EXEC SQL SELECT A\n";
+    } else {
+        text << "       01 V PIC X\n";
+    }
+    for (long long i = 0; i < count; ++i) text << (inExec ? "           COPY MNONE.\n" : "           COPY MN2.\n");
+    if (inExec) {
+        text << "           INTO :X FROM T END-EXEC.\n";
+    } else {
+        text << "           VALUE \"A\".\n       PROCEDURE DIVISION.\n";
+    }
+    text << "           STOP RUN.\n";
+    std::ofstream(dir.path / "in" / "MNONE.cpy") << "      * nothing\n";
+    std::ofstream(dir.path / "in" / "MN2.cpy") << "           COPY MNONE.\n";
+    const std::string file = (dir.path / "in" / "ASTEXT.cbl").string();
+    std::ofstream(file) << text.str();
+    DovInstallGrammar();
+    DovParserImpl parser;
+    parser.copyDirs.Append((dir.path / "in").string().c_str());
+    parser.copySuffixes.Append(".cpy");
+    VString error;
+    parser.ResolveDialectDefaults(error);
+    DovExpr* root = nullptr;
+    DovTokenList parseMessages;
+    if (parser.Parse(file.c_str(), root, &parseMessages) != 0 || !root) {
+        state.SkipWithError("the program does not parse");
+        delete root;
+        return;
+    }
+    const std::filesystem::path out = dir.path / "out";
+    long long failures = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code ec;
+        std::filesystem::remove_all(out, ec);
+        std::filesystem::create_directories(out / "copies");
+        state.ResumeTiming();
+        DovPrettyPrinterImpl printer;
+        printer.gen_copy_dir = (out / "copies").string().c_str();
+        DovTokenList messages;
+        if (printer.PrintToFile((out / "ASTEXT.cbl").string().c_str(), root, &messages) != 0) ++failures;
+    }
+    state.SetLabel(inExec ? "in an EXEC SQL block" : "in a data description entry");
+    state.counters["ns/copy"] = benchmark::Counter(static_cast<double>(count),
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert,
+                                                   benchmark::Counter::kIs1000);
+    state.counters["failed_prints"] = static_cast<double>(failures);
+    delete root;
+}
+BENCHMARK(BM_PrintCopiesReadAsText)
+    ->ArgsProduct({{2000, 8000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 }  // namespace

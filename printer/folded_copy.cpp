@@ -253,6 +253,44 @@ struct Finder {
 
 }  // namespace
 
+void DovFoldedCopies::Assign(std::vector<DovFoldedCopy> copies) {
+    Clear();
+    all_ = std::move(copies);
+    for (std::size_t i = 0; i < all_.size(); ++i) {
+        const auto at = static_cast<std::uint32_t>(i);
+        if (all_[i].copyWord) byCopyWord_[all_[i].copyWord].at.push_back(at);
+        if (all_[i].firstWord) byFirstWord_[all_[i].firstWord].at.push_back(at);
+    }
+}
+
+void DovFoldedCopies::Clear() {
+    all_.clear();
+    byCopyWord_.clear();
+    byFirstWord_.clear();
+}
+
+DovFoldedCopy* DovFoldedCopies::WithCopyWord(const DovToken* word) {
+    if (all_.empty() || !word) return nullptr;
+    const auto found = byCopyWord_.find(word);
+    if (found == byCopyWord_.end()) return nullptr;
+    ++DovPrinting.readAsTextLooks;
+    return &all_[found->second.at.front()];
+}
+
+DovFoldedCopy* DovFoldedCopies::FirstUnopened(Index& index, const DovToken* word) {
+    if (all_.empty() || !word) return nullptr;
+    const auto found = index.find(word);
+    if (found == index.end()) return nullptr;
+    Keyed& keyed = found->second;
+    while (keyed.unopenedFrom < keyed.at.size()) {
+        ++DovPrinting.readAsTextLooks;
+        DovFoldedCopy& copy = all_[keyed.at[keyed.unopenedFrom]];
+        if (!copy.opened) return &copy;
+        ++keyed.unopenedFrom;
+    }
+    return nullptr;
+}
+
 std::vector<DovFoldedCopy> DovFindFoldedCopies(DovExpr* root) {
     Finder finder;
     if (!root) return finder.found;

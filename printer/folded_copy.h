@@ -11,7 +11,9 @@
 // the same tree and the member is written to its own file.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class DovExpr;
@@ -37,6 +39,37 @@ struct DovFoldedCopy {
     // `firstWord` is its first comment or its end token, and the statement
     // opens its output where its COPY word is met.
     bool wordless = false;
+};
+
+// The COPY statements read as text of one print, in the order of the text,
+// looked up by their COPY word and by their member's first word: the print
+// asks at the first word of every node and slot, so a lookup costs the
+// same however many statements there are.
+class DovFoldedCopies {
+public:
+    void Assign(std::vector<DovFoldedCopy> copies);
+    void Clear();
+    bool Empty() const { return all_.empty(); }
+    const std::vector<DovFoldedCopy>& All() const { return all_; }
+    // The first statement whose COPY word is `word`; null when none.
+    DovFoldedCopy* WithCopyWord(const DovToken* word);
+    // The first statement not opened yet whose COPY word (member's first
+    // word) is `word`; null when none.
+    DovFoldedCopy* UnopenedWithCopyWord(const DovToken* word) { return FirstUnopened(byCopyWord_, word); }
+    DovFoldedCopy* UnopenedWithFirstWord(const DovToken* word) { return FirstUnopened(byFirstWord_, word); }
+
+private:
+    // The indexes of the statements of one word, in order; those in front
+    // of `unopenedFrom` are opened (a statement never closes again).
+    struct Keyed {
+        std::vector<std::uint32_t> at;
+        std::size_t unopenedFrom = 0;
+    };
+    using Index = std::unordered_map<const DovToken*, Keyed>;
+    DovFoldedCopy* FirstUnopened(Index& index, const DovToken* word);
+
+    std::vector<DovFoldedCopy> all_;
+    Index byCopyWord_, byFirstWord_;
 };
 
 // Whether a member's end node has no begin node: `ends` holds the file of

@@ -783,10 +783,13 @@ void PrintCopyStatementWords(const DovFoldedCopy& copy, VString& given, bool& ha
     DovPrintState& st = DovPrinting;
     if (st.g_xpos > 0) PrintChar('\n', 0, 0);
     const DovToken* before = nullptr;
-    bool inStatement = false;
-    for (const DovToken* t : *copy.words) {
-        if (t == copy.copyWord) inStatement = true;
-        if (!inStatement || DovIsBlankRun(t->code) || DovIsComment(t->code)) continue;
+    // The statement's words start at its COPY word, one of the list's: a
+    // list may hold many such statements.
+    const DovTokenList::Iterator from(const_cast<DovToken*>(copy.copyWord), copy.words->Last());
+    for (auto it = from; it != copy.words->end(); ++it) {
+        const DovToken* t = *it;
+        ++st.readAsTextLooks;
+        if (DovIsBlankRun(t->code) || DovIsComment(t->code)) continue;
         VString text = DovTokenText(*t);
         if (before == copy.copyWord) {
             given = t->image;
@@ -826,17 +829,14 @@ char EndMemberOutput() {
 // character.
 char OpenFoldedCopy(const DovToken* word) {
     DovPrintState& st = DovPrinting;
-    if (st.foldedCopies.empty() || !word) return 0;
-    std::vector<DovFoldedCopy>& folded = st.foldedCopies;
-    auto unopened = [&](const DovFoldedCopy& c) { return c.firstWord == word && !c.opened; };
-    auto it = std::find_if(folded.begin(), folded.end(), unopened);
-    if (it == folded.end()) return 0;
+    DovFoldedCopy* it = st.foldedCopies.UnopenedWithFirstWord(word);
+    if (!it) return 0;
     // A member whose COPY statement is the first word of another member
     // read as text: that member opens first.
     if (it->level > st.currentLevel) {
         if (char rc = OpenFoldedCopy(it->copyWord)) return rc;
-        it = std::find_if(folded.begin(), folded.end(), unopened);
-        if (it == folded.end()) return 0;
+        it = st.foldedCopies.UnopenedWithFirstWord(word);
+        if (!it) return 0;
     }
     // The text of a member whose end is a token goes on no further than a
     // COPY statement of a file around it.
@@ -877,13 +877,12 @@ char OpenFoldedCopy(const DovToken* word) {
 // statement's member (a nested member that begins with a paragraph's
 // period). 0 or a result character.
 char OpenFoldedCopyAt(const DovToken*& word) {
-    const std::vector<DovFoldedCopy>& folded = DovPrinting.foldedCopies;
-    if (folded.empty() || !word) return 0;
-    for (std::size_t steps = 0; steps < folded.size(); ++steps) {
-        const auto it = std::find_if(folded.begin(), folded.end(),
-                                     [word](const DovFoldedCopy& c) { return c.copyWord == word; });
-        if (it == folded.end()) break;
-        word = it->firstWord;
+    DovFoldedCopies& folded = DovPrinting.foldedCopies;
+    if (folded.Empty() || !word) return 0;
+    for (std::size_t steps = 0; steps < folded.All().size(); ++steps) {
+        const DovFoldedCopy* c = folded.WithCopyWord(word);
+        if (!c) break;
+        word = c->firstWord;
     }
     return OpenFoldedCopy(word);
 }
@@ -1059,20 +1058,23 @@ char BeforeArgument(DovExpr* holder, int index) {
 // they wait for it.
 char TextAfterArgument(const DovTokenList& tokens, const DovToken* word, int owned) {
     if (Settings().gen_src || DovPrinting.copyDir.IsEmpty()) return 0;
-    for (const DovFoldedCopy& c : DovPrinting.foldedCopies) {
-        if (c.opened || (c.copyWord != word && c.firstWord != word)) continue;
-        if (owned == 2) {
-            DovHoldCommentsAhead(tokens, c.firstWord, c.file);
-            return 0;
-        }
-        if (c.wordless && c.copyWord == word) return DovOpenWordlessCopy(*word);
-        bool whole = false;
-        for (const DovToken* t : tokens) whole = whole || t == c.endWord;
-        if (!whole && !owned) return 0;
-        if (char rc = OpenFoldedCopyAt(word)) return rc;
-        if (owned && c.opened) DovPrintCommentsAhead(tokens, c.firstWord, c.file);
+    // The first statement not opened yet that the word is the COPY word or
+    // the member's first word of.
+    DovFoldedCopies& folded = DovPrinting.foldedCopies;
+    const DovFoldedCopy* byCopy = folded.UnopenedWithCopyWord(word);
+    const DovFoldedCopy* byFirst = folded.UnopenedWithFirstWord(word);
+    const DovFoldedCopy* c = !byCopy || (byFirst && byFirst < byCopy) ? byFirst : byCopy;
+    if (!c) return 0;
+    if (owned == 2) {
+        DovHoldCommentsAhead(tokens, c->firstWord, c->file);
         return 0;
     }
+    if (c->wordless && c->copyWord == word) return DovOpenWordlessCopy(*word);
+    bool whole = false;
+    for (const DovToken* t : tokens) whole = whole || t == c->endWord;
+    if (!whole && !owned) return 0;
+    if (char rc = OpenFoldedCopyAt(word)) return rc;
+    if (owned && c->opened) DovPrintCommentsAhead(tokens, c->firstWord, c->file);
     return 0;
 }
 
@@ -1642,9 +1644,9 @@ char DovEndMemberReadAsText(const DovToken& end) {
 char DovOpenWordlessCopy(const DovToken& word) {
     const DovPrintState& st = DovPrinting;
     if (Settings().gen_src || st.copyDir.IsEmpty()) return 0;
-    for (const DovFoldedCopy& c : st.foldedCopies)
-        if (c.copyWord == &word && c.wordless && !c.opened) return OpenFoldedCopy(c.firstWord);
-    return 0;
+    // A COPY word belongs to one statement.
+    const DovFoldedCopy* c = DovPrinting.foldedCopies.WithCopyWord(&word);
+    return c && c->wordless && !c->opened ? OpenFoldedCopy(c->firstWord) : 0;
 }
 
 bool DovEndInlineMemberAt(int file) {

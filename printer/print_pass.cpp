@@ -74,7 +74,7 @@ void CloseCopyLevels() {
 
 void EndPass() {
     DovPrinting.copybookFiles = false;
-    DovPrinting.foldedCopies.clear();
+    DovPrinting.foldedCopies.Clear();
     DovPrinting.beginsAhead.clear();
     DovPrinting.markersPrinted.clear();
     DovPrinting.inTextOrder.clear();
@@ -243,7 +243,7 @@ int DovPrettyPrinterImpl::MainPass(std::ostream& out, DovExpr* root, DovTokenLis
                         DovCopybookWithoutBegin(st.copyBeginFiles,
                                                 static_cast<int>(DovSrcPosnBeg(root).FileIndex())) ||
                         DovCopiedMoreThanBegun(root, st.copyBeginFiles))) {
-                st.foldedCopies = DovFindFoldedCopies(root);
+                st.foldedCopies.Assign(DovFindFoldedCopies(root));
             }
             rc = DovPrettyPrintNode(root, 0, 0);
             if (rc == 0) rc = DovEndOpenOutputs();

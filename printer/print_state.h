@@ -178,6 +178,22 @@ struct DovPrintState {
     // through the templates, a copybook's last comments in front of the
     // first word of the including file (DovPrintCommentsAhead).
     std::vector<const DovToken*> printedAhead;
+    // How far DovPrintCommentsAhead has looked through each token list for
+    // the comments of each file: the list's first token then, the last
+    // token looked at, and every token it went past or stopped at. A later
+    // look goes on from there; a look up to a word passed already finds
+    // nothing new.
+    struct CommentsAheadScan {
+        const DovToken* first = nullptr;
+        const DovToken* last = nullptr;
+        std::unordered_set<const DovToken*> passed;
+    };
+    std::map<std::pair<const DovTokenList*, int>, CommentsAheadScan> commentsAhead;
+    // Printed through the templates into copybook files: the comments the
+    // print of their own list has printed, which print no more ahead of a
+    // word behind them (a COPY statement read as text among the words of
+    // an EXEC block opens its member where the list's print meets it).
+    std::unordered_set<const DovToken*> commentsPrintedInPlace;
     std::unordered_set<int> writtenFiles;     // source-file indexes of the copybooks written in this print
     std::vector<int> filesSinceCopyNode;      // files of the tokens printed since the last copybook node
     DovWrittenCopybooks writtenCopybooks;     // the copybook files written in this print
@@ -202,7 +218,11 @@ struct DovPrintState {
     // last, and the end nodes whose exit line was printed before them.
     std::vector<DovInlineMember> inlineMembers;
     std::vector<const DovExpr*> inlineEndsPrinted;
-    std::vector<DovFoldedCopy> foldedCopies;
+    DovFoldedCopies foldedCopies;
+    // The statements and tokens looked at to print the COPY statements read
+    // as text and the comments ahead of them, over every print of the
+    // process: a measure of that work, which the printer itself never reads.
+    std::uint64_t readAsTextLooks = 0;
     // Printed through the templates into copybook files: the begin nodes
     // printed ahead of their slot, where the first clause of their member
     // came before the slot in the template's order; their slot prints

@@ -216,6 +216,8 @@ void DovForgetSourceLines() {
     DovPrinting.closedEarly = VString();
     DovPrinting.closedEarlyFile = -1;
     DovPrinting.printedAhead.clear();
+    DovPrinting.commentsAhead.clear();
+    DovPrinting.commentsPrintedInPlace.clear();
 }
 
 namespace {
@@ -297,6 +299,7 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
             rc = FollowCommentThroughTemplates(*t, skip);
             if (rc) break;
             if (skip) continue;
+            if (!DovPrinting.copyDir.IsEmpty()) DovPrinting.commentsPrintedInPlace.insert(t);
         }
         if (!settings.gen_src && t->code == CM_INLINE_COMMENT) {
             PrintInlineComment(it, tokens.end());
@@ -444,36 +447,50 @@ char DovEndInnerMembersReadAsText(DovExpr* node, int level) {
     return PrintTextUpTo(tokens, last);
 }
 
-namespace {
-
-// The comments of `tokens` in front of `upTo` that stand in source file
-// `file`, each to `what`.
-template <typename Fn>
-void ForCommentsAhead(const DovTokenList& tokens, const DovToken* upTo, int file, Fn what) {
-    for (const DovToken* t : tokens) {
+void DovPrintCommentsAhead(const DovTokenList& tokens, const DovToken* upTo, int file) {
+    DovPrintState& st = DovPrinting;
+    DovPrintState::CommentsAheadScan& scan = st.commentsAhead[{&tokens, file}];
+    // A list that no longer starts where it did is looked through anew.
+    if (scan.first != tokens.First()) {
+        scan.passed.clear();
+        scan.last = nullptr;
+        scan.first = tokens.First();
+    }
+    // The comments in front of a word passed already are printed.
+    if (upTo && scan.passed.count(upTo) != 0) return;
+    DovTokenList::Iterator it = tokens.begin();
+    if (scan.last) {
+        // The last token looked at is the list's own (the list starts as
+        // it did); the look goes on behind it.
+        it = DovTokenList::Iterator(const_cast<DovToken*>(scan.last), tokens.Last());
+        ++it;
+    }
+    int ended = 0;
+    std::vector<const DovToken*>& ahead = st.printedAhead;
+    for (; it != tokens.end(); ++it) {
+        const DovToken* t = *it;
+        ++st.readAsTextLooks;
+        scan.passed.insert(t);
         if (t == upTo) break;
+        scan.last = t;
         if ((t->code != CM_COMMENT && t->code != CM_PERSISTENT) || !DovPosnGiven(t->Beg()) ||
-            static_cast<int>(t->Beg().FileIndex()) != file)
+            static_cast<int>(t->Beg().FileIndex()) != file || st.commentsPrintedInPlace.count(t) != 0)
             continue;
-        what(t);
+        // One held for this print (DovHoldCommentsAhead) is passed over
+        // where its list prints once still.
+        const bool held = !ahead.empty() && std::find(ahead.begin(), ahead.end(), t) != ahead.end();
+        if (CommentLine(*t, ended) && !held) ahead.push_back(t);
     }
 }
 
-}  // namespace
-
-void DovPrintCommentsAhead(const DovTokenList& tokens, const DovToken* upTo, int file) {
-    int ended = 0;
-    std::vector<const DovToken*>& ahead = DovPrinting.printedAhead;
-    ForCommentsAhead(tokens, upTo, file, [&](const DovToken* t) {
-        // One held for this print (DovHoldCommentsAhead) is passed over
-        // where its list prints once still.
-        const bool held = std::find(ahead.begin(), ahead.end(), t) != ahead.end();
-        if (CommentLine(*t, ended) && !held) ahead.push_back(t);
-    });
-}
-
 void DovHoldCommentsAhead(const DovTokenList& tokens, const DovToken* upTo, int file) {
-    ForCommentsAhead(tokens, upTo, file, [](const DovToken* t) { DovPrinting.printedAhead.push_back(t); });
+    for (const DovToken* t : tokens) {
+        if (t == upTo) break;
+        if ((t->code != CM_COMMENT && t->code != CM_PERSISTENT) || !DovPosnGiven(t->Beg()) ||
+            static_cast<int>(t->Beg().FileIndex()) != file || DovPrinting.commentsPrintedInPlace.count(t) != 0)
+            continue;
+        DovPrinting.printedAhead.push_back(t);
+    }
 }
 
 char SrcPrintKeptWords(DovTokenList& tokens) {

@@ -98,9 +98,8 @@ bool IsComment(int code) { return DovIsComment(code); }
 // printed where it stands.
 bool WordlessCopyWord(const DovToken& t) {
     if (t.code != TK_COPY) return false;
-    for (const DovFoldedCopy& c : DovPrinting.foldedCopies)
-        if (c.copyWord == &t && c.wordless) return true;
-    return false;
+    const DovFoldedCopy* c = DovPrinting.foldedCopies.WithCopyWord(&t);
+    return c && c->wordless;
 }
 
 const DovToken* FirstComment(const DovTokenList& tokens) {
@@ -575,8 +574,8 @@ std::vector<std::string> TemplateRun::OwnWordsAhead(TemplateReader reader, int& 
 // template's.
 const DovToken* MemberWordOwned(const std::vector<const DovTokenList*>& lists, const std::vector<std::string>& own,
                                 int& at, const DovTokenList*& list) {
-    const std::vector<DovFoldedCopy>& folded = DovPrinting.foldedCopies;
-    if (folded.empty()) return nullptr;
+    DovFoldedCopies& folded = DovPrinting.foldedCopies;
+    if (folded.Empty()) return nullptr;
     std::size_t k = 0;
     const DovToken* inStatement = nullptr;  // the COPY word of the statement being passed
     const DovToken* statement = nullptr;    // ... of the statement passed last
@@ -594,8 +593,8 @@ const DovToken* MemberWordOwned(const std::vector<const DovTokenList*>& lists, c
                 continue;
             }
             if (k >= own.size() || !DovTemplateWordFor(own[k].c_str(), DovTokenText(*t))) return nullptr;
-            for (const DovFoldedCopy& c : folded)
-                if (!c.opened && c.firstWord == t && c.copyWord == statement) {
+            if (const DovFoldedCopy* c = statement ? folded.UnopenedWithCopyWord(statement) : nullptr)
+                if (c->firstWord == t) {
                     at = static_cast<int>(k);
                     list = tokens;
                     return statement;
@@ -616,7 +615,7 @@ char TemplateRun::TextAfter(int index, const DovTokenList& tokens, const DovToke
     int at = -1;
     const DovToken* copyWord = nullptr;
     const DovTokenList* list = nullptr;
-    if (argAt_ && !DovPrinting.foldedCopies.empty()) {
+    if (argAt_ && !DovPrinting.foldedCopies.Empty()) {
         int stop = 0;
         const std::vector<std::string> own = OwnWordsAhead(*argAt_, stop);
         std::vector<const DovTokenList*> lists;
@@ -820,9 +819,7 @@ char TemplateRun::HoldEndsAhead(const TemplateReader& reader, const DovTokenList
                 if (list == inFront || !writing || (!behind && (!words.empty() || inFront))) continue;
                 through = t;
             } else if (t->code == TK_COPY) {
-                const DovFoldedCopy* copy = nullptr;
-                for (const DovFoldedCopy& c : st.foldedCopies)
-                    if (c.copyWord == t && !c.opened) copy = &c;
+                const DovFoldedCopy* copy = DovPrinting.foldedCopies.UnopenedWithCopyWord(t);
                 const bool wordless = copy && copy->wordless && behind;
                 const bool opens = copy && !copy->wordless && (behind || (words.empty() && !inFront)) &&
                                    firstWordAhead(*copy);
