@@ -371,6 +371,17 @@ char EndMembersInFrontOfCopy(DovArgSlot& slot, const DovToken& own) {
     return PrintTextUpTo(slot.tokens, last);
 }
 
+// A member's end the parse folded into the marker that holds `tokens` (two
+// ends in a row where the tree had room for one): the end token, among
+// them, of the member open at `level`; null when there is none.
+const DovToken* FoldedEndOf(const DovTokenList& tokens, const DovPrintCopyLevel& level) {
+    if (level.srcFile < 0) return nullptr;
+    for (const DovToken* t : tokens)
+        if (t->code == SEP_COPY_EOF && DovPosnGiven(t->Beg()) && static_cast<int>(t->Beg().FileIndex()) == level.srcFile)
+            return t;
+    return nullptr;
+}
+
 }  // namespace
 
 char DovPrintCopyNodeLead(DovExpr* node) {
@@ -401,18 +412,9 @@ char DovPrintInnerMemberEnds(DovExpr* node, int level) {
     if (!DovPrintSettings().gen_src || level < 0) return 0;
     if (level + 1 >= st.currentLevel) return 0;
     DovTokenList& tokens = node->Tokens();
-    // A member's end the parse folded into the next marker (two ends in a
-    // row where the tree had room for one) ends that member here as well,
-    // though a begin node opened its output.
-    auto endsHere = [&tokens](int file) {
-        for (const DovToken* t : tokens)
-            if (t->code == SEP_COPY_EOF && DovPosnGiven(t->Beg()) && static_cast<int>(t->Beg().FileIndex()) == file)
-                return true;
-        return false;
-    };
     std::vector<int> files;
     for (int i = level + 1; i < st.currentLevel && i < kDovPrintCopyLevels; ++i)
-        if (st.copyLevels[i].srcFile >= 0 && (st.copyLevels[i].implicit || endsHere(st.copyLevels[i].srcFile)))
+        if (st.copyLevels[i].srcFile >= 0 && (st.copyLevels[i].implicit || FoldedEndOf(tokens, st.copyLevels[i])))
             files.push_back(st.copyLevels[i].srcFile);
     if (files.empty()) return 0;
     DovTokenList lead;
@@ -437,9 +439,13 @@ char DovEndInnerMembersReadAsText(DovExpr* node, int level) {
     // The last of the end tokens, among the node's, of the members open
     // inside its own.
     const DovToken* last = nullptr;
+    // Or, for a member a begin node opened whose end node the parse folded
+    // into this one, its end token.
     for (const DovToken* t : tokens)
-        for (int i = level + 1; i < st.currentLevel && i < kDovPrintCopyLevels; ++i)
-            if (st.copyLevels[i].endInText && st.copyLevels[i].endToken == t) last = t;
+        for (int i = level + 1; i < st.currentLevel && i < kDovPrintCopyLevels; ++i) {
+            const DovPrintCopyLevel& inner = st.copyLevels[i];
+            if (inner.endInText && (inner.endToken ? inner.endToken == t : FoldedEndOf(tokens, inner) == t)) last = t;
+        }
     if (!last) return 0;
     return PrintTextUpTo(tokens, last);
 }
