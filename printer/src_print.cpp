@@ -60,12 +60,14 @@ char FollowCopybookOf(const DovToken& t) {
     if (DovPrintSettings().gen_src && st.currentLevel >= 1 && st.currentLevel < kDovPrintCopyLevels &&
         (t.Beg().FileIndex() == t.End().FileIndex() || DovIsBlankRun(t.code))) {
         const int file = static_cast<int>(t.End().FileIndex());
-        // The end of a member whose text was written and closed before a
+        // The end of a member that holds text, written and closed before a
         // member after it opened (a member read as text whose end the
-        // parse put behind that member's) ends nothing: it has no text to
-        // open another copy of the member with.
+        // parse put behind that member's), ends nothing: an empty copy of
+        // the member cannot be right. The end of an empty member stands
+        // for another copy of it.
+        const bool emptyMember = t.Beg().Line() <= 1 && t.Beg().Column() <= 1;
         bool known = file == st.closedEarlyFile ||
-                     (t.code == SEP_COPY_EOF && st.writtenFiles.count(file) != 0);
+                     (t.code == SEP_COPY_EOF && !emptyMember && st.writtenFiles.count(file) != 0);
         for (int i = 0; i < st.currentLevel && !known; ++i) known = st.copyLevels[i].srcFile == file;
         if (!known && st.copyLevels[st.currentLevel - 1].srcFile >= 0)
             if (char rc = DovOpenCopybookOfText(file)) return rc;

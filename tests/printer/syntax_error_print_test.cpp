@@ -340,6 +340,10 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
          "       WORKING-STORAGE SECTION.\n           EXEC CICS READ\n           COPY KE REPLACING ==X== BY ==Y==.\n"
          "           COPY KS.\n           COPY KT.\n",
          {{"KE", "              END-EXEC\n"}, {"KS", "           EXEC SQL\n"}, {"KT", "           EXEC CICS\n"}}},
+        {"an empty member COPYed in a paragraph and again after END PROGRAM, the file's last line without its end",
+         kHead + std::string(kProcedure) + "              COPY KZ.\n           STOP RUN.\n"
+                                           "       END PROGRAM T.\n           COPY KZ.",
+         {{"KZ", ""}}},
         // An SQL "--" comment runs to its line's end: the end of a member
         // whose last line it ends was read as a word of the comment, and the
         // member's end was lost.
