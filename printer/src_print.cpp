@@ -60,7 +60,14 @@ char FollowCopybookOf(const DovToken& t) {
     if (DovPrintSettings().gen_src && st.currentLevel >= 1 && st.currentLevel < kDovPrintCopyLevels &&
         (t.Beg().FileIndex() == t.End().FileIndex() || DovIsBlankRun(t.code))) {
         const int file = static_cast<int>(t.End().FileIndex());
-        bool known = file == st.closedEarlyFile;
+        // The end of a member that holds text, written and closed before a
+        // member after it opened (a member read as text whose end the
+        // parse put behind that member's), ends nothing: an empty copy of
+        // the member cannot be right. The end of an empty member stands
+        // for another copy of it.
+        const bool emptyMember = t.Beg().Line() <= 1 && t.Beg().Column() <= 1;
+        bool known = file == st.closedEarlyFile ||
+                     (t.code == SEP_COPY_EOF && !emptyMember && st.writtenFiles.count(file) != 0);
         for (int i = 0; i < st.currentLevel && !known; ++i) known = st.copyLevels[i].srcFile == file;
         if (!known && st.copyLevels[st.currentLevel - 1].srcFile >= 0)
             if (char rc = DovOpenCopybookOfText(file)) return rc;
@@ -374,6 +381,17 @@ char EndMembersInFrontOfCopy(DovArgSlot& slot, const DovToken& own) {
     return PrintTextUpTo(slot.tokens, last);
 }
 
+// A member's end the parse folded into the marker that holds `tokens` (two
+// ends in a row where the tree had room for one): the end token, among
+// them, of the member open at `level`; null when there is none.
+const DovToken* FoldedEndOf(const DovTokenList& tokens, const DovPrintCopyLevel& level) {
+    if (level.srcFile < 0) return nullptr;
+    for (const DovToken* t : tokens)
+        if (t->code == SEP_COPY_EOF && DovPosnGiven(t->Beg()) && static_cast<int>(t->Beg().FileIndex()) == level.srcFile)
+            return t;
+    return nullptr;
+}
+
 }  // namespace
 
 char DovPrintCopyNodeLead(DovExpr* node) {
@@ -404,18 +422,9 @@ char DovPrintInnerMemberEnds(DovExpr* node, int level) {
     if (!DovPrintSettings().gen_src || level < 0) return 0;
     if (level + 1 >= st.currentLevel) return 0;
     DovTokenList& tokens = node->Tokens();
-    // A member's end the parse folded into the next marker (two ends in a
-    // row where the tree had room for one) ends that member here as well,
-    // though a begin node opened its output.
-    auto endsHere = [&tokens](int file) {
-        for (const DovToken* t : tokens)
-            if (t->code == SEP_COPY_EOF && DovPosnGiven(t->Beg()) && static_cast<int>(t->Beg().FileIndex()) == file)
-                return true;
-        return false;
-    };
     std::vector<int> files;
     for (int i = level + 1; i < st.currentLevel && i < kDovPrintCopyLevels; ++i)
-        if (st.copyLevels[i].srcFile >= 0 && (st.copyLevels[i].implicit || endsHere(st.copyLevels[i].srcFile)))
+        if (st.copyLevels[i].srcFile >= 0 && (st.copyLevels[i].implicit || FoldedEndOf(tokens, st.copyLevels[i])))
             files.push_back(st.copyLevels[i].srcFile);
     if (files.empty()) return 0;
     DovTokenList lead;
@@ -440,9 +449,13 @@ char DovEndInnerMembersReadAsText(DovExpr* node, int level) {
     // The last of the end tokens, among the node's, of the members open
     // inside its own.
     const DovToken* last = nullptr;
+    // Or, for a member a begin node opened whose end node the parse folded
+    // into this one, its end token.
     for (const DovToken* t : tokens)
-        for (int i = level + 1; i < st.currentLevel && i < kDovPrintCopyLevels; ++i)
-            if (st.copyLevels[i].endInText && st.copyLevels[i].endToken == t) last = t;
+        for (int i = level + 1; i < st.currentLevel && i < kDovPrintCopyLevels; ++i) {
+            const DovPrintCopyLevel& inner = st.copyLevels[i];
+            if (inner.endInText && (inner.endToken ? inner.endToken == t : FoldedEndOf(tokens, inner) == t)) last = t;
+        }
     if (!last) return 0;
     return PrintTextUpTo(tokens, last);
 }

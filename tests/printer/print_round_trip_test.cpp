@@ -1102,6 +1102,51 @@ std::string Squeezed(const std::string& text) {
     return out;
 }
 
+// Members that end in a row where the tree has room for one end: the
+// outer member's end node holds the inner ones' ends too. Printed through
+// the templates, each inner member's output closes before the outer one's,
+// without a message; each file holds its own words, and the program parses
+// back to an equal tree. Also with three members, comments around the COPY
+// statements, REPLACING, a syntax error in front and inside a statement.
+TEST(PrintRoundTrip, MembersEndingInARowEachCloseTheirOwnOutputThroughTheTemplates) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n";
+    const std::string procedure = "       PROCEDURE DIVISION.\n";
+    const std::string entryEnd = "          A PIC 9.\n" + procedure + "           GOBACK.\n";
+    struct Case {
+        const char* what;
+        std::string program;
+        std::vector<std::pair<std::string, std::string>> members;
+    } cases[] = {
+        {"two members end after a level number", head + "       COPY KM.\n" + entryEnd,
+         {{"KM", "           COPY KN.\n"}, {"KN", "       01\n"}}},
+        {"three members end after a level number", head + "       COPY KM.\n" + entryEnd,
+         {{"KM", "           COPY KN.\n"}, {"KN", "           COPY KO.\n"}, {"KO", "       01\n"}}},
+        {"two members with comments first and last", head + "       COPY KM.\n" + entryEnd,
+         {{"KM", "      * KM\n           COPY KN.\n      * KM LAST\n"}, {"KN", "      * KN\n       01\n      * KN LAST\n"}}},
+        {"the outer member COPYed with REPLACING", head + "       COPY KM REPLACING ==B== BY ==C==.\n" + entryEnd,
+         {{"KM", "           COPY KN.\n"}, {"KN", "       01\n"}}},
+        {"a syntax error in front", head + "       01 HV PIC X(20).\n           .\n       COPY KM.\n" + entryEnd,
+         {{"KM", "           COPY KN.\n"}, {"KN", "       01\n"}}},
+        {"two members end inside IF",
+         head + "       01 A PIC 9.\n" + procedure + "           IF A = 1\n           COPY KM.\n           ELSE\n"
+                "             STOP RUN.\n           GOBACK.\n",
+         {{"KM", "           COPY KN.\n"}, {"KN", "           MOVE 1 TO A\n"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const vemlo_test::TempDir scratch;
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}});
+        for (const auto& [name, text] : c.members) std::ofstream(dirs.in / (name + ".cpy"), std::ios::binary) << text;
+        std::string messages;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
+        EXPECT_EQ(messages, "");
+        for (const auto& [name, text] : c.members)
+            EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / (name + ".cpy"))), Squeezed(text)) << name;
+    }
+}
+
 // A member that holds a division, section or paragraph header, or parts
 // its words, where the template writes those words and the header's
 // period as text of its own: the header's words in the member, its period

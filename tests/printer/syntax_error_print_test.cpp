@@ -328,6 +328,22 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
          kHead + std::string(kProcedure) + "           PERFORM UNTIL A = 1\n           EXEC CICS READ INTO(A)\n"
                                            "           COPY KM.\n           COPY KM.\n",
          {{"KM", "      * MEMBER KM\n           COPY KN."}, {"KN", "           Y\n"}}},
+        // A member read as text ends an EXEC block, and the parse puts its
+        // end behind the next member's text: that end reopened the first
+        // member's output, an empty second copy of it.
+        {"a member that ends an EXEC block, its end behind the next member's, in a program without PROCEDURE DIVISION",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       FD F.\n           EXEC CICS READ\n"
+         "           COPY KE.\n           COPY KS.\n",
+         {{"KE", "              END-EXEC\n"}, {"KS", "           EXEC SQL\n"}}},
+        {"the same in WORKING-STORAGE, with REPLACING and a third member",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       WORKING-STORAGE SECTION.\n           EXEC CICS READ\n           COPY KE REPLACING ==X== BY ==Y==.\n"
+         "           COPY KS.\n           COPY KT.\n",
+         {{"KE", "              END-EXEC\n"}, {"KS", "           EXEC SQL\n"}, {"KT", "           EXEC CICS\n"}}},
+        {"an empty member COPYed in a paragraph and again after END PROGRAM, the file's last line without its end",
+         kHead + std::string(kProcedure) + "              COPY KZ.\n           STOP RUN.\n"
+                                           "       END PROGRAM T.\n           COPY KZ.",
+         {{"KZ", ""}}},
         // An SQL "--" comment runs to its line's end: the end of a member
         // whose last line it ends was read as a word of the comment, and the
         // member's end was lost.
