@@ -1402,7 +1402,13 @@ char DovCloseCopybookEarly() {
     const VString name = st.copyLevels[level - 1].fileName;
     const int srcFile = st.copyLevels[level - 1].srcFile;
     const bool ended = st.copyLevels[level - 1].endSeen;
+    // Printed through the templates, the text the template goes on with
+    // was measured on the member's line; the including file's line, taken
+    // up after the COPY statement, ends first where that text would pass
+    // the right margin.
+    const int rest = Settings().gen_src ? 0 : DovTemplateRestOfStretch();
     PopCopyLevel("Closed early", name);
+    if (rest > 0 && st.g_xpos > 0 && st.g_xpos + 1 + rest >= st.rightMargin) PrintChar('\n', 0, 0);
     // Where its end was printed, nothing of this copy of the member follows;
     // text of the file after this is another copy of it.
     st.closedEarly = ended ? VString() : name;

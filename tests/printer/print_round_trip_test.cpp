@@ -985,6 +985,19 @@ TEST(PrintRoundTrip, AMemberThatSplitsAClauseOrHeaderIsWrittenToItsOwnFile) {
          head + "       01 G1.\n           05 D1 PIC S9(5) USAGE COMP-5\n           COPY KTEXT.\n"
                 "           ZERO SIGN LEADING.\n" + proc,
          "           VALUE\n", {"VALUE"}},
+        // After the member, the template goes on with a word of its own
+        // (CHARACTER) or with the rest of a clause it measured on the
+        // member's line: the including file's line ends before it instead.
+        {"SEPARATE after the member that ends with the sign, near the right margin",
+         head + "       01 G1.\n           05 D5 PIC S99\n           COPY KTEXT.\n           SEPARATE VALUE -1.\n" + proc,
+         "           SIGN IS TRAILING\n", {"TRAILING"}},
+        {"the rest of a record clause after the member that begins it, near the right margin",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+         "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F ASSIGN TO \"F\".\n"
+         "           SELECT S ASSIGN TO \"S\".\n       DATA DIVISION.\n       FILE SECTION.\n       FD F.\n"
+         "       01 R1 PIC X(80)\n           COPY KTEXT.\n           CONTAINS 20 CHARACTERS.\n"
+         "       01 SR1 PIC X(20).\n" + proc,
+         "           .\n       SD S\n           RECORD\n", {"SD", "RECORD"}},
         // USAGE, which the template leaves out, stays where a member's
         // boundary follows it.
         {"an empty member between USAGE and the usage", head + "       01 N1 PIC 9 VALUE 1 USAGE\n"
