@@ -998,6 +998,9 @@ TEST(PrintRoundTrip, AMemberThatSplitsAClauseOrHeaderIsWrittenToItsOwnFile) {
          "       01 R1 PIC X(80)\n           COPY KTEXT.\n           CONTAINS 20 CHARACTERS.\n"
          "       01 SR1 PIC X(20).\n" + proc,
          "           .\n       SD S\n           RECORD\n", {"SD", "RECORD"}},
+        {"a data name after the member that ends with the next entry's level, near the right margin",
+         head + "       77 N1 PIC 9 VALUE 1\n           COPY KTEXT.\n           G1.\n           05 D1 PIC X.\n" + proc,
+         "           USAGE DISPLAY.\n       01\n", {"DISPLAY"}},
         // USAGE, which the template leaves out, stays where a member's
         // boundary follows it.
         {"an empty member between USAGE and the usage", head + "       01 N1 PIC 9 VALUE 1 USAGE\n"
