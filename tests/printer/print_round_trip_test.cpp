@@ -1188,6 +1188,12 @@ TEST(PrintRoundTrip, AMemberThatHoldsOrPartsAHeaderIsWrittenToItsOwnFile) {
          "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       COPY KREC.\n",
          "DATA DIVISION. WORKING-STORAGE SECTION. COPY KREC.", "       01 A PIC X.\n       PROCEDURE DIVISION\n",
          "01 A PIC X. PROCEDURE DIVISION"},
+        {"SECTION in a member copied by the member after a section name",
+         head + data + "       PROCEDURE DIVISION.\n       MAIN\n           COPY KTEXT.\n           .\n       P-1.\n" + stop,
+         "       COPY KREC.\n", "COPY KREC.", "           SECTION\n", "SECTION"},
+        {"an empty member copied by the member in front of the procedure division header's period",
+         head + data + "       PROCEDURE DIVISION\n           COPY KTEXT.\n           .\n" + stop, "       COPY KREC.\n",
+         "COPY KREC.", "", ""},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
@@ -1200,7 +1206,7 @@ TEST(PrintRoundTrip, AMemberThatHoldsOrPartsAHeaderIsWrittenToItsOwnFile) {
         const std::string mainText = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
         EXPECT_NE(mainText.find("COPY KTEXT"), std::string::npos) << mainText;
         EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KTEXT.cpy")), c.printed) << mainText;
-        if (!c.nested.empty()) {
+        if (c.member.find("COPY KREC.") != std::string::npos) {
             EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KREC.cpy")), c.nestedPrinted) << mainText;
             continue;
         }
