@@ -1215,6 +1215,11 @@ void PopCopyLevel(const char* what, const VString& tracedName) {
     DovFinishCopybookFile(inner);
     delete inner.stream;
     inner.stream = nullptr;
+    // Printed through the templates, the text the template goes on with
+    // was measured on the member's line; the including file's line, taken
+    // up after the COPY statement, ends first where that text would pass
+    // the right margin.
+    const int rest = Settings().gen_src ? 0 : DovTemplateRestOfStretch();
     const DovPrintCopyLevel& outer = st.copyLevels[level - 2];
     st.g_xpos = outer.savedXpos;
     st.last_line_src_posn = outer.savedSrcPosn;
@@ -1224,6 +1229,7 @@ void PopCopyLevel(const char* what, const VString& tracedName) {
         std::cout << "***PrettyCOPY: " << what << ": file_name=" << tracedName.CStr() << " g_xpos=" << st.g_xpos
                   << " last_line_src_posn=" << st.last_line_src_posn << " line_no=" << st.line_no << "\n\n\n";
     st.currentLevel = level - 1;
+    if (rest > 0 && st.g_xpos > 0 && st.g_xpos + 1 + rest >= st.rightMargin) PrintChar('\n', 0, 0);
 }
 
 // The output of the current level ends as its source file does: the rest

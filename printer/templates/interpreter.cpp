@@ -126,6 +126,10 @@ bool Before(const DovTxtPosn& a, const DovTxtPosn& b) {
 using dov_template_detail::TemplateItem;
 using dov_template_detail::TemplateReader;
 
+class TemplateRun;
+// The innermost run of the print pass.
+TemplateRun* g_printRun = nullptr;
+
 // One run of the interpreter over one node: the state of the template read.
 class TemplateRun {
 public:
@@ -137,9 +141,15 @@ public:
           mark_(node->Flag()),
           entryCol_(DovPrinting.g_xpos),
           entryLevel_(DovPrinting.g_xs),
-          subStart_(DovPrinting.g_xpos) {}
+          subStart_(DovPrinting.g_xpos) {
+        if (!length_) {
+            outer_ = g_printRun;
+            g_printRun = this;
+        }
+    }
 
     ~TemplateRun() {
+        if (!length_) g_printRun = outer_;
         for (LeftOver& l : leftOver_)
             if (l.from) l.from->PrependList(*l.taken);
     }
@@ -147,6 +157,12 @@ public:
     TemplateRun& operator=(const TemplateRun&) = delete;
 
     char Run(const char* tmpl);
+    // What is left to print of the current subdivision (print pass).
+    int RestOfSubdivision() const {
+        const int start = std::max(subStart_, IndentPos(DovPrinting.g_xs));
+        const int done = Col() > start ? Col() - start : 0;
+        return std::max(0, Width(subIndex_) - done);
+    }
 
 private:
     int Col() const { return DovPrinting.g_xpos; }
@@ -232,6 +248,7 @@ private:
     bool keptDone_ = false;  // the kept words were printed before the tail
     int subIndex_ = 0;
     int subStart_;
+    TemplateRun* outer_ = nullptr;
     std::vector<int> widths_;
     // Comments that the template would leave out or print after text that
     // the source has behind them (PlanLeftOver): a token list with the place
@@ -940,6 +957,7 @@ char TemplateRun::BreakPoint(char c) {
             break;
     }
     ++subIndex_;
+    subStart_ = Col();
     return 0;
 }
 
@@ -1379,6 +1397,10 @@ char TemplateRun::Run(const char* tmpl) {
 }
 
 }  // namespace
+
+int DovTemplateRestOfStretch() {
+    return g_printRun ? g_printRun->RestOfSubdivision() : 0;
+}
 
 char DovExprOper::print(const char* tmpl, int lengthPass, int breakRequest, int attachedTokens) {
     TemplateRun run(this, lengthPass, breakRequest, attachedTokens);

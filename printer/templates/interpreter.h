@@ -52,6 +52,10 @@ extern DovAfterArgumentsFn DovAfterPrintArguments;
 // are written. A nonzero result stops the print.
 using DovTextAfterArgumentFn = char (*)(const DovTokenList& tokens, const DovToken* word, int owned);
 extern DovTextAfterArgumentFn DovTextAfterArgument;
+// In the print pass: the width, as the length pass measured it, of what
+// the innermost template running has still to print of the stretch it is
+// in, up to its next place to end a line; 0 when no template runs.
+int DovTemplateRestOfStretch();
 // Run in the print pass where a template has written the words in front
 // of `copyWord`, the COPY word of a statement read as text, among whose
 // list's words its member's text goes on (null: nothing to do): the

@@ -985,6 +985,22 @@ TEST(PrintRoundTrip, AMemberThatSplitsAClauseOrHeaderIsWrittenToItsOwnFile) {
          head + "       01 G1.\n           05 D1 PIC S9(5) USAGE COMP-5\n           COPY KTEXT.\n"
                 "           ZERO SIGN LEADING.\n" + proc,
          "           VALUE\n", {"VALUE"}},
+        // After the member, the template goes on with a word of its own
+        // (CHARACTER) or with the rest of a clause it measured on the
+        // member's line: the including file's line ends before it instead.
+        {"SEPARATE after the member that ends with the sign, near the right margin",
+         head + "       01 G1.\n           05 D5 PIC S99\n           COPY KTEXT.\n           SEPARATE VALUE -1.\n" + proc,
+         "           SIGN IS TRAILING\n", {"TRAILING"}},
+        {"the rest of a record clause after the member that begins it, near the right margin",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+         "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F ASSIGN TO \"F\".\n"
+         "           SELECT S ASSIGN TO \"S\".\n       DATA DIVISION.\n       FILE SECTION.\n       FD F.\n"
+         "       01 R1 PIC X(80)\n           COPY KTEXT.\n           CONTAINS 20 CHARACTERS.\n"
+         "       01 SR1 PIC X(20).\n" + proc,
+         "           .\n       SD S\n           RECORD\n", {"SD", "RECORD"}},
+        {"a data name after the member that ends with the next entry's level, near the right margin",
+         head + "       77 N1 PIC 9 VALUE 1\n           COPY KTEXT.\n           G1.\n           05 D1 PIC X.\n" + proc,
+         "           USAGE DISPLAY.\n       01\n", {"DISPLAY"}},
         // USAGE, which the template leaves out, stays where a member's
         // boundary follows it.
         {"an empty member between USAGE and the usage", head + "       01 N1 PIC 9 VALUE 1 USAGE\n"
@@ -1217,6 +1233,12 @@ TEST(PrintRoundTrip, AMemberThatHoldsOrPartsAHeaderIsWrittenToItsOwnFile) {
          "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       COPY KREC.\n",
          "DATA DIVISION. WORKING-STORAGE SECTION. COPY KREC.", "       01 A PIC X.\n       PROCEDURE DIVISION\n",
          "01 A PIC X. PROCEDURE DIVISION"},
+        {"SECTION in a member copied by the member after a section name",
+         head + data + "       PROCEDURE DIVISION.\n       MAIN\n           COPY KTEXT.\n           .\n       P-1.\n" + stop,
+         "       COPY KREC.\n", "COPY KREC.", "           SECTION\n", "SECTION"},
+        {"an empty member copied by the member in front of the procedure division header's period",
+         head + data + "       PROCEDURE DIVISION\n           COPY KTEXT.\n           .\n" + stop, "       COPY KREC.\n",
+         "COPY KREC.", "", ""},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
@@ -1229,7 +1251,7 @@ TEST(PrintRoundTrip, AMemberThatHoldsOrPartsAHeaderIsWrittenToItsOwnFile) {
         const std::string mainText = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
         EXPECT_NE(mainText.find("COPY KTEXT"), std::string::npos) << mainText;
         EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KTEXT.cpy")), c.printed) << mainText;
-        if (!c.nested.empty()) {
+        if (c.member.find("COPY KREC.") != std::string::npos) {
             EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KREC.cpy")), c.nestedPrinted) << mainText;
             continue;
         }
