@@ -1156,6 +1156,11 @@ TEST(PrintRoundTrip, AMemberThatHoldsOrPartsAHeaderIsWrittenToItsOwnFile) {
          head + "       ENVIRONMENT\n           COPY KTEXT.\n           .\n       INPUT-OUTPUT SECTION.\n" + io +
              "       PROCEDURE DIVISION.\n" + stop,
          "           DIVISION\n", "DIVISION"},
+        {"the last clause's period and DATA, DIVISION after the member",
+         head + "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                "           SELECT F ASSIGN TO \"F\"\n           COPY KTEXT.\n           DIVISION.\n"
+                "       FILE SECTION.\n       FD F.\n       01 R PIC X.\n       PROCEDURE DIVISION.\n" + stop,
+         "           .\n       DATA\n", ". DATA"},
         {"SECTION and its period after a section name",
          head + data + "       PROCEDURE DIVISION.\n       MAIN COPY KTEXT.\n       P-1.\n" + stop, "           SECTION.\n",
          "SECTION."},
