@@ -488,13 +488,20 @@ std::string ClausesInTextOrder(DovExpr* node, const char* text) {
         // end (a SELECT entry's) moved in front of them would end the
         // line that the break points measure, so it breaks where it does
         // not fit, as they do.
+        // A COPY statement that stays the last clause keeps its own line
+        // end: it ends no line the break points measure, and what follows
+        // it (the member's text, the words after the entry) is not
+        // measured with the clauses.
         const bool breaks = std::memchr(text + groups[g].from, '|', groups[e - 1].to - groups[g].from) != nullptr;
+        std::size_t last = keyed.size();
+        for (std::size_t k = 0; k < keyed.size(); ++k)
+            if (keyed[k].first != INT32_MAX) last = k;
         out.append(text + copied, groups[g].from - copied);
         for (std::size_t k = 0; k < keyed.size(); ++k) {
             const Group& grp = groups[keyed[k].second];
             changed = changed || keyed[k].second != g + k;
             const DovExpr* arg = DovArgOrNull(node, grp.arg);
-            if (breaks && arg && DovIsCopyMarker(arg->Oper()))
+            if (breaks && k != last && arg && DovIsCopyMarker(arg->Oper()))
                 out += "{$" + std::to_string(grp.arg + 1) + "?|$" + std::to_string(grp.arg + 1) + "}";
             else
                 out.append(text + grp.from, grp.to - grp.from);

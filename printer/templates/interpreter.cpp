@@ -321,7 +321,7 @@ private:
     const char* tailTo_ = nullptr;
     // The template's place right after the argument being printed.
     const TemplateReader* argAt_ = nullptr;
-    char TemplateChar(char c);
+    char TemplateChar(char c, const TemplateReader* ahead = nullptr);
     char WordWritten();
     std::int64_t commentsEnd_ = -1;  // the character count where left-over comments ended their line
 };
@@ -500,12 +500,24 @@ char TemplateRun::WordWritten() {
 
 // Writes a character of the template's own text, keeping count of its
 // words while an end is held.
-char TemplateRun::TemplateChar(char c) {
+char TemplateRun::TemplateChar(char c, const TemplateReader* ahead) {
     if (CountingWords()) {
         const bool apart = c == ' ' || PunctuationWord(c);
         if (apart && inWord_)
             if (char rc = WordWritten()) return rc;
         if (!apart) inWord_ = true;
+    }
+    // The including file's line, taken up where a member closed inside the
+    // node, ends in place of the blank in front of a word of the template
+    // (`ahead`) that would pass the right margin.
+    if (c == ' ' && ahead && !length_ && Col() > 0 && DovResumeAfterCopybook == DovPrinting.charCount) {
+        TemplateReader reader = *ahead;
+        int len = 0;
+        while (reader.Next() && reader.Item().kind == TemplateItem::kChar && reader.Item().ch != ' ') ++len;
+        if (len > 0 && Col() + 1 + len >= Margin()) {
+            PrintChar('\n', 0, 0);
+            return 0;
+        }
     }
     Out(c);
     if (CountingWords() && PunctuationWord(c)) return WordWritten();
@@ -1373,7 +1385,7 @@ char TemplateRun::Run(const char* tmpl) {
             default: {  // kChar
                 const unsigned char ch = static_cast<unsigned char>(item.ch);
                 if (!Printable(ch)) Error(MSG_WARN, DovFormat("DovExprOper::print: non-printable character %d", ch));
-                if (char rc = TemplateChar(item.ch)) return rc;
+                if (char rc = TemplateChar(item.ch, &reader)) return rc;
             }
         }
     }

@@ -1217,6 +1217,17 @@ TEST(PrintRoundTrip, AMemberThatHoldsOrPartsAHeaderIsWrittenToItsOwnFile) {
          head + "       ENVIRONMENT\n           COPY KTEXT.\n           .\n       INPUT-OUTPUT SECTION.\n" + io +
              "       PROCEDURE DIVISION.\n" + stop,
          "           DIVISION\n", "DIVISION"},
+        {"the last clause's period and DATA, DIVISION after the member",
+         head + "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                "           SELECT F ASSIGN TO \"F\"\n           COPY KTEXT.\n           DIVISION.\n"
+                "       FILE SECTION.\n       FD F.\n       01 R PIC X.\n       PROCEDURE DIVISION.\n" + stop,
+         "           .\n       DATA\n", ". DATA"},
+        {"the last clause, its period and DATA, the COPY statement in front of the clause",
+         head + "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                "           SELECT OPTIONAL FILE-WITH-A-RATHER-LONG-NAME-X\n           COPY KTEXT.\n"
+                "           DIVISION.\n       FILE SECTION.\n       FD FILE-WITH-A-RATHER-LONG-NAME-X.\n"
+                "       01 R PIC X.\n       PROCEDURE DIVISION.\n" + stop,
+         "           ASSIGN TO \"F\".\n       DATA\n", "ASSIGN TO \"F\". DATA"},
         {"SECTION and its period after a section name",
          head + data + "       PROCEDURE DIVISION.\n       MAIN COPY KTEXT.\n       P-1.\n" + stop, "           SECTION.\n",
          "SECTION."},
