@@ -940,17 +940,40 @@ DovTokenItem* DovLexer::ReplaceStatement(DovTokenItem* replaceItem) {
 
 // EXEC SQL INCLUDE member END-EXEC: like a COPY of the member. Any other
 // EXEC goes on as it is.
+//
+// A COPY statement may stand between the words, as anywhere in the text:
+// the words are read as if the member's text stood in its place, and the
+// COPY's words (with the member's and its end) go in front of the next word,
+// as they do inside any other EXEC block. Up to INCLUDE one such COPY is
+// read ahead and kept as it came (marker, member, end), so that an EXEC that
+// is no include goes on exactly as it was read.
 DovTokenItem* DovLexer::ExecSqlInclude(DovTokenItem* execItem) {
-    DovTokenItem* sql = GetRpldTextWord();
-    if (!IsWord(sql, "SQL")) {
-        UngetRpldTextWord(sql);
+    // Words of a statement dropped before EXEC go on in front of it.
+    DovTokenList carriedBefore;
+    carriedBefore.AppendList(copyCarried);
+    const int floor = inputLevel;
+    std::vector<DovTokenItem*> read;
+    // A word read from a member the COPY opened is left as it is: the
+    // statement's words all stand in one file.
+    DovTokenItem* sql = ExecWordPastCopy(read, floor);
+    DovTokenItem* include = IsWord(sql, "SQL") && inputLevel == floor ? ExecWordPastCopy(read, floor) : nullptr;
+    if (!include || !IsWord(include, "INCLUDE") || inputLevel != floor) {
+        for (auto it = read.rbegin(); it != read.rend(); ++it) UngetRpldTextWord(*it);
+        copyCarried.PrependList(carriedBefore);
         return execItem;
     }
-    DovTokenItem* include = GetRpldTextWord();
-    if (!IsWord(include, "INCLUDE")) {
-        UngetRpldTextWord(include);
-        UngetRpldTextWord(sql);
-        return execItem;
+    copyCarried.PrependList(carriedBefore);
+    // An include: what came between the words goes in front of the word
+    // after it.
+    DovTokenList kept;
+    for (DovTokenItem* item : read) {
+        const int c = item->token->code;
+        if (item == sql || item == include)
+            item->list.PrependList(kept);
+        else if (c == SEP_INLINED_COPY || c == SEP_UNINLINED_COPY || c == SEP_COPY_EOF)
+            FoldMarker(item, kept);
+        else
+            kept.AppendItem(item);
     }
 
     Unreplaced unreplaced(replaceSuspended);
@@ -990,6 +1013,55 @@ DovTokenItem* DovLexer::ExecSqlInclude(DovTokenItem* execItem) {
     if (EnterMember(node, name, STMT_INLINED_INCLUDE_END, marker->token->End().Line(), written))
         marker->token->code = SEP_INLINED_COPY;
     return marker;
+}
+
+// The next word after EXEC or EXEC SQL; one COPY statement before it is
+// read (its marker, the member's text and the member's end kept as they
+// come, in `read`, the word last).
+DovTokenItem* DovLexer::ExecWordPastCopy(std::vector<DovTokenItem*>& read, int floor) {
+    bool copied = false;
+    for (const DovTokenItem* item : read)
+        if (item->token->code == SEP_INLINED_COPY || item->token->code == SEP_UNINLINED_COPY) copied = true;
+    for (;;) {
+        DovTokenItem* item = GetRpldTextWord();
+        const int c = item->token->code;
+        if (c == SEP_EOF && inputLevel > floor) {
+            read.push_back(MemberEnd(item));
+            continue;
+        }
+        if (copied && (c == SEP_SPACE || c == SEP_COMMA || c == SEP_SEMI || c == CM_COMMENT)) {
+            read.push_back(item);
+            continue;
+        }
+        if (!copied && c == TK_CHAR_STRING && copyRecognition && DovIsWordImage(item->token->image, "COPY")) {
+            copied = true;
+            if (DovTokenItem* marker = CopyStatement(item)) {
+                read.push_back(marker);
+            } else {
+                // Its words go on in front of the next item.
+                DovTokenItem* next = GetRpldTextWord();
+                next->list.PrependList(copyCarried);
+                UngetRpldTextWord(next);
+            }
+            continue;
+        }
+        read.push_back(item);
+        return item;
+    }
+}
+
+// A COPY marker or a member's end that becomes text: its kept tokens and
+// its node's words go into `kept`, and the node is dropped.
+void DovLexer::FoldMarker(DovTokenItem* marker, DovTokenList& kept) {
+    const int code = marker->token->code;
+    DovExpr* node = TakePendingNode(code);
+    if (code == SEP_COPY_EOF) {
+        kept.AppendItem(marker);
+    } else {
+        kept.AppendItemDropToken(marker);
+        if (node) DovGatherTokens(node, &kept);
+    }
+    delete node;
 }
 
 // The member of a -INC line, named in the node the character layer made.

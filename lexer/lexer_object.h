@@ -682,6 +682,8 @@ private:
     DovTokenItem* CopyStatement(DovTokenItem* copyItem);
     DovTokenItem* ReplaceStatement(DovTokenItem* replaceItem);
     DovTokenItem* ExecSqlInclude(DovTokenItem* execItem);
+    DovTokenItem* ExecWordPastCopy(std::vector<DovTokenItem*>& read, int floor);
+    void FoldMarker(DovTokenItem* marker, DovTokenList& kept);
     DovTokenItem* IncMember(DovTokenItem* item);
     DovTokenItem* ReadPhrases(DovTokenItem* item, DovExpr*& list, std::vector<DovReplacePhrase>& phrases,
                               bool isReplace, bool& failed);
