@@ -953,12 +953,15 @@ DovTokenItem* DovLexer::ExecSqlInclude(DovTokenItem* execItem) {
     carriedBefore.AppendList(copyCarried);
     const int floor = inputLevel;
     std::vector<DovTokenItem*> read;
-    // A word read from a member the COPY opened is left as it is: the
+    std::vector<HeldMarker> held;
+    // A word read from a member a COPY opened is left as it is: the
     // statement's words all stand in one file.
-    DovTokenItem* sql = ExecWordPastCopy(read, floor);
-    DovTokenItem* include = IsWord(sql, "SQL") && inputLevel == floor ? ExecWordPastCopy(read, floor) : nullptr;
+    DovTokenItem* sql = ExecWordPastCopy(read, held, floor);
+    DovTokenItem* include =
+        IsWord(sql, "SQL") && inputLevel == floor ? ExecWordPastCopy(read, held, floor) : nullptr;
     if (!include || !IsWord(include, "INCLUDE") || inputLevel != floor) {
         for (auto it = read.rbegin(); it != read.rend(); ++it) UngetRpldTextWord(*it);
+        execHeldMarkers.insert(execHeldMarkers.begin(), held.begin(), held.end());
         copyCarried.PrependList(carriedBefore);
         return execItem;
     }
@@ -966,14 +969,16 @@ DovTokenItem* DovLexer::ExecSqlInclude(DovTokenItem* execItem) {
     // An include: what came between the words goes in front of the word
     // after it.
     DovTokenList kept;
+    std::size_t next = 0;
     for (DovTokenItem* item : read) {
-        const int c = item->token->code;
-        if (item == sql || item == include)
+        if (item == sql || item == include) {
             item->list.PrependList(kept);
-        else if (c == SEP_INLINED_COPY || c == SEP_UNINLINED_COPY || c == SEP_COPY_EOF)
-            FoldMarker(item, kept);
-        else
+        } else if (next < held.size() && held[next].item == item) {
+            FoldMarker(item, held[next].node, kept);
+            ++next;
+        } else {
             kept.AppendItem(item);
+        }
     }
 
     Unreplaced unreplaced(replaceSuspended);
@@ -1015,28 +1020,27 @@ DovTokenItem* DovLexer::ExecSqlInclude(DovTokenItem* execItem) {
     return marker;
 }
 
-// The next word after EXEC or EXEC SQL; one COPY statement before it is
-// read (its marker, the member's text and the member's end kept as they
-// come, in `read`, the word last).
-DovTokenItem* DovLexer::ExecWordPastCopy(std::vector<DovTokenItem*>& read, int floor) {
-    bool copied = false;
-    for (const DovTokenItem* item : read)
-        if (item->token->code == SEP_INLINED_COPY || item->token->code == SEP_UNINLINED_COPY) copied = true;
+// The next word after EXEC or EXEC SQL, read past COPY statements and the
+// ends of their members: what it reads goes into `read`, the word last;
+// the COPY markers and member ends keep their nodes in `held`.
+DovTokenItem* DovLexer::ExecWordPastCopy(std::vector<DovTokenItem*>& read, std::vector<HeldMarker>& held, int floor) {
     for (;;) {
         DovTokenItem* item = GetRpldTextWord();
         const int c = item->token->code;
         if (c == SEP_EOF && inputLevel > floor) {
-            read.push_back(MemberEnd(item));
+            item = MemberEnd(item);
+            read.push_back(item);
+            held.push_back(HeldMarker{item, TakePendingNode(SEP_COPY_EOF)});
             continue;
         }
-        if (copied && (c == SEP_SPACE || c == SEP_COMMA || c == SEP_SEMI || c == CM_COMMENT)) {
+        if (!held.empty() && (c == SEP_SPACE || c == SEP_COMMA || c == SEP_SEMI || c == CM_COMMENT)) {
             read.push_back(item);
             continue;
         }
-        if (!copied && c == TK_CHAR_STRING && copyRecognition && DovIsWordImage(item->token->image, "COPY")) {
-            copied = true;
+        if (c == TK_CHAR_STRING && copyRecognition && DovIsWordImage(item->token->image, "COPY")) {
             if (DovTokenItem* marker = CopyStatement(item)) {
                 read.push_back(marker);
+                held.push_back(HeldMarker{marker, TakePendingNode(marker->token->code)});
             } else {
                 // Its words go on in front of the next item.
                 DovTokenItem* next = GetRpldTextWord();
@@ -1051,11 +1055,9 @@ DovTokenItem* DovLexer::ExecWordPastCopy(std::vector<DovTokenItem*>& read, int f
 }
 
 // A COPY marker or a member's end that becomes text: its kept tokens and
-// its node's words go into `kept`, and the node is dropped.
-void DovLexer::FoldMarker(DovTokenItem* marker, DovTokenList& kept) {
-    const int code = marker->token->code;
-    DovExpr* node = TakePendingNode(code);
-    if (code == SEP_COPY_EOF) {
+// the words of its node go into `kept`, and the node is dropped.
+void DovLexer::FoldMarker(DovTokenItem* marker, DovExpr* node, DovTokenList& kept) {
+    if (marker->token->code == SEP_COPY_EOF) {
         kept.AppendItem(marker);
     } else {
         kept.AppendItemDropToken(marker);
@@ -1133,6 +1135,11 @@ DovTokenItem* DovLexer::GetCopylessTextWord() {
             }
         } else {
             out = item;
+            if (!execHeldMarkers.empty() && execHeldMarkers.front().item == item) {
+                DovExpr* node = execHeldMarkers.front().node;
+                execHeldMarkers.erase(execHeldMarkers.begin());
+                SetPending(c == SEP_COPY_EOF ? copyEndNode : pendingCopy, node);
+            }
         }
         if (out && !copyCarried.IsEmpty()) out->list.PrependList(copyCarried);
     }

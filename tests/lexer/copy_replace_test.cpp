@@ -863,6 +863,11 @@ TEST_F(CopyReplace, ACopyOfNoWordsBetweenExecSqlAndIncludeKeepsTheInclude) {
             EXPECT_EQ(Messages().size(), absent ? 1u : 0u) << source;
         }
     }
+    // Several members, the last between SQL and INCLUDE.
+    nodes.clear();
+    EXPECT_EQ(Words(Fixed("EXEC") + Fixed("COPY EMPTY.") + Fixed("COPY NOTE.") + Fixed("SQL") + Fixed("COPY EMPTY.") +
+                    Fixed("INCLUDE SQLMEM END-EXEC.") + Fixed("NEXT.")),
+              include);
     // Any other EXEC goes on as it was read, the COPY a marker of its own;
     // so do the words of an include that come from the member.
     Member("SQLWORD.cpy", Fixed("SQL"));
@@ -870,6 +875,11 @@ TEST_F(CopyReplace, ACopyOfNoWordsBetweenExecSqlAndIncludeKeepsTheInclude) {
     EXPECT_EQ(Words(Fixed("EXEC") + Fixed("COPY EMPTY.") + Fixed("SQL SELECT END-EXEC.")),
               (V{"EXEC", "SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG EMPTY.cpy 1}", "SEP_COPY_EOF",
                  "{STMT_INLINED_COPY_END EMPTY.cpy 1}", "SQL", "SELECT", "END-EXEC", "SEP_DOT"}));
+    nodes.clear();
+    EXPECT_EQ(Words(Fixed("EXEC") + Fixed("COPY EMPTY.") + Fixed("SQL") + Fixed("COPY NOTE.") + Fixed("SELECT END-EXEC.")),
+              (V{"EXEC", "SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG EMPTY.cpy 1}", "SEP_COPY_EOF",
+                 "{STMT_INLINED_COPY_END EMPTY.cpy 1}", "SQL", "SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG NOTE.cpy 1}",
+                 "SEP_COPY_EOF", "{STMT_INLINED_COPY_END NOTE.cpy 1}", "SELECT", "END-EXEC", "SEP_DOT"}));
     nodes.clear();
     EXPECT_EQ(Words(Fixed("EXEC") + Fixed("COPY SQLWORD.") + Fixed("INCLUDE SQLMEM END-EXEC.")),
               (V{"EXEC", "SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG SQLWORD.cpy 1}", "SQL", "SEP_COPY_EOF",
