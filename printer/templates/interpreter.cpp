@@ -292,7 +292,6 @@ private:
     };
     std::vector<PendingOpen> pendingOpens_;
     bool CountingWords() const { return !heldEnds_.empty() || !pendingOpens_.empty(); }
-    std::vector<std::string> OwnWordsAhead(TemplateReader reader, int& stop) const;
     // Runs of a list's tokens, from `from` through `through`, printed apart
     // from the list where the template has written the words in front of
     // them (HoldEndsAhead); the list's print passes over them, before and
@@ -310,7 +309,7 @@ private:
     }
     char PrintApart(DovTokenList& tokens, const ApartRange* only, int* ended);
     std::vector<DovTokenList*> ListsAhead(TemplateReader reader);
-    std::vector<std::string> WordsAhead(TemplateReader reader) const;
+    std::vector<std::string> WordsAhead(TemplateReader reader, int* stop = nullptr) const;
     char HoldEndsAhead(const TemplateReader& reader, const DovTokenList* inFront);
     bool inWord_ = false;  // a word of the template's own text is being written
     // Where the template's own text that follows the token list being
@@ -553,50 +552,10 @@ char TemplateRun::EndsAfterArgument(int index) {
     return TextAfter(index, tokens, word);
 }
 
-// The words the template writes of its own from `reader`'s place before it
-// prints anything of the node's arguments: up to the next argument or
-// conditional of one present, or its tail; the conditionals of absent
-// arguments it skips (a section's period after its absent segment number).
-// `stop` receives the index of the argument it stops at, or the number of
-// arguments when none follows.
-std::vector<std::string> TemplateRun::OwnWordsAhead(TemplateReader reader, int& stop) const {
-    std::vector<std::string> words;
-    bool inWord = false;
-    stop = node_->NumArgs();
-    while (reader.Next()) {
-        const TemplateItem& item = reader.Item();
-        switch (item.kind) {
-            case TemplateItem::kChar:
-            case TemplateItem::kEscape:
-                AddTemplateChar(item.ch, inWord, words);
-                break;
-            case TemplateItem::kControl:
-            case TemplateItem::kColumn:
-            case TemplateItem::kTab:
-            case TemplateItem::kRegister:
-            case TemplateItem::kClose:
-                inWord = false;
-                break;
-            case TemplateItem::kCondOpen:
-                if (!item.hasArg || item.index < 0 || Present(Arg(item.index)) || !reader.SkipPart(false)) {
-                    if (item.hasArg && item.index >= 0) stop = item.index;
-                    return words;
-                }
-                inWord = false;
-                break;
-            case TemplateItem::kArg:
-                if (item.index >= 0) stop = item.index;
-                return words;
-            default:
-                return words;
-        }
-    }
-    return words;
-}
 
 // The COPY word of a member read as text whose first word stands in one of
 // `lists` (the text after an argument, in order, behind the statement's
-// words) as a word the template writes of its own (`own`, OwnWordsAhead)
+// words) as a word the template writes of its own (`own`, WordsAhead)
 // before it prints them: a section's or paragraph's period. `at` receives
 // how many of the template's words come before it, `list` the list that
 // holds it. Null when there is none, or the lists' words are not the
@@ -646,7 +605,7 @@ char TemplateRun::TextAfter(int index, const DovTokenList& tokens, const DovToke
     const DovTokenList* list = nullptr;
     if (argAt_ && !DovPrinting.foldedCopies.Empty()) {
         int stop = 0;
-        const std::vector<std::string> own = OwnWordsAhead(*argAt_, stop);
+        const std::vector<std::string> own = WordsAhead(*argAt_, &stop);
         std::vector<const DovTokenList*> lists;
         for (int i = index + 1; i <= stop && i < node_->NumArgs(); ++i) lists.push_back(&Slot(i)->tokens);
         if (stop >= node_->NumArgs()) lists.push_back(&node_->Tokens());
@@ -746,10 +705,16 @@ std::vector<DovTokenList*> TemplateRun::ListsAhead(TemplateReader reader) {
 
 // The words of the template's own text from `reader`'s place up to the
 // next argument present or the tail, the parts of absent arguments passed
-// over as the print passes over them.
-std::vector<std::string> TemplateRun::WordsAhead(TemplateReader reader) const {
+// over as the print passes over them (a section's period after its absent
+// segment number). `stop`, when given, receives the index of the argument
+// it stops at, or the number of arguments when none follows.
+std::vector<std::string> TemplateRun::WordsAhead(TemplateReader reader, int* stop) const {
     std::vector<std::string> words;
     bool inWord = false;
+    if (stop) *stop = node_->NumArgs();
+    const auto stopAt = [stop](const TemplateItem& item) {
+        if (stop && item.index >= 0) *stop = item.index;
+    };
     while (reader.Next()) {
         const TemplateItem& item = reader.Item();
         switch (item.kind) {
@@ -758,11 +723,11 @@ std::vector<std::string> TemplateRun::WordsAhead(TemplateReader reader) const {
                 AddTemplateChar(item.ch, inWord, words);
                 break;
             case TemplateItem::kControl:
+            case TemplateItem::kColumn:
+            case TemplateItem::kTab:
                 inWord = false;
                 break;
             case TemplateItem::kClose:
-            case TemplateItem::kColumn:
-            case TemplateItem::kTab:
             case TemplateItem::kRegister:
                 break;
             case TemplateItem::kElse:
@@ -771,11 +736,20 @@ std::vector<std::string> TemplateRun::WordsAhead(TemplateReader reader) const {
                 if (!reader.SkipPart(true)) return words;
                 break;
             case TemplateItem::kCondOpen:
-                if (!item.hasArg || item.index < 0 || Present(Arg(item.index))) return words;
+                if (!item.hasArg || item.index < 0 || Present(Arg(item.index))) {
+                    if (item.hasArg) stopAt(item);
+                    return words;
+                }
                 inWord = false;
-                if (!reader.SkipPart(false)) return words;
+                if (!reader.SkipPart(false)) {
+                    stopAt(item);
+                    return words;
+                }
                 break;
-            default:  // an argument, the tail
+            case TemplateItem::kArg:
+                stopAt(item);
+                return words;
+            default:  // the tail
                 return words;
         }
     }
