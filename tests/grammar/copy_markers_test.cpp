@@ -310,12 +310,13 @@ TEST_F(CopyMembers, TheMarkersOfOneSentenceTakeTheirPlacesInWorkInProportionToTh
 // into the text; and an entry whose clause slot for markers is taken
 // gathers the rest of the run without going through what it gathered
 // before. Where each marker of the run is a conflict of the grammar (after
-// PROGRAM-ID: one more marker there, or the next division's start), the
-// look goes through the run along one way, not once for each way. The work
+// PROGRAM-ID: one more marker there, or the next division's start; between
+// SPECIAL-NAMES clauses; before a SELECT entry), the look goes through the
+// run along one way, not once for each way. The work
 // for four times the markers is about four times the work.
 TEST_F(CopyMembers, TheLookPastARunOfMarkersTakesWorkInProportionToItsLength) {
     enum Nodes { kEachMember, kNone, kFirstMember };  // the members' begins that are nodes of the tree
-    enum Place { kP1, kData, kIdent };                 // P1, WORKING-STORAGE, right after PROGRAM-ID
+    enum Place { kP1, kData, kAt };                    // P1, WORKING-STORAGE, before the line `at`
     struct Case {
         const char* what;
         const char* before;
@@ -323,6 +324,7 @@ TEST_F(CopyMembers, TheLookPastARunOfMarkersTakesWorkInProportionToItsLength) {
         const char* after;
         Nodes nodes;
         Place place;
+        const char* at = nullptr;
     } const cases[] = {
         {"between statements", "           MOVE 1 TO X\n", "           COPY MNONE.\n", "           MOVE 2 TO Y.\n",
          kEachMember, kP1},
@@ -334,7 +336,12 @@ TEST_F(CopyMembers, TheLookPastARunOfMarkersTakesWorkInProportionToItsLength) {
          "           VALUE \"A\".\n", kFirstMember, kData},
         {"REPLACE statements between data entries", "       01  V PIC X.\n", "       REPLACE ==V== BY ==W==.\n",
          "       01  W PIC X.\n", kNone, kData},
-        {"right after PROGRAM-ID", "", "           COPY MNONE.\n", "", kNone, kIdent},
+        {"right after PROGRAM-ID", "", "           COPY MNONE.\n", "", kNone, kAt, "       ENVIRONMENT DIVISION.\n"},
+        {"between the clauses of SPECIAL-NAMES",
+         "       CONFIGURATION SECTION.\n       SPECIAL-NAMES.\n           C01 IS TOP-PAGE\n", "           COPY MNONE.\n",
+         "           DECIMAL-POINT IS COMMA.\n", kFirstMember, kAt, "       INPUT-OUTPUT SECTION.\n"},
+        {"before the first SELECT entry", "", "           COPY MNONE.\n", "", kEachMember, kAt,
+         "           SELECT INFILE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -344,10 +351,10 @@ TEST_F(CopyMembers, TheLookPastARunOfMarkersTakesWorkInProportionToItsLength) {
             run += c.after;
             GrammarRun parsed;
             const Members members = {{"MNONE", "      * nothing\n"}};
-            if (c.place == kIdent) {
+            if (c.place == kAt) {
                 Provide(parsed, members);
                 std::string text = Program("           EXIT.\n");
-                text.insert(text.find("       ENVIRONMENT DIVISION.\n"), run);
+                text.insert(text.find(c.at), run);
                 parsed.ParseText(text);
             } else {
                 Parse(parsed, c.place == kData ? "           EXIT.\n" : run, members, DIAL_ANSI85, 0,
