@@ -229,18 +229,20 @@ BENCHMARK(BM_CopyStatementsInOneSentence)
 // Args: the number of `COPY CE.` statements in a row (the member holds one
 // comment line, so no word stands between their markers) and where they
 // stand: 0 between two statements of a sentence, 1 inside an EXEC SQL block,
-// 2 between two clauses of a data entry. Each marker that looks past the
+// 2 between two clauses of a data entry, 3 right after PROGRAM-ID (where
+// each marker is a conflict of the grammar). Each marker that looks past the
 // others to the next word must not read the whole run again. The time per
 // COPY statement.
 void BM_EmptyMembersInARow(benchmark::State& state) {
     const long long count = state.range(0);
     const long long place = state.range(1);
     std::ostringstream text;
-    text << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. DEEP.\n       DATA DIVISION.\n"
-            "       WORKING-STORAGE SECTION.\n       01 W1 PIC X.\n       01 W2 PIC X.\n";
     auto run = [&] {
         for (long long i = 0; i < count; ++i) text << "           COPY CE.\n";
     };
+    text << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. DEEP.\n";
+    if (place == 3) run();
+    text << "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 W1 PIC X.\n       01 W2 PIC X.\n";
     if (place == 2) {
         text << "       01 V PIC X\n";
         run();
@@ -257,11 +259,14 @@ void BM_EmptyMembersInARow(benchmark::State& state) {
         text << "             INTO :W1 FROM T END-EXEC.\n";
     }
     text << "           STOP RUN.\n";
-    state.SetLabel(place == 0 ? "between statements" : place == 1 ? "in EXEC SQL" : "between clauses");
+    state.SetLabel(place == 0   ? "between statements"
+                   : place == 1 ? "in EXEC SQL"
+                   : place == 2 ? "between clauses"
+                                : "after PROGRAM-ID");
     ParseTimed(state, "empty-members", text.str(), count, 0, std::string(), {{"CE", "      * nothing here\n"}});
 }
 BENCHMARK(BM_EmptyMembersInARow)
-    ->ArgsProduct({{8000, 32000}, {0, 1, 2}})
+    ->ArgsProduct({{8000, 32000}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
 
 // Args: the number of homonyms and their shape: 0, a field F in each of N

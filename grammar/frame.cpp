@@ -223,9 +223,10 @@ private:
     }
     bool FoldableMisleads();
     int PeekAfterLookahead(int i);
-    int Reach(std::vector<int> stack, const int* codes, int i, int count, int optional_from, int& budget) const;
+    int Reach(std::vector<int> stack, const int* codes, int i, int count, int optional_from, int& budget,
+              bool first_way = false) const;
     void LowsAt(std::vector<int> stack, int low, int low_at_mark, const int* codes, int i, int mark, int count,
-                int drop_from, int& budget, std::vector<int>& out) const;
+                int drop_from, int& budget, std::vector<int>& out, bool first_way = false) const;
     void PassRepeats(LookWatch& watch, const std::vector<int>& stack, const int* codes, int& i, int limit,
                      int& budget) const;
     int RepeatEnd(const int* codes, int at, int period, int i, int limit) const;
@@ -874,8 +875,16 @@ __attribute__((noinline)) bool Run::FoldableMisleads() {
     // How many of the words the grammar would take, with the lookahead
     // taken first and without it: it goes into the text where taking it
     // makes the grammar refuse a word sooner.
+    // The first way of the tables is gone along alone first: where it takes
+    // every code, so does the whole look, and where the budget runs out on
+    // it, so it does on the whole look. Along it a run of foldable codes
+    // that repeats is passed over at once, conflict or not.
     int budget = kFoldLookSteps;
-    const int reach = Reach(stack, codes, 0, count, first + 1, budget);
+    int reach = Reach(stack, codes, 0, count, first + 1, budget, true);
+    if (reach < count && budget >= 0) {
+        budget = kFoldLookSteps;
+        reach = Reach(stack, codes, 0, count, first + 1, budget);
+    }
     if (budget < 0) return false;
     int without = static_cast<int>(words.size());
     if (reach < count) {
@@ -899,6 +908,14 @@ __attribute__((noinline)) bool Run::FoldableMisleads() {
         budget = kFoldLookSteps;
         LowsAt(stack, depth, depth, words.data(), 0, 1, size, size, budget, text);
         if (budget < 0 || text.empty()) return false;
+        // Only the first way that takes every word decides, unless the
+        // budget runs out before every way is known: where the first way
+        // alone already says no, the other ways are not gone through.
+        const int left = budget;
+        LowsAt(stack, depth, depth, codes, 0, 1, count, first + 1, budget, taken, true);
+        if (budget < 0 || (!taken.empty() && taken.front() >= text.front())) return false;
+        taken.clear();
+        budget = left;
         LowsAt(stack, depth, depth, codes, 0, 1, count, first + 1, budget, taken);
         if (budget < 0 || taken.empty() || taken.front() >= text.front()) return false;
         Trace(1, "lookahead would put the word after it elsewhere");
@@ -962,7 +979,8 @@ void Run::QueueSourceToken() {
 // of every alternative of a conflict. A foldable code from `optional_from`
 // on is taken or passed over, whichever gets further. `budget` counts the
 // steps down; below zero nothing is known.
-int Run::Reach(std::vector<int> stack, const int* codes, int i, int count, int optional_from, int& budget) const {
+int Run::Reach(std::vector<int> stack, const int* codes, int i, int count, int optional_from, int& budget,
+                bool first_way) const {
     const int taken_to = std::min(optional_from, count);
     LookWatch watch;
     while (i < count) {
@@ -975,6 +993,10 @@ int Run::Reach(std::vector<int> stack, const int* codes, int i, int count, int o
         const std::size_t state = static_cast<std::size_t>(stack.back());
         const int code = codes[i];
         if (i >= optional_from && Foldable(code)) {
+            if (first_way) {
+                ++i;
+                continue;
+            }
             const int passed = Reach(stack, codes, i + 1, count, optional_from, budget);
             if (passed == count || budget < 0) return passed;
             return std::max(passed, Reach(std::move(stack), codes, i, count, i + 1, budget));
@@ -983,6 +1005,18 @@ int Run::Reach(std::vector<int> stack, const int* codes, int i, int count, int o
         if (!rule) {
             if (const int n = LookupAt(t_.cindex[state], code); n >= 0) {
                 int ctry = t_.table[n];
+                if (first_way) {
+                    if (t_.ctable[ctry] != -1) {
+                        stack.push_back(t_.ctable[ctry]);
+                        ++i;
+                        continue;
+                    }
+                    rule = t_.ctable[ctry + 1];
+                    if (rule < 0) return i;
+                    watch.kept = std::min(watch.kept, static_cast<int>(stack.size()) - t_.len[rule]);
+                    if (!ReduceStack(stack, rule)) return count;
+                    continue;
+                }
                 int best = i;
                 if (t_.ctable[ctry] != -1) {
                     std::vector<int> shifted = stack;
@@ -1075,7 +1109,7 @@ int Run::RepeatEnd(const int* codes, int at, int period, int i, int limit) const
 // mark is passed: `low_at_mark` holds it then). `budget` counts the steps
 // down; below zero the list is not whole.
 void Run::LowsAt(std::vector<int> stack, int low, int low_at_mark, const int* codes, int i, int mark, int count,
-                 int drop_from, int& budget, std::vector<int>& out) const {
+                 int drop_from, int& budget, std::vector<int>& out, bool first_way) const {
     const int taken_to = std::min(drop_from, count);
     LookWatch watch;
     for (;;) {
@@ -1100,6 +1134,19 @@ void Run::LowsAt(std::vector<int> stack, int low, int low_at_mark, const int* co
         if (!rule) {
             if (const int n = LookupAt(t_.cindex[state], code); n >= 0) {
                 int ctry = t_.table[n];
+                if (first_way) {
+                    if (t_.ctable[ctry] != -1) {
+                        stack.push_back(t_.ctable[ctry]);
+                        ++i;
+                        continue;
+                    }
+                    rule = t_.ctable[ctry + 1];
+                    if (rule < 0) return;
+                    if (low >= 0) low = std::min(low, static_cast<int>(stack.size()) - t_.len[rule]);
+                    watch.kept = std::min(watch.kept, static_cast<int>(stack.size()) - t_.len[rule]);
+                    if (!ReduceStack(stack, rule)) return;
+                    continue;
+                }
                 if (t_.ctable[ctry] != -1) {
                     std::vector<int> shifted = stack;
                     shifted.push_back(t_.ctable[ctry]);

@@ -81,12 +81,16 @@ protected:
     int Parse(GrammarRun& run, const std::string& body, const Members& members, int dialect = DIAL_ANSI85,
               int secondary = 0, const std::string& entries = std::string()) {
         if (dialect != DIAL_ANSI85 || secondary) run.UseDialects(dialect, secondary);
-        for (const auto& [name, text] : members) dir_.Write(name + ".cpy", text);
-        run.parser().copyDirs.Append(dir_.Path().c_str());
-        run.parser().copySuffixes.Append(".cpy");
+        Provide(run, members);
         std::string text = Program(body);
         text.insert(text.find("       PROCEDURE DIVISION.\n"), entries);
         return run.ParseText(text);
+    }
+    // Writes `members` where `run` finds them.
+    void Provide(GrammarRun& run, const Members& members) {
+        for (const auto& [name, text] : members) dir_.Write(name + ".cpy", text);
+        run.parser().copyDirs.Append(dir_.Path().c_str());
+        run.parser().copySuffixes.Append(".cpy");
     }
     vemlo_test::TempDir dir_;
 };
@@ -305,27 +309,39 @@ TEST_F(CopyMembers, TheMarkersOfOneSentenceTakeTheirPlacesInWorkInProportionToTh
 // the token adapter and in the grammar's look at whether a marker is to go
 // into the text; and an entry whose clause slot for markers is taken
 // gathers the rest of the run without going through what it gathered
-// before. The work for four times the markers is about four times the work.
+// before. Where each marker of the run is a conflict of the grammar (after
+// PROGRAM-ID: one more marker there, or the next division's start; between
+// SPECIAL-NAMES clauses; before a SELECT entry), the look goes through the
+// run along one way, not once for each way. The work
+// for four times the markers is about four times the work.
 TEST_F(CopyMembers, TheLookPastARunOfMarkersTakesWorkInProportionToItsLength) {
     enum Nodes { kEachMember, kNone, kFirstMember };  // the members' begins that are nodes of the tree
+    enum Place { kP1, kData, kAt };                    // P1, WORKING-STORAGE, before the line `at`
     struct Case {
         const char* what;
         const char* before;
         const char* line;
         const char* after;
         Nodes nodes;
-        bool data;  // the run stands in WORKING-STORAGE, not in P1
+        Place place;
+        const char* at = nullptr;
     } const cases[] = {
         {"between statements", "           MOVE 1 TO X\n", "           COPY MNONE.\n", "           MOVE 2 TO Y.\n",
-         kEachMember, false},
+         kEachMember, kP1},
         {"in an EXEC SQL block", "           EXEC SQL SELECT A\n", "           COPY MNONE.\n",
-         "             INTO :X FROM T END-EXEC.\n", kNone, false},
+         "             INTO :X FROM T END-EXEC.\n", kNone, kP1},
         {"between data entries", "       01  V PIC X.\n", "           COPY MNONE.\n", "       01  W PIC X.\n",
-         kEachMember, true},
+         kEachMember, kData},
         {"between the clauses of a data entry", "       01  V PIC X\n", "           COPY MNONE.\n",
-         "           VALUE \"A\".\n", kFirstMember, true},
+         "           VALUE \"A\".\n", kFirstMember, kData},
         {"REPLACE statements between data entries", "       01  V PIC X.\n", "       REPLACE ==V== BY ==W==.\n",
-         "       01  W PIC X.\n", kNone, true},
+         "       01  W PIC X.\n", kNone, kData},
+        {"right after PROGRAM-ID", "", "           COPY MNONE.\n", "", kNone, kAt, "       ENVIRONMENT DIVISION.\n"},
+        {"between the clauses of SPECIAL-NAMES",
+         "       CONFIGURATION SECTION.\n       SPECIAL-NAMES.\n           C01 IS TOP-PAGE\n", "           COPY MNONE.\n",
+         "           DECIMAL-POINT IS COMMA.\n", kFirstMember, kAt, "       INPUT-OUTPUT SECTION.\n"},
+        {"before the first SELECT entry", "", "           COPY MNONE.\n", "", kEachMember, kAt,
+         "           SELECT INFILE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -334,17 +350,29 @@ TEST_F(CopyMembers, TheLookPastARunOfMarkersTakesWorkInProportionToItsLength) {
             for (std::size_t i = 0; i < count; ++i) run += c.line;
             run += c.after;
             GrammarRun parsed;
-            Parse(parsed, c.data ? "           EXIT.\n" : run, {{"MNONE", "      * nothing\n"}}, DIAL_ANSI85, 0,
-                  c.data ? run : std::string());
+            const Members members = {{"MNONE", "      * nothing\n"}};
+            if (c.place == kAt) {
+                Provide(parsed, members);
+                std::string text = Program("           EXIT.\n");
+                text.insert(text.find(c.at), run);
+                parsed.ParseText(text);
+            } else {
+                Parse(parsed, c.place == kData ? "           EXIT.\n" : run, members, DIAL_ANSI85, 0,
+                      c.place == kData ? run : std::string());
+            }
             EXPECT_EQ(parsed.SyntaxErrors(), 0) << parsed.MessageText();
             const std::size_t nodes = c.nodes == kEachMember ? count : c.nodes == kFirstMember ? 1 : 0;
             EXPECT_EQ(FindAll(parsed.root(), STMT_INLINED_COPY_BEG).size(), nodes);
             EXPECT_EQ(parsed.TokenDifference(), "");
             return parsed.parser().markerLookSteps + parsed.FrameLookWork();
         };
-        const std::uint64_t n = work(300), n4 = work(1200);
-        ASSERT_GT(n, 0u);
-        EXPECT_LE(n4, 5 * n) << "N: " << n << ", 4N: " << n4;
+        // (Short runs too: a look bounded by a budget of steps may be
+        // bounded for long runs and still go through every way of a short one.)
+        for (const std::size_t count : {10, 300}) {
+            const std::uint64_t n = work(count), n4 = work(4 * count);
+            ASSERT_GT(n, 0u);
+            EXPECT_LE(n4, 5 * n) << "N: " << count << ", work: " << n << ", 4N: " << n4;
+        }
     }
 }
 
