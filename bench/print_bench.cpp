@@ -60,6 +60,45 @@ void BM_PrintNistToStrings(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintNistToStrings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Parses `dir`/in/`name` once, its members in `dir`/in, and prints it into
+// `dir`/out/`name`, its copybooks into `dir`/out/copies, once per
+// iteration, through the templates (gen_src 0) or from its source (1). The
+// number of prints that failed; -1, the benchmark skipped, when the program
+// does not parse.
+long long ParseAndPrintEachIteration(benchmark::State& state, const std::filesystem::path& dir, const char* name,
+                                     int genSrc) {
+    DovInstallGrammar();
+    DovParserImpl parser;
+    parser.copyDirs.Append((dir / "in").string().c_str());
+    parser.copySuffixes.Append(".cpy");
+    VString error;
+    parser.ResolveDialectDefaults(error);
+    DovExpr* root = nullptr;
+    DovTokenList parseMessages;
+    const std::string file = (dir / "in" / name).string();
+    if (parser.Parse(file.c_str(), root, &parseMessages) != 0 || !root) {
+        state.SkipWithError("the program does not parse");
+        delete root;
+        return -1;
+    }
+    const std::filesystem::path out = dir / "out";
+    long long failures = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code ec;
+        std::filesystem::remove_all(out, ec);
+        std::filesystem::create_directories(out / "copies");
+        state.ResumeTiming();
+        DovPrettyPrinterImpl printer;
+        printer.gen_src = genSrc;
+        printer.gen_copy_dir = (out / "copies").string().c_str();
+        DovTokenList messages;
+        if (printer.PrintToFile((out / name).string().c_str(), root, &messages) != 0) ++failures;
+    }
+    delete root;
+    return failures;
+}
+
 // Writes a program of `count` `MOVE W1 TO W2` / `COPY ...` pairs in one
 // sentence and its members into `dir`/in, parses it once, and prints it into
 // a file with its copybooks into a folder, through the templates (gen_src 0)
@@ -87,42 +126,16 @@ void PrintMembers(benchmark::State& state, const char* dirName, bool distinct) {
         std::ofstream(dir.path / "in" / "CB.cpy") << "           MOVE W3 TO W4\n";
     }
     text << "           .\n           STOP RUN.\n";
-    const std::string file = (dir.path / "in" / "MEMBERS.cbl").string();
-    std::ofstream(file) << text.str();
-    DovInstallGrammar();
-    DovParserImpl parser;
-    parser.copyDirs.Append((dir.path / "in").string().c_str());
-    parser.copySuffixes.Append(".cpy");
-    VString error;
-    parser.ResolveDialectDefaults(error);
-    DovExpr* root = nullptr;
-    DovTokenList parseMessages;
-    if (parser.Parse(file.c_str(), root, &parseMessages) != 0 || !root) {
-        state.SkipWithError("the program does not parse");
-        delete root;
-        return;
-    }
-    const std::filesystem::path out = dir.path / "out";
-    long long failures = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::error_code ec;
-        std::filesystem::remove_all(out, ec);
-        std::filesystem::create_directories(out / "copies");
-        state.ResumeTiming();
-        DovPrettyPrinterImpl printer;
-        printer.gen_src = static_cast<int>(state.range(1));
-        printer.gen_copy_dir = (out / "copies").string().c_str();
-        DovTokenList messages;
-        if (printer.PrintToFile((out / "MEMBERS.cbl").string().c_str(), root, &messages) != 0) ++failures;
-    }
+    std::ofstream(dir.path / "in" / "MEMBERS.cbl") << text.str();
+    const long long failures =
+        ParseAndPrintEachIteration(state, dir.path, "MEMBERS.cbl", static_cast<int>(state.range(1)));
+    if (failures < 0) return;
     state.SetLabel(state.range(1) ? "from source" : "templates");
     state.counters["ns/copybook"] = benchmark::Counter(static_cast<double>(count),
                                                        benchmark::Counter::kIsIterationInvariantRate |
                                                            benchmark::Counter::kInvert,
                                                        benchmark::Counter::kIs1000);
     state.counters["failed_prints"] = static_cast<double>(failures);
-    delete root;
 }
 
 // Args: the number of pairs, each COPY of a member of its own, and how the
@@ -171,41 +184,15 @@ void BM_PrintCopiesReadAsText(benchmark::State& state) {
     text << "           STOP RUN.\n";
     std::ofstream(dir.path / "in" / "MNONE.cpy") << "      * nothing\n";
     std::ofstream(dir.path / "in" / "MN2.cpy") << "           COPY MNONE.\n";
-    const std::string file = (dir.path / "in" / "ASTEXT.cbl").string();
-    std::ofstream(file) << text.str();
-    DovInstallGrammar();
-    DovParserImpl parser;
-    parser.copyDirs.Append((dir.path / "in").string().c_str());
-    parser.copySuffixes.Append(".cpy");
-    VString error;
-    parser.ResolveDialectDefaults(error);
-    DovExpr* root = nullptr;
-    DovTokenList parseMessages;
-    if (parser.Parse(file.c_str(), root, &parseMessages) != 0 || !root) {
-        state.SkipWithError("the program does not parse");
-        delete root;
-        return;
-    }
-    const std::filesystem::path out = dir.path / "out";
-    long long failures = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::error_code ec;
-        std::filesystem::remove_all(out, ec);
-        std::filesystem::create_directories(out / "copies");
-        state.ResumeTiming();
-        DovPrettyPrinterImpl printer;
-        printer.gen_copy_dir = (out / "copies").string().c_str();
-        DovTokenList messages;
-        if (printer.PrintToFile((out / "ASTEXT.cbl").string().c_str(), root, &messages) != 0) ++failures;
-    }
+    std::ofstream(dir.path / "in" / "ASTEXT.cbl") << text.str();
+    const long long failures = ParseAndPrintEachIteration(state, dir.path, "ASTEXT.cbl", 0);
+    if (failures < 0) return;
     state.SetLabel(inExec ? "in an EXEC SQL block" : "in a data description entry");
     state.counters["ns/copy"] = benchmark::Counter(static_cast<double>(count),
                                                    benchmark::Counter::kIsIterationInvariantRate |
                                                        benchmark::Counter::kInvert,
                                                    benchmark::Counter::kIs1000);
     state.counters["failed_prints"] = static_cast<double>(failures);
-    delete root;
 }
 BENCHMARK(BM_PrintCopiesReadAsText)
     ->ArgsProduct({{2000, 8000}, {0, 1}})
