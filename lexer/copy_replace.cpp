@@ -940,17 +940,45 @@ DovTokenItem* DovLexer::ReplaceStatement(DovTokenItem* replaceItem) {
 
 // EXEC SQL INCLUDE member END-EXEC: like a COPY of the member. Any other
 // EXEC goes on as it is.
+//
+// A COPY statement may stand between the words, as anywhere in the text:
+// the words are read as if the member's text stood in its place, and the
+// COPY's words (with the member's and its end) go in front of the next word,
+// as they do inside any other EXEC block. Up to INCLUDE one such COPY is
+// read ahead and kept as it came (marker, member, end), so that an EXEC that
+// is no include goes on exactly as it was read.
 DovTokenItem* DovLexer::ExecSqlInclude(DovTokenItem* execItem) {
-    DovTokenItem* sql = GetRpldTextWord();
-    if (!IsWord(sql, "SQL")) {
-        UngetRpldTextWord(sql);
+    // Words of a statement dropped before EXEC go on in front of it.
+    DovTokenList carriedBefore;
+    carriedBefore.AppendList(copyCarried);
+    const int floor = inputLevel;
+    std::vector<DovTokenItem*> read;
+    std::vector<HeldMarker> held;
+    // A word read from a member a COPY opened is left as it is: the
+    // statement's words all stand in one file.
+    DovTokenItem* sql = ExecWordPastCopy(read, held, floor);
+    DovTokenItem* include =
+        IsWord(sql, "SQL") && inputLevel == floor ? ExecWordPastCopy(read, held, floor) : nullptr;
+    if (!include || !IsWord(include, "INCLUDE") || inputLevel != floor) {
+        for (auto it = read.rbegin(); it != read.rend(); ++it) UngetRpldTextWord(*it);
+        execHeldMarkers.insert(execHeldMarkers.begin(), held.begin(), held.end());
+        copyCarried.PrependList(carriedBefore);
         return execItem;
     }
-    DovTokenItem* include = GetRpldTextWord();
-    if (!IsWord(include, "INCLUDE")) {
-        UngetRpldTextWord(include);
-        UngetRpldTextWord(sql);
-        return execItem;
+    copyCarried.PrependList(carriedBefore);
+    // An include: what came between the words goes in front of the word
+    // after it.
+    DovTokenList kept;
+    std::size_t next = 0;
+    for (DovTokenItem* item : read) {
+        if (item == sql || item == include) {
+            item->list.PrependList(kept);
+        } else if (next < held.size() && held[next].item == item) {
+            FoldMarker(item, held[next].node, kept);
+            ++next;
+        } else {
+            kept.AppendItem(item);
+        }
     }
 
     Unreplaced unreplaced(replaceSuspended);
@@ -990,6 +1018,52 @@ DovTokenItem* DovLexer::ExecSqlInclude(DovTokenItem* execItem) {
     if (EnterMember(node, name, STMT_INLINED_INCLUDE_END, marker->token->End().Line(), written))
         marker->token->code = SEP_INLINED_COPY;
     return marker;
+}
+
+// The next word after EXEC or EXEC SQL, read past COPY statements and the
+// ends of their members: what it reads goes into `read`, the word last;
+// the COPY markers and member ends keep their nodes in `held`.
+DovTokenItem* DovLexer::ExecWordPastCopy(std::vector<DovTokenItem*>& read, std::vector<HeldMarker>& held, int floor) {
+    for (;;) {
+        DovTokenItem* item = GetRpldTextWord();
+        const int c = item->token->code;
+        if (c == SEP_EOF && inputLevel > floor) {
+            item = MemberEnd(item);
+            read.push_back(item);
+            held.push_back(HeldMarker{item, TakePendingNode(SEP_COPY_EOF)});
+            continue;
+        }
+        if (!held.empty() && (c == SEP_SPACE || c == SEP_COMMA || c == SEP_SEMI || c == CM_COMMENT)) {
+            read.push_back(item);
+            continue;
+        }
+        if (c == TK_CHAR_STRING && copyRecognition && DovIsWordImage(item->token->image, "COPY")) {
+            if (DovTokenItem* marker = CopyStatement(item)) {
+                read.push_back(marker);
+                held.push_back(HeldMarker{marker, TakePendingNode(marker->token->code)});
+            } else {
+                // Its words go on in front of the next item.
+                DovTokenItem* next = GetRpldTextWord();
+                next->list.PrependList(copyCarried);
+                UngetRpldTextWord(next);
+            }
+            continue;
+        }
+        read.push_back(item);
+        return item;
+    }
+}
+
+// A COPY marker or a member's end that becomes text: its kept tokens and
+// the words of its node go into `kept`, and the node is dropped.
+void DovLexer::FoldMarker(DovTokenItem* marker, DovExpr* node, DovTokenList& kept) {
+    if (marker->token->code == SEP_COPY_EOF) {
+        kept.AppendItem(marker);
+    } else {
+        kept.AppendItemDropToken(marker);
+        if (node) DovGatherTokens(node, &kept);
+    }
+    delete node;
 }
 
 // The member of a -INC line, named in the node the character layer made.
@@ -1061,6 +1135,11 @@ DovTokenItem* DovLexer::GetCopylessTextWord() {
             }
         } else {
             out = item;
+            if (!execHeldMarkers.empty() && execHeldMarkers.front().item == item) {
+                DovExpr* node = execHeldMarkers.front().node;
+                execHeldMarkers.erase(execHeldMarkers.begin());
+                SetPending(c == SEP_COPY_EOF ? copyEndNode : pendingCopy, node);
+            }
         }
         if (out && !copyCarried.IsEmpty()) out->list.PrependList(copyCarried);
     }

@@ -104,6 +104,8 @@ void DovLexer::DropPendingNodes() {
         delete *field;
         *field = nullptr;
     }
+    for (HeldMarker& held : execHeldMarkers) delete held.node;
+    execHeldMarkers.clear();
 }
 
 void DovLexer::SetPending(DovExpr*& field, DovExpr* node) {

@@ -682,6 +682,16 @@ private:
     DovTokenItem* CopyStatement(DovTokenItem* copyItem);
     DovTokenItem* ReplaceStatement(DovTokenItem* replaceItem);
     DovTokenItem* ExecSqlInclude(DovTokenItem* execItem);
+    struct HeldMarker {
+        DovTokenItem* item;
+        DovExpr* node;
+    };
+    DovTokenItem* ExecWordPastCopy(std::vector<DovTokenItem*>& read, std::vector<HeldMarker>& held, int floor);
+    void FoldMarker(DovTokenItem* marker, DovExpr* node, DovTokenList& kept);
+    // The markers of COPY statements read past EXEC for an EXEC SQL
+    // INCLUDE that was none, read again in order: each gets its node back
+    // as pending when it comes.
+    std::vector<HeldMarker> execHeldMarkers;
     DovTokenItem* IncMember(DovTokenItem* item);
     DovTokenItem* ReadPhrases(DovTokenItem* item, DovExpr*& list, std::vector<DovReplacePhrase>& phrases,
                               bool isReplace, bool& failed);

@@ -834,6 +834,58 @@ TEST_F(CopyReplace, ExecSqlInclude) {
     EXPECT_EQ(Messages().size(), 1u);
 }
 
+TEST_F(CopyReplace, ACopyOfNoWordsBetweenExecSqlAndIncludeKeepsTheInclude) {
+    // Read as if the member's text stood there: the include, with the
+    // COPY's words and its member's end in front of the word after it.
+    Member("SQLMEM.cpy", Fixed("01 HOST PIC X."));
+    Member("EMPTY.cpy", "");
+    Member("NOTE.cpy", "      * just a note\n");
+    const V include = {"SEP_INLINED_COPY", "{STMT_INLINED_INCLUDE_BEG SQLMEM.cpy 1}", "01", "HOST", "PIC", "X",
+                       "SEP_DOT", "SEP_COPY_EOF", "{STMT_INLINED_INCLUDE_END SQLMEM.cpy 1}", "NEXT", "SEP_DOT"};
+    const std::string copies[] = {"COPY EMPTY.", "COPY NOTE.", "COPY ABSENT."};
+    for (const std::string& copy : copies) {
+        for (int at = 0; at < 2; ++at) {
+            nodes.clear();
+            Messages().clear();
+            const std::string source = at == 0 ? Fixed("EXEC") + Fixed(copy) + Fixed("SQL INCLUDE SQLMEM END-EXEC.")
+                                               : Fixed("EXEC SQL") + Fixed(copy) + Fixed("INCLUDE SQLMEM END-EXEC.");
+            EXPECT_EQ(Words(source + Fixed("NEXT.")), include) << source;
+            ASSERT_FALSE(nodes.empty());
+            // Every word stays in the tree, in reading order.
+            std::string text;
+            for (const DovToken* t : nodes[0]->ArgSlots(0)->tokens)
+                if (t->code == TK_CHAR_STRING || t->code == TK_COPY || t->code == SEP_COPY_EOF)
+                    text += (t->code == SEP_COPY_EOF ? std::string("<end>") : std::string(t->image.CStr())) + " ";
+            const bool absent = copy == "COPY ABSENT.";
+            const std::string name = copy.substr(5, copy.size() - 6);
+            const std::string cut = "COPY " + name + " " + (absent ? "" : "<end> ");
+            EXPECT_EQ(text, at == 0 ? "EXEC " + cut + "SQL INCLUDE " : "EXEC SQL " + cut + "INCLUDE ") << source;
+            EXPECT_EQ(Messages().size(), absent ? 1u : 0u) << source;
+        }
+    }
+    // Several members, the last between SQL and INCLUDE.
+    nodes.clear();
+    EXPECT_EQ(Words(Fixed("EXEC") + Fixed("COPY EMPTY.") + Fixed("COPY NOTE.") + Fixed("SQL") + Fixed("COPY EMPTY.") +
+                    Fixed("INCLUDE SQLMEM END-EXEC.") + Fixed("NEXT.")),
+              include);
+    // Any other EXEC goes on as it was read, the COPY a marker of its own;
+    // so do the words of an include that come from the member.
+    Member("SQLWORD.cpy", Fixed("SQL"));
+    nodes.clear();
+    EXPECT_EQ(Words(Fixed("EXEC") + Fixed("COPY EMPTY.") + Fixed("SQL SELECT END-EXEC.")),
+              (V{"EXEC", "SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG EMPTY.cpy 1}", "SEP_COPY_EOF",
+                 "{STMT_INLINED_COPY_END EMPTY.cpy 1}", "SQL", "SELECT", "END-EXEC", "SEP_DOT"}));
+    nodes.clear();
+    EXPECT_EQ(Words(Fixed("EXEC") + Fixed("COPY EMPTY.") + Fixed("SQL") + Fixed("COPY NOTE.") + Fixed("SELECT END-EXEC.")),
+              (V{"EXEC", "SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG EMPTY.cpy 1}", "SEP_COPY_EOF",
+                 "{STMT_INLINED_COPY_END EMPTY.cpy 1}", "SQL", "SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG NOTE.cpy 1}",
+                 "SEP_COPY_EOF", "{STMT_INLINED_COPY_END NOTE.cpy 1}", "SELECT", "END-EXEC", "SEP_DOT"}));
+    nodes.clear();
+    EXPECT_EQ(Words(Fixed("EXEC") + Fixed("COPY SQLWORD.") + Fixed("INCLUDE SQLMEM END-EXEC.")),
+              (V{"EXEC", "SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG SQLWORD.cpy 1}", "SQL", "SEP_COPY_EOF",
+                 "{STMT_INLINED_COPY_END SQLWORD.cpy 1}", "INCLUDE", "SQLMEM", "END-EXEC", "SEP_DOT"}));
+}
+
 TEST_F(CopyReplace, IncludeMemberComesBeforeWhatFollowsEndExec) {
     // What follows END-EXEC belongs to the including file and comes after
     // the member, also the end of that file.
