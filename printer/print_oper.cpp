@@ -1222,11 +1222,6 @@ void PopCopyLevel(const char* what, const VString& tracedName) {
     DovFinishCopybookFile(inner);
     delete inner.stream;
     inner.stream = nullptr;
-    // Printed through the templates, the text the template goes on with
-    // was measured on the member's line; the including file's line, taken
-    // up after the COPY statement, ends first where that text would pass
-    // the right margin.
-    const int rest = Settings().gen_src ? 0 : DovTemplateRestOfStretch();
     const DovPrintCopyLevel& outer = st.copyLevels[level - 2];
     st.g_xpos = outer.savedXpos;
     st.last_line_src_posn = outer.savedSrcPosn;
@@ -1236,7 +1231,6 @@ void PopCopyLevel(const char* what, const VString& tracedName) {
         std::cout << "***PrettyCOPY: " << what << ": file_name=" << tracedName.CStr() << " g_xpos=" << st.g_xpos
                   << " last_line_src_posn=" << st.last_line_src_posn << " line_no=" << st.line_no << "\n\n\n";
     st.currentLevel = level - 1;
-    if (rest > 0 && st.g_xpos > 0 && st.g_xpos + 1 + rest >= st.rightMargin) PrintChar('\n', 0, 0);
 }
 
 // The output of the current level ends as its source file does: the rest
@@ -1417,7 +1411,17 @@ char DovCloseCopybookEarly() {
     const VString name = st.copyLevels[level - 1].fileName;
     const int srcFile = st.copyLevels[level - 1].srcFile;
     const bool ended = st.copyLevels[level - 1].endSeen;
+    // Printed through the templates, the text the template goes on with
+    // was measured on the member's line; the including file's line, taken
+    // up after the COPY statement, ends first where that text would pass
+    // the right margin.
+    const int rest = Settings().gen_src ? 0 : DovTemplateRestOfStretch();
     PopCopyLevel("Closed early", name);
+    // A line end the template writes next is that one, not a blank line.
+    if (rest > 0 && st.g_xpos > 0 && st.g_xpos + 1 + rest >= st.rightMargin) {
+        PrintChar('\n', 0, 0);
+        st.skipNewline = 1;
+    }
     // Where its end was printed, nothing of this copy of the member follows;
     // text of the file after this is another copy of it.
     st.closedEarly = ended ? VString() : name;

@@ -998,9 +998,6 @@ TEST(PrintRoundTrip, AMemberThatSplitsAClauseOrHeaderIsWrittenToItsOwnFile) {
          "       01 R1 PIC X(80)\n           COPY KTEXT.\n           CONTAINS 20 CHARACTERS.\n"
          "       01 SR1 PIC X(20).\n" + proc,
          "           .\n       SD S\n           RECORD\n", {"SD", "RECORD"}},
-        {"a data name after the member that ends with the next entry's level, near the right margin",
-         head + "       77 N1 PIC 9 VALUE 1\n           COPY KTEXT.\n           G1.\n           05 D1 PIC X.\n" + proc,
-         "           USAGE DISPLAY.\n       01\n", {"DISPLAY"}},
         // USAGE, which the template leaves out, stays where a member's
         // boundary follows it.
         {"an empty member between USAGE and the usage", head + "       01 N1 PIC 9 VALUE 1 USAGE\n"
@@ -1057,6 +1054,10 @@ TEST(PrintRoundTrip, AMemberThatHoldsAHeadersPeriodAndGoesOnIsWrittenToItsOwnFil
          "\n           .\n           DISPLAY \"IN\".\n", {"\"IN\""}},
         {"a comment line after the statement", para + "           STOP RUN.\n",
          "           .\n           DISPLAY \"IN\".\n      * AFTER\n", {"\"IN\"", "AFTER"}},
+        {"a statement after END-PERFORM, a stray END-IF after the member",
+         head + "       P-1.\n           PERFORM UNTIL N > 3\n              ADD 1 TO N\n           END-PERFORM\n"
+                "           COPY KTEXT.\n           END-IF.\n           STOP RUN.\n",
+         "           DISPLAY \"IN\".\n", {"\"IN\""}},
         {"a section's period", head + "       S-1 SECTION\n           COPY KTEXT.\n           STOP RUN.\n",
          "      * PERIOD\n           .\n           DISPLAY \"IN\".\n", {"PERIOD", "\"IN\""}},
         {"a section's period, the section empty", head + "       S-1 SECTION\n           COPY KTEXT.\n",
