@@ -924,9 +924,9 @@ char TemplateRun::HoldEndsAhead(const TemplateReader& reader, const DovTokenList
 }
 
 // At the node's start: the words the template writes of its own in front
-// of its first argument may stand in the list of a later absent argument,
-// which prints after that argument (STOP RUN: STOP sits with RUN behind the
-// RUN child). The end of the member being written that stands right behind
+// of its first argument may stand in the list of a later argument, which
+// prints after that argument (STOP RUN: STOP sits with RUN behind the RUN
+// child). The end of the member being written that stands right behind
 // those words, the first of that list, prints apart once the template has
 // written them, so that the child's text goes to the including file. Only
 // where the lists in front of the first argument hold no word, and the
@@ -946,12 +946,15 @@ void TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
     for (DovTokenList* list : ListsAhead(reader))
         for (const DovToken* t : *list)
             if (isWord(t)) return;
+    // The lists of the absent arguments after it, up to that of the next
+    // argument present (printed in front of it), or the node's own.
     std::vector<DovTokenList*> later;
-    for (int i = stop + 1; i < node_->NumArgs(); ++i) {
-        if (Present(Arg(i))) break;
+    bool present = false;
+    for (int i = stop + 1; i < node_->NumArgs() && !present; ++i) {
         later.push_back(&Slot(i)->tokens);
+        present = Present(Arg(i));
     }
-    if (later.size() == static_cast<std::size_t>(node_->NumArgs() - stop - 1)) later.push_back(&node_->Tokens());
+    if (!present) later.push_back(&node_->Tokens());
     std::size_t k = 0;
     const DovToken* last = nullptr;
     for (DovTokenList* list : later) {
