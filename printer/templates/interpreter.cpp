@@ -311,6 +311,7 @@ private:
     std::vector<DovTokenList*> ListsAhead(TemplateReader reader);
     std::vector<std::string> WordsAhead(TemplateReader reader, int* stop = nullptr) const;
     char HoldEndsAhead(const TemplateReader& reader, const DovTokenList* inFront);
+    void HoldEndsBehindLeadingWords(const TemplateReader& reader);
     bool inWord_ = false;  // a word of the template's own text is being written
     // Where the template's own text that follows the token list being
     // printed starts (it runs up to the next argument or conditional): a
@@ -896,6 +897,79 @@ char TemplateRun::HoldEndsAhead(const TemplateReader& reader, const DovTokenList
     return 0;
 }
 
+// At the node's start: the words the template writes of its own in front
+// of its first argument may stand in the list of a later argument, which
+// prints after that argument (STOP RUN: STOP sits with RUN behind the RUN
+// child). The end of the member being written that stands right behind
+// those words, the first of that list, prints apart once the template has
+// written them, so that the child's text goes to the including file. Only
+// where the lists in front of the first argument hold no word, and the
+// words in front of the end are the template's own, in order.
+void TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
+    const DovPrintState& st = DovPrinting;
+    if (!attached_ || DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return;
+    if (st.currentLevel < 2 || st.currentLevel > kDovPrintCopyLevels) return;
+    const int writing = static_cast<int>(st.copyLevels[st.currentLevel - 1].srcFile);
+    int stop = 0;
+    const std::vector<std::string> own = WordsAhead(reader, &stop);
+    if (own.empty() || stop >= node_->NumArgs()) return;
+    auto isWord = [](const DovToken* t) {
+        return DovPosnGiven(t->Beg()) && !IsComment(t->code) && t->code != SEP_SPACE && t->code != PRESERVED_SPACE &&
+               t->code != SEP_EOF;
+    };
+    for (DovTokenList* list : ListsAhead(reader))
+        for (const DovToken* t : *list)
+            if (isWord(t)) return;
+    // The lists of the absent arguments after it, up to that of the next
+    // argument present (printed in front of it), or the node's own.
+    std::vector<DovTokenList*> later;
+    bool present = false;
+    for (int i = stop + 1; i < node_->NumArgs() && !present; ++i) {
+        later.push_back(&Slot(i)->tokens);
+        present = Present(Arg(i));
+    }
+    if (!present) later.push_back(&node_->Tokens());
+    std::size_t k = 0;
+    const DovToken* last = nullptr;
+    for (DovTokenList* list : later) {
+        if (HasApart(*list)) return;
+        bool afterLast = false;
+        const DovToken* rangeFrom = nullptr;
+        for (const DovToken* t : *list) {
+            if (afterLast && !rangeFrom) rangeFrom = t;
+            if (!isWord(t)) continue;
+            if (t->code == SEP_COPY_EOF) {
+                if (!last || !afterLast || static_cast<int>(t->Beg().FileIndex()) != writing ||
+                    last->Beg().FileIndex() != t->Beg().FileIndex())
+                    return;
+                // The ends of members nested in it that follow with no word
+                // between go with it.
+                const DovToken* through = t;
+                bool after = false;
+                for (const DovToken* u : *list) {
+                    if (!after) {
+                        after = u == t;
+                        continue;
+                    }
+                    if (IsComment(u->code) || u->code == SEP_SPACE || u->code == PRESERVED_SPACE) continue;
+                    if (!DovPosnGiven(u->Beg()) || u->code != SEP_COPY_EOF) break;
+                    through = u;
+                }
+                apart_.push_back({list, rangeFrom, through});
+                heldEnds_.push_back({list, t, static_cast<int>(k), static_cast<int>(apart_.size()) - 1});
+                return;
+            }
+            if (t->code == TK_COPY || k >= own.size() || !DovTemplateWordFor(own[k].c_str(), DovTokenSpelling(*t)))
+                return;
+            ++k;
+            last = t;
+            afterLast = true;
+            rangeFrom = nullptr;
+        }
+        afterLast = false;  // an end at the head of the next list is left to its list
+    }
+}
+
 void TemplateRun::LineEnd() {
     askBelow_ = false;
     if (length_) {
@@ -1179,6 +1253,7 @@ char TemplateRun::Run(const char* tmpl) {
         PlanLeftOver(p, tokens);
         const TemplateReader start(p, node_->NumArgs());
         if (char rc = HoldEndsAhead(start, tokens)) return rc;
+        HoldEndsBehindLeadingWords(start);
         segmentAt_ = &start;
         const char rc = PrintLeftOver(-1, tokens);
         segmentAt_ = nullptr;

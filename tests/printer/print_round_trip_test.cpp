@@ -1030,6 +1030,7 @@ TEST(PrintRoundTrip, AMemberThatHoldsAHeadersPeriodAndGoesOnIsWrittenToItsOwnFil
                              "       WORKING-STORAGE SECTION.\n       01 N PIC 9.\n       PROCEDURE DIVISION.\n"
                              "           STOP RUN.\n";
     const std::string para = head + "       P-1\n           COPY KTEXT.\n";
+    const std::string sentence = head + "       P-1.\n           CALL \"P2\"\n           COPY KTEXT.\n";
     const struct {
         const char* what;
         std::string program, member;
@@ -1063,6 +1064,18 @@ TEST(PrintRoundTrip, AMemberThatHoldsAHeadersPeriodAndGoesOnIsWrittenToItsOwnFil
          "      * PERIOD\n           .\n", {"PERIOD"}},
         {"a stray END-IF after the member", para + "           END-IF.\n           STOP RUN.\n",
          "           .\n           DISPLAY \"IN\".\n", {"\"IN\""}},
+        // The member ends behind the first word of a keyword pair whose
+        // second word follows in the main file.
+        {"a sentence's period and STOP, RUN after the member", sentence + "           RUN.\n",
+         "           .\n           DISPLAY \"IN\"\n           STOP\n", {"\"IN\""}},
+        {"a sentence's period and STOP with a comment, RUN after the member", sentence + "           RUN.\n",
+         "           .\n           STOP\n      * AFTER\n", {"AFTER"}},
+        {"a sentence's period and EXIT, PROGRAM after the member", sentence + "           PROGRAM.\n",
+         "           .\n           DISPLAY \"IN\"\n           EXIT\n", {"\"IN\""}},
+        {"a sentence's period and GO, TO after the member", sentence + "           TO P-1.\n",
+         "           .\n           DISPLAY \"IN\"\n           GO\n", {"\"IN\""}},
+        {"a sentence's period and STOP RUN, the period after the member", sentence + "           .\n",
+         "           .\n           DISPLAY \"IN\"\n           STOP RUN\n", {"\"IN\""}},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
