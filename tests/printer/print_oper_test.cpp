@@ -232,24 +232,30 @@ TEST(CopybookOutput, ABeginNodeOfAnotherLevelIsInline) {
     delete list;
 }
 
+// Prints a program that copies a copybook named `name` into the folder
+// `inner`: the copybook is refused with the message that ends in `why`,
+// and nothing is written into the folder.
+void ExpectCopybookRefused(const fs::path& inner, const std::string& name, const std::string& why) {
+    SCOPED_TRACE(name);
+    DovPrettyPrinterImpl printer;
+    printer.gen_copy_dir = inner.string().c_str();
+    DovExprOper* program = ProgramWithCopybook(name.c_str(), name.c_str());
+    VString text;
+    DovTokenList messages;
+    EXPECT_EQ(printer.PrintToString(text, program, &messages), kDovCopybookRefused);
+    EXPECT_TRUE(HasText(messages, "SourcePrint: copybook name '" + name + "' " + why + "; copybook not written"));
+    EXPECT_TRUE(fs::is_empty(inner));
+    delete program;
+}
+
 TEST(CopybookOutput, ANameThatLeavesTheCopyDirectoryIsRefused) {
     ResetPrintState();
     TempDir dir;
     const fs::path inner = dir.Path() / "copies";
     fs::create_directories(inner);
     for (const std::string& name : {std::string("../escaped"), std::string("a/../../escaped")}) {
-        SCOPED_TRACE(name);
-        DovPrettyPrinterImpl printer;
-        printer.gen_copy_dir = inner.string().c_str();
-        DovExprOper* program = ProgramWithCopybook(name.c_str(), name.c_str());
-        VString text;
-        DovTokenList messages;
-        EXPECT_EQ(printer.PrintToString(text, program, &messages), kDovCopybookRefused);
-        EXPECT_TRUE(HasText(messages, "SourcePrint: copybook name '" + name +
-                                          "' leads outside the copy directory; copybook not written"));
+        ExpectCopybookRefused(inner, name, "leads outside the copy directory");
         EXPECT_FALSE(fs::exists(dir.Path() / "escaped"));
-        EXPECT_TRUE(fs::is_empty(inner));
-        delete program;
     }
 }
 
@@ -260,24 +266,10 @@ TEST(CopybookOutput, ANameThatNamesAFolderIsRefused) {
     TempDir dir;
     const fs::path inner = dir.Path() / "copies";
     fs::create_directories(inner);
-    for (const std::string& name : {std::string("."), std::string("a/."), std::string("a/"), std::string("a\\")}) {
-        SCOPED_TRACE(name);
-        DovPrettyPrinterImpl printer;
-        printer.gen_copy_dir = inner.string().c_str();
-        DovExprOper* program = ProgramWithCopybook(name.c_str(), name.c_str());
-        VString text;
-        DovTokenList messages;
-        EXPECT_EQ(printer.PrintToString(text, program, &messages), kDovCopybookRefused);
-        EXPECT_TRUE(HasText(messages, "SourcePrint: copybook name '" + name +
-                                          "' names a folder, not a file; copybook not written"));
-        EXPECT_TRUE(fs::is_empty(inner));
-        delete program;
-    }
+    for (const std::string& name : {std::string("."), std::string("a/."), std::string("a/"), std::string("a\\")})
+        ExpectCopybookRefused(inner, name, "names a folder, not a file");
 }
 
-// A copybook named by an absolute path goes into the copy directory under
-// the path's last part, extension kept; a second path with the same last
-// part but another text does not overwrite it.
 TEST(CopybookOutput, AnAbsoluteNameIsWrittenUnderItsLastPart) {
     ResetPrintState();
     TempDir dir;
