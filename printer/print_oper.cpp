@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "lbase/strutil.h"
 #include "lexer/lexer_object.h"
 #include "lexer/reading.h"
+#include "lexer/src_file.h"
 #include "printer/print_state.h"
 #include "printer/printer_impl.h"
 #include "printer/settings.h"
@@ -539,6 +542,26 @@ bool LeavesCopyDir(const VString& name) {
     return false;
 }
 
+// Whether the file `path`, made of the copy directory `dir` and a name that
+// stays inside it, is inside it once symbolic links are followed: a folder
+// of the name, or the file itself, may be a link that an earlier run or
+// someone else left there. A link at the file's place that leads nowhere
+// would make its file wherever it points, and is taken as leading out.
+bool StaysInCopyDir(const VString& dir, const VString& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string top = dir.CStr();
+    while (top.size() > 1 && (top.back() == '/' || top.back() == '\\')) top.pop_back();
+    const fs::path root = fs::weakly_canonical(fs::path(top.empty() ? "." : top), ec);
+    if (ec) return true;
+    const fs::path file(path.CStr());
+    if (fs::is_symlink(fs::symlink_status(file, ec)) && !fs::exists(file, ec)) return false;
+    const fs::path real = fs::weakly_canonical(file, ec);
+    if (ec) return true;
+    const fs::path rel = real.lexically_relative(root);
+    return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
+}
+
 // Whether the relative `name` ends in a folder rather than a file: its
 // last part is empty (a name ending in a slash) or "." (the folder itself).
 bool NamesAFolder(const VString& name) {
@@ -629,6 +652,12 @@ char OpenCopybookAs(DovExpr* node, const VString& name, const VString& outName, 
     std::ofstream* file = nullptr;
     if (!st.writtenCopybooks.Find(path)) {
         int error = 0;
+        if (!StaysInCopyDir(st.copyDir, path)) {
+            CopybookError(node, DovFormat("SourcePrint: copybook name '%s' leads outside the copy directory "
+                                          "through a symbolic link; copybook not written",
+                                          outName.CStr()));
+            return kDovCopybookRefused;
+        }
         if (DovMkDir(path.CStr(), &error) != 0) {
             CopybookError(node, DovFormat("SourcePrint: cannot create directory '%s': %s", path.CStr(),
                                           std::strerror(error)));
@@ -1285,6 +1314,27 @@ std::string CopybookReading(const std::string& text) {
     return "=" + DovReadingOf(text, format, dials);
 }
 
+// Whether the copybooks read from `first` and `second` are two files of
+// different bytes, which one output file cannot stand for; not so for one
+// file (under two spellings of its path, or through a link), for two files
+// of the same bytes, or where a file cannot be read again (the texts
+// printed for them then tell).
+bool TwoSources(const VString& first, const VString& second) {
+    if (first == second) return false;
+    DovFileIdentity a, b;
+    if (DovFileIdentityOf(first.CStr(), a) && DovFileIdentityOf(second.CStr(), b) && !(a < b) && !(b < a))
+        return false;
+    auto bytes = [](const VString& name, std::string& text) {
+        if (const std::shared_ptr<const std::string> kept = DovKeptSourceText(name.CStr())) {
+            text = *kept;
+            return true;
+        }
+        return ReadWholeFile(name, text);
+    };
+    std::string one, two;
+    return bytes(first, one) && bytes(second, two) && one != two;
+}
+
 bool WriteWholeFile(const VString& path, const std::string& text) {
     std::ofstream out;
     if (DovOpenOutFile(out, path, DovFileMode::Text, DovWriteMode::Truncate) != 0) return false;
@@ -1318,7 +1368,16 @@ void DovFinishCopybookFile(DovPrintCopyLevel& inner) {
     DovWrittenCopybook* written = st.writtenCopybooks.Find(inner.path);
     if (!written) {
         *inner.file << fits.front();
-        st.writtenCopybooks.Add({inner.path, fits.front(), fits, {}});
+        st.writtenCopybooks.Add({inner.path, fits.front(), fits, {}, inner.sourceName});
+    } else if (TwoSources(written->source, inner.sourceName)) {
+        // Two files of one name (COPY X OF LIB1 and COPY X OF LIB2, two
+        // absolute paths with one last part) whose texts differ: one file
+        // cannot stand for both, and the one written keeps the first.
+        CopybookError(inner.beginNode,
+                      DovFormat("SourcePrint: copybooks '%s' and '%s' are two files that would both be written "
+                                "to '%s': the file keeps the first, and the second is not written",
+                                written->source.CStr(), inner.sourceName.CStr(), inner.path.CStr()));
+        st.copybookConflict = true;
     } else {
         // Another COPY of the same file wrote it before: its text must read
         // back right under both, or it stays as it is. A text that reads as

@@ -111,12 +111,14 @@ struct DovInlineMember {
 // A copybook file written in this print: the text it holds, and the texts
 // that read back right under every COPY statement of it printed so far (the
 // text printed under each, or the member's source where that fits), with
-// how each of them reads (made when first compared; empty until then).
+// how each of them reads (made when first compared; empty until then), and
+// the file read that it was first written for.
 struct DovWrittenCopybook {
     VString path;
     std::string written;
     std::vector<std::string> fits;
     std::vector<std::string> readings;
+    VString source;
 };
 
 // The copybook files written in one print, found by path in time that does

@@ -1750,9 +1750,9 @@ TEST(PrintRoundTrip, TheLibraryOfACopyStatementIsPrintedThroughTheTemplates) {
 
 // Two copybooks whose output names differ as paths but name one file
 // (COPY X found in a library folder, COPY "./X" found where the program is
-// read): the file keeps the text of the first, and the second is reported
-// and fails the print, as for two COPY statements of one copybook that read
-// differently; two such copybooks of one text share the file. Printed from
+// read): the file keeps the text of the first, and the second is reported,
+// naming both files, and fails the print; two such copybooks of one text
+// share the file. Printed from
 // source and through the templates.
 TEST(PrintRoundTrip, TwoCopybooksNeverEndInOneFileUnnoticed) {
     DovInstallGrammar();
@@ -1795,7 +1795,9 @@ TEST(PrintRoundTrip, TwoCopybooksNeverEndInOneFileUnnoticed) {
                 EXPECT_EQ(vemlo_test::Texts(messages), "");
             } else {
                 EXPECT_EQ(rc, kDovPrintCopybookConflict);
-                EXPECT_NE(vemlo_test::Texts(messages).find("reads differently under two COPY statements"),
+                EXPECT_NE(vemlo_test::Texts(messages).find("copybooks '" + (in / "lib" / "KCPY.cpy").string() +
+                                                           "' and './KCPY.cpy' are two files that would both be "
+                                                           "written to"),
                           std::string::npos)
                     << vemlo_test::Texts(messages);
             }

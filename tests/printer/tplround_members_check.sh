@@ -2,7 +2,7 @@
 # Programs whose members the round-trip tool has to write as they are:
 # a member named by an absolute path, written in the copy folder under the
 # path's last part (a second path of that last part but another text is
-# refused, not written over the first); an empty member, and one of blank
+# refused, naming both files, not written over the first); an empty member, and one of blank
 # lines, copied before the period of a paragraph, which stays in the
 # program. Printed from source each comes back byte for byte; printed
 # through the templates each parses again to an equal tree.
@@ -47,7 +47,7 @@ for how in -src -lang=mf; do
         echo "FAIL: abs.cbl $how: the member is not written under its file name"
         fail=1
     fi
-    run abs2.cbl "SourcePrint: copybook '$tmp/lib/b/Y.cpy' reads differently under two COPY statements" 1 "$how"
+    run abs2.cbl "SourcePrint: copybooks '$tmp/lib/a/Y.cpy' and '$tmp/lib/b/Y.cpy' are two files that would both be written to '$tmp/out/copies/Y.cpy'" 1 "$how"
     if ! grep -q "01 *X *PIC X" "$tmp/out/copies/Y.cpy" || grep -q Z "$tmp/out/copies/Y.cpy"; then
         echo "FAIL: abs2.cbl $how: the first member was written over"
         fail=1
