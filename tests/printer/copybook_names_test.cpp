@@ -63,7 +63,7 @@ struct Case {
     const char* name;
     // The sources under @IN@ (path, text); a text "->X" makes a link to X.
     std::vector<std::pair<std::string, std::string>> files;
-    // The COPY statements, each in a group of its own.
+    // The COPY statements (or -INC lines), each in a group of its own.
     std::vector<std::string> copies;
     // Links made in the copy folder before the print (path, target).
     std::vector<std::pair<std::string, std::string>> copyLinks;
@@ -180,6 +180,22 @@ TEST(CopybookNames, TwoFilesNeverMeetInOneOutputFileAndNoNameLeadsOutOfTheCopyFo
          refused,
          "SourcePrint: copybook name '../BOOK.cpy' leads outside the copy directory; copybook not written",
          "sub"},
+        {"an EXEC SQL INCLUDE name that climbs out of the folder",
+         {{"BOOK.cpy", kA}, {"sub/.keep", ""}},
+         {"EXEC SQL INCLUDE \"../BOOK\" END-EXEC."},
+         {},
+         {},
+         refused,
+         "SourcePrint: copybook name '../BOOK.cpy' leads outside the copy directory; copybook not written",
+         "sub"},
+        {"a -INC name that climbs out of the folder",
+         {{"BOOK.cpy", kA}, {"sub/.keep", ""}},
+         {"-INC ../BOOK"},
+         {},
+         {},
+         refused,
+         "SourcePrint: copybook name '../BOOK.cpy' leads outside the copy directory; copybook not written",
+         "sub"},
         {"a folder of the name that is a link out of the copy folder",
          {{"lib2/BOOK.cpy", kB}},
          {"COPY \"lib2/BOOK\"."},
@@ -230,8 +246,8 @@ TEST(CopybookNames, TwoFilesNeverMeetInOneOutputFileAndNoNameLeadsOutOfTheCopyFo
             std::string program = kHead;
             int group = 0;
             for (const std::string& copy : c.copies)
-                program += "       01  G" + std::to_string(++group) + ".\n       " + Placed(copy, in, copies, out) +
-                           "\n";
+                program += "       01  G" + std::to_string(++group) + ".\n" +
+                           (copy.rfind("-INC", 0) == 0 ? "" : "       ") + Placed(copy, in, copies, out) + "\n";
             program += kTail;
             std::ofstream(in / "T.cbl", std::ios::binary) << program;
             for (const char* lib : {"VMNLIB1", "VMNLIB2", "VMNLIB3"}) {
