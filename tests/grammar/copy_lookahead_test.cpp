@@ -8,6 +8,7 @@
 // as it does with the member's text pasted in.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -388,6 +389,370 @@ TEST(CopyBetweenDecidingWords, OutsideTheProcedureDivisionTheProgramReadsAsItsMe
                   "");
         EXPECT_EQ(run.TokenDifference(), "");
     }
+}
+
+// Programs of the cases below: `body` (lines written from column 8 when they
+// start with "A ", else from column 12) in a program with a file of each
+// organisation, the data the statements take and a procedure division.
+std::string ProcProgram(std::initializer_list<const char*> lines) {
+    std::string text = Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A ENVIRONMENT DIVISION.",
+                             "A INPUT-OUTPUT SECTION.", "A FILE-CONTROL.", "SELECT SQF ASSIGN TO \"S\".",
+                             "SELECT IXF ASSIGN TO \"I\" ORGANIZATION IS INDEXED",
+                             "ACCESS MODE IS DYNAMIC RECORD KEY IS IXK.", "SELECT SRT ASSIGN TO \"W\".",
+                             "A DATA DIVISION.", "A FILE SECTION.", "A FD  SQF.", "A 01  SR PIC X(80).", "A FD  IXF.",
+                             "A 01  IXR.", "05  IXK PIC X(8).", "A SD  SRT.", "A 01  WR.", "05  WK PIC X(8).",
+                             "A WORKING-STORAGE SECTION.", "A 01  A PIC X(8).", "A 01  B PIC X(8).",
+                             "A 01  N PIC 9(4).", "A 01  M PIC 9(4).", "A 01  TB.",
+                             "05  E PIC 9 OCCURS 10 INDEXED BY X1.", "A 01  C88 PIC 9.", "88  YES VALUE 1.",
+                             "A PROCEDURE DIVISION.", "A P1."});
+    return text + Text(lines) + Text({"STOP RUN.", "A P2.", "EXIT."});
+}
+
+// A program whose data division's working storage holds `lines`.
+std::string DataProgram(std::initializer_list<const char*> lines) {
+    return Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA DIVISION.",
+                 "A WORKING-STORAGE SECTION.", "A 01  N PIC 9(4).", "A 01  G."}) +
+           Text(lines) + Text({"A PROCEDURE DIVISION.", "STOP RUN."});
+}
+
+// A program whose FILE-CONTROL paragraph holds `lines` (the entry of file
+// F1) and whose FD entry of F1 holds `fd` after the name.
+std::string SelectProgram(std::initializer_list<const char*> lines, const char* fd = "") {
+    return Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A ENVIRONMENT DIVISION.",
+                 "A INPUT-OUTPUT SECTION.", "A FILE-CONTROL."}) +
+           Text(lines) + Text({"A DATA DIVISION.", "A FILE SECTION."}) + "       FD  F1 " + fd + ".\n" +
+           Text({"A 01  R1.", "05  K1 PIC X(4).", "A WORKING-STORAGE SECTION.", "A 01  S1 PIC XX.",
+                 "A PROCEDURE DIVISION.", "STOP RUN."});
+}
+
+// A program whose configuration section holds `lines`.
+std::string EnvProgram(std::initializer_list<const char*> lines) {
+    return Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A ENVIRONMENT DIVISION.",
+                 "A CONFIGURATION SECTION."}) +
+           Text(lines) +
+           Text({"A INPUT-OUTPUT SECTION.", "A FILE-CONTROL.", "SELECT F1 ASSIGN TO \"F1\".", "A DATA DIVISION.",
+                 "A FILE SECTION.", "A FD  F1.", "A 01  R1.", "05  K1 PIC X(4).", "A WORKING-STORAGE SECTION.",
+                 "A 01  S1 PIC XX.", "A PROCEDURE DIVISION.", "STOP RUN."});
+}
+
+// Each member shape cut between two words the lexer or the token adapter
+// reads together (a keyword pair, a phrase head and its keyword, a word and
+// the mode it opens for the next): the text marks the cut with '|' between
+// the two words. A COPY statement stands there on a line of its own, for a
+// member that is empty, of comments only, that holds the second word, that
+// holds a member of comments and one that holds the second word, whose
+// second word REPLACING makes, and for a member that holds the first word;
+// REPLACE OFF stands there too. Each program reads as its text pasted in.
+TEST(CopyBetweenDecidingWords, EveryMemberShapeBetweenTwoWordsReadTogetherReadsAsPasted) {
+    struct Case {
+        const char* what;
+        std::string text;  // with '|' between the two words
+        int dialect = DIAL_ANSI85;
+        bool replaceOff = true;  // REPLACE OFF between the words is a statement (not inside EXEC, no REPLACE in force)
+    } const cases[] = {
+        {"GO TO", ProcProgram({"GO |TO P2."})},
+        {"GO TO ... DEPENDING ON", ProcProgram({"GO TO P1 P2 DEPENDING |ON N."})},
+        {"NEXT SENTENCE", ProcProgram({"IF N = 1 NEXT |SENTENCE END-IF."})},
+        {"STOP RUN", ProcProgram({"DISPLAY A", "STOP |RUN."})},
+        {"EXIT PROGRAM", ProcProgram({"EXIT |PROGRAM."})},
+        {"ON SIZE ERROR", ProcProgram({"ADD 1 TO N ON SIZE |ERROR CONTINUE END-ADD."})},
+        {"SIZE ERROR without ON", ProcProgram({"ADD 1 TO N |SIZE ERROR CONTINUE END-ADD."})},
+        {"NOT ON SIZE ERROR",
+         ProcProgram({"ADD 1 TO N ON SIZE ERROR CONTINUE NOT |ON SIZE ERROR CONTINUE", "END-ADD."})},
+        {"NOT SIZE ERROR", ProcProgram({"ADD 1 TO N SIZE ERROR CONTINUE", "NOT |SIZE ERROR CONTINUE END-ADD."})},
+        {"AT END", ProcProgram({"READ SQF AT |END CONTINUE END-READ."})},
+        {"NOT AT END", ProcProgram({"READ SQF AT END CONTINUE NOT |AT END CONTINUE END-READ."})},
+        {"NOT END", ProcProgram({"READ SQF END CONTINUE NOT |END CONTINUE END-READ."})},
+        {"INVALID KEY", ProcProgram({"READ IXF INVALID |KEY CONTINUE END-READ."})},
+        {"NOT INVALID KEY", ProcProgram({"READ IXF INVALID KEY CONTINUE", "NOT |INVALID KEY CONTINUE END-READ."})},
+        {"NOT INVALID without KEY", ProcProgram({"READ IXF INVALID CONTINUE NOT |INVALID CONTINUE END-READ."})},
+        {"READ NEXT RECORD", ProcProgram({"READ IXF NEXT |RECORD AT END CONTINUE END-READ."})},
+        {"IS NOT", ProcProgram({"IF N IS |NOT GREATER THAN M CONTINUE END-IF."})},
+        {"NOT GREATER", ProcProgram({"IF N IS NOT |GREATER THAN M CONTINUE END-IF."})},
+        {"GREATER THAN", ProcProgram({"IF N GREATER |THAN M CONTINUE END-IF."})},
+        {"GREATER THAN OR", ProcProgram({"IF N GREATER THAN |OR EQUAL TO M CONTINUE END-IF."})},
+        {"GREATER OR EQUAL", ProcProgram({"IF N GREATER OR |EQUAL M CONTINUE END-IF."})},
+        {"LESS THAN OR EQUAL TO", ProcProgram({"IF N LESS THAN OR EQUAL |TO M CONTINUE END-IF."})},
+        {"EQUAL TO", ProcProgram({"IF N EQUAL |TO M CONTINUE END-IF."})},
+        {"> =", ProcProgram({"IF N > |= M CONTINUE END-IF."})},
+        {"< >", ProcProgram({"IF N < |> M CONTINUE END-IF."})},
+        {"* *", ProcProgram({"COMPUTE N = 2 * |* 3."})},
+        {"NOT = abbreviated", ProcProgram({"IF N NOT |= 1 AND 2 CONTINUE END-IF."})},
+        {"IS NUMERIC", ProcProgram({"IF A IS |NUMERIC CONTINUE END-IF."})},
+        {"IS POSITIVE", ProcProgram({"IF N IS NOT |POSITIVE CONTINUE END-IF."})},
+        {"DELIMITED BY", ProcProgram({"STRING A DELIMITED |BY SIZE INTO B END-STRING."})},
+        {"DELIMITED BY SIZE", ProcProgram({"STRING A DELIMITED BY |SIZE INTO B END-STRING."})},
+        {"WITH POINTER", ProcProgram({"STRING A DELIMITED SIZE INTO B WITH |POINTER N END-STRING."})},
+        {"ON OVERFLOW", ProcProgram({"STRING A DELIMITED SIZE INTO B", "ON |OVERFLOW CONTINUE END-STRING."})},
+        {"NOT ON OVERFLOW", ProcProgram({"STRING A DELIMITED SIZE INTO B", "NOT |ON OVERFLOW CONTINUE END-STRING."})},
+        {"ON EXCEPTION", ProcProgram({"CALL \"SUB\" ON |EXCEPTION CONTINUE END-CALL."})},
+        {"NOT ON EXCEPTION", ProcProgram({"CALL \"SUB\" NOT |ON EXCEPTION CONTINUE END-CALL."})},
+        {"NOT EXCEPTION", ProcProgram({"CALL \"SUB\" NOT |EXCEPTION CONTINUE END-CALL."})},
+        {"BY REFERENCE", ProcProgram({"CALL \"SUB\" USING BY |REFERENCE A BY CONTENT B END-CALL."})},
+        {"LENGTH OF", ProcProgram({"MOVE LENGTH |OF A TO N."}), DIAL_MF},
+        {"LENGTH OF's operand", ProcProgram({"MOVE LENGTH OF |A TO N."}), DIAL_MF},
+        {"ADDRESS OF", ProcProgram({"CALL \"SUB\" USING BY REFERENCE ADDRESS |OF A."}), DIAL_MF},
+        {"SET ADDRESS OF", ProcProgram({"SET ADDRESS |OF A TO NULL."}), DIAL_VSII},
+        {"a reference modifier", ProcProgram({"MOVE A |(2 : 3) TO B."})},
+        {"a subscript", ProcProgram({"MOVE E |(2) TO N."})},
+        {"a reference modifier after a subscript", ProcProgram({"MOVE E (2) |(1 : 1) TO N."})},
+        {"a subscript with an index's offset", ProcProgram({"MOVE E (X1 |+ 1) TO N."})},
+        {"FUNCTION's name", ProcProgram({"MOVE FUNCTION |UPPER-CASE (A) TO B."})},
+        {"a function's name and its arguments", ProcProgram({"MOVE FUNCTION UPPER-CASE |(A) TO B."})},
+        {"a function with no arguments", ProcProgram({"MOVE FUNCTION |CURRENT-DATE TO A."})},
+        {"a function's reference modifier", ProcProgram({"MOVE FUNCTION CURRENT-DATE |(1 : 4) TO A."})},
+        {"WITH TEST AFTER", ProcProgram({"PERFORM WITH |TEST AFTER UNTIL N > 1 CONTINUE END-PERFORM."})},
+        {"TEST AFTER", ProcProgram({"PERFORM WITH TEST |AFTER UNTIL N > 1 CONTINUE END-PERFORM."})},
+        {"PERFORM a count TIMES", ProcProgram({"PERFORM N |TIMES CONTINUE END-PERFORM."})},
+        {"PERFORM a paragraph THRU", ProcProgram({"PERFORM P2 |THRU P2."})},
+        {"END-OF-PAGE", ProcProgram({"WRITE SR AT |END-OF-PAGE CONTINUE END-WRITE."})},
+        {"NOT AT END-OF-PAGE", ProcProgram({"WRITE SR NOT |AT END-OF-PAGE CONTINUE END-WRITE."})},
+        {"BEFORE ADVANCING", ProcProgram({"WRITE SR BEFORE |ADVANCING 2 LINES."})},
+        {"ADVANCING PAGE", ProcProgram({"WRITE SR AFTER ADVANCING |PAGE."})},
+        {"SEARCH AT END", ProcProgram({"SEARCH E AT |END CONTINUE WHEN E (X1) = 1 CONTINUE END-SEARCH."})},
+        {"ACCEPT FROM DATE", ProcProgram({"ACCEPT A FROM |DATE."})},
+        {"ACCEPT FROM DAY-OF-WEEK", ProcProgram({"ACCEPT A FROM |DAY-OF-WEEK."})},
+        {"DISPLAY UPON", ProcProgram({"DISPLAY A |UPON CONSOLE."}), DIAL_MF},
+        {"DISPLAY WITH NO ADVANCING", ProcProgram({"DISPLAY A WITH |NO ADVANCING."})},
+        {"NO ADVANCING", ProcProgram({"DISPLAY A WITH NO |ADVANCING."})},
+        {"DISPLAY at a line", ProcProgram({"DISPLAY A |LINE 3 COL 5."}), DIAL_MF},
+        {"INITIALIZE REPLACING", ProcProgram({"INITIALIZE A REPLACING |ALPHANUMERIC DATA BY \"X\"."})},
+        {"ALPHANUMERIC DATA", ProcProgram({"INITIALIZE A REPLACING ALPHANUMERIC |DATA BY \"X\"."})},
+        {"INSPECT TALLYING FOR ALL", ProcProgram({"INSPECT A TALLYING N FOR |ALL \"X\"."})},
+        {"SET UP BY", ProcProgram({"SET X1 UP |BY 1."})},
+        {"SET TO TRUE", ProcProgram({"SET YES TO |TRUE."})},
+        {"END-EXEC and the period", ProcProgram({"EXEC SQL COMMIT WORK END-EXEC |."}), DIAL_MF},
+        {"the last word and END-EXEC", ProcProgram({"EXEC SQL COMMIT WORK |END-EXEC."}), DIAL_MF, false},
+        {"EXEC and CICS", ProcProgram({"EXEC |CICS RETURN END-EXEC."}), DIAL_MF},
+        {"EXEC CICS's first word", ProcProgram({"EXEC CICS |RETURN END-EXEC."}), DIAL_MF, false},
+        {"WITH HOLD in EXEC SQL",
+         ProcProgram({"EXEC SQL DECLARE C1 CURSOR WITH |HOLD FOR", "SELECT A FROM T END-EXEC."}), DIAL_MF, false},
+        {"WITH RETURN in EXEC SQL",
+         ProcProgram({"EXEC SQL DECLARE C1 CURSOR WITH |RETURN FOR", "SELECT A FROM T END-EXEC."}), DIAL_MF,
+         false},
+        {"a host variable after INTO in EXEC SQL",
+         ProcProgram({"EXEC SQL SELECT C INTO |:N FROM T END-EXEC."}), DIAL_MF, false},
+        {"ORDER BY in EXEC SQL",
+         ProcProgram({"EXEC SQL DECLARE C1 CURSOR FOR SELECT C FROM T ORDER |BY C", "END-EXEC."}), DIAL_MF, false},
+        {"IS NOT NULL in EXEC SQL",
+         ProcProgram({"EXEC SQL DELETE FROM T WHERE C IS |NOT NULL END-EXEC."}), DIAL_MF, false},
+        {"a CICS command's option", ProcProgram({"EXEC CICS READ |FILE('F') INTO(A) END-EXEC."}), DIAL_MF, false},
+        {"HANDLE CONDITION in EXEC CICS",
+         ProcProgram({"EXEC CICS HANDLE |CONDITION ERROR(P2) END-EXEC."}), DIAL_MF, false},
+        {"a CICS option's parenthesis", ProcProgram({"EXEC CICS READ FILE |('F') INTO(A) END-EXEC."}), DIAL_MF, false},
+        {"ON ASCENDING KEY", ProcProgram({"SORT SRT ON |ASCENDING KEY WK USING SQF GIVING SQF."})},
+        {"ON DESCENDING KEY", ProcProgram({"MERGE SRT ON |DESCENDING KEY WK USING SQF SQF GIVING SQF."})},
+        {"ASCENDING KEY", ProcProgram({"SORT SRT ON ASCENDING |KEY WK USING SQF GIVING SQF."})},
+        {"EXIT PERFORM", ProcProgram({"PERFORM UNTIL N > 1 EXIT |PERFORM END-PERFORM."}), DIAL_MF},
+        {"EXIT PERFORM CYCLE", ProcProgram({"PERFORM UNTIL N > 1 EXIT PERFORM |CYCLE END-PERFORM."}), DIAL_MF},
+        {"PERFORM VARYING FROM", ProcProgram({"PERFORM VARYING N |FROM 1 BY 1 UNTIL N > 5 END-PERFORM."})},
+        {"WITH and the linkage's name",
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA DIVISION.", "A LINKAGE SECTION.",
+               "A 01  A PIC X.", "A PROCEDURE DIVISION WITH |PASCAL LINKAGE USING A.", "A P-0.", "STOP RUN."})},
+        {"the linkage's name and LINKAGE",
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA DIVISION.", "A LINKAGE SECTION.",
+               "A 01  A PIC X.", "A PROCEDURE DIVISION WITH PASCAL |LINKAGE USING A.", "A P-0.", "STOP RUN."})},
+        {"CALL WITH and the linkage's name", ProcProgram({"CALL \"SUB\" WITH |PASCAL LINKAGE USING A."})},
+        {"PROCEDURE DIVISION USING",
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA DIVISION.", "A LINKAGE SECTION.",
+               "A 01  A PIC X.", "A PROCEDURE DIVISION |USING A.", "A P-0.", "STOP RUN."})},
+        {"PROCEDURE DIVISION",
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A PROCEDURE |DIVISION.", "A P-0.", "STOP RUN."})},
+        {"DATA DIVISION",
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA |DIVISION.", "A WORKING-STORAGE SECTION.",
+               "A 01  A PIC X.", "A PROCEDURE DIVISION.", "STOP RUN."})},
+        {"WORKING-STORAGE SECTION",
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA DIVISION.", "A WORKING-STORAGE |SECTION.",
+               "A 01  A PIC X.", "A PROCEDURE DIVISION.", "STOP RUN."})},
+        {"FILE SECTION",
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA DIVISION.", "A FILE |SECTION.",
+               "A WORKING-STORAGE SECTION.", "A 01  A PIC X.", "A PROCEDURE DIVISION.", "STOP RUN."})},
+        {"ENVIRONMENT DIVISION",
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A ENVIRONMENT |DIVISION.",
+               "A CONFIGURATION SECTION.", "A SOURCE-COMPUTER. X.", "A PROCEDURE DIVISION.", "STOP RUN."})},
+        {"INPUT-OUTPUT SECTION",
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A ENVIRONMENT DIVISION.",
+               "A INPUT-OUTPUT |SECTION.", "A FILE-CONTROL.", "SELECT F1 ASSIGN TO \"F1\".", "A DATA DIVISION.",
+               "A FILE SECTION.", "A FD  F1.", "A 01  R1 PIC X.", "A PROCEDURE DIVISION.", "STOP RUN."})},
+        {"CONFIGURATION SECTION",
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A ENVIRONMENT DIVISION.",
+               "A CONFIGURATION |SECTION.", "A SOURCE-COMPUTER. X.", "A PROCEDURE DIVISION.", "STOP RUN."})},
+        {"a paragraph's name and its period", ProcProgram({"A P3 |.", "CONTINUE."})},
+        {"SECTION and its period", ProcProgram({"A S1 SECTION |.", "A P3.", "CONTINUE."})},
+        {"SECTION and its segment number", ProcProgram({"A S1 SECTION |50.", "A P3.", "CONTINUE."})},
+        {"a section's name and SECTION", ProcProgram({"A S1 |SECTION.", "A P3.", "CONTINUE."})},
+        {"IDENTIFICATION DIVISION",
+         Text({"A IDENTIFICATION |DIVISION.", "A PROGRAM-ID. PROG.", "A PROCEDURE DIVISION.", "STOP RUN."})},
+        {"PROGRAM-ID and the name",
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. |PROG.", "A PROCEDURE DIVISION.", "STOP RUN."})},
+        {"the program's name and IS INITIAL",
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG |IS INITIAL.", "A PROCEDURE DIVISION.", "STOP RUN."})},
+        {"END PROGRAM",
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A PROCEDURE DIVISION.", "STOP RUN.",
+               "A END |PROGRAM PROG."})},
+        {"END PROGRAM's name",
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A PROCEDURE DIVISION.", "STOP RUN.",
+               "A END PROGRAM |PROG."})},
+        {"END DECLARATIVES",
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A ENVIRONMENT DIVISION.",
+               "A INPUT-OUTPUT SECTION.", "A FILE-CONTROL.", "SELECT F1 ASSIGN TO \"F1\".", "A DATA DIVISION.",
+               "A FILE SECTION.", "A FD  F1.", "A 01  R1 PIC X.", "A PROCEDURE DIVISION.", "A DECLARATIVES.",
+               "A D1 SECTION.", "USE AFTER STANDARD ERROR PROCEDURE ON F1.", "A D2.", "CONTINUE.",
+               "A END |DECLARATIVES.", "A S1 SECTION.", "A P1.", "STOP RUN."})},
+        {"USE AFTER",
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A ENVIRONMENT DIVISION.",
+               "A INPUT-OUTPUT SECTION.", "A FILE-CONTROL.", "SELECT F1 ASSIGN TO \"F1\".", "A DATA DIVISION.",
+               "A FILE SECTION.", "A FD  F1.", "A 01  R1 PIC X.", "A PROCEDURE DIVISION.", "A DECLARATIVES.",
+               "A D1 SECTION.", "USE AFTER STANDARD |ERROR PROCEDURE ON F1.", "A D2.", "CONTINUE.",
+               "A END DECLARATIVES.", "A S1 SECTION.", "A P1.", "STOP RUN."})},
+        {"level 77 and the name",
+         Text({"A IDENTIFICATION DIVISION.", "A PROGRAM-ID. PROG.", "A DATA DIVISION.", "A WORKING-STORAGE SECTION.",
+               "A 77 |X PIC 9.", "A PROCEDURE DIVISION.", "STOP RUN."})},
+        {"VALUES ARE", DataProgram({"05 F1 PIC 9.", "88 F1-ON VALUES |ARE 1 2."})},
+        {"88 THRU", DataProgram({"05 F1 PIC 9.", "88 F1-ON VALUE 1 |THRU 2."})},
+        {"an END-EXEC then a statement", ProcProgram({"EXEC CICS RETURN END-EXEC |MOVE A TO B."}), DIAL_MF},
+        {"IF ELSE", ProcProgram({"IF N = 1 CONTINUE |ELSE CONTINUE END-IF."})},
+        {"EVALUATE WHEN OTHER", ProcProgram({"EVALUATE N WHEN 1 CONTINUE WHEN |OTHER CONTINUE END-EVALUATE."})},
+        {"a level number and the name", DataProgram({"05 |F1 PIC X."})},
+        {"a level number and FILLER", DataProgram({"05 |FILLER PIC X."})},
+        {"88 and its name", DataProgram({"05 F1 PIC 9.", "88 |F1-ON VALUE 1."})},
+        {"PIC and the picture", DataProgram({"05 F1 PIC |X(5)."})},
+        {"PIC IS and the picture", DataProgram({"05 F1 PIC IS |X(5)."})},
+        {"PICTURE and IS", DataProgram({"05 F1 PICTURE |IS X(5)."})},
+        {"PIC and a picture with a point", DataProgram({"05 F1 PIC |9(3).99 VALUE 0."})},
+        {"USAGE IS", DataProgram({"05 F1 PIC 9 USAGE |IS COMP."})},
+        {"USAGE IS COMP", DataProgram({"05 F1 PIC 9 USAGE IS |COMP."})},
+        {"USAGE COMP-3", DataProgram({"05 F1 PIC 9 USAGE |COMP-3."}), DIAL_VSII},
+        {"OCCURS DEPENDING", DataProgram({"05 F1 PIC X OCCURS 1 TO 10 |DEPENDING ON N."})},
+        {"DEPENDING ON", DataProgram({"05 F1 PIC X OCCURS 1 TO 10 DEPENDING |ON N."})},
+        {"OCCURS TO", DataProgram({"05 F1 PIC X OCCURS 1 |TO 10 DEPENDING ON N."})},
+        {"ASCENDING KEY", DataProgram({"05 F1 OCCURS 10 ASCENDING |KEY IS F2.", "10 F2 PIC X."})},
+        {"INDEXED BY", DataProgram({"05 F1 PIC X OCCURS 10 INDEXED |BY X2."})},
+        {"VALUE IS", DataProgram({"05 F1 PIC X VALUE |IS \"A\"."})},
+        {"VALUE and ALL", DataProgram({"05 F1 PIC X VALUE |ALL \"A\"."})},
+        {"SIGN IS LEADING", DataProgram({"05 F1 PIC S9 SIGN |IS LEADING SEPARATE."})},
+        {"JUSTIFIED RIGHT", DataProgram({"05 F1 PIC X JUSTIFIED |RIGHT."})},
+        {"BLANK WHEN ZERO", DataProgram({"05 F1 PIC 9 BLANK |WHEN ZERO."})},
+        {"SYNCHRONIZED LEFT", DataProgram({"05 F1 PIC 9 SYNC |LEFT."})},
+        {"CONSOLE IS", EnvProgram({"A SPECIAL-NAMES.", "CONSOLE |IS CNS."}), DIAL_MF},
+        {"a device's mnemonic name", EnvProgram({"A SPECIAL-NAMES.", "CONSOLE IS |CNS."}), DIAL_MF},
+        {"C01 IS", EnvProgram({"A SPECIAL-NAMES.", "C01 |IS TOP-PAGE."}), DIAL_MF},
+        {"DECIMAL-POINT IS COMMA", EnvProgram({"A SPECIAL-NAMES.", "DECIMAL-POINT |IS COMMA."})},
+        {"DECIMAL-POINT COMMA", EnvProgram({"A SPECIAL-NAMES.", "DECIMAL-POINT IS |COMMA."})},
+        {"CURRENCY SIGN", EnvProgram({"A SPECIAL-NAMES.", "CURRENCY |SIGN IS \"$\"."})},
+        {"ALPHABET IS NATIVE", EnvProgram({"A SPECIAL-NAMES.", "ALPHABET AL IS |NATIVE."})},
+        {"CLASS IS", EnvProgram({"A SPECIAL-NAMES.", "CLASS CL IS |\"A\" THRU \"Z\"."})},
+        {"SYMBOLIC CHARACTERS", EnvProgram({"A SPECIAL-NAMES.", "SYMBOLIC |CHARACTERS BEL IS 8."})},
+        {"a switch's ON STATUS", EnvProgram({"A SPECIAL-NAMES.", "SWITCH-1 IS SW1 ON |STATUS IS SW1-ON."}), DIAL_MF},
+        {"SOURCE-COMPUTER's name", EnvProgram({"A SOURCE-COMPUTER. |IBM-370."})},
+        {"WITH DEBUGGING MODE", EnvProgram({"A SOURCE-COMPUTER. IBM-370 WITH |DEBUGGING MODE."})},
+        {"ASSIGN TO", SelectProgram({"SELECT F1 ASSIGN |TO \"F1\"."})},
+        {"ORGANIZATION IS", SelectProgram({"SELECT F1 ASSIGN TO \"F1\" ORGANIZATION |IS INDEXED", "RECORD KEY K1."})},
+        {"ORGANIZATION INDEXED",
+         SelectProgram({"SELECT F1 ASSIGN TO \"F1\" ORGANIZATION IS |INDEXED", "RECORD KEY K1."})},
+        {"ACCESS MODE", SelectProgram({"SELECT F1 ASSIGN TO \"F1\" ACCESS |MODE IS SEQUENTIAL."})},
+        {"RECORD KEY", SelectProgram({"SELECT F1 ASSIGN TO \"F1\" ORGANIZATION INDEXED", "RECORD |KEY IS K1."})},
+        {"FILE STATUS", SelectProgram({"SELECT F1 ASSIGN TO \"F1\" FILE |STATUS IS S1."})},
+        {"LINE SEQUENTIAL", SelectProgram({"SELECT F1 ASSIGN TO \"F1\" ORGANIZATION LINE |SEQUENTIAL."}), DIAL_MF},
+        {"SELECT OPTIONAL", SelectProgram({"SELECT |OPTIONAL F1 ASSIGN TO \"F1\"."})},
+        {"RECORDING MODE", SelectProgram({"SELECT F1 ASSIGN TO \"F1\"."}, "RECORDING |MODE IS F"), DIAL_VSII},
+        {"RECORDING MODE's letter", SelectProgram({"SELECT F1 ASSIGN TO \"F1\"."}, "RECORDING MODE IS |F"), DIAL_VSII},
+        {"LABEL RECORDS", SelectProgram({"SELECT F1 ASSIGN TO \"F1\"."}, "LABEL |RECORDS ARE STANDARD")},
+        {"BLOCK CONTAINS", SelectProgram({"SELECT F1 ASSIGN TO \"F1\"."}, "BLOCK |CONTAINS 10 RECORDS")},
+    };
+    std::vector<std::string> failures;
+    int programs = 0;
+    for (const Case& c : cases) {
+        const std::size_t cut = c.text.find('|');
+        ASSERT_NE(cut, std::string::npos) << c.what;
+        const std::string before = c.text.substr(0, cut), rest = c.text.substr(cut + 1);
+        // The second word (a period behind it stays outside), the first.
+        std::size_t end = rest.find_first_of(" \n");
+        std::string second = rest.substr(0, end);
+        if (second.size() > 1 && second.back() == '.') second.pop_back();
+        const std::string after = rest.substr(second.size());
+        const std::size_t firstEnd = before.find_last_not_of(' ') + 1;
+        const std::size_t firstBeg = before.find_last_of(" \n", firstEnd - 1) + 1;
+        const std::string first = before.substr(firstBeg, firstEnd - firstBeg);
+        const std::string comment = "      * NOTHING BUT A COMMENT\n";
+        const std::string pastedText = before + rest;
+        GrammarRun pasted;
+        if (c.dialect != DIAL_ANSI85) pasted.UseDialects(c.dialect);
+        pasted.ParseText(pastedText);
+        if (!pasted.Messages().empty()) {
+            failures.push_back(std::string(c.what) + ", pasted: " + pasted.MessageText());
+            continue;
+        }
+        // A marker in a slot of its own is an empty slot; so is a section
+        // with no header that holds nothing but markers (a member that
+        // begins before the section's header).
+        auto slotsAlike = [](std::vector<std::string> shape) {
+            for (std::string& line : shape)
+                if (line.size() >= 1 && line.back() == '-' && line.find_first_not_of(' ') == line.size() - 1)
+                    line.replace(line.size() - 1, 1, "NULL_NODE");
+            std::vector<std::string> out;
+            for (std::size_t i = 0; i < shape.size(); ++i) {
+                const std::size_t indent = shape[i].find_first_not_of(' ');
+                if (shape[i].compare(indent, 8, "SECTION_") == 0) {
+                    std::size_t j = i + 1;
+                    while (j < shape.size() && shape[j] == std::string(indent + 2, ' ') + "NULL_NODE") ++j;
+                    if (j > i + 1 && (j == shape.size() || shape[j].find_first_not_of(' ') <= indent)) {
+                        out.push_back(std::string(indent, ' ') + "NULL_NODE");
+                        i = j - 1;
+                        continue;
+                    }
+                }
+                out.push_back(shape[i]);
+            }
+            return out;
+        };
+        const std::vector<std::string> pastedShape = slotsAlike(vemlo_test::PastedTreeShape(pasted.root()));
+        const std::string own = "\n           ";
+        const std::size_t lineBeg = before.rfind('\n') + 1;
+        struct Shape {
+            const char* what;
+            std::string text;
+            Members members;
+        };
+        std::vector<Shape> shapes = {
+            {"an empty member", before + own + "COPY KE." + own + rest, {{"KE", ""}}},
+            {"a member of comments", before + own + "COPY KC." + own + rest, {{"KC", comment}}},
+            {"the second word in the member", before + own + "COPY KW." + own + after,
+             {{"KW", Lines({second.c_str()})}}},
+            {"the second word in a member nested after one of comments", before + own + "COPY KN." + own + after,
+             {{"KN", Lines({"COPY KC.", "COPY KW."})}, {"KC", comment}, {"KW", Lines({second.c_str()})}}},
+            {"the first word in the member", before.substr(0, firstBeg) + own + "COPY KF." + own + rest,
+             {{"KF", firstBeg - lineBeg < 11 ? "       " + first + "\n" : Lines({first.c_str()})}}},
+        };
+        if (c.replaceOff) shapes.push_back({"REPLACE OFF", before + own + "REPLACE OFF." + own + rest, {}});
+        if (second != ".")
+            shapes.push_back({"the second word made by REPLACING",
+                              before + own + "COPY KR REPLACING ==RX== BY == " + second + " ==." + own + after,
+                              {{"KR", Lines({"RX"})}}});
+        const std::size_t lineEnd = rest.find('\n');
+        if (cut - lineBeg + 9 + lineEnd < 72)
+            shapes.push_back({"an empty member on the line", before + "COPY KE. " + rest, {{"KE", ""}}});
+        for (const Shape& shape : shapes) {
+            ++programs;
+            vemlo_test::TempDir dir;
+            for (const auto& [name, text] : shape.members) dir.Write(name + ".cpy", text);
+            GrammarRun run;
+            if (c.dialect != DIAL_ANSI85) run.UseDialects(c.dialect);
+            run.parser().copyDirs.Append(dir.Path().c_str());
+            run.parser().copySuffixes.Append(".cpy");
+            run.ParseText(shape.text);
+            std::string why;
+            if (!run.Messages().empty()) why += "messages: " + run.MessageText() + "\n";
+            const std::string d =
+                vemlo_test::ShapeDifference(pastedShape, slotsAlike(vemlo_test::PastedTreeShape(run.root())));
+            if (!d.empty()) why += "not the pasted tree:\n" + d;
+            if (const std::string t = run.TokenDifference(); !t.empty()) why += "tokens: " + t + "\n";
+            if (!why.empty()) failures.push_back(std::string(c.what) + ", " + shape.what + ": " + why + shape.text);
+        }
+    }
+    for (const std::string& f : failures) ADD_FAILURE() << f;
+    std::cout << "Programs with a member between two words: " << programs << ", differing: " << failures.size()
+              << '\n';
 }
 
 }  // namespace

@@ -435,7 +435,12 @@ TEST_F(CopyMembers, AMemberInASyntaxErrorsTextStaysANodeThere) {
                              {"PNOTE", "      * A COMMENT FIRST\n           MOVE 6 TO Y\n"},
                              {"PNEXT", "              NEXT\n"},
                              {"PSENT", "              SENTENCE\n"},
-                             {"PEQ", "              =\n"}};
+                             {"PEQ", "              =\n"},
+                             {"PBAD", "           MOVE TO A\n"},
+                             {"PHALF", "           MOVE 1\n"},
+                             {"PPARA", "       PM.\n"},
+                             {"PDOT", "           MOVE 1 TO A.\n"},
+                             {"PSECT", "       PS SECTION.\n"}};
     struct Case {
         const char* what;
         std::string body;
@@ -487,6 +492,32 @@ TEST_F(CopyMembers, AMemberInASyntaxErrorsTextStaysANodeThere) {
          "           IF A >\n           COPY PEQ.\n              1 REDEFINES\n           END-IF.\n",
          {"BEG snippet.cbl:23", "END PEQ.cpy:1"},
          {"IF A > [BEG] = [END] 1 REDEFINES END-IF ."}},
+        {"the error inside the member", "           MOVE 3 TO A\n           COPY PBAD.\n           MOVE 4 TO Y.\n",
+         {"BEG snippet.cbl:23", "END PBAD.cpy:1"},
+         {"MOVE 3 TO A [BEG] MOVE TO A [END] MOVE 4 TO Y ."}},
+        {"the error spanning the member's end", "           MOVE 3 TO A\n           COPY PHALF.\n           Y Y.\n",
+         {"BEG snippet.cbl:23", "END PHALF.cpy:1"},
+         {"MOVE 3 TO A [BEG] MOVE 1 [END] Y Y ."}},
+        {"the error on the COPY's own line",
+         "           MOVE 3 TO A\n           MOVE TO COPY PINIT.\n           MOVE 4 TO Y.\n",
+         {"BEG snippet.cbl:23", "END PINIT.cpy:1"},
+         {"MOVE 3 TO A MOVE TO [BEG] MOVE 1 TO A [END] MOVE 4 TO Y ."}},
+        {"two errors in a row, a member after each",
+         "           MOVE TO A\n           COPY PINIT.\n           MOVE TO Y\n           COPY PINIT.\n"
+         "           MOVE 4 TO Y.\n",
+         {"BEG snippet.cbl:23", "END PINIT.cpy:1", "BEG snippet.cbl:25", "END PINIT.cpy:1"},
+         {"MOVE TO A [BEG] MOVE 1 TO A [END] MOVE TO Y [BEG] MOVE 1 TO A [END] MOVE 4 TO Y ."}},
+        {"members that end with a period after errors",
+         "           MOVE TO A\n           COPY PDOT.\n           MOVE TO Y\n           COPY PDOT.\n"
+         "           MOVE 3 TO A.\n",
+         {"BEG snippet.cbl:23", "END PDOT.cpy:1", "BEG snippet.cbl:25", "END PDOT.cpy:1"},
+         {"MOVE TO A [BEG] MOVE 1 TO A .", "MOVE TO Y [BEG] MOVE 1 TO A ."}},
+        {"a member that holds a paragraph header after an error",
+         "           MOVE TO A\n           COPY PPARA.\n           MOVE 1 TO Y.\n",
+         {"BEG snippet.cbl:23", "END PPARA.cpy:1"}, {"MOVE TO A [BEG] PM ."}},
+        {"a member that holds a section header after an error's sentence",
+         "           MOVE TO A.\n           COPY PSECT.\n       PT.\n           MOVE TO Y.\n",
+         {"BEG snippet.cbl:23", "END PSECT.cpy:1"}, {"MOVE TO A .", "MOVE TO Y ."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

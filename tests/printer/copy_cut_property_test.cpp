@@ -392,6 +392,48 @@ std::string FromSourceDifference(DovExpr* root, const Files& files, const fs::pa
     return why;
 }
 
+// Whether a member's end may fall before word i of the pasted program
+// (whose words `pasted` wrote) and stand as a node: between two statements
+// of one list, before the first or after the last of one, at the sentence's
+// start or after its period. The first word of each statement goes to
+// `firstWords`.
+std::vector<bool> Boundaries(DovExpr* pastedRoot, const std::vector<Word>& words, const Writer& pasted,
+                             std::vector<std::string>& firstWords) {
+    const std::size_t n = words.size();
+    std::vector<DovExpr*> pastedStatements, none;
+    Statements(pastedRoot, pastedStatements, none);
+    std::vector<bool> boundary(n + 1, false);  // before word i
+    boundary[0] = boundary[n] = true;          // a sentence's start, after its period
+    for (DovExpr* s : pastedStatements) {
+        const DovTxtPosn beg = DovSrcPosnBeg(s), end = LastWordEnd(s);
+        firstWords.push_back(WordAt(beg));
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto [line, column] = pasted.Places()[i];
+            if (beg.Line() == static_cast<std::uint32_t>(line) && beg.Column() == static_cast<std::uint32_t>(column))
+                boundary[i] = true;
+            const std::uint32_t wordEnd = static_cast<std::uint32_t>(column + static_cast<int>(words[i].text.size()));
+            const std::uint32_t endColumn = words[i].text.back() == '.' ? wordEnd - 1 : wordEnd;
+            if (end.Line() == static_cast<std::uint32_t>(line) && end.Column() == endColumn) boundary[i + 1] = true;
+        }
+    }
+    return boundary;
+}
+
+// The member begin and end nodes anywhere in the tree (in lists, slots and
+// the texts of syntax errors).
+int MarkerNodeCount(DovExpr* root) {
+    int count = 0;
+    DovNamedWalk(
+        root, &count, "MarkerNodeCount",
+        [](DovExpr* node, DovExpr*, void* ctx) -> int {
+            if (!IsMarker(node)) return DOV_WALK_DESCEND;
+            ++*static_cast<int*>(ctx);
+            return DOV_WALK_SKIP;
+        },
+        nullptr, nullptr);
+    return count;
+}
+
 class CopyCuts : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { DovInstallGrammar(); }
@@ -429,23 +471,8 @@ TEST_F(CopyCuts, AMemberCutOutOfAnyStatementReadsAsItsTextPastedIn) {
         DovExpr* pastedRoot = pastedParser.Parse(base / "T.cbl", pastedMessages);
         ASSERT_NE(pastedRoot, nullptr) << form.name;
         const std::vector<std::string> pastedShape = vemlo_test::PastedTreeShape(pastedRoot);
-        std::vector<DovExpr*> pastedStatements, none;
-        Statements(pastedRoot, pastedStatements, none);
-        std::vector<bool> boundary(n + 1, false);  // before word i
-        boundary[0] = boundary[n] = true;          // a sentence's start, after its period
         std::vector<std::string> pastedWords;
-        for (DovExpr* s : pastedStatements) {
-            const DovTxtPosn beg = DovSrcPosnBeg(s), end = LastWordEnd(s);
-            pastedWords.push_back(WordAt(beg));
-            for (std::size_t i = 0; i < n; ++i) {
-                const auto [line, column] = pasted.Places()[i];
-                if (beg.Line() == static_cast<std::uint32_t>(line) && beg.Column() == static_cast<std::uint32_t>(column))
-                    boundary[i] = true;
-                const std::uint32_t wordEnd = static_cast<std::uint32_t>(column + static_cast<int>(words[i].text.size()));
-                const std::uint32_t endColumn = words[i].text.back() == '.' ? wordEnd - 1 : wordEnd;
-                if (end.Line() == static_cast<std::uint32_t>(line) && end.Column() == endColumn) boundary[i + 1] = true;
-            }
-        }
+        const std::vector<bool> boundary = Boundaries(pastedRoot, words, pasted, pastedWords);
         const std::vector<std::string> pastedErrors = Errors(pastedMessages);
         delete pastedRoot;
 
@@ -549,7 +576,7 @@ TEST_F(CopyCuts, AMemberCutOutOfAnyStatementReadsAsItsTextPastedIn) {
 // from source, comes back byte for byte, the program and every member.
 TEST_F(CopyCuts, AMemberCutOutOfAnyStatementWithASyntaxErrorNearItPrintsBackFromSource) {
     const fs::path in = scratch_.Fresh("in"), out = scratch_.Fresh("out"), copies = scratch_.Fresh("out/copies");
-    int programs = 0, trees = 0;
+    int programs = 0, trees = 0, withMarkers = 0;
     std::vector<std::string> failures;
     for (const vemlo_test::StatementForm& form : vemlo_test::StatementForms()) {
         const std::vector<Word> words = SentenceWords(form.statements);
@@ -558,6 +585,23 @@ TEST_F(CopyCuts, AMemberCutOutOfAnyStatementWithASyntaxErrorNearItPrintsBackFrom
         options.push_back("-copylib-sfx=.cpy");
         vemlo_test::OptionParser parser(options);
         ASSERT_TRUE(parser.Ok());
+        // Where the valid program's statements begin and end.
+        std::vector<bool> boundary;
+        {
+            Writer pasted(LineCount(vemlo_test::StatementProgramHead()) + 1);
+            for (const Word& w : words) pasted.Put(w.text, w.startsLine, w.indent);
+            const fs::path base = scratch_.Fresh("pasted");
+            std::ofstream(base / "T.cbl", std::ios::binary)
+                << vemlo_test::StatementProgramHead() + pasted.Text() + "       P2.\n           EXIT.\n";
+            vemlo_test::OptionParser pastedParser({std::string("-lang=") + form.lang});
+            DovTokenList pastedMessages;
+            DovExpr* pastedRoot = pastedParser.Parse(base / "T.cbl", pastedMessages);
+            ASSERT_NE(pastedRoot, nullptr) << form.name;
+            g_lines.clear();
+            std::vector<std::string> firstWords;
+            boundary = Boundaries(pastedRoot, words, pasted, firstWords);
+            delete pastedRoot;
+        }
         int k = programs;
         for (Cut cut : Cuts(words, programs)) {
             ++k;
@@ -573,6 +617,19 @@ TEST_F(CopyCuts, AMemberCutOutOfAnyStatementWithASyntaxErrorNearItPrintsBackFrom
                                                                       : "syntax error";
             if (!InsideExec(words, ErrorAt(cut)) && vemlo_test::Texts(messages).find(expected) == std::string::npos)
                 why = std::string("no ") + expected + ": " + vemlo_test::Texts(messages) + "\n";
+            // A member whose ends both fall between statements keeps both
+            // its nodes (in the lists the grammar placed them in, or in the
+            // error's text), as does a member nested in it.
+            std::size_t markersExpected = boundary[cut.from] && boundary[cut.to] ? 2 : 0;
+            if (markersExpected && cut.nestFrom != ~std::size_t{0} && boundary[cut.nestFrom] && boundary[cut.nestTo])
+                markersExpected += 2;
+            const int found = MarkerNodeCount(root);
+            if (markersExpected) ++withMarkers;
+            if (!InsideExec(words, ErrorAt(cut)) && !AfterFunction(words, ErrorAt(cut)) &&
+                found < static_cast<int>(markersExpected))
+                why += "marker nodes: " + std::to_string(found) + " where " + std::to_string(markersExpected) +
+                       " were markersExpected\n";
+            g_lines.clear();
             why += FromSourceDifference(root, files, out, copies);
             delete root;
             if (why.empty()) continue;
@@ -581,7 +638,7 @@ TEST_F(CopyCuts, AMemberCutOutOfAnyStatementWithASyntaxErrorNearItPrintsBackFrom
         }
     }
     std::cout << "Programs with a member cut out and a syntax error: " << programs << ", with a tree: " << trees
-              << ", differing: " << failures.size() << '\n';
+              << ", differing: " << failures.size() << ", with member nodes expected: " << withMarkers << '\n';
     vemlo_test::ReportFailures(failures, "COPY_CUTS_DUMP");
 }
 
