@@ -559,7 +559,8 @@ TEST_F(CopyMembers, AMemberNextToASyntaxErrorOutsideTheProcedureDivisionStaysANo
                              {"MNOTE", "      * ONLY A NOTE\n"},
                              {"MV", "           VALUE \"A\"\n"},
                              {"MH", "           .\n       PROCEDURE\n"},
-                             {"MW", "      * A NOTE FIRST\n           .\n       WORKING-STORAGE\n"}};
+                             {"MW", "      * A NOTE FIRST\n           .\n       WORKING-STORAGE\n"},
+                             {"MQ", "       01 D PIC\n"}};
     auto program = [](const std::string& files, const std::string& entries) {
         return "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
                "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F1 ASSIGN TO \"F1\".\n" +
@@ -598,6 +599,15 @@ TEST_F(CopyMembers, AMemberNextToASyntaxErrorOutsideTheProcedureDivisionStaysANo
         {"two errors in one entry, then a member before its period",
          program("", "       01 E1 PIC 9 VALUE 1 BADW VALUE\n           COPY MNOTE.\n           .\n"),
          {"BEG snippet.cbl:14", "END MNOTE.cpy:1"}},
+        // A member that ends inside the picture clause of an entry whose
+        // VALUE has no literal: its end has no place there, its begin keeps
+        // its own between the entries.
+        {"a member ending inside an entry with an error",
+         program("", "           COPY MQ.\n           X VALUE .\n       01 B PIC 9.\n"),
+         {"BEG snippet.cbl:13"}},
+        {"an entry whose VALUE has no literal, then a member between entries",
+         program("", "       01 E1 PIC X VALUE.\n           COPY MD.\n       01 B PIC 9.\n"),
+         {"BEG snippet.cbl:14", "END MD.cpy:1"}},
         {"an entry cut after ASSIGN TO, the member a whole entry",
          program("           SELECT G5 ASSIGN TO\n           COPY MS.\n", ""),
          {"BEG snippet.cbl:8", "END MS.cpy:1"}},
