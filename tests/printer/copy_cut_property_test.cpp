@@ -434,13 +434,21 @@ int MarkerNodeCount(DovExpr* root) {
     return count;
 }
 
-class CopyCuts : public ::testing::Test {
+// The statement forms are dealt out to a few shards, each a test of its own
+// so that they run side by side; every shard still numbers the programs of
+// the forms it passes over, so each program gets the variations it would
+// get in one run over all the forms.
+constexpr int kShards = 8;
+
+class CopyCuts : public ::testing::TestWithParam<int> {
 protected:
     static void SetUpTestSuite() { DovInstallGrammar(); }
+    // Whether the form with this index belongs to this shard.
+    bool Mine(std::size_t formIndex) const { return static_cast<int>(formIndex % kShards) == GetParam(); }
     vemlo_test::TempDir scratch_;
 };
 
-TEST_F(CopyCuts, AMemberCutOutOfAnyStatementReadsAsItsTextPastedIn) {
+TEST_P(CopyCuts, AMemberCutOutOfAnyStatementReadsAsItsTextPastedIn) {
     // The folders of each program, used again and again: the program and its
     // members, and the two prints with their copybook folders.
     struct Dirs {
@@ -453,9 +461,14 @@ TEST_F(CopyCuts, AMemberCutOutOfAnyStatementReadsAsItsTextPastedIn) {
                  scratch_.Fresh("tpl/copies")};
     int programs = 0;
     std::vector<std::string> failures;
-    for (const vemlo_test::StatementForm& form : vemlo_test::StatementForms()) {
+    const std::vector<vemlo_test::StatementForm>& forms = vemlo_test::StatementForms();
+    for (std::size_t f = 0; f < forms.size(); ++f) {
+        const vemlo_test::StatementForm& form = forms[f];
         const std::vector<Word> words = SentenceWords(form.statements);
-        const std::size_t n = words.size();
+        if (!Mine(f)) {
+            Cuts(words, programs);
+            continue;
+        }
         const std::vector<std::string> options = {std::string("-lang=") + form.lang};
 
         // The pasted program: its tree, its messages, and where each
@@ -574,12 +587,18 @@ TEST_F(CopyCuts, AMemberCutOutOfAnyStatementReadsAsItsTextPastedIn) {
 // front of the COPY statement, in the middle of the member or right after
 // the COPY statement, by turns: every one that parses into a tree, printed
 // from source, comes back byte for byte, the program and every member.
-TEST_F(CopyCuts, AMemberCutOutOfAnyStatementWithASyntaxErrorNearItPrintsBackFromSource) {
+TEST_P(CopyCuts, AMemberCutOutOfAnyStatementWithASyntaxErrorNearItPrintsBackFromSource) {
     const fs::path in = scratch_.Fresh("in"), out = scratch_.Fresh("out"), copies = scratch_.Fresh("out/copies");
     int programs = 0, trees = 0, withMarkers = 0;
     std::vector<std::string> failures;
-    for (const vemlo_test::StatementForm& form : vemlo_test::StatementForms()) {
+    const std::vector<vemlo_test::StatementForm>& forms = vemlo_test::StatementForms();
+    for (std::size_t f = 0; f < forms.size(); ++f) {
+        const vemlo_test::StatementForm& form = forms[f];
         const std::vector<Word> words = SentenceWords(form.statements);
+        if (!Mine(f)) {
+            Cuts(words, programs);
+            continue;
+        }
         std::vector<std::string> options = {std::string("-lang=") + form.lang};
         options.push_back("-copylib-dir=" + in.string());
         options.push_back("-copylib-sfx=.cpy");
@@ -641,5 +660,7 @@ TEST_F(CopyCuts, AMemberCutOutOfAnyStatementWithASyntaxErrorNearItPrintsBackFrom
               << ", differing: " << failures.size() << ", with member nodes expected: " << withMarkers << '\n';
     vemlo_test::ReportFailures(failures, "COPY_CUTS_DUMP");
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, CopyCuts, ::testing::Range(0, kShards));
 
 }  // namespace
