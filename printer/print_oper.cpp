@@ -757,12 +757,15 @@ int StartFile(const DovExpr* node) { return FileOf(StartWord(node)); }
 // Printed through the templates, a begin node deeper than the level
 // written: its COPY statement stands in the text of members the parse read
 // as text (their words went into the text), which stands in the file
-// written now. So it is when its first word comes from a file that no open
-// level holds.
+// written now. So it is when its member name comes from a file that no
+// open level holds. (The words in front of it may be those of the outer
+// COPY statement read as text, from the file written now.)
 bool InMemberReadAsText(DovExpr* node, int level) {
     const DovPrintState& st = DovPrinting;
     if (Settings().gen_src || level <= st.currentLevel) return false;
-    const int file = StartFile(node);
+    const DovExpr* member = DovArgOrNull(node, 0);
+    const DovToken* name = member && member->NumArgs() == 0 ? FirstWordOf(member->Tokens()) : nullptr;
+    const int file = name ? FileOf(name) : StartFile(node);
     if (file < 0) return false;
     for (int i = 0; i < st.currentLevel; ++i)
         if (st.copyLevels[i].srcFile == file) return false;

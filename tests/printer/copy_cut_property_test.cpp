@@ -5,7 +5,8 @@
 // out into a member, and a COPY statement takes its place: on a line of
 // its own or among the words on their line, with REPLACING, with a comment
 // line first, as an empty or comment-only member, with a member nested in
-// the member, with LF, CR LF or CR line ends. For each such program:
+// the member (some after an empty member COPYed in front of the sentence),
+// with LF, CR LF or CR line ends. For each such program:
 //
 // 1. its tree, without the COPY marker statements, is the tree of the
 //    program with the member's text pasted in, and it parses with no
@@ -140,6 +141,9 @@ struct Cut {
     bool commentFirst;    // the member starts with a comment line
     std::size_t nestFrom, nestTo;  // a nested member KN holds these words (none when equal)
     const char* lineEnd;
+    // An empty member KE COPYed on a line of its own in front of the
+    // sentence, written before KM.
+    bool earlierMember = false;
     // A syntax error (a word no statement takes) in front of the COPY
     // statement, in the middle of the member, or right after the COPY
     // statement; none by default.
@@ -191,6 +195,10 @@ Files Build(const std::vector<Word>& words, const Cut& cut) {
     const std::string copy =
         replaced.empty() ? "COPY KM." : "COPY KM REPLACING ==RX== BY ==" + replaced + "==.";
     Writer w;
+    if (cut.earlierMember) {
+        w.Put("COPY KE.", true, 0);
+        files.members["KE"] = "";
+    }
     bool afterCopy = false;
     for (std::size_t i = 0; i <= words.size(); ++i) {
         if (i == cut.from) {
@@ -316,6 +324,7 @@ std::vector<Cut> Cuts(const std::vector<Word>& words, int& programs) {
                     cut.nestFrom = place[0];
                     cut.nestTo = place[1];
                 }
+                cut.earlierMember = (k / 16) % 2 == 1;
             }
             cuts.push_back(cut);
         }
@@ -355,6 +364,7 @@ std::string Describe(const vemlo_test::StatementForm& form, const Cut& cut) {
     return std::string(form.name) + " [" + std::to_string(cut.from) + "," + std::to_string(cut.to) + ")" +
            (cut.ownLine ? " own line" : " inline") + (cut.replacing ? " replacing" : "") +
            (cut.commentFirst ? " comment" : "") + (cut.nestFrom != ~std::size_t{0} ? " nested" : "") +
+           (cut.earlierMember ? " after KE" : "") +
            (cut.lineEnd[0] == '\n' ? "" : cut.lineEnd[1] ? " CRLF" : " CR") + errors[static_cast<int>(cut.error)];
 }
 
@@ -364,6 +374,7 @@ void WriteFiles(const fs::path& in, const Files& files) {
     std::ofstream(in / "T.cbl", std::ios::binary) << files.program;
     std::error_code ec;
     fs::remove(in / "KN.cpy", ec);
+    fs::remove(in / "KE.cpy", ec);
     for (const auto& [name, text] : files.members) std::ofstream(in / (name + ".cpy"), std::ios::binary) << text;
 }
 
@@ -372,7 +383,7 @@ void WriteFiles(const fs::path& in, const Files& files) {
 // differs.
 std::string FromSourceDifference(DovExpr* root, const Files& files, const fs::path& out, const fs::path& copies) {
     std::error_code ec;
-    for (const char* name : {"KM.cpy", "KN.cpy"}) fs::remove(copies / name, ec);
+    for (const char* name : {"KM.cpy", "KN.cpy", "KE.cpy"}) fs::remove(copies / name, ec);
     DovPrettyPrinterImpl printer;
     printer.gen_src = 1;
     printer.gen_copy_dir = copies.string().c_str();
@@ -455,7 +466,7 @@ TEST_P(CopyCuts, AMemberCutOutOfAnyStatementReadsAsItsTextPastedIn) {
         fs::path in, src, srcCopies, tpl, tplCopies;
         void Empty(const fs::path& folder) const {
             std::error_code ec;
-            for (const char* name : {"KM.cpy", "KN.cpy"}) fs::remove(folder / name, ec);
+            for (const char* name : {"KM.cpy", "KN.cpy", "KE.cpy"}) fs::remove(folder / name, ec);
         }
     } const dirs{scratch_.Fresh("in"), scratch_.Fresh("src"), scratch_.Fresh("src/copies"), scratch_.Fresh("tpl"),
                  scratch_.Fresh("tpl/copies")};
@@ -525,6 +536,7 @@ TEST_P(CopyCuts, AMemberCutOutOfAnyStatementReadsAsItsTextPastedIn) {
                 Statements(root, statements, markers);
                 std::size_t expected = boundary[from] && boundary[to] ? 2 : 0;
                 if (cut.nestFrom != ~std::size_t{0} && boundary[cut.nestFrom] && boundary[cut.nestTo]) expected += 2;
+                if (cut.earlierMember) expected += 2;
                 if (markers.size() != expected)
                     fail("markers: " + std::to_string(markers.size()) + " where " + std::to_string(expected) +
                          " were expected");

@@ -1619,6 +1619,46 @@ TEST(PrintRoundTrip, AMemberEndingInsideAStatementPrintsAsItsTextThroughTheTempl
     EXPECT_EQ(vemlo_test::ReadFileBytes(out / "T.cbl").find("COPY"), std::string::npos);
 }
 
+// Printed through the templates, a member nested at the start of a member
+// the parse read as text (the outer one ends inside a statement) opens its
+// own file, also when another member was written before it: the words of
+// the outer COPY statement stand in front of the inner begin node, but the
+// inner COPY statement stands in the outer member's text. No warning, and
+// the program reads back to an equal tree.
+TEST(PrintRoundTrip, AMemberNestedInAMemberReadAsTextOpensItsOwnFileAfterAnotherMember) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n       01 C PIC 9.\n"
+                             "       PROCEDURE DIVISION.\n       P1.\n";
+    struct Case {
+        const char* name;
+        std::string program;
+        std::string before, inner;  // KB.cpy (COPYed first), KI.cpy (nested in KO.cpy)
+    } cases[] = {
+        {"an empty member first, an empty nested member",
+         head + "           COPY KB.\n           COPY KO. TO C\n           STOP RUN.\n", "", ""},
+        {"a member of a statement first, a nested member of a statement",
+         head + "           COPY KB.\n           COPY KO. TO C\n           STOP RUN.\n", "           DISPLAY A\n",
+         "           ADD 1 TO C\n"},
+        {"the same inside EVALUATE, a statement between the two",
+         head + "           EVALUATE TRUE\n           WHEN ( A = 1 )\n           COPY KB.\n           DISPLAY A\n"
+                "           COPY KO. TO C\n           END-EVALUATE\n           STOP RUN.\n",
+         "", "           ADD 1 TO C\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program},
+                                         {"KB.cpy", c.before},
+                                         {"KO.cpy", "           COPY KI.\n           MOVE C\n"},
+                                         {"KI.cpy", c.inner}});
+        std::string messages;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
+        EXPECT_EQ(messages, "");
+        EXPECT_TRUE(fs::exists(dirs.copies / "KI.cpy"));
+    }
+}
+
 // Copybooks printed through the templates into their own files, and the
 // program parsed again to an equal tree: a copybook that COPY ... REPLACING
 // changed is written as its source, so that the REPLACING phrase printed
