@@ -296,7 +296,7 @@ char ReadNodeStart(std::istream& in, DovExpr*& made, int& count, VString& error)
     if (char r = GetTicIntNo(in, code, false, ':', error)) return r;
     if (char r = GetTicIntNo(in, count, false, ':', error)) return r;
     DovOper op = static_cast<DovOper>(code & 0xffff);
-    if (code < 0 || code > 0xffff) op = static_cast<DovOper>(0);
+    if (code > 0xffff) op = static_cast<DovOper>(0);
     // A count that wrapped below zero is no count, also where the catalogue
     // gives none (-1 for an undefined code).
     if (count < 0) {
