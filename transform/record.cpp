@@ -43,6 +43,12 @@ char DovTransform::GetTic(std::istream& is, VString& message) {
         DovTransformRef& ref = refs[i];
         if ((rc = ref.name.GetTic(is, ':', message))) return rc;
         if ((rc = GetTicIntNo(is, ref.load, false, '\n', message))) return rc;
+        // An overlong number may have wrapped below zero: written back, it
+        // would be refused.
+        if (ref.load < 0) {
+            message = DovFormat("DovTransform::GetTic: load flag %d is out of range", ref.load);
+            return TIC_BAD_INT;
+        }
         ref.transform = nullptr;
         ref.owned = 0;
         ref_count = i + 1;

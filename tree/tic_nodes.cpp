@@ -25,7 +25,8 @@ char GetIndex(std::istream& is, DovLink& link, VString& message) {
 char GetCategory(std::istream& is, DovNameCategory& category, VString& message) {
     int v = 0;
     if (char r = GetTicIntNo(is, v, false, ':', message)) return r;
-    if (v > 255) {
+    // An overlong number may have wrapped below zero.
+    if (v < 0 || v > 255) {
         message = DovFormat("Name category %d is out of range", v);
         return TIC_BAD_INT;
     }

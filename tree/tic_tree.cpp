@@ -297,6 +297,12 @@ char ReadNodeStart(std::istream& in, DovExpr*& made, int& count, VString& error)
     if (char r = GetTicIntNo(in, count, false, ':', error)) return r;
     DovOper op = static_cast<DovOper>(code & 0xffff);
     if (code > 0xffff) op = static_cast<DovOper>(0);
+    // A count that wrapped below zero is no count, also where the catalogue
+    // gives none (-1 for an undefined code).
+    if (count < 0) {
+        error = DovFormat("Bad number of args for oper: %d", count);
+        return TIC_BAD_ARGS;
+    }
     if (!DovOperIsList(op) && count != DovOperArgCount(op)) {
         error = DovFormat("Bad number of args for oper: %d. Expected: %d", count, DovOperArgCount(op));
         return TIC_BAD_ARGS;

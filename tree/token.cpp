@@ -202,8 +202,9 @@ char DovToken::GetTic(std::istream& is, VString& message) {
     int value = 0;
     if (char r = GetTicIntNo(is, value, false, ',', message)) return r;
     // The code is a 16-bit field: a larger number would come back as another
-    // token.
-    if (value > INT16_MAX) {
+    // token, and one that wrapped below zero would be written as a negative
+    // code, which this reader refuses.
+    if (value < 0 || value > INT16_MAX) {
         message = DovFormat("DovToken::GetTic: token code %d is out of range", value);
         return TIC_BAD_INT;
     }

@@ -113,6 +113,65 @@ TEST_F(CopyReplace, NestedMembersAndMissingOnes) {
     EXPECT_EQ(MessageTexts(), V{"969@1:Cannot find/open file 'NOWHERE' in directories on Copylib path"});
 }
 
+// A member that copies itself, directly, through another member or under
+// another name of its file, is entered once: the COPY inside is refused at
+// once with a message, instead of each level copying it again up to the
+// nesting limit (a member that copies itself twice was read 2^20 times).
+TEST_F(CopyReplace, MemberCopyingItselfIsEnteredOnce) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> members;
+        std::string source;
+        V words;
+        V messages;
+    };
+    const std::string self = dir.Path() + "/./NAMED.cpy";
+    const Case cases[] = {
+        {"itself",
+         {{"SELF.cpy", Fixed("A. COPY SELF.") + Fixed("B.")}},
+         Fixed("COPY SELF."),
+         {"SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG SELF.cpy 1}", "A", "SEP_DOT", "SEP_UNINLINED_COPY",
+          "{STMT_UNINLINED_COPY}", "B", "SEP_DOT", "SEP_COPY_EOF", "{STMT_INLINED_COPY_END SELF.cpy 1}"},
+         {"971@1:COPY/-INC of 'SELF' inside its own text: not entered"}},
+        {"through another member",
+         {{"PING.cpy", Fixed("COPY PONG.")}, {"PONG.cpy", Fixed("P. COPY PING.")}},
+         Fixed("COPY PING."),
+         {"SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG PING.cpy 1}", "SEP_INLINED_COPY",
+          "{STMT_INLINED_COPY_BEG PONG.cpy 2}", "P", "SEP_DOT", "SEP_UNINLINED_COPY", "{STMT_UNINLINED_COPY}",
+          "SEP_COPY_EOF", "{STMT_INLINED_COPY_END PONG.cpy 2}", "SEP_COPY_EOF", "{STMT_INLINED_COPY_END PING.cpy 1}"},
+         {"971@1:COPY/-INC of 'PING' inside its own text: not entered"}},
+        {"twice",
+         {{"TWICE.cpy", Fixed("COPY TWICE.") + Fixed("COPY TWICE.")}},
+         Fixed("COPY TWICE.") + Fixed("Z."),
+         {"SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG TWICE.cpy 1}", "SEP_UNINLINED_COPY", "{STMT_UNINLINED_COPY}",
+          "SEP_UNINLINED_COPY", "{STMT_UNINLINED_COPY}", "SEP_COPY_EOF", "{STMT_INLINED_COPY_END TWICE.cpy 1}", "Z",
+          "SEP_DOT"},
+         {"971@1:COPY/-INC of 'TWICE' inside its own text: not entered",
+          "971@2:COPY/-INC of 'TWICE' inside its own text: not entered"}},
+        {"under another name",
+         {{"NAMED.cpy", Fixed("N. COPY \"" + self + "\".")}},
+         Fixed("COPY NAMED."),
+         {"SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG NAMED.cpy 1}", "N", "SEP_DOT", "SEP_UNINLINED_COPY",
+          "{STMT_UNINLINED_COPY}", "SEP_COPY_EOF", "{STMT_INLINED_COPY_END NAMED.cpy 1}"},
+         {"971@1:COPY/-INC of '" + self + "' inside its own text: not entered"}},
+        // The same member one after the other is no cycle.
+        {"siblings",
+         {{"SIB.cpy", Fixed("S.")}},
+         Fixed("COPY SIB. COPY SIB."),
+         {"SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG SIB.cpy 1}", "S", "SEP_DOT", "SEP_COPY_EOF",
+          "{STMT_INLINED_COPY_END SIB.cpy 1}", "SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG SIB.cpy 1}", "S",
+          "SEP_DOT", "SEP_COPY_EOF", "{STMT_INLINED_COPY_END SIB.cpy 1}"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Messages().clear();
+        for (const auto& [name, text] : c.members) Member(name, text);
+        EXPECT_EQ(Words(c.source), c.words);
+        EXPECT_EQ(MessageTexts(), c.messages);
+    }
+}
+
 // A member's line longer than the reader keeps is reported at its own line
 // in the member; the main file's lines after the COPY read on.
 TEST_F(CopyReplace, TextPastTheLineLimitInAMemberIsReported) {

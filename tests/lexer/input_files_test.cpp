@@ -323,13 +323,17 @@ TEST_F(CopybookSearch, OverlongPathsAndSwitchedOffInlining) {
 
 TEST_F(CopybookSearch, TwentyLevelsOpenTheTwentyFirstIsRefused) {
     SetList(lexer.copyDirs, {dir.Path()});
-    std::string member = dir.Write("M.cpy", "       M1.\n       M2.\n");
+    // A member of its own at each level: one open below is refused as a
+    // member copying itself.
+    std::vector<std::string> members;
+    for (int level = 0; level <= kDovMaxInputLevels + 1; ++level)
+        members.push_back(dir.Write("M" + std::to_string(level) + ".cpy", "       M1.\n       M2.\n"));
     VString path;
     for (int level = 2; level <= kDovMaxInputLevels; ++level)
-        ASSERT_TRUE(lexer.PushInput("M", STMT_INLINED_COPY_END, path)) << level;
+        ASSERT_TRUE(lexer.PushInput(("M" + std::to_string(level)).c_str(), STMT_INLINED_COPY_END, path)) << level;
     EXPECT_EQ(lexer.inputLevel, 20);
     EXPECT_EQ(lexer.GetLine(), 0);
-    EXPECT_FALSE(lexer.PushInput("M", STMT_INLINED_INCLUDE_END, path));
+    EXPECT_FALSE(lexer.PushInput("M21", STMT_INLINED_INCLUDE_END, path));
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"971@1:COPY/-INC statements are nested too deep"});
     // Reading goes on in the current level.
     EXPECT_EQ(lexer.GetLine(), 0);
@@ -339,7 +343,7 @@ TEST_F(CopybookSearch, TwentyLevelsOpenTheTwentyFirstIsRefused) {
     VString name;
     for (int level = 20; level > 1; --level) {
         EXPECT_EQ(lexer.PopInput(false, name), STMT_INLINED_COPY_END);
-        EXPECT_TRUE(name == member.c_str());
+        EXPECT_TRUE(name == members[static_cast<std::size_t>(level)].c_str());
     }
     EXPECT_EQ(lexer.PopInput(false, name), kDovMainInputKind);  // the main level stays
     EXPECT_EQ(lexer.inputLevel, 1);

@@ -276,6 +276,8 @@ TEST(GrepObject, StoredFormBadInputTable) {
         {"negative length", "4-2-0:Grep:Grep:0:Find\n-3:abc2:xy1,0,1,0,"},
         {"flag without its comma", "4-2-0:Grep:Grep:0:Find\n3:abc2:xy1,0,1,0"},
         {"negative flag", "4-2-0:Grep:Grep:0:Find\n3:abc2:xy1,-1,1,0,"},
+        // Read as -1, it would be written back as the line above.
+        {"flag that wrapped below zero", "4-2-0:Grep:Grep:0:Find\n3:abc2:xy1,4294967295,1,0,"},
         {"letter for a flag", "4-2-0:Grep:Grep:0:Find\n3:abc2:xy1,x,1,0,"},
         {"three flags", "4-2-0:Grep:Grep:0:Find\n3:abc2:xy1,0,1,"},
     };

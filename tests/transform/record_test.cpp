@@ -65,6 +65,7 @@ TEST(Record, BadInputTable) {
         {"a count that wrapped below zero", "v:C:n:4294967295:d\n", '>'},
         {"ends inside the references", "v:C:n:2:d\nr:1\n", 0},
         {"bad load flag", "v:C:n:1:d\nr:x\n", ';'},
+        {"a load flag that wrapped below zero", "v:C:n:1:d\nr:4294967295\n", ';'},
         {"empty", "", 0},
     };
     for (const Case& c : cases) {

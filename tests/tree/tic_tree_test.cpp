@@ -154,6 +154,14 @@ TEST(TicTree, CorruptInputs) {
          "DovExprOper::GetTic: slot code -32769 does not fit 16 bits"},
         {"end of input", names + "2\n\no3:1:0:0:#0:-1:#", '<', nullptr},
         {"negative count", "-1\n", ';', nullptr},
+        // Numbers that wrapped below zero: read as -1, each would be written
+        // back as a number this reader refuses.
+        {"token code wrapped below zero", names + "1\n\no1:0:0:0:-T4294967295,0:[1,1,n-1][1,1,n-1]#", ';',
+         "DovToken::GetTic: token code -1 is out of range"},
+        {"category wrapped below zero", names + "2\n\no806:1:0:0:#0:-1:#1\no801:0:0:1:#1:A4294967295:4294967295:", ';',
+         "Name category -1 is out of range"},
+        {"argument count wrapped below zero", names + "1\n\no1396:4294967295:0:0:#", '@',
+         "Bad number of args for oper: -1"},
     };
     for (const auto& c : cases) {
         DovExpr* root = reinterpret_cast<DovExpr*>(1);

@@ -257,8 +257,15 @@ char WyrGrep::GetTic(std::istream& is, VString& message) {
     if (char rc = text.GetTicCounted(is, message)) return rc;
     if (char rc = file.GetTicCounted(is, message)) return rc;
     int flags[4] = {};
-    for (int& flag : flags)
+    for (int& flag : flags) {
         if (char rc = GetTicIntNo(is, flag, false, ',', message)) return rc;
+        // An overlong number may have wrapped below zero: written back, it
+        // would be refused.
+        if (flag < 0) {
+            message = DovFormat("WyrGrep::GetTic: flag %d is out of range", flag);
+            return TIC_BAD_INT;
+        }
+    }
     query_text = text;
     query_file = file;
     print_query = flags[0];
