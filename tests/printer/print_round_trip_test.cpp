@@ -1085,8 +1085,9 @@ TEST(PrintRoundTrip, AMemberThatHoldsAHeadersPeriodAndGoesOnIsWrittenToItsOwnFil
         const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.member}});
         EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies), "");
         const std::string member = vemlo_test::ReadFileBytes(dirs.copies / "KTEXT.cpy");
-        if (c.member.find("PERIOD") != std::string::npos)
+        if (c.member.find("PERIOD") != std::string::npos) {
             EXPECT_LT(member.find("PERIOD"), member.find('.')) << member;
+        }
     }
 }
 
