@@ -108,9 +108,11 @@ struct Finder {
     // Per candidate: whether its statement stands in a statement of the
     // procedure division.
     std::vector<bool> inStmt;
-    // Per candidate: whether its statement stands in a statement of the
-    // procedure division at all.
-    std::vector<bool> inAnyStmt;
+    // Per candidate: the statement its COPY statement stands in front of,
+    // and the number of words of its member's text.
+    std::vector<const DovExpr*> stmtOf;
+    std::vector<int> wordCount;
+    const DovExpr* statementOfCopy = nullptr;
     std::vector<DovFoldedCopy> found;
 
     void Forget() {
@@ -148,13 +150,15 @@ struct Finder {
             // template leaves to its tokens.
             const auto k = static_cast<std::size_t>(candidate);
             const bool onlyCopies = !end && copy.inside && inEntry[k] && !holdsWords[k];
+            // Where it ends inside that statement, its text holds the
+            // statement's leading word alone.
+            const bool frontOf = inStmt[k] && (statementHere != stmtOf[k] || wordCount[k] <= 1);
             // A member that begins a statement of the procedure division
             // and ends inside it: the template writes the statement's
             // leading words after the statement opens the member's output,
             // and the member's end is held until they are written (a member
             // that ends between STOP and RUN).
-            if (end || !copy.inside || (copy.wordless && copy.inExec) || onlyCopies || inStmt[k] ||
-                (copy.wordless && inAnyStmt[k])) {
+            if (end || !copy.inside || (copy.wordless && copy.inExec) || onlyCopies || frontOf) {
                 DovFoldedCopy c = copy;
                 if (onlyCopies) c.wordless = true;
                 if (end) c.level = level;
@@ -184,7 +188,8 @@ struct Finder {
         holdsWords.push_back(false);
         inEntry.push_back(inDataEntry);
         inStmt.push_back(inStatement);
-        inAnyStmt.push_back(statementHere != nullptr);
+        stmtOf.push_back(statementOfCopy);
+        wordCount.push_back(0);
     }
 
     // The statement read ends where `t` (null at the end of the text), a
@@ -209,7 +214,10 @@ struct Finder {
         if (!DovPosnGiven(t->Beg())) return;
         statementOfWord = statementHere;
         for (const auto& [name, candidate] : open)
-            if (candidate >= 0) holdsWords[static_cast<std::size_t>(candidate)] = true;
+            if (candidate >= 0) {
+                holdsWords[static_cast<std::size_t>(candidate)] = true;
+                ++wordCount[static_cast<std::size_t>(candidate)];
+            }
     }
 
     void Node(DovExpr* node) {
@@ -284,6 +292,7 @@ struct Finder {
                 // Only a statement that stands in front of every word of
                 // its statement (a member that begins it).
                 inStatement = statementHere && statementHere != statementOfWord;
+                statementOfCopy = statementHere;
                 continue;
             }
             if (!copyWord) {

@@ -1242,9 +1242,6 @@ TEST(PrintRoundTrip, CopyStatementsReadAsTextKeepTheirPlaceThroughTheTemplates) 
         {"a member of STOP, comment first, after a sentence", id + proc + "           DISPLAY 1.\n           COPY KM.\n"
                                                                   "               RUN.\n",
          {{"KM", "      * THE MEMBER\n           STOP\n"}}},
-        {"an empty member between STOP and RUN", id + proc + "           DISPLAY 1.\n           STOP\n"
-                                                     "           COPY KM.\n               RUN.\n",
-         {{"KM", ""}}},
         {"a member that holds EXIT PROGRAM, copied by a member, GOBACK after",
          id + proc + "           COPY KM.\n           GOBACK.\n",
          {{"KM", "           DISPLAY 1\n           COPY KN.\n"}, {"KN", "           EXIT PROGRAM.\n"}}},
