@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -51,6 +52,17 @@ bool IsExecBlock(DovOper op) {
            op == STMT_EXEC_CICS;
 }
 
+// The statement of the procedure division (no EXEC block) that a node is
+// or stands inside, inside no entry; null when there is none.
+const DovExpr* StatementOf(const DovExpr* node) {
+    for (; node; node = node->Parent())
+        if (DovOperIsEntryOrStatement(node->Oper())) {
+            const char* name = DovOperName(node->Oper());
+            return std::string_view(name).rfind("STMT_", 0) == 0 && !IsExecBlock(node->Oper()) ? node : nullptr;
+        }
+    return nullptr;
+}
+
 // True for token list `tokens` of `holder` when it stands among the words
 // of an EXEC block, past EXEC and the subsystem's word (which the block's
 // template prints as its own text, in front of the tokens that precede
@@ -74,6 +86,11 @@ struct Finder {
     bool inside = false;
     bool inExec = false;
     bool inDataEntry = false;
+    bool inStatement = false;
+    // The statement the token list walked stands in, and that of the last
+    // word of the text that is no word of a COPY statement read as text.
+    const DovExpr* statementHere = nullptr;
+    const DovExpr* statementOfWord = nullptr;
     // The first comment of another file after the statement's period: the
     // first line of its member's text, where the text holds no word.
     const DovToken* lead = nullptr;
@@ -88,6 +105,14 @@ struct Finder {
     // Per candidate: whether its statement stands in a data description
     // entry.
     std::vector<bool> inEntry;
+    // Per candidate: whether its statement stands in a statement of the
+    // procedure division.
+    std::vector<bool> inStmt;
+    // Per candidate: the statement its COPY statement stands in front of,
+    // and the number of words of its member's text.
+    std::vector<const DovExpr*> stmtOf;
+    std::vector<int> wordCount;
+    const DovExpr* statementOfCopy = nullptr;
     std::vector<DovFoldedCopy> found;
 
     void Forget() {
@@ -125,7 +150,15 @@ struct Finder {
             // template leaves to its tokens.
             const auto k = static_cast<std::size_t>(candidate);
             const bool onlyCopies = !end && copy.inside && inEntry[k] && !holdsWords[k];
-            if (end || !copy.inside || (copy.wordless && copy.inExec) || onlyCopies) {
+            // Where it ends inside that statement, its text holds the
+            // statement's leading word alone.
+            const bool frontOf = inStmt[k] && (statementHere != stmtOf[k] || wordCount[k] <= 1);
+            // A member that begins a statement of the procedure division
+            // and ends inside it: the template writes the statement's
+            // leading words after the statement opens the member's output,
+            // and the member's end is held until they are written (a member
+            // that ends between STOP and RUN).
+            if (end || !copy.inside || (copy.wordless && copy.inExec) || onlyCopies || frontOf) {
                 DovFoldedCopy c = copy;
                 if (onlyCopies) c.wordless = true;
                 if (end) c.level = level;
@@ -154,14 +187,37 @@ struct Finder {
         candidates.push_back(c);
         holdsWords.push_back(false);
         inEntry.push_back(inDataEntry);
+        inStmt.push_back(inStatement);
+        stmtOf.push_back(statementOfCopy);
+        wordCount.push_back(0);
+    }
+
+    // The statement read ends where `t` (null at the end of the text), a
+    // word or end of its own file, follows it: no member text came after
+    // it, as no member was opened.
+    void Unopened(const DovToken* t) {
+        if (!copyWord || !complete || (t && (!DovPosnGiven(t->Beg()) || FileOf(t) != file))) return;
+        DovFoldedCopy c;
+        c.unopened = true;
+        c.words = list;
+        c.copyWord = copyWord;
+        c.file = file;
+        c.inside = inside;
+        c.inExec = inExec;
+        c.level = static_cast<int>(open.size()) + 1;
+        found.push_back(c);
     }
 
     // `t`, a word of the text that is no word of a COPY statement read as
     // text: each member open around it holds a word.
     void Word(const DovToken* t) {
         if (!DovPosnGiven(t->Beg())) return;
+        statementOfWord = statementHere;
         for (const auto& [name, candidate] : open)
-            if (candidate >= 0) holdsWords[static_cast<std::size_t>(candidate)] = true;
+            if (candidate >= 0) {
+                holdsWords[static_cast<std::size_t>(candidate)] = true;
+                ++wordCount[static_cast<std::size_t>(candidate)];
+            }
     }
 
     void Node(DovExpr* node) {
@@ -196,6 +252,7 @@ struct Finder {
                     ownEnd = t;
         }
         const bool endNode = DovIsCopyEnd(op) && tokens == &holder->Tokens();
+        statementHere = StatementOf(holder);
         for (const DovToken* t : *tokens) {
             if (Between(t->code)) {
                 if (copyWord && complete && !lead && t->code == CM_COMMENT && DovPosnGiven(t->Beg()) &&
@@ -210,6 +267,8 @@ struct Finder {
                 if (!endNode && copyWord && complete && tokens == list && DovPosnGiven(t->Beg()) &&
                     FileOf(t) != file)
                     Candidate(lead ? lead : t, true);
+                else
+                    Unopened(t);
                 if (!endNode || (t != ownEnd && DovPosnGiven(t->Beg())))
                     Ends(DovSrcFileName(t->Beg().FileIndex()), nullptr, 0, t);
                 Forget();
@@ -218,7 +277,10 @@ struct Finder {
             if (t->code == TK_COPY) {
                 // A member that begins with a COPY statement: its first
                 // word is that statement's COPY word.
-                if (copyWord && complete) Candidate(t);
+                if (copyWord && complete) {
+                    Unopened(t);
+                    Candidate(t);
+                }
                 Forget();
                 if (t == ownCopy) continue;
                 list = tokens;
@@ -227,6 +289,10 @@ struct Finder {
                 inside = InsideEntryOrStatement(holder);
                 inExec = AmongExecWords(holder, tokens);
                 inDataEntry = InsideDataEntry(holder);
+                // Only a statement that stands in front of every word of
+                // its statement (a member that begins it).
+                inStatement = statementHere && statementHere != statementOfWord;
+                statementOfCopy = statementHere;
                 continue;
             }
             if (!copyWord) {
@@ -244,6 +310,7 @@ struct Finder {
                 continue;
             }
             if (t->code == SEP_COMMA || t->code == SEP_SEMI) continue;
+            Unopened(t);
             Candidate(t);
             Word(t);
             Forget();
@@ -306,6 +373,7 @@ std::vector<DovFoldedCopy> DovFindFoldedCopies(DovExpr* root) {
             static_cast<Finder*>(c)->Tokens(list, holder);
             return DOV_WALK_DESCEND;
         });
+    finder.Unopened(nullptr);
     return finder.found;
 }
 

@@ -39,6 +39,10 @@ struct DovFoldedCopy {
     // `firstWord` is its first comment or its end token, and the statement
     // opens its output where its COPY word is met.
     bool wordless = false;
+    // Its member was never opened (no file of that name, or COPY statements
+    // nested too deep): no text follows the statement, which prints where
+    // its COPY word is met, as the words it is; `firstWord` is null.
+    bool unopened = false;
 };
 
 // The COPY statements read as text of one print, in the order of the text,

@@ -833,7 +833,7 @@ void PrintCopyStatementWords(const DovFoldedCopy& copy, VString& given, bool& ha
         if (before == copy.copyWord) {
             given = t->image;
             VString spelled;
-            if (t->code == TK_CHAR_STRING && SpelledAsFile(t->image, DovSrcFileName(copy.file), spelled))
+            if (t->code == TK_CHAR_STRING && !copy.unopened && SpelledAsFile(t->image, DovSrcFileName(copy.file), spelled))
                 text = spelled;
         }
         if (DovStrCaseCompare(text.CStr(), "REPLACING") == 0) hasReplacing = true;
@@ -920,7 +920,7 @@ char OpenFoldedCopyAt(const DovToken*& word) {
     if (folded.Empty() || !word) return 0;
     for (std::size_t steps = 0; steps < folded.All().size(); ++steps) {
         const DovFoldedCopy* c = folded.WithCopyWord(word);
-        if (!c) break;
+        if (!c || c->unopened) break;
         word = c->firstWord;
     }
     return OpenFoldedCopy(word);
@@ -1724,7 +1724,21 @@ char DovOpenWordlessCopy(const DovToken& word) {
     const DovPrintState& st = DovPrinting;
     if (Settings().gen_src || st.copyDir.IsEmpty()) return 0;
     // A COPY word belongs to one statement.
-    const DovFoldedCopy* c = DovPrinting.foldedCopies.WithCopyWord(&word);
+    DovFoldedCopy* c = DovPrinting.foldedCopies.WithCopyWord(&word);
+    if (c && c->unopened && !c->opened) {
+        // The first word of a member read as text (COPY statements at its
+        // head) opens that member first.
+        if (char rc = OpenFoldedCopy(&word)) return rc;
+        // No member text follows: the statement prints as its words, on a
+        // line of its own.
+        c->opened = true;
+        DovPrintCommentsAhead(*c->words, c->copyWord, c->file);
+        VString given;
+        bool hasReplacing = false;
+        PrintCopyStatementWords(*c, given, hasReplacing);
+        PrintChar('\n', 0, 0);
+        return 0;
+    }
     return c && c->wordless && !c->opened ? OpenFoldedCopy(c->firstWord) : 0;
 }
 

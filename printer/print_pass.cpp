@@ -238,11 +238,10 @@ int DovPrettyPrinterImpl::MainPass(std::ostream& out, DovExpr* root, DovTokenLis
             if (gen_src) {
                 DovMarkReplacedText(root);
                 DovBeginSourceCopy(root);
-            } else if (!st.copyDir.IsEmpty() &&
-                       (DovEndWithoutBegin(st.copyBeginFiles, st.copyEndFiles) ||
-                        DovCopybookWithoutBegin(st.copyBeginFiles,
-                                                static_cast<int>(DovSrcPosnBeg(root).FileIndex())) ||
-                        DovCopiedMoreThanBegun(root, st.copyBeginFiles))) {
+            } else if (!st.copyDir.IsEmpty()) {
+                // Also where every member read has its nodes: a COPY
+                // statement whose member was never opened may stand as text
+                // where the tree has no place for its node.
                 st.foldedCopies.Assign(DovFindFoldedCopies(root));
             }
             rc = DovPrettyPrintNode(root, 0, 0);

@@ -95,11 +95,11 @@ bool IsComment(int code) { return DovIsComment(code); }
 // opens its member's output, where its COPY word is met among the tokens
 // printed (a member of comments only or an empty one, after PROGRAM-ID or
 // among the words of an EXEC block): it counts as a comment, which must be
-// printed where it stands.
+// printed where it stands. So does one whose member was never opened.
 bool WordlessCopyWord(const DovToken& t) {
     if (t.code != TK_COPY) return false;
     const DovFoldedCopy* c = DovPrinting.foldedCopies.WithCopyWord(&t);
-    return c && c->wordless;
+    return c && (c->wordless || c->unopened);
 }
 
 const DovToken* FirstComment(const DovTokenList& tokens) {
@@ -311,7 +311,7 @@ private:
     std::vector<DovTokenList*> ListsAhead(TemplateReader reader);
     std::vector<std::string> WordsAhead(TemplateReader reader, int* stop = nullptr) const;
     char HoldEndsAhead(const TemplateReader& reader, const DovTokenList* inFront);
-    void HoldEndsBehindLeadingWords(const TemplateReader& reader);
+    char HoldEndsBehindLeadingWords(const TemplateReader& reader);
     bool inWord_ = false;  // a word of the template's own text is being written
     // Where the template's own text that follows the token list being
     // printed starts (it runs up to the next argument or conditional): a
@@ -905,21 +905,21 @@ char TemplateRun::HoldEndsAhead(const TemplateReader& reader, const DovTokenList
 // written them, so that the child's text goes to the including file. Only
 // where the lists in front of the first argument hold no word, and the
 // words in front of the end are the template's own, in order.
-void TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
-    const DovPrintState& st = DovPrinting;
-    if (!attached_ || DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return;
-    if (st.currentLevel < 2 || st.currentLevel > kDovPrintCopyLevels) return;
-    const int writing = static_cast<int>(st.copyLevels[st.currentLevel - 1].srcFile);
+char TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
+    DovPrintState& st = DovPrinting;
+    if (!attached_ || DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return 0;
+    const bool folded = !st.foldedCopies.Empty();
+    if (!folded && (st.currentLevel < 2 || st.currentLevel > kDovPrintCopyLevels)) return 0;
     int stop = 0;
     const std::vector<std::string> own = WordsAhead(reader, &stop);
-    if (own.empty() || stop >= node_->NumArgs()) return;
+    if (own.empty() || stop >= node_->NumArgs()) return 0;
     auto isWord = [](const DovToken* t) {
         return DovPosnGiven(t->Beg()) && !IsComment(t->code) && t->code != SEP_SPACE && t->code != PRESERVED_SPACE &&
                t->code != SEP_EOF;
     };
     for (DovTokenList* list : ListsAhead(reader))
         for (const DovToken* t : *list)
-            if (isWord(t)) return;
+            if (isWord(t)) return 0;
     // The lists of the absent arguments after it, up to that of the next
     // argument present (printed in front of it), or the node's own.
     std::vector<DovTokenList*> later;
@@ -929,19 +929,78 @@ void TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
         present = Present(Arg(i));
     }
     if (!present) later.push_back(&node_->Tokens());
+    // A COPY statement read as text in front of those words, whose member
+    // begins with the first of them (a member that holds STOP, the program
+    // going on with RUN): the member opens before the template writes it,
+    // its comments in front of that word first, and its end is held as
+    // below.
+    // Members that begin with a COPY statement read as text in turn are
+    // passed through to the innermost one.
+    const DovToken* skipTo = nullptr;
+    if (folded) {
+        const DovToken* outer = nullptr;      // the first statement's COPY word
+        const DovToken* statement = nullptr;  // ... the innermost's
+        bool complete = false;
+        for (DovTokenList* list : later) {
+            bool done = false;
+            for (const DovToken* t : *list) {
+                if (!isWord(t)) continue;
+                if (!statement) {
+                    done = t->code != TK_COPY;
+                    if (done) break;
+                    outer = statement = t;
+                    continue;
+                }
+                if (!complete) {
+                    if (t->code == SEP_DOT && t->Beg().FileIndex() == statement->Beg().FileIndex()) {
+                        complete = true;
+                        skipTo = t;
+                    }
+                    continue;
+                }
+                const DovFoldedCopy* c = st.foldedCopies.UnopenedWithCopyWord(statement);
+                done = true;
+                if (!c || c->wordless || c->unopened || c->firstWord != t) {
+                    skipTo = nullptr;
+                    break;
+                }
+                if (t->code == TK_COPY) {
+                    statement = t;
+                    complete = false;
+                    done = false;
+                    continue;
+                }
+                if (!DovTemplateWordFor(own[0].c_str(), DovTokenSpelling(*t))) {
+                    skipTo = nullptr;
+                    break;
+                }
+                if (char rc = DovTextAfterArgument(*list, outer, 1)) return rc;
+                break;
+            }
+            if (done) break;
+        }
+        const DovFoldedCopy* c = skipTo ? st.foldedCopies.WithCopyWord(statement) : nullptr;
+        if (!c || !c->opened) skipTo = nullptr;
+    }
+    if (st.currentLevel < 2 || st.currentLevel > kDovPrintCopyLevels) return 0;
+    const int writing = static_cast<int>(st.copyLevels[st.currentLevel - 1].srcFile);
     std::size_t k = 0;
     const DovToken* last = nullptr;
     for (DovTokenList* list : later) {
-        if (HasApart(*list)) return;
+        if (HasApart(*list)) return 0;
         bool afterLast = false;
         const DovToken* rangeFrom = nullptr;
         for (const DovToken* t : *list) {
+            if (skipTo) {
+                if (t == skipTo) skipTo = nullptr;
+                continue;
+            }
             if (afterLast && !rangeFrom) rangeFrom = t;
             if (!isWord(t)) continue;
             if (t->code == SEP_COPY_EOF) {
                 if (!last || !afterLast || static_cast<int>(t->Beg().FileIndex()) != writing ||
                     last->Beg().FileIndex() != t->Beg().FileIndex())
-                    return;
+                    return 0;
                 // The ends of members nested in it that follow with no word
                 // between go with it.
                 const DovToken* through = t;
@@ -957,10 +1016,10 @@ void TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
                 }
                 apart_.push_back({list, rangeFrom, through});
                 heldEnds_.push_back({list, t, static_cast<int>(k), static_cast<int>(apart_.size()) - 1});
-                return;
+                return 0;
             }
             if (t->code == TK_COPY || k >= own.size() || !DovTemplateWordFor(own[k].c_str(), DovTokenSpelling(*t)))
-                return;
+                return 0;
             ++k;
             last = t;
             afterLast = true;
@@ -968,6 +1027,7 @@ void TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
         }
         afterLast = false;  // an end at the head of the next list is left to its list
     }
+    return 0;
 }
 
 void TemplateRun::LineEnd() {
@@ -1253,7 +1313,7 @@ char TemplateRun::Run(const char* tmpl) {
         PlanLeftOver(p, tokens);
         const TemplateReader start(p, node_->NumArgs());
         if (char rc = HoldEndsAhead(start, tokens)) return rc;
-        HoldEndsBehindLeadingWords(start);
+        if (char rc = HoldEndsBehindLeadingWords(start)) return rc;
         segmentAt_ = &start;
         const char rc = PrintLeftOver(-1, tokens);
         segmentAt_ = nullptr;

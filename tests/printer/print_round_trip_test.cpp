@@ -418,7 +418,8 @@ void ExpectBackFromSource(const vemlo_test::TempDir& scratch, const char* lang, 
 // parsed again from there: "" when the print succeeds and the tree is equal,
 // else what went wrong. `printerMessages` receives the print's messages.
 std::string TemplatesRoundTrip(const fs::path& in, const fs::path& out, const fs::path& copies,
-                               std::string* printerMessages = nullptr, std::string* newMessages = nullptr) {
+                               std::string* printerMessages = nullptr, std::string* newMessages = nullptr,
+                               std::string* lostMessages = nullptr) {
     Suite suite{"fixture", {}, in, {"-lang=ansi85"}, ".cpy"};
     SuiteParser parser(suite, in);
     if (!parser.Ok()) return "bad options";
@@ -436,6 +437,7 @@ std::string TemplatesRoundTrip(const fs::path& in, const fs::path& out, const fs
     DovExpr* second = again.Parse(out / "T.cbl");
     if (!second) return "the printed text does not parse:\n" + vemlo_test::ReadFileBytes(out / "T.cbl");
     if (newMessages) *newMessages = again.MessagesNotIn(parser);
+    if (lostMessages) *lostMessages = parser.MessagesNotIn(again);
     const std::string difference = vemlo_test::ShapeDifference(before, vemlo_test::TreeShape(second));
     delete second;
     return difference.empty() ? "" : difference + vemlo_test::ReadFileBytes(out / "T.cbl");
@@ -1175,6 +1177,115 @@ TEST(PrintRoundTrip, MembersEndingInARowEachCloseTheirOwnOutputThroughTheTemplat
         EXPECT_EQ(messages, "");
         for (const auto& [name, text] : c.members)
             EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / (name + ".cpy"))), Squeezed(text)) << name;
+    }
+}
+
+// The COPY statements of a text, each as its name, in the order of the
+// text.
+std::vector<std::string> CopyNames(const std::string& text) {
+    std::vector<std::string> names;
+    std::istringstream in(text);
+    for (std::string word, before; in >> word; before = word)
+        if (before == "COPY") names.push_back(word.substr(0, word.find('.')));
+    return names;
+}
+
+// COPY statements whose member was never opened (no such file, or nested
+// past the limit), among members that end behind the first word of STOP
+// RUN, GOBACK or EXIT PROGRAM, nested in one another, and in DECLARATIVES:
+// where the parse reads the statement as text (no place in the tree for its
+// node). Printed through the templates, every COPY statement of the source
+// stands in the printed files as it was (REPLACING and all), each member
+// found is written to its own file, and the program reads back to an equal
+// tree with the same messages, none lost and none new.
+TEST(PrintRoundTrip, CopyStatementsReadAsTextKeepTheirPlaceThroughTheTemplates) {
+    DovInstallGrammar();
+    const std::string id = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
+    const std::string data = "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 A PIC X.\n";
+    const std::string proc = "       PROCEDURE DIVISION.\n";
+    const std::string file = "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                             "           SELECT F ASSIGN TO \"F\".\n       DATA DIVISION.\n       FILE SECTION.\n"
+                             "       FD  F.\n       01  R PIC X(80).\n";
+    struct Case {
+        const char* what;
+        std::string program;
+        std::vector<std::pair<std::string, std::string>> members;  // name, text
+    } cases[] = {
+        // Members never opened.
+        {"a missing member after PROGRAM-ID", id + "       COPY NOSUCH.\n" + proc + "           STOP RUN.\n", {}},
+        {"a missing member with REPLACING after PROGRAM-ID, comments around",
+         id + "      * BEFORE\n       COPY NOSUCH REPLACING ==A== BY ==B==.\n      * AFTER\n" + data + proc +
+             "           STOP RUN.\n",
+         {}},
+        {"a missing member at the head of a member after PROGRAM-ID",
+         id + "       COPY KM.\n" + proc + "           STOP RUN.\n",
+         {{"KM", "       COPY NOSUCH.\n       ENVIRONMENT DIVISION.\n"}}},
+        {"a missing member in the configuration section's member",
+         id + "       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       COPY KM.\n" + proc +
+             "           STOP RUN.\n",
+         {{"KM", "       COPY NOSUCH.\n       SOURCE-COMPUTER. X1.\n"}}},
+        {"a missing member between data entries", id + data + "       COPY NOSUCH REPLACING ==A== BY ==B==.\n"
+                                                        "       01 C PIC X.\n" + proc + "           STOP RUN.\n",
+         {}},
+        {"a missing member between sentences", id + data + proc + "           DISPLAY A.\n"
+                                                    "           COPY NOSUCH.\n           STOP RUN.\n",
+         {}},
+        {"a member that copies itself, nested past the limit", id + proc + "           COPY KM.\n           STOP RUN.\n",
+         {{"KM", "           DISPLAY 1\n           COPY KM.\n"}}},
+        // Members around STOP RUN, GOBACK and EXIT PROGRAM.
+        {"a member that holds STOP RUN, copied by a member", id + proc + "           COPY KM.\n",
+         {{"KM", "           DISPLAY 1\n           COPY KN.\n"}, {"KN", "           STOP RUN.\n"}}},
+        {"a nested member that ends behind STOP", id + proc + "           DISPLAY 1\n           COPY KM.\n"
+                                                      "                RUN.\n",
+         {{"KM", "           DISPLAY 2\n           COPY KN.\n"}, {"KN", "           STOP\n"}}},
+        {"two members nested in a member that ends behind STOP", id + proc + "           COPY KM.\n           RUN.\n",
+         {{"KM", "           DISPLAY 1\n           COPY KN.\n"}, {"KN", "           COPY KO.\n"}, {"KO", "           STOP\n"}}},
+        {"a member of STOP, comment first, after a sentence", id + proc + "           DISPLAY 1.\n           COPY KM.\n"
+                                                                  "               RUN.\n",
+         {{"KM", "      * THE MEMBER\n           STOP\n"}}},
+        {"a member that holds EXIT PROGRAM, copied by a member, GOBACK after",
+         id + proc + "           COPY KM.\n           GOBACK.\n",
+         {{"KM", "           DISPLAY 1\n           COPY KN.\n"}, {"KN", "           EXIT PROGRAM.\n"}}},
+        // DECLARATIVES.
+        {"a member that holds a declarative section", id + file + proc + "       DECLARATIVES.\n       COPY KM.\n"
+                                                          "       END DECLARATIVES.\n       MAIN SECTION.\n"
+                                                          "           STOP RUN.\n",
+         {{"KM", "       D1 SECTION.\n           USE AFTER ERROR PROCEDURE ON F.\n       D1-P.\n"
+                 "           DISPLAY \"E\".\n"}}},
+        {"a member that holds a declarative section's header", id + file + proc + "       DECLARATIVES.\n"
+                                                                    "       COPY KM.\n"
+                                                                    "           USE AFTER ERROR PROCEDURE ON F.\n"
+                                                                    "       D1-P.\n           DISPLAY \"E\".\n"
+                                                                    "       END DECLARATIVES.\n       MAIN SECTION.\n"
+                                                                    "           STOP RUN.\n",
+         {{"KM", "       D1 SECTION.\n"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const vemlo_test::TempDir scratch;
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}});
+        std::vector<std::string> before = CopyNames(c.program);
+        for (const auto& [name, text] : c.members) {
+            std::ofstream(dirs.in / (name + ".cpy"), std::ios::binary) << text;
+            for (const std::string& n : CopyNames(text)) before.push_back(n);
+        }
+        std::string messages, added, lost;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &added, &lost), "");
+        EXPECT_EQ(added, "");
+        EXPECT_EQ(lost, "");
+        std::vector<std::string> after = CopyNames(vemlo_test::ReadFileBytes(dirs.out / "T.cbl"));
+        for (const auto& [name, text] : c.members) {
+            EXPECT_TRUE(fs::exists(dirs.copies / (name + ".cpy"))) << name;
+            for (const std::string& n : CopyNames(vemlo_test::ReadFileBytes(dirs.copies / (name + ".cpy"))))
+                after.push_back(n);
+        }
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before) << vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
+        const std::string main = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
+        if (c.program.find("REPLACING") != std::string::npos) {
+            EXPECT_NE(main.find("REPLACING ==A== BY ==B=="), std::string::npos) << main;
+        }
     }
 }
 
