@@ -430,14 +430,6 @@ int TemplateWordFor(const std::vector<const DovToken*>& words, const std::vector
     return 0;
 }
 
-// Moves the tokens of `tokens` from `from` through `through` to `range`,
-// and those in front of them to `head`.
-void TakeRange(DovTokenList& tokens, const DovToken* from, const DovToken* through, DovTokenList& head,
-               DovTokenList& range) {
-    TakeFront(tokens, from, false, head);
-    TakeFront(tokens, through, true, range);
-}
-
 // The attached tokens of a list. Where a member's end stands behind a word
 // of the list, only the tokens in front of the end print now; the rest
 // waits until the template has written the words (PrintHeldEnds, before

@@ -1104,7 +1104,7 @@ TEST(PrintRoundTrip, ANestedMemberThatHoldsAParagraphsPeriodIsWrittenToItsOwnFil
                              "           STOP RUN.\n       P-1\n";
     const std::string inner = "      * INNER\n           .\n           DISPLAY \"K2\".\n";
     const std::string plain = "           COPY KTEXT.\n", replacing = "           COPY KTEXT REPLACING ==K2== BY ==K3==.\n";
-    for (const std::string program : {head + plain + "           STOP RUN.\n",
+    for (const std::string& program : {head + plain + "           STOP RUN.\n",
                                       head + plain + "           END-IF.\n           STOP RUN.\n",
                                       head + replacing + "           STOP RUN.\n"}) {
         SCOPED_TRACE(program);
@@ -2437,7 +2437,9 @@ TEST(PrintRoundTrip, MembersThatCutAnExecSqlBlockComeBack) {
         EXPECT_EQ(PrintFromSource(dirs.in, "-lang=ansi85", dirs.copies, text, messages), 0);
         EXPECT_EQ(std::string(text.CStr()), program);
         EXPECT_EQ(vemlo_test::ReadFileBytes(dirs.copies / "K1.cpy"), c.k1);
-        if (!c.k2.empty()) EXPECT_EQ(vemlo_test::ReadFileBytes(dirs.copies / "K2.cpy"), c.k2);
+        if (!c.k2.empty()) {
+            EXPECT_EQ(vemlo_test::ReadFileBytes(dirs.copies / "K2.cpy"), c.k2);
+        }
     }
 }
 
