@@ -237,8 +237,10 @@ struct Finder {
                 // The end of a member read as text. A member that holds
                 // no word (comments or blank lines only, or nothing) ends
                 // right after its statement: its text is its comments.
-                if (!endNode && copyWord && complete && tokens == list && DovPosnGiven(t->Beg()) &&
-                    FileOf(t) != file)
+                // The print opens such a member where its COPY word is met;
+                // an INCLUDE's member of no word stays in the text.
+                if (!endNode && copyWord && complete && includeWords == 0 && tokens == list &&
+                    DovPosnGiven(t->Beg()) && FileOf(t) != file)
                     Candidate(lead ? lead : t, true);
                 if (!endNode || (t != ownEnd && DovPosnGiven(t->Beg())))
                     Ends(DovSrcFileName(t->Beg().FileIndex()), nullptr, 0, t);

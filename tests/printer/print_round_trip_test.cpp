@@ -1211,6 +1211,22 @@ TEST(PrintRoundTrip, AnSqlIncludeReadAsTextKeepsItsMemberInItsOwnFile) {
         for (const auto& [name, text] : c.members)
             EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / (name + ".cpy"))), Squeezed(text)) << name;
     }
+    // An INCLUDE read as text whose member holds no word stays in the
+    // text: the program reads back to an equal tree.
+    const vemlo_test::TempDir scratch;
+    const CaseFolders dirs(scratch, {{"T.cbl", "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n"
+                                                "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n"
+                                                "           EXEC SQL INCLUDE KN END-EXEC\n" + procedure +
+                                                "           GOBACK.\n"}});
+    for (const auto& [name, text] :
+         std::vector<std::pair<std::string, std::string>>{
+             {"KN", "           COPY KM.\n           EXEC SQL\n           INCLUDE KE\n           END-EXEC.\n"
+                    "           PIC X(4).\n"},
+             {"KM", "           COPY KO.\n"},
+             {"KO", "       01 F1\n"},
+             {"KE", ""}})
+        std::ofstream(dirs.in / (name + ".cpy"), std::ios::binary) << text;
+    EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies), "");
 }
 
 // A member that holds a division, section or paragraph header, or parts
