@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "lbase/strutil.h"
 #include "lbase/txtposn.h"
 #include "printer/print_state.h"
 #include "tree/expr.h"
@@ -91,6 +92,11 @@ struct Finder {
     // word of the text that is no word of a COPY statement read as text.
     const DovExpr* statementHere = nullptr;
     const DovExpr* statementOfWord = nullptr;
+    // For an EXEC SQL INCLUDE read as text, how many of its words EXEC,
+    // SQL, INCLUDE, the name and END-EXEC are read; 0 for a COPY statement.
+    int includeWords = 0;
+    const DovToken* nameWord = nullptr;
+    const DovToken* lastWord = nullptr;
     // The first comment of another file after the statement's period: the
     // first line of its member's text, where the text holds no word.
     const DovToken* lead = nullptr;
@@ -120,6 +126,32 @@ struct Finder {
         copyWord = nullptr;
         complete = false;
         lead = nullptr;
+        includeWords = 0;
+        nameWord = nullptr;
+        lastWord = nullptr;
+    }
+
+    // The statement whose first word is `t` stands in `tokens` of `holder`.
+    void Begins(const DovToken* t, DovTokenList* tokens, DovExpr* holder) {
+        list = tokens;
+        copyWord = t;
+        file = FileOf(t);
+        inside = InsideEntryOrStatement(holder);
+        inExec = AmongExecWords(holder, tokens);
+        inDataEntry = InsideDataEntry(holder);
+        // Only a statement that stands in front of every word of its
+        // statement (a member that begins it).
+        inStatement = statementHere && statementHere != statementOfWord;
+        statementOfCopy = statementHere;
+    }
+
+    // The words of an EXEC SQL INCLUDE read as text, in order: `t` is the
+    // next one.
+    bool IncludeWord(const DovToken* t) const {
+        static const char* const kWords[] = {"EXEC", "SQL", "INCLUDE", nullptr, "END-EXEC"};
+        if (t->code != TK_CHAR_STRING || includeWords < 0 || includeWords >= 5) return false;
+        const char* w = kWords[includeWords];
+        return !w || DovStrCaseCompare(t->image.CStr(), w) == 0;
     }
 
     // The member `name` ends: with its end node (`end`, at `level`) or with
@@ -178,6 +210,8 @@ struct Finder {
         c.wordless = wordless;
         c.words = list;
         c.copyWord = copyWord;
+        c.nameWord = nameWord;
+        c.lastWord = lastWord;
         c.firstWord = t;
         c.file = FileOf(t);
         c.inside = inside;
@@ -264,8 +298,10 @@ struct Finder {
                 // The end of a member read as text. A member that holds
                 // no word (comments or blank lines only, or nothing) ends
                 // right after its statement: its text is its comments.
-                if (!endNode && copyWord && complete && tokens == list && DovPosnGiven(t->Beg()) &&
-                    FileOf(t) != file)
+                // The print opens such a member where its COPY word is met;
+                // an INCLUDE's member of no word stays in the text.
+                if (!endNode && copyWord && complete && includeWords == 0 && tokens == list &&
+                    DovPosnGiven(t->Beg()) && FileOf(t) != file)
                     Candidate(lead ? lead : t, true);
                 else
                     Unopened(t);
@@ -283,16 +319,16 @@ struct Finder {
                 }
                 Forget();
                 if (t == ownCopy) continue;
-                list = tokens;
-                copyWord = t;
-                file = FileOf(t);
-                inside = InsideEntryOrStatement(holder);
-                inExec = AmongExecWords(holder, tokens);
-                inDataEntry = InsideDataEntry(holder);
-                // Only a statement that stands in front of every word of
-                // its statement (a member that begins it).
-                inStatement = statementHere && statementHere != statementOfWord;
-                statementOfCopy = statementHere;
+                Begins(t, tokens, holder);
+                continue;
+            }
+            // An EXEC SQL INCLUDE read as text: its words are text words,
+            // from EXEC to END-EXEC and the period that may follow.
+            if ((!copyWord || complete) && t->code == TK_CHAR_STRING && DovStrCaseCompare(t->image.CStr(), "EXEC") == 0) {
+                if (copyWord) Candidate(t);
+                Forget();
+                Begins(t, tokens, holder);
+                includeWords = 1;
                 continue;
             }
             if (!copyWord) {
@@ -300,13 +336,26 @@ struct Finder {
                 continue;
             }
             if (!complete) {
-                // The words run to the period in the one list and file.
-                if (tokens != list || FileOf(t) != file) {
+                // The words run to the period (END-EXEC) in the one list and
+                // file.
+                if (tokens != list || FileOf(t) != file || (includeWords > 0 && !IncludeWord(t))) {
                     Forget();
                     Word(t);
+                } else if (includeWords > 0) {
+                    if (++includeWords == 4) nameWord = t;
+                    if (includeWords == 5) {
+                        complete = true;
+                        lastWord = t;
+                    }
                 } else if (t->code == SEP_DOT) {
                     complete = true;
+                    lastWord = t;
                 }
+                continue;
+            }
+            if (includeWords > 0 && lastWord && lastWord->code != SEP_DOT && t->code == SEP_DOT && tokens == list &&
+                FileOf(t) == file) {
+                lastWord = t;
                 continue;
             }
             if (t->code == SEP_COMMA || t->code == SEP_SEMI) continue;

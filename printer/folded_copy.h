@@ -28,6 +28,11 @@ class DovTokenList;
 struct DovFoldedCopy {
     DovTokenList* words = nullptr;
     const DovToken* copyWord = nullptr;
+    // An EXEC SQL INCLUDE read as text: `copyWord` is its EXEC, `nameWord`
+    // its member name and `lastWord` its END-EXEC or the period after it
+    // (a COPY statement's name is the word after COPY, its last its period).
+    const DovToken* nameWord = nullptr;
+    const DovToken* lastWord = nullptr;
     const DovToken* firstWord = nullptr;
     const DovToken* endWord = nullptr;
     int file = -1;

@@ -830,7 +830,7 @@ void PrintCopyStatementWords(const DovFoldedCopy& copy, VString& given, bool& ha
         ++st.readAsTextLooks;
         if (DovIsBlankRun(t->code) || DovIsComment(t->code)) continue;
         VString text = DovTokenText(*t);
-        if (before == copy.copyWord) {
+        if (copy.nameWord ? t == copy.nameWord : before == copy.copyWord) {
             given = t->image;
             VString spelled;
             if (t->code == TK_CHAR_STRING && !copy.unopened && SpelledAsFile(t->image, DovSrcFileName(copy.file), spelled))
@@ -843,7 +843,7 @@ void PrintCopyStatementWords(const DovFoldedCopy& copy, VString& given, bool& ha
         }
         PrintStr(text, 0, 0);
         before = t;
-        if (t->code == SEP_DOT) break;
+        if (t->code == SEP_DOT || t == copy.lastWord) break;
     }
 }
 

@@ -1289,6 +1289,58 @@ TEST(PrintRoundTrip, CopyStatementsReadAsTextKeepTheirPlaceThroughTheTemplates) 
     }
 }
 
+// An EXEC SQL INCLUDE the parse read as text (its member finishes a data
+// entry a member began), with and without the period after
+// END-EXEC: printed through the templates, the INCLUDE stays in the main
+// file and its member in its own file, and the program reads back to an
+// equal tree without a message.
+TEST(PrintRoundTrip, AnSqlIncludeReadAsTextKeepsItsMemberInItsOwnFile) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n";
+    const std::string procedure = "       PROCEDURE DIVISION.\n";
+    struct Case {
+        const char* what;
+        std::string program;
+        std::vector<std::pair<std::string, std::string>> members;
+    } cases[] = {
+        {"an entry a COPY begins and an INCLUDE finishes",
+         head + "           COPY KM.\n           EXEC SQL INCLUDE KN END-EXEC.\n" + procedure + "           GOBACK.\n",
+         {{"KM", "       01 F2\n"}, {"KN", "           PIC X(4).\n"}}},
+        {"the same, no period after END-EXEC",
+         head + "           COPY KM.\n           EXEC SQL INCLUDE KN END-EXEC\n" + procedure + "           GOBACK.\n",
+         {{"KM", "       01 F2\n"}, {"KN", "           PIC X(4).\n"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const vemlo_test::TempDir scratch;
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}});
+        for (const auto& [name, text] : c.members) std::ofstream(dirs.in / (name + ".cpy"), std::ios::binary) << text;
+        std::string messages;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
+        EXPECT_EQ(messages, "");
+        EXPECT_NE(vemlo_test::ReadFileBytes(dirs.out / "T.cbl").find("EXEC SQL INCLUDE KN END-EXEC"), std::string::npos);
+        for (const auto& [name, text] : c.members)
+            EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / (name + ".cpy"))), Squeezed(text)) << name;
+    }
+    // An INCLUDE read as text whose member holds no word stays in the
+    // text: the program reads back to an equal tree.
+    const vemlo_test::TempDir scratch;
+    const CaseFolders dirs(scratch, {{"T.cbl", "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n"
+                                                "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n"
+                                                "           EXEC SQL INCLUDE KN END-EXEC\n" + procedure +
+                                                "           GOBACK.\n"}});
+    for (const auto& [name, text] :
+         std::vector<std::pair<std::string, std::string>>{
+             {"KN", "           COPY KM.\n           EXEC SQL\n           INCLUDE KE\n           END-EXEC.\n"
+                    "           PIC X(4).\n"},
+             {"KM", "           COPY KO.\n"},
+             {"KO", "       01 F1\n"},
+             {"KE", ""}})
+        std::ofstream(dirs.in / (name + ".cpy"), std::ios::binary) << text;
+    EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies), "");
+}
+
 // A member that holds a division, section or paragraph header, or parts
 // its words, where the template writes those words and the header's
 // period as text of its own: the header's words in the member, its period
