@@ -61,6 +61,7 @@ struct DovCopyMarker {
     std::uint32_t before = 0;         // grammar index of the token read before it
     std::uint32_t after = 0;          // of the token read after it; 0 until that is read
     int partner = -1;                 // the record of the other end of its member
+    int sameNodeBefore = -1;          // delivered: the latest delivered record of the same node before it
     int level = -1;                   // a member end's nesting level
     State state = kHeld;
     bool begin = false;               // a member's begin
@@ -330,7 +331,15 @@ public:
     std::size_t markersBeforeToken = 0;   // from this record on, `after` is still to come
     std::size_t firstHeldMarker = 0;      // no record before it is held
     int markerAwaitingNext = -1;          // a begin given to the grammar whose next token is to come
-    std::vector<int> deliveredRecords;    // records given to the grammar and not placed yet
+    // Records given to the grammar and not placed yet (kDelivered), in the
+    // order given; those that left stay until the next is given.
+    std::vector<int> deliveredRecords;
+    std::size_t deliveredLive = 0;        // records of deliveredRecords still delivered
+    // The latest delivered record of each node, the others of the same node
+    // linked through sameNodeBefore.
+    std::unordered_map<const DovExpr*, int> deliveredByNode;
+    // Record `index` (delivered) leaves the delivered records.
+    void LeaveDelivered(int index);
     std::vector<int> errorTextEnds;       // ends in a syntax error's text still paired with a held begin
 
 private:
