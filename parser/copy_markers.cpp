@@ -323,10 +323,12 @@ void DovParserImpl::NoteDeliveredMarker(DovExpr* node) {
     NoteMarkerRead(node);
     if (!procDivision || (!DovIsCopyBeginNode(node) && !DovIsCopyEndNode(node))) return;
     // Records that left go from the list once more of it has left than stays.
-    if (deliveredRecords.size() > 2 * deliveredLive + 16)
+    if (deliveredRecords.size() > 2 * deliveredLive + 16) {
+        markerLookSteps += deliveredRecords.size();
         std::erase_if(deliveredRecords, [this](int k) {
             return copyMarkers[static_cast<std::size_t>(k)].state != DovCopyMarker::kDelivered;
         });
+    }
     const int index = AddCopyMarker(node, DovCopyMarker::kDelivered);
     deliveredRecords.push_back(index);
     ++deliveredLive;
@@ -353,6 +355,7 @@ void DovParserImpl::NoteTokenAfterMarker(const DovToken* first) {
 }
 
 int DovParserImpl::DeliveredRecord(const DovExpr* node, bool leave) {
+    ++markerLookSteps;
     const auto it = deliveredByNode.find(node);
     if (it == deliveredByNode.end()) return -1;
     const int index = it->second;
@@ -370,7 +373,7 @@ void DovParserImpl::LeaveDelivered(int index) {
             else
                 deliveredByNode.erase(it);
         } else {
-            for (int k = it->second; k >= 0;) {
+            for (int k = it->second; k >= 0; ++markerLookSteps) {
                 DovCopyMarker& later = copyMarkers[static_cast<std::size_t>(k)];
                 if (later.sameNodeBefore == index) {
                     later.sameNodeBefore = m.sameNodeBefore;

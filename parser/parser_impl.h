@@ -192,8 +192,9 @@ public:
     // markers in place. Set to 0 when a parse starts; tests bound it.
     std::uint64_t markerPlacementMoves = 0;
     // The items the looks past markers went through in the last parse: the
-    // token adapter's, and a clause holder's look at the markers gathered in
-    // an entry. Set to 0 when a parse starts; tests bound it.
+    // token adapter's, a clause holder's look at the markers gathered in an
+    // entry, and the looks for the record of a marker the grammar was given.
+    // Set to 0 when a parse starts; tests bound it.
     std::uint64_t markerLookSteps = 0;
     // The definitions gone through and the nodes walked to resolve the
     // names of the last parse. Set to 0 when a parse starts; tests bound it.
