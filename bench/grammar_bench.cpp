@@ -230,9 +230,13 @@ BENCHMARK(BM_CopyStatementsInOneSentence)
 // comment line, so no word stands between their markers) and where they
 // stand: 0 between two statements of a sentence, 1 inside an EXEC SQL block,
 // 2 between two clauses of a data entry, 3 right after PROGRAM-ID (where
-// each marker is a conflict of the grammar). Each marker that looks past the
-// others to the next word must not read the whole run again. The time per
-// COPY statement.
+// each marker is a conflict of the grammar), 4 right after the PROCEDURE
+// DIVISION header, 5 between two paragraphs, 6 right before END PROGRAM, 7
+// at the end of the file after the last sentence (4 to 7: each marker a
+// procedure element of its own). Each marker that looks past the others to
+// the next word must not read the whole run again, nor must the grammar
+// go through the markers it was given to find the one it places. The time
+// per COPY statement.
 void BM_EmptyMembersInARow(benchmark::State& state) {
     const long long count = state.range(0);
     const long long place = state.range(1);
@@ -248,7 +252,9 @@ void BM_EmptyMembersInARow(benchmark::State& state) {
         run();
         text << "           VALUE 'A'.\n";
     }
-    text << "       PROCEDURE DIVISION.\n       P1.\n";
+    text << "       PROCEDURE DIVISION.\n";
+    if (place == 4) run();
+    text << "       P1.\n";
     if (place == 0) {
         text << "           MOVE W1 TO W2\n";
         run();
@@ -259,14 +265,21 @@ void BM_EmptyMembersInARow(benchmark::State& state) {
         text << "             INTO :W1 FROM T END-EXEC.\n";
     }
     text << "           STOP RUN.\n";
-    state.SetLabel(place == 0   ? "between statements"
-                   : place == 1 ? "in EXEC SQL"
-                   : place == 2 ? "between clauses"
-                                : "after PROGRAM-ID");
+    if (place >= 5) {
+        if (place == 5) run();
+        text << "       P2.\n           STOP RUN.\n";
+        if (place == 6) run();
+        if (place != 7) text << "       END PROGRAM DEEP.\n";
+        if (place == 7) run();
+    }
+    static const char* const labels[] = {"between statements", "in EXEC SQL",       "between clauses",
+                                         "after PROGRAM-ID",   "after the header",  "between paragraphs",
+                                         "before END PROGRAM", "at the end of the file"};
+    state.SetLabel(labels[place]);
     ParseTimed(state, "empty-members", text.str(), count, 0, std::string(), {{"CE", "      * nothing here\n"}});
 }
 BENCHMARK(BM_EmptyMembersInARow)
-    ->ArgsProduct({{8000, 32000}, {0, 1, 2, 3}})
+    ->ArgsProduct({{8000, 32000}, {0, 1, 2, 3, 4, 5, 6, 7}})
     ->Unit(benchmark::kMillisecond);
 
 // Args: the number of homonyms and their shape: 0, a field F in each of N

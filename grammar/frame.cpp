@@ -223,6 +223,7 @@ private:
     }
     bool FoldableMisleads();
     int PeekAfterLookahead(int i);
+    int FoldableRunAhead();
     int Reach(std::vector<int> stack, const int* codes, int i, int count, int optional_from, int& budget,
               bool first_way = false) const;
     void LowsAt(std::vector<int> stack, int low, int low_at_mark, const int* codes, int i, int mark, int count,
@@ -335,10 +336,11 @@ private:
     // What the looks past foldable lookaheads learnt of the lexeme queue,
     // so that the tokens of a long run are read once for the run, not once
     // for each of its tokens: the queue entries from fold_run_from_ up to
-    // fold_run_end_ are foldable, the one at fold_run_end_ is not (-1: none
-    // known); and each entry from repeat_from_ + repeat_period_ up to
-    // repeat_end_ holds the code of the entry repeat_period_ before it (0:
-    // none known). Forgotten where queued entries move or are written anew.
+    // fold_run_end_ are foldable, the one at fold_run_end_ is not, or is the
+    // end of the input (-1: none known); and each entry from repeat_from_ +
+    // repeat_period_ up to repeat_end_ holds the code of the entry
+    // repeat_period_ before it (0: none known). Forgotten where queued
+    // entries move or are written anew.
     int fold_run_from_ = 0;
     int fold_run_end_ = -1;
     mutable int repeat_period_ = 0;
@@ -787,9 +789,8 @@ bool Run::FoldLookahead(bool window) {
 // (folding mends nothing there); -1 otherwise.
 int Run::FoldLeavesError() {
     if (!svc_.foldable || !svc_.fold || yyps->errflag != 0 || yychar_ <= 0 || !Foldable(yychar_)) return -1;
-    int ahead = 0;
+    const int ahead = FoldableRunAhead();
     int code = PeekAfterLookahead(ahead);
-    while (code > 0 && Foldable(code)) code = PeekAfterLookahead(++ahead);
     if (code < 0) code = 0;
     if (!Refuses(code)) return -1;
     Trace(1, "folding the lookahead leaves the error at the token after it");
@@ -803,9 +804,7 @@ int Run::FoldLeavesError() {
 // that word, as it would outside the window.
 void Run::FoldRefusedInWindow() {
     while (Foldable(yychar_) && !Trial() && Refuses(yychar_)) {
-        int ahead = 0;
-        int code = PeekAfterLookahead(ahead);
-        while (code > 0 && Foldable(code)) code = PeekAfterLookahead(++ahead);
+        const int code = PeekAfterLookahead(FoldableRunAhead());
         if (code <= 0 || Refuses(code) || !FoldLookahead(true)) return;
         Trace(1, "lookahead refused in the recovery window folded into the next token");
     }
@@ -834,21 +833,10 @@ __attribute__((noinline)) bool Run::FoldableMisleads() {
         return true;
     }
     // The lookahead, the foldable tokens after it and the first other one,
-    // as they stand in the lexeme queue (the lookahead's entry first). A
-    // run of foldable tokens that an earlier look went through is not read
-    // again.
+    // as they stand in the lexeme queue (the lookahead's entry first).
     DovLexemeQueue& q = yylexq;
-    PeekAfterLookahead(0);
-    const bool known = fold_run_end_ >= 0 && q.read >= fold_run_from_ && q.read <= fold_run_end_;
-    int ahead = known ? fold_run_end_ - q.read : 0;
-    for (;; ++ahead) {
-        const int code = PeekAfterLookahead(ahead);
-        ++look_work_;
-        if (code <= 0) return false;  // the end of the input decides nothing
-        if (!Foldable(code)) break;
-    }
-    if (!known) fold_run_from_ = q.read;
-    fold_run_end_ = q.read + ahead;
+    int ahead = FoldableRunAhead();
+    if (PeekAfterLookahead(ahead) <= 0) return false;  // the end of the input decides nothing
     const int first = ahead + 1;
     int count = first + 1;
     // A few more words, read on up to the end of the input, and the
@@ -933,6 +921,27 @@ __attribute__((noinline)) bool Run::FoldableMisleads() {
         }
     }
     return true;
+}
+
+// How many foldable tokens stand right after the lookahead: the place,
+// as PeekAfterLookahead counts, of the first token after it that is not
+// foldable, or of the end of the input. A run of foldable tokens that an
+// earlier look went through is not read again (the end of the input ends a
+// run too), so that the looks of each token of a long run go through it
+// once for the run.
+int Run::FoldableRunAhead() {
+    DovLexemeQueue& q = yylexq;
+    PeekAfterLookahead(0);
+    const bool known = fold_run_end_ >= 0 && q.read >= fold_run_from_ && q.read <= fold_run_end_;
+    int ahead = known ? fold_run_end_ - q.read : 0;
+    for (;; ++ahead) {
+        const int code = PeekAfterLookahead(ahead);
+        ++look_work_;
+        if (code <= 0 || !Foldable(code)) break;
+    }
+    if (!known) fold_run_from_ = q.read;
+    fold_run_end_ = q.read + ahead;
+    return ahead;
 }
 
 // The code of the token `i` places after the lookahead (0 the next), read

@@ -322,8 +322,21 @@ std::uint32_t DovParserImpl::MarkerReadOrder(const DovExpr* node) {
 void DovParserImpl::NoteDeliveredMarker(DovExpr* node) {
     NoteMarkerRead(node);
     if (!procDivision || (!DovIsCopyBeginNode(node) && !DovIsCopyEndNode(node))) return;
+    // Records that left go from the list once more of it has left than stays.
+    if (deliveredRecords.size() > 2 * deliveredLive + 16) {
+        markerLookSteps += deliveredRecords.size();
+        std::erase_if(deliveredRecords, [this](int k) {
+            return copyMarkers[static_cast<std::size_t>(k)].state != DovCopyMarker::kDelivered;
+        });
+    }
     const int index = AddCopyMarker(node, DovCopyMarker::kDelivered);
     deliveredRecords.push_back(index);
+    ++deliveredLive;
+    const auto [latest, first] = deliveredByNode.try_emplace(node, index);
+    if (!first) {
+        copyMarkers[static_cast<std::size_t>(index)].sameNodeBefore = latest->second;
+        latest->second = index;
+    }
     if (copyMarkers[static_cast<std::size_t>(index)].begin) markerAwaitingNext = index;
 }
 
@@ -342,17 +355,43 @@ void DovParserImpl::NoteTokenAfterMarker(const DovToken* first) {
 }
 
 int DovParserImpl::DeliveredRecord(const DovExpr* node, bool leave) {
-    for (std::size_t k = deliveredRecords.size(); k-- > 0;) {
-        const int index = deliveredRecords[k];
-        if (copyMarkers[static_cast<std::size_t>(index)].node != node) continue;
-        if (leave) deliveredRecords.erase(deliveredRecords.begin() + static_cast<std::ptrdiff_t>(k));
-        return index;
+    ++markerLookSteps;
+    const auto it = deliveredByNode.find(node);
+    if (it == deliveredByNode.end()) return -1;
+    const int index = it->second;
+    if (leave) LeaveDelivered(index);
+    return index;
+}
+
+void DovParserImpl::LeaveDelivered(int index) {
+    DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
+    const auto it = deliveredByNode.find(m.node);
+    if (it != deliveredByNode.end()) {
+        if (it->second == index) {
+            if (m.sameNodeBefore >= 0)
+                it->second = m.sameNodeBefore;
+            else
+                deliveredByNode.erase(it);
+        } else {
+            for (int k = it->second; k >= 0; ++markerLookSteps) {
+                DovCopyMarker& later = copyMarkers[static_cast<std::size_t>(k)];
+                if (later.sameNodeBefore == index) {
+                    later.sameNodeBefore = m.sameNodeBefore;
+                    break;
+                }
+                k = later.sameNodeBefore;
+            }
+        }
     }
-    return -1;
+    m.sameNodeBefore = -1;
+    // The caller gives the record its next state; the list drops it when
+    // the next record is given (NoteDeliveredMarker).
+    m.state = DovCopyMarker::kFolded;
+    --deliveredLive;
 }
 
 bool DovParserImpl::MarkerPlaced(DovExpr* node) {
-    if (!node || deliveredRecords.empty()) return true;
+    if (!node || deliveredLive == 0) return true;
     const int index = DeliveredRecord(node, false);
     if (index < 0) return true;
     DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
@@ -765,5 +804,7 @@ void DovParserImpl::DropCopyMarkers() {
     firstHeldMarker = 0;
     markerAwaitingNext = -1;
     deliveredRecords.clear();
+    deliveredLive = 0;
+    deliveredByNode.clear();
     errorTextEnds.clear();
 }

@@ -203,12 +203,14 @@ void DovParserImpl::ForgetNodesWithin(const DovExpr* node) {
     }
     // A marker the grammar still holds that goes with the node is never placed.
     for (std::size_t k = deliveredRecords.size(); k-- > 0;) {
-        DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(deliveredRecords[k])];
+        const int index = deliveredRecords[k];
+        DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
+        if (m.state != DovCopyMarker::kDelivered) continue;
         for (const DovExpr* n = m.node; n; n = n->Parent())
             if (n == node) {
+                LeaveDelivered(index);
                 m.state = DovCopyMarker::kFolded;
                 m.node = nullptr;
-                deliveredRecords.erase(deliveredRecords.begin() + static_cast<std::ptrdiff_t>(k));
                 break;
             }
     }

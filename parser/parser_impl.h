@@ -61,6 +61,7 @@ struct DovCopyMarker {
     std::uint32_t before = 0;         // grammar index of the token read before it
     std::uint32_t after = 0;          // of the token read after it; 0 until that is read
     int partner = -1;                 // the record of the other end of its member
+    int sameNodeBefore = -1;          // delivered: the latest delivered record of the same node before it
     int level = -1;                   // a member end's nesting level
     State state = kHeld;
     bool begin = false;               // a member's begin
@@ -191,8 +192,9 @@ public:
     // markers in place. Set to 0 when a parse starts; tests bound it.
     std::uint64_t markerPlacementMoves = 0;
     // The items the looks past markers went through in the last parse: the
-    // token adapter's, and a clause holder's look at the markers gathered in
-    // an entry. Set to 0 when a parse starts; tests bound it.
+    // token adapter's, a clause holder's look at the markers gathered in an
+    // entry, and the looks for the record of a marker the grammar was given.
+    // Set to 0 when a parse starts; tests bound it.
     std::uint64_t markerLookSteps = 0;
     // The definitions gone through and the nodes walked to resolve the
     // names of the last parse. Set to 0 when a parse starts; tests bound it.
@@ -330,7 +332,15 @@ public:
     std::size_t markersBeforeToken = 0;   // from this record on, `after` is still to come
     std::size_t firstHeldMarker = 0;      // no record before it is held
     int markerAwaitingNext = -1;          // a begin given to the grammar whose next token is to come
-    std::vector<int> deliveredRecords;    // records given to the grammar and not placed yet
+    // Records given to the grammar and not placed yet (kDelivered), in the
+    // order given; those that left stay until the next is given.
+    std::vector<int> deliveredRecords;
+    std::size_t deliveredLive = 0;        // records of deliveredRecords still delivered
+    // The latest delivered record of each node, the others of the same node
+    // linked through sameNodeBefore.
+    std::unordered_map<const DovExpr*, int> deliveredByNode;
+    // Record `index` (delivered) leaves the delivered records.
+    void LeaveDelivered(int index);
     std::vector<int> errorTextEnds;       // ends in a syntax error's text still paired with a held begin
 
 private:

@@ -312,11 +312,15 @@ TEST_F(CopyMembers, TheMarkersOfOneSentenceTakeTheirPlacesInWorkInProportionToTh
 // before. Where each marker of the run is a conflict of the grammar (after
 // PROGRAM-ID: one more marker there, or the next division's start; between
 // SPECIAL-NAMES clauses; before a SELECT entry), the look goes through the
-// run along one way, not once for each way. The work
-// for four times the markers is about four times the work.
+// run along one way, not once for each way. Where each marker is a
+// procedure element of its own (between paragraphs, say), the grammar finds
+// the record of each marker it places without going through the others;
+// where the run reaches the end of the file, the looks of its markers go
+// through it once for the run. The work for four times the markers is
+// about four times the work.
 TEST_F(CopyMembers, TheLookPastARunOfMarkersTakesWorkInProportionToItsLength) {
     enum Nodes { kEachMember, kNone, kFirstMember };  // the members' begins that are nodes of the tree
-    enum Place { kP1, kData, kAt };                    // P1, WORKING-STORAGE, before the line `at`
+    enum Place { kP1, kData, kAt, kEnd };              // P1, WORKING-STORAGE, before the line `at`, the file's end
     struct Case {
         const char* what;
         const char* before;
@@ -342,6 +346,12 @@ TEST_F(CopyMembers, TheLookPastARunOfMarkersTakesWorkInProportionToItsLength) {
          "           DECIMAL-POINT IS COMMA.\n", kFirstMember, kAt, "       INPUT-OUTPUT SECTION.\n"},
         {"before the first SELECT entry", "", "           COPY MNONE.\n", "", kEachMember, kAt,
          "           SELECT INFILE"},
+        {"right after the PROCEDURE DIVISION header", "", "           COPY MNONE.\n", "", kEachMember, kAt,
+         "       P1.\n"},
+        {"between paragraphs", "", "           COPY MNONE.\n", "", kEachMember, kAt, "       P2.\n"},
+        {"at the end of the file", "", "           COPY MNONE.\n", "", kEachMember, kEnd},
+        {"right before END PROGRAM", "", "           COPY MNONE.\n", "       END PROGRAM PROG.\n", kEachMember, kEnd},
+        {"after END PROGRAM", "       END PROGRAM PROG.\n", "           COPY MNONE.\n", "", kNone, kEnd},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,10 +361,10 @@ TEST_F(CopyMembers, TheLookPastARunOfMarkersTakesWorkInProportionToItsLength) {
             run += c.after;
             GrammarRun parsed;
             const Members members = {{"MNONE", "      * nothing\n"}};
-            if (c.place == kAt) {
+            if (c.place == kAt || c.place == kEnd) {
                 Provide(parsed, members);
                 std::string text = Program("           EXIT.\n");
-                text.insert(text.find(c.at), run);
+                text.insert(c.place == kAt ? text.find(c.at) : text.size(), run);
                 parsed.ParseText(text);
             } else {
                 Parse(parsed, c.place == kData ? "           EXIT.\n" : run, members, DIAL_ANSI85, 0,
