@@ -201,22 +201,28 @@ struct Finder {
         }
     }
 
+    // The statement read, its text in the file with index `fileIndex`.
+    DovFoldedCopy Read(int fileIndex) const {
+        DovFoldedCopy c;
+        c.words = list;
+        c.copyWord = copyWord;
+        c.file = fileIndex;
+        c.inside = inside;
+        c.inExec = inExec;
+        c.level = static_cast<int>(open.size()) + 1;
+        return c;
+    }
+
     // `t`, the first word after the statement read: of its member when it
     // comes from another file (a member not found leaves the text in the
     // file of the statement).
     void Candidate(const DovToken* t, bool wordless = false) {
         if (!DovPosnGiven(t->Beg()) || FileOf(t) == file) return;
-        DovFoldedCopy c;
+        DovFoldedCopy c = Read(FileOf(t));
         c.wordless = wordless;
-        c.words = list;
-        c.copyWord = copyWord;
         c.nameWord = nameWord;
         c.lastWord = lastWord;
         c.firstWord = t;
-        c.file = FileOf(t);
-        c.inside = inside;
-        c.inExec = inExec;
-        c.level = static_cast<int>(open.size()) + 1;
         open.emplace_back(DovSrcFileName(t->Beg().FileIndex()), static_cast<int>(candidates.size()));
         candidates.push_back(c);
         holdsWords.push_back(false);
@@ -231,14 +237,8 @@ struct Finder {
     // it, as no member was opened.
     void Unopened(const DovToken* t) {
         if (!copyWord || !complete || (t && (!DovPosnGiven(t->Beg()) || FileOf(t) != file))) return;
-        DovFoldedCopy c;
+        DovFoldedCopy c = Read(file);
         c.unopened = true;
-        c.words = list;
-        c.copyWord = copyWord;
-        c.file = file;
-        c.inside = inside;
-        c.inExec = inExec;
-        c.level = static_cast<int>(open.size()) + 1;
         found.push_back(c);
     }
 

@@ -1135,6 +1135,22 @@ std::string Squeezed(const std::string& text) {
     return out;
 }
 
+// A program and its members printed through the templates: it reads back
+// to an equal tree with no message, and each member's file holds the
+// member's words. Gives the printed program.
+std::string ExpectMembersInTheirOwnFiles(const std::string& program,
+                                         const std::vector<std::pair<std::string, std::string>>& members) {
+    const vemlo_test::TempDir scratch;
+    const CaseFolders dirs(scratch, {{"T.cbl", program}});
+    for (const auto& [name, text] : members) std::ofstream(dirs.in / (name + ".cpy"), std::ios::binary) << text;
+    std::string messages;
+    EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
+    EXPECT_EQ(messages, "");
+    for (const auto& [name, text] : members)
+        EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / (name + ".cpy"))), Squeezed(text)) << name;
+    return vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
+}
+
 // Members that end in a row where the tree has room for one end: the
 // outer member's end node holds the inner ones' ends too. Printed through
 // the templates, each inner member's output closes before the outer one's,
@@ -1169,14 +1185,7 @@ TEST(PrintRoundTrip, MembersEndingInARowEachCloseTheirOwnOutputThroughTheTemplat
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const vemlo_test::TempDir scratch;
-        const CaseFolders dirs(scratch, {{"T.cbl", c.program}});
-        for (const auto& [name, text] : c.members) std::ofstream(dirs.in / (name + ".cpy"), std::ios::binary) << text;
-        std::string messages;
-        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
-        EXPECT_EQ(messages, "");
-        for (const auto& [name, text] : c.members)
-            EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / (name + ".cpy"))), Squeezed(text)) << name;
+        ExpectMembersInTheirOwnFiles(c.program, c.members);
     }
 }
 
@@ -1313,15 +1322,8 @@ TEST(PrintRoundTrip, AnSqlIncludeReadAsTextKeepsItsMemberInItsOwnFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const vemlo_test::TempDir scratch;
-        const CaseFolders dirs(scratch, {{"T.cbl", c.program}});
-        for (const auto& [name, text] : c.members) std::ofstream(dirs.in / (name + ".cpy"), std::ios::binary) << text;
-        std::string messages;
-        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
-        EXPECT_EQ(messages, "");
-        EXPECT_NE(vemlo_test::ReadFileBytes(dirs.out / "T.cbl").find("EXEC SQL INCLUDE KN END-EXEC"), std::string::npos);
-        for (const auto& [name, text] : c.members)
-            EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / (name + ".cpy"))), Squeezed(text)) << name;
+        EXPECT_NE(ExpectMembersInTheirOwnFiles(c.program, c.members).find("EXEC SQL INCLUDE KN END-EXEC"),
+                  std::string::npos);
     }
     // An INCLUDE read as text whose member holds no word stays in the
     // text: the program reads back to an equal tree.
