@@ -273,8 +273,11 @@ struct TemplateShape {
 // `{$N=` and is closed; a tail `[...]` is closed and ends the text; `^` is
 // followed by `x`, `$p` by a tab stop 1..6; no break point follows a line
 // end; a list template's separator holds no directive that would break the
-// element conditionals it is expanded into.
-TemplateShape CheckTemplate(const std::string& text, const Oper& op, int line, const std::string& what) {
+// element conditionals it is expanded into. The arguments stand in slot
+// order, but in a conditional template (`anyOrder`), whose predicate may
+// follow the order the clauses had in the source.
+TemplateShape CheckTemplate(const std::string& text, const Oper& op, int line, const std::string& what,
+                            bool anyOrder = false) {
     TemplateShape shape;
     auto fail = [&](const std::string& msg) { Fail(line, what + " of " + op.name + ": " + msg); };
     const int nslots = static_cast<int>(op.slots.size());
@@ -413,7 +416,7 @@ TemplateShape CheckTemplate(const std::string& text, const Oper& op, int line, c
     }
     if (cond) fail("conditional not closed with '}'");
     shape.plainWord = plain && !text.empty();
-    if (!text.empty() && text != "\xff") {
+    if (!anyOrder && !text.empty() && text != "\xff") {
         for (std::size_t k = 1; k < shape.named.size(); ++k)
             if (shape.named[k] < shape.named[k - 1]) fail("arguments out of slot order");
     }
@@ -491,12 +494,13 @@ struct CondEntry {
     int line = 0;
 };
 
-const char* const kPredicates[] = {"CondFdCopyAtEnd",  "CondDdCopy",    "CondElseIf",      "CondDiskDevice",
+const char* const kPredicates[] = {"CondFdCopyAtEnd",  "CondDdCopy",    "CondDdErrorAhead",    "CondElseIf",      "CondDiskDevice",
                                    "CondValueRanges",  "CondMoveSources", "CondCallMnemonic", "CondExecLines",
                                    "CondNoName",       "CondEqualsAtEdge", "CondNoClauses",   "CondUsageCut"};
 
 // Reads CONDITIONAL.def: "CODE NAME PREDICATE "TEXT"" lines in increasing
-// code order, at most one per code, and its "%totals conditional=N" line.
+// code order (a code may have several, tried in the order they stand), and
+// its "%totals conditional=N" line.
 std::vector<CondEntry> ReadConditionals(const std::string& path, const std::vector<Oper>& ops) {
     gInput = path;
     std::ifstream in(path, std::ios::binary);
@@ -534,11 +538,11 @@ std::vector<CondEntry> ReadConditionals(const std::string& path, const std::vect
         bool known = false;
         for (const char* p : kPredicates) known |= w[2].text == p;
         if (!known) Fail(line, "unknown predicate '" + w[2].text + "'");
-        if (!entries.empty() && entries.back().code >= e.code)
-            Fail(line, "conditional entries stand in increasing code order, one per code");
+        if (!entries.empty() && entries.back().code > e.code)
+            Fail(line, "conditional entries stand in increasing code order");
         e.predicate = w[2].text;
         e.text = w[3].text;
-        CheckTemplate(e.text, op, line, "conditional template");
+        CheckTemplate(e.text, op, line, "conditional template", true);
         if (e.text == op.printTemplate) Fail(line, op.name + ": the conditional text equals the unconditional one");
         entries.push_back(std::move(e));
     }

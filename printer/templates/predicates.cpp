@@ -33,6 +33,17 @@ int CondDdCopy(DovExpr* node) {
            ErrorEndsWithCopy(Arg(node, 16));
 }
 
+int CondDdErrorAhead(DovExpr* node) {
+    if (!node || node->NumArgs() < 16 || !Is(Arg(node, 16), STMT__SYNTAX_ERROR)) return 0;
+    const int error = node->ArgSlots(15)->order;
+    if (error < 0) return 0;
+    for (int i = 3; i < 15; ++i) {
+        const DovArgSlot* slot = node->ArgSlots(i);
+        if (slot->order > error && slot->arg && slot->arg->Oper() != NULL_NODE) return 1;
+    }
+    return 0;
+}
+
 int CondUsageCut(DovExpr* node) {
     auto cut = [](const DovTokenList& tokens) {
         for (const DovToken* t : tokens)

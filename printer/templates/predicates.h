@@ -11,6 +11,11 @@ int CondFdCopyAtEnd(DovExpr* node);
 // DECL_DD_ENTRY: argument 16, or else argument 2, is an uninlined COPY, or
 // argument 16 is a syntax error whose words end with one.
 int CondDdCopy(DovExpr* node);
+// DECL_DD_ENTRY: argument 16 is a syntax error that stood in the source
+// ahead of a clause of the entry (its slot's order index is below that of a
+// clause present): printed after the name, as the parser skips such words
+// between clauses; printed last they would join the clause before them.
+int CondDdErrorAhead(DovExpr* node);
 // DX_USAGE: a COPY statement or the end of a member stands among the words
 // of the clause (in its slot's tokens or the usage's leading ones): the
 // USAGE word, which the template leaves out, keeps the member where the

@@ -2542,3 +2542,33 @@ TEST(PrintRoundTrip, AMemberAmongTheWordsOfAnExecBlockOfAnotherSubsystemMakesNoW
         ExpectBackFromSource(scratch, "-lang=ansi85", program, c.member);
     }
 }
+
+// A data entry whose syntax error stood ahead of some of its clauses prints
+// the error after the name, where the parser skips it between clauses as it
+// did in the source: printed last it would join the clause before it (VALUE
+// 1 BOGUS reads as a list of values). Printed from source, the same bytes.
+TEST(PrintRoundTrip, DataEntryErrorAheadOfClausesReadsBackAsTheSameTree) {
+    DovInstallGrammar();
+    const struct {
+        const char* what;
+        const char* entries;
+    } cases[] = {
+        {"VALUE on the next line", "       01 W5 PIC 9 BOGUS\n           VALUE 1.\n"},
+        {"VALUE on the same line", "       01 W5 PIC 9 BOGUS VALUE 1.\n"},
+        {"OCCURS after the error", "       01 W5 PIC 9 BOGUS\n           OCCURS 3.\n"},
+        {"USAGE after the error", "       01 W5 PIC 9 BOGUS\n           USAGE COMP.\n"},
+        {"REDEFINES after the error", "       01 W4 PIC 9.\n       01 W5 BOGUS\n           REDEFINES W4 PIC 9.\n"},
+        {"error after the name", "       01 W5 BOGUS PIC 9 VALUE 1.\n"},
+        {"error last", "       01 W5 PIC 9 VALUE 1 BOGUS ZZ.\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string program = std::string("       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n"
+                                                "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n") +
+                                    c.entries + "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+        ExpectBackFromSource(scratch, "-lang=ansi85", program, "");
+        const CaseFolders dirs(scratch, {{"T.cbl", program}});
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies), "");
+    }
+}

@@ -3,6 +3,7 @@
 // entries.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -18,9 +19,11 @@ DovExpr* S(const char* text) { return new DovCharString(text); }
 
 // The codes with a conditional entry.
 const std::set<int> kConditionalCodes = {21, 23, 31, 126, 209, 249, 268, 314, 435, 437, 451, 500, 602, 638};
+// The number of conditional entries of a code with more than one.
+const std::map<int, int> kConditionalsOf = {{249, 2}};
 
 TEST(TemplateTable, DefaultTableInvariants) {
-    ASSERT_EQ(default_table_size, 1410);
+    ASSERT_EQ(default_table_size, 1411);
     std::set<int> unconditional;
     int conditional = 0;
     for (int i = 0; i < default_table_size; ++i) {
@@ -35,17 +38,18 @@ TEST(TemplateTable, DefaultTableInvariants) {
         if (e.predicate) {
             ++conditional;
             EXPECT_TRUE(kConditionalCodes.count(e.code));
-            // Right before the unconditional entry of its code.
+            // Right before the unconditional entry of its code, or before
+            // another conditional entry of it.
             ASSERT_LT(i + 1, default_table_size);
             EXPECT_EQ(default_table[i + 1].code, e.code);
-            EXPECT_EQ(default_table[i + 1].predicate, nullptr);
+            if (default_table[i + 1].predicate) EXPECT_TRUE(kConditionalsOf.count(e.code));
         } else {
             EXPECT_TRUE(unconditional.insert(e.code).second);
             // Character for character the catalogue's template.
             EXPECT_STREQ(e.text, DovOperTemplate(e.code));
         }
     }
-    EXPECT_EQ(conditional, 14);
+    EXPECT_EQ(conditional, 15);
     EXPECT_EQ(unconditional.size(), 1396u);
     for (int code = 1; code <= 1400; ++code)
         EXPECT_EQ(unconditional.count(code), code >= 1396 && code <= 1399 ? 0u : 1u) << code;
@@ -183,10 +187,15 @@ TEST(GenTable, BuiltFromTheDefaultTable) {
         EXPECT_EQ(s.fromPrimary, 0);
         if (kConditionalCodes.count(code)) {
             ASSERT_NE(s.predicate, nullptr);
-            ASSERT_NE(s.next, nullptr);
-            EXPECT_EQ(s.next->predicate, nullptr);
-            EXPECT_STREQ(s.next->text, DovOperTemplate(static_cast<std::uint16_t>(code)));
-            EXPECT_EQ(s.next->next, nullptr);
+            const PrintTemplate* last = &s;
+            for (int n = kConditionalsOf.count(code) ? kConditionalsOf.at(code) : 1; n > 0; --n) {
+                ASSERT_NE(last->predicate, nullptr);
+                ASSERT_NE(last->next, nullptr);
+                last = last->next;
+            }
+            EXPECT_EQ(last->predicate, nullptr);
+            EXPECT_STREQ(last->text, DovOperTemplate(static_cast<std::uint16_t>(code)));
+            EXPECT_EQ(last->next, nullptr);
         } else {
             EXPECT_EQ(s.predicate, nullptr);
             EXPECT_EQ(s.next, nullptr);
