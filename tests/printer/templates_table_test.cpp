@@ -42,7 +42,9 @@ TEST(TemplateTable, DefaultTableInvariants) {
             // another conditional entry of it.
             ASSERT_LT(i + 1, default_table_size);
             EXPECT_EQ(default_table[i + 1].code, e.code);
-            if (default_table[i + 1].predicate) EXPECT_TRUE(kConditionalsOf.count(e.code));
+            if (default_table[i + 1].predicate) {
+                EXPECT_TRUE(kConditionalsOf.count(e.code));
+            }
         } else {
             EXPECT_TRUE(unconditional.insert(e.code).second);
             // Character for character the catalogue's template.
