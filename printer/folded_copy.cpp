@@ -114,6 +114,10 @@ struct Finder {
     // Per candidate: whether its statement stands in a statement of the
     // procedure division.
     std::vector<bool> inStmt;
+    // Per candidate of no word: whether words of the same list stand right
+    // in front of its statement and right behind its end (the member stands
+    // between two words of a statement, as between STOP and RUN).
+    std::vector<bool> wordBehind;
     // Per candidate: the statement its COPY statement stands in front of,
     // and the number of words of its member's text.
     std::vector<const DovExpr*> stmtOf;
@@ -190,7 +194,11 @@ struct Finder {
             // leading words after the statement opens the member's output,
             // and the member's end is held until they are written (a member
             // that ends between STOP and RUN).
-            if (end || !copy.inside || (copy.wordless && copy.inExec) || onlyCopies || frontOf) {
+            // A member of no word between two words of a statement (STOP,
+            // the member, RUN): its statement prints where its COPY word
+            // stands among the statement's words, and loses none.
+            const bool between = copy.wordless && wordBehind[k];
+            if (end || !copy.inside || (copy.wordless && copy.inExec) || onlyCopies || frontOf || between) {
                 DovFoldedCopy c = copy;
                 if (onlyCopies) c.wordless = true;
                 if (end) c.level = level;
@@ -230,6 +238,7 @@ struct Finder {
         inStmt.push_back(inStatement);
         stmtOf.push_back(statementOfCopy);
         wordCount.push_back(0);
+        wordBehind.push_back(false);
     }
 
     // The statement read ends where `t` (null at the end of the text), a
@@ -264,6 +273,30 @@ struct Finder {
         }
     }
 
+    // Whether a word of the statement, no period or COPY, follows `at` in
+    // its list up to `end`.
+    template <typename It>
+    static bool WordBehind(It at, It end) {
+        for (++at; at != end; ++at) {
+            const DovToken* t = *at;
+            if (Between(t->code) || EndToken(t) || !DovPosnGiven(t->Beg())) continue;
+            return t->code != SEP_DOT && t->code != SEP_COMMA && t->code != SEP_SEMI && t->code != TK_COPY;
+        }
+        return false;
+    }
+
+    // Whether a word of the statement, no period or COPY, stands in front
+    // of `copy` in `tokens`.
+    static bool WordAhead(const DovTokenList& tokens, const DovToken* copy) {
+        bool word = false;
+        for (const DovToken* t : tokens) {
+            if (t == copy) return word;
+            if (Between(t->code) || EndToken(t) || !DovPosnGiven(t->Beg())) continue;
+            word = t->code != SEP_DOT && t->code != SEP_COMMA && t->code != SEP_SEMI && t->code != TK_COPY;
+        }
+        return false;
+    }
+
     void Tokens(DovTokenList* tokens, DovExpr* holder) {
         const DovOper op = holder->Oper();
         // The statement of a COPY node holds its own COPY word, the last in
@@ -287,7 +320,8 @@ struct Finder {
         }
         const bool endNode = DovIsCopyEnd(op) && tokens == &holder->Tokens();
         statementHere = StatementOf(holder);
-        for (const DovToken* t : *tokens) {
+        for (auto at = tokens->begin(); at != tokens->end(); ++at) {
+            const DovToken* t = *at;
             if (Between(t->code)) {
                 if (copyWord && complete && !lead && t->code == CM_COMMENT && DovPosnGiven(t->Beg()) &&
                     FileOf(t) != file && tokens == list)
@@ -301,9 +335,10 @@ struct Finder {
                 // The print opens such a member where its COPY word is met;
                 // an INCLUDE's member of no word stays in the text.
                 if (!endNode && copyWord && complete && includeWords == 0 && tokens == list &&
-                    DovPosnGiven(t->Beg()) && FileOf(t) != file)
+                    DovPosnGiven(t->Beg()) && FileOf(t) != file) {
                     Candidate(lead ? lead : t, true);
-                else
+                    wordBehind.back() = WordAhead(*tokens, copyWord) && WordBehind(at, tokens->end());
+                } else
                     Unopened(t);
                 if (!endNode || (t != ownEnd && DovPosnGiven(t->Beg())))
                     Ends(DovSrcFileName(t->Beg().FileIndex()), nullptr, 0, t);

@@ -1255,6 +1255,19 @@ TEST(PrintRoundTrip, CopyStatementsReadAsTextKeepTheirPlaceThroughTheTemplates) 
         {"a member that holds EXIT PROGRAM, copied by a member, GOBACK after",
          id + proc + "           COPY KM.\n           GOBACK.\n",
          {{"KM", "           DISPLAY 1\n           COPY KN.\n"}, {"KN", "           EXIT PROGRAM.\n"}}},
+        // Members of no word between the two words of a statement.
+        {"an empty member between STOP and RUN", id + proc + "       P1.\n           DISPLAY 1.\n           STOP\n"
+                                                     "           COPY KM.\n               RUN.\n",
+         {{"KM", ""}}},
+        {"a member of a comment between STOP and RUN", id + proc + "       P1.\n           STOP\n"
+                                                           "           COPY KM.\n               RUN.\n",
+         {{"KM", "      * NOTE\n"}}},
+        {"an empty member between EXIT and PROGRAM", id + proc + "       P1.\n           EXIT\n"
+                                                         "           COPY KM.\n               PROGRAM.\n",
+         {{"KM", ""}}},
+        {"an empty member between GO and TO", id + proc + "       P1.\n           GO\n           COPY KM.\n"
+                                                  "               TO P2.\n       P2.\n           STOP RUN.\n",
+         {{"KM", ""}}},
         // DECLARATIVES.
         {"a member that holds a declarative section", id + file + proc + "       DECLARATIVES.\n       COPY KM.\n"
                                                           "       END DECLARATIVES.\n       MAIN SECTION.\n"
