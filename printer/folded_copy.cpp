@@ -122,6 +122,11 @@ struct Finder {
     // and the number of words of its member's text.
     std::vector<const DovExpr*> stmtOf;
     std::vector<int> wordCount;
+    // Per candidate: the candidate whose member's text it stands in (-1
+    // for none, or a member a begin node opened), and its index in `found`
+    // (-1 while it is not there).
+    std::vector<int> parentOf;
+    std::vector<int> foundAt;
     const DovExpr* statementOfCopy = nullptr;
     std::vector<DovFoldedCopy> found;
 
@@ -203,6 +208,7 @@ struct Finder {
                 if (onlyCopies) c.wordless = true;
                 if (end) c.level = level;
                 c.endWord = end ? nullptr : endWord;
+                foundAt[k] = static_cast<int>(found.size());
                 found.push_back(c);
             }
             return;
@@ -231,6 +237,17 @@ struct Finder {
         c.nameWord = nameWord;
         c.lastWord = lastWord;
         c.firstWord = t;
+        // The level of the file that holds the statement: one in from
+        // that file's member, where it is open. Members the walk passes
+        // open inside it may have ended in the text before (a member whose
+        // end node stands in an entry's last slot).
+        int holder = -1;
+        const VString& holderName = DovSrcFileName(static_cast<std::uint32_t>(file));
+        for (std::size_t i = open.size(); i-- > 0 && holder < 0;)
+            if (open[i].first == holderName) holder = static_cast<int>(i);
+        if (holder >= 0) c.level = holder + 2;
+        parentOf.push_back(holder >= 0 ? open[static_cast<std::size_t>(holder)].second : -1);
+        foundAt.push_back(-1);
         open.emplace_back(DovSrcFileName(t->Beg().FileIndex()), static_cast<int>(candidates.size()));
         candidates.push_back(c);
         holdsWords.push_back(false);
@@ -261,6 +278,18 @@ struct Finder {
                 holdsWords[static_cast<std::size_t>(candidate)] = true;
                 ++wordCount[static_cast<std::size_t>(candidate)];
             }
+    }
+
+    // A member whose end is a token stands one level in from the member
+    // read as text that holds its statement, whose end node, where it has
+    // one, tells that member's level.
+    void NestedLevels() {
+        for (std::size_t k = 0; k < candidates.size(); ++k) {
+            const int p = parentOf[k];
+            if (foundAt[k] < 0 || p < 0 || foundAt[static_cast<std::size_t>(p)] < 0) continue;
+            DovFoldedCopy& c = found[static_cast<std::size_t>(foundAt[k])];
+            if (c.endWord) c.level = found[static_cast<std::size_t>(foundAt[static_cast<std::size_t>(p)])].level + 1;
+        }
     }
 
     void Node(DovExpr* node) {
@@ -332,10 +361,10 @@ struct Finder {
                 // The end of a member read as text. A member that holds
                 // no word (comments or blank lines only, or nothing) ends
                 // right after its statement: its text is its comments.
-                // The print opens such a member where its COPY word is met;
-                // an INCLUDE's member of no word stays in the text.
-                if (!endNode && copyWord && complete && includeWords == 0 && tokens == list &&
-                    DovPosnGiven(t->Beg()) && FileOf(t) != file) {
+                // The print opens such a member where its COPY word (an
+                // INCLUDE's EXEC) is met.
+                if (!endNode && copyWord && complete && tokens == list && DovPosnGiven(t->Beg()) &&
+                    FileOf(t) != file) {
                     Candidate(lead ? lead : t, true);
                     wordBehind.back() = WordAhead(*tokens, copyWord) && WordBehind(at, tokens->end());
                 } else
@@ -458,6 +487,7 @@ std::vector<DovFoldedCopy> DovFindFoldedCopies(DovExpr* root) {
             return DOV_WALK_DESCEND;
         });
     finder.Unopened(nullptr);
+    finder.NestedLevels();
     return finder.found;
 }
 

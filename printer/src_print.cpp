@@ -313,7 +313,7 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
             ended = 1;
             continue;
         }
-        if (!settings.gen_src && t->code == TK_COPY) {
+        if (!settings.gen_src && (t->code == TK_COPY || t->code == TK_CHAR_STRING)) {
             rc = DovOpenWordlessCopy(*t);
             if (rc) break;
         }

@@ -1332,6 +1332,9 @@ TEST(PrintRoundTrip, AnSqlIncludeReadAsTextKeepsItsMemberInItsOwnFile) {
         {"the same, no period after END-EXEC",
          head + "           COPY KM.\n           EXEC SQL INCLUDE KN END-EXEC\n" + procedure + "           GOBACK.\n",
          {{"KM", "       01 F2\n"}, {"KN", "           PIC X(4).\n"}}},
+        {"the INCLUDE's member begins with an INCLUDE of an empty member",
+         head + "           COPY KM.\n           EXEC SQL INCLUDE KN END-EXEC\n" + procedure + "           GOBACK.\n",
+         {{"KM", "       01 F2\n"}, {"KN", "           EXEC SQL INCLUDE KE END-EXEC.\n           PIC X(4).\n"}, {"KE", ""}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
