@@ -217,14 +217,12 @@ bool DovLexer::PushInput(const VString& name, int kind, VString& path, const Dov
     // or another) copies itself: its text would copy it again, level after
     // level, and a member that does so twice would be read 2^20 times before
     // the nesting limit stopped it.
-    DovFileIdentity identity;
-    const bool hasIdentity = kind != kDovMainInputKind && DovFileIdentityOf(opened.CStr(), identity);
+    in->hasIdentity = DovFileIdentityOf(opened.CStr(), in->identity);
     for (int level = 0; level < inputLevel && kind != kDovMainInputKind; ++level) {
         const DovInputFile* open = inputs[level];
-        DovFileIdentity other;
         const bool same = open->fileIndex == static_cast<std::uint32_t>(index) ||
-                          (hasIdentity && DovFileIdentityOf(open->opened.CStr(), other) &&
-                           other.device == identity.device && other.number == identity.number);
+                          (in->hasIdentity && open->hasIdentity && open->identity.device == in->identity.device &&
+                           open->identity.number == in->identity.number);
         if (!same) continue;
         Report(MSG_SEVERE, at.IsSet() ? at : CurrentPosn(),
                DovFormat("COPY/-INC of '%s' inside its own text: not entered",

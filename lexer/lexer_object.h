@@ -195,6 +195,10 @@ public:
 
     VString path;               // as opened; a #FILE line names another file here
     VString opened;             // as opened, whatever #FILE lines say
+    // The file's device and number, to know it under another name (a
+    // member that copies itself); `hasIdentity` false where none was found.
+    DovFileIdentity identity;
+    bool hasIdentity = false;
     std::ifstream stream;
     // A level read from a text in memory instead of `stream` (SetInputText).
     std::unique_ptr<std::stringbuf> text;
