@@ -694,7 +694,11 @@ void DovParserImpl::SettleCopyMarkers(DovExpr* element) {
     }
     for (DovExpr* list : lists) InsertIntoList(list, entries[list], markerPlacementMoves);
 
-    // 6. Members whose other end was placed before.
+    // 6. Members whose other end was placed before, in the order of the
+    // text: where two of them go in front of one token, the words of the
+    // first stand first (and one placed right behind another takes the
+    // other's words in front of its own).
+    std::sort(retroFolds.begin(), retroFolds.end());
     for (int index : retroFolds) FoldPlaced(index);
 }
 
