@@ -938,6 +938,10 @@ char TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
             for (const DovToken* t : *list) {
                 if (!isWord(t)) continue;
                 if (!statement) {
+                    // The end of a member read as text in front of the
+                    // statement (a member that held the sentence's period
+                    // before it) is no word of the statement.
+                    if (t->code == SEP_COPY_EOF) continue;
                     done = t->code != TK_COPY;
                     if (done) break;
                     outer = statement = t;
