@@ -2341,6 +2341,83 @@ TEST(PrintRoundTrip, AWholeProgramCopiedInsideAProgramAndAfterItsEndKeepsBothCop
     }
 }
 
+// A sentence whose period a member nested at the head of another member
+// holds, where both members end inside a later statement: the parse folds
+// both COPY statements into the text, and the outer one stands first, as
+// read. Printed from source, the program and both members come back byte
+// for byte (not as two COPY statements of the outer member).
+TEST(PrintRoundTrip, MembersFoldedAfterASentenceEndKeepTheOrderTheyWereReadIn) {
+    DovInstallGrammar();
+    const std::string head =
+        "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+        "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT SQF ASSIGN TO \"S\".\n"
+        "       DATA DIVISION.\n       FILE SECTION.\n       FD  SQF.\n       01  SR PIC X(80).\n"
+        "       WORKING-STORAGE SECTION.\n       01  N PIC 9(4).\n       PROCEDURE DIVISION.\n       P1.\n";
+    struct Case {
+        const char* what;
+        std::string body;
+        std::vector<std::pair<std::string, std::string>> members;
+    } cases[] = {
+        {"the inner member holds the period and a statement's head",
+         "           MOVE 0 TO N\n           COPY KM. TO N.\n           STOP RUN.\n",
+         {{"KM", "           COPY KN. AT END ADD 1\n"}, {"KN", "           .\n           READ SQF\n"}}},
+        {"the same after STOP RUN, the outer member comment first",
+         "           STOP RUN\n           COPY KM. TO N.\n",
+         {{"KM", "      * OUTER\n           COPY KN. AT END ADD 1\n"}, {"KN", "           .\n           READ SQF\n"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const vemlo_test::TempDir scratch;
+        const std::string program = head + c.body;
+        const CaseFolders dirs(scratch, {{"T.cbl", program}});
+        for (const auto& [name, text] : c.members) std::ofstream(dirs.in / (name + ".cpy"), std::ios::binary) << text;
+        VString text;
+        DovTokenList messages;
+        EXPECT_EQ(PrintFromSource(dirs.in, "-lang=ansi85", dirs.copies, text, messages), 0);
+        EXPECT_TRUE(messages.IsEmpty());
+        EXPECT_EQ(std::string(text.CStr()), program);
+        for (const auto& [name, member] : c.members)
+            EXPECT_EQ(vemlo_test::ReadFileBytes(dirs.copies / (name + ".cpy")), member) << name;
+    }
+}
+
+// A member read as text that ends a sentence inside a statement (it holds
+// the end of a MOVE and the period), then a member that holds STOP, the
+// program going on with RUN: printed through the templates, the second
+// member still opens before the template writes STOP, so that STOP goes to
+// its file, and the program reads back to an equal tree.
+TEST(PrintRoundTrip, AMemberOfStopAfterAMemberThatEndedASentenceOpensBeforeStop) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01  N PIC 9(4).\n       PROCEDURE DIVISION.\n"
+                             "       P1.\n";
+    const std::string tail = "       P2.\n           EXIT.\n";
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string member;  // KQ's text
+    } cases[] = {
+        {"the member holds the receiver and the period", "           MOVE 1 TO\n           COPY KQ. COPY KS. RUN.\n",
+         "           N.\n"},
+        {"the member holds all but the verb", "           MOVE\n           COPY KQ. COPY KS. RUN.\n",
+         "           1 TO N.\n"},
+        {"the COPY statements on lines of their own", "           MOVE 1\n           COPY KQ.\n           COPY KS. RUN.\n",
+         "           TO N.\n"},
+        {"a sentence after STOP RUN", "           MOVE 1 TO\n           COPY KQ. COPY KS. RUN.\n           STOP RUN.\n",
+         "           N.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const vemlo_test::TempDir scratch;
+        const CaseFolders dirs(scratch, {{"T.cbl", head + c.body + tail}, {"KQ.cpy", c.member},
+                                         {"KS.cpy", "           STOP\n"}});
+        std::string messages;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
+        EXPECT_EQ(messages, "");
+        EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KS.cpy")), Squeezed("           STOP\n"));
+    }
+}
+
 }  // namespace
 
 // A member of no word (an empty file, or comment lines only) copied among
