@@ -998,8 +998,12 @@ char TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
                     last->Beg().FileIndex() != t->Beg().FileIndex())
                     return 0;
                 // The ends of members nested in it that follow with no word
-                // between go with it.
+                // between go with it, and so do the COPY statements of
+                // members of no word that follow (a member of STOP, then an
+                // empty member, then RUN): they print where they stand,
+                // behind the words written.
                 const DovToken* through = t;
+                const DovToken* wordless = nullptr;  // such a statement's COPY word, until its member's end
                 bool after = false;
                 for (const DovToken* u : *list) {
                     if (!after) {
@@ -1007,7 +1011,19 @@ char TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
                         continue;
                     }
                     if (IsComment(u->code) || u->code == SEP_SPACE || u->code == PRESERVED_SPACE) continue;
-                    if (!DovPosnGiven(u->Beg()) || u->code != SEP_COPY_EOF) break;
+                    if (!DovPosnGiven(u->Beg())) break;
+                    if (wordless) {
+                        if (u->code == SEP_COPY_EOF && u->Beg().FileIndex() != wordless->Beg().FileIndex()) {
+                            through = u;
+                            wordless = nullptr;
+                        }
+                        continue;
+                    }
+                    if (WordlessCopyWord(*u)) {
+                        wordless = u;
+                        continue;
+                    }
+                    if (u->code != SEP_COPY_EOF) break;
                     through = u;
                 }
                 apart_.push_back({list, rangeFrom, through});

@@ -2418,6 +2418,39 @@ TEST(PrintRoundTrip, AMemberOfStopAfterAMemberThatEndedASentenceOpensBeforeStop)
     }
 }
 
+// A member that holds STOP, then a member of no word (empty, or comments
+// only), the program going on with RUN: printed through the templates,
+// STOP goes to the first member's file, the second COPY statement prints
+// where it stands, behind it, and the program reads back to an equal tree.
+TEST(PrintRoundTrip, AMemberOfNoWordBehindAMemberOfStopPrintsBehindStop) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01  N PIC 9(4).\n       PROCEDURE DIVISION.\n"
+                             "       P1.\n";
+    const std::string tail = "       P2.\n           EXIT.\n";
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string empty;  // KE's text
+    } cases[] = {
+        {"an empty member", "           COPY KS. COPY KE. RUN.\n", ""},
+        {"a member of a comment", "           COPY KS. COPY KE. RUN.\n", "      * NOTHING\n"},
+        {"after a sentence, on lines of their own", "           MOVE 1 TO N.\n           COPY KS.\n           COPY KE.\n"
+                                                    "           RUN.\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const vemlo_test::TempDir scratch;
+        const CaseFolders dirs(scratch, {{"T.cbl", head + c.body + tail}, {"KE.cpy", c.empty},
+                                         {"KS.cpy", "           STOP\n"}});
+        std::string messages;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
+        EXPECT_EQ(messages, "");
+        EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KS.cpy")), Squeezed("           STOP\n"));
+        EXPECT_TRUE(fs::exists(dirs.copies / "KE.cpy"));
+    }
+}
+
 }  // namespace
 
 // A member of no word (an empty file, or comment lines only) copied among
