@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -2093,7 +2095,16 @@ void DovChooseCopyOutputNames(DovExpr* root) {
     // One file reached through a folder and through the copy library (or a
     // library) is written once: under the name without the folder, which
     // the printed COPY finds in the copy folder. Names without a folder (a
-    // link's and its file's) each stay.
+    // link's and its file's) each stay, and so does a folder's name where
+    // another file is written under the name without it (two files of one
+    // name, the one refused).
+    std::map<std::string, int> plainNames;
+    for (auto& [file, given] : names) {
+        std::set<std::string> own;
+        for (const VString& name : given)
+            if (!HasFolder(name)) own.insert(DovRemoveDotDot(name).CStr());
+        for (const std::string& name : own) ++plainNames[name];
+    }
     for (auto& [file, given] : names) {
         const VString* plain = nullptr;
         bool folder = false;
@@ -2103,6 +2114,7 @@ void DovChooseCopyOutputNames(DovExpr* root) {
             else if (!plain)
                 plain = &name;
         }
-        if (plain && folder) st.copyOutputNames.emplace(file, *plain);
+        if (plain && folder && plainNames[DovRemoveDotDot(*plain).CStr()] == 1)
+            st.copyOutputNames.emplace(file, *plain);
     }
 }
