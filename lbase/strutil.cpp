@@ -89,10 +89,14 @@ VString DovDirName(const VString& path) {
     return path.SubStr(0, sep);
 }
 
+// Each "x/.." is taken out with the part x in front of it; a "." part in
+// front of ".." goes first ("a/./../b" is "b"), and a ".." part in front of
+// another stays ("../../b"). Other "." parts stay.
 VString DovRemoveDotDot(const VString& path) {
     std::string s(path.CStr(), static_cast<std::size_t>(path.Len()));
+    std::size_t from = 0;
     for (;;) {
-        std::size_t i = 0;
+        std::size_t i = from;
         bool found = false;
         for (; i + 3 < s.size(); ++i) {
             if (IsSep(s[i]) && s[i + 1] == '.' && s[i + 2] == '.' && IsSep(s[i + 3])) {
@@ -103,7 +107,16 @@ VString DovRemoveDotDot(const VString& path) {
         if (!found) break;
         std::size_t j = i;
         while (j > 0 && !IsSep(s[j - 1])) --j;
-        s = s.substr(0, j) + s.substr(i + 4);
+        const std::size_t len = i - j;
+        if (len == 1 && s[j] == '.') {
+            s.erase(j, 2);
+            from = 0;
+        } else if (len == 2 && s[j] == '.' && s[j + 1] == '.') {
+            from = i + 1;
+        } else {
+            s = s.substr(0, j) + s.substr(i + 4);
+            from = 0;
+        }
     }
     return VString(s.data(), static_cast<int>(s.size()));
 }

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -527,15 +529,21 @@ void CopyNameAndLevel(const DovExpr* node, VString& name, int& level) {
 }
 
 // A name that would place the copybook outside the copy directory: an
-// absolute path, or one with a ".." part.
+// absolute path, or one whose ".." parts climb above the folder its other
+// parts went down into ("sub/../X" stays inside, "sub/../../X" does not).
 bool LeavesCopyDir(const VString& name) {
     if (name.IsEmpty() || DovIsAbsolutePath(name.CStr())) return true;
     const char* s = name.CStr();
     const int n = name.Len();
-    int start = 0;
+    int start = 0, depth = 0;
     for (int i = 0; i <= n; ++i) {
         if (i == n || s[i] == '/' || s[i] == '\\') {
-            if (i - start == 2 && s[start] == '.' && s[start + 1] == '.') return true;
+            const int len = i - start;
+            if (len == 2 && s[start] == '.' && s[start + 1] == '.') {
+                if (--depth < 0) return true;
+            } else if (len > 0 && !(len == 1 && s[start] == '.') && i < n) {
+                ++depth;
+            }
             start = i + 1;
         }
     }
@@ -602,6 +610,39 @@ VString StatementName(DovExpr* node) {
     // A -INC line's member name stands in a name list of its own.
     if (given && given->Oper() == OF_IN_LIST) given = given->NumArgs() > 0 ? given->Args(0) : nullptr;
     return given && given->IsTerminal() ? given->Image() : VString();
+}
+
+// Whether an output name holds a folder: a COPY statement whose name gives
+// the folder found its file there, not through the copy library.
+bool HasFolder(const VString& outName) {
+    const std::string s = outName.CStr();
+    return s.find_first_of("/\\") != std::string::npos;
+}
+
+// The name a copybook read from `fileRead` is written under: the one chosen
+// for its file where COPY statements reach it under more than one name, else
+// the name this statement gives.
+VString ChosenOutputName(const VString& given, const VString& fileRead) {
+    const DovPrintState& st = DovPrinting;
+    VString own = CopybookOutputName(given, fileRead);
+    DovFileIdentity file;
+    if (!st.copyOutputNames.empty() && HasFolder(own) && DovFileIdentityOf(fileRead.CStr(), file)) {
+        const auto found = st.copyOutputNames.find(file);
+        if (found != st.copyOutputNames.end()) own = found->second;
+    }
+    return own;
+}
+
+int NoteCopyOutputName(DovExpr* node, void* context) {
+    if (!node || node->IsTerminal()) return DOV_WALK_SKIP;
+    if (!DovIsCopyBegin(node->Oper())) return DOV_WALK_DESCEND;
+    const DovExpr* path = DovArgOrNull(node, 2);
+    if (!path || !path->IsTerminal()) return DOV_WALK_DESCEND;
+    DovFileIdentity file;
+    if (!DovFileIdentityOf(path->Image().CStr(), file)) return DOV_WALK_DESCEND;
+    auto& names = *static_cast<std::map<DovFileIdentity, std::vector<VString>>*>(context);
+    names[file].push_back(CopybookOutputName(StatementName(node), path->Image()));
+    return DOV_WALK_DESCEND;
 }
 
 // A message of a copybook's output: on the node that opens it, or, for
@@ -782,7 +823,7 @@ char OpenCopybookOf(DovExpr* node, const VString& name, const VString& given, in
     const int file = SourceFileIndex(name);
     const bool templates = !Settings().gen_src;
     DovPrintState& st = DovPrinting;
-    if (char rc = OpenCopybookAs(node, name, CopybookOutputName(given, name), file)) return rc;
+    if (char rc = OpenCopybookAs(node, name, ChosenOutputName(given, name), file)) return rc;
     st.copyLevels[st.currentLevel - 1].nodeLevel = level;
     st.writtenFiles.insert(file);
     if (templates) {
@@ -1436,7 +1477,7 @@ char DovOpenCopybookOfText(int file) {
     if (Trace())
         std::cout << "\n\n***PrettyCOPY: Open file " << name.CStr() << " for its text, stack_level=" << st.currentLevel
                   << " ***\n";
-    if (char rc = OpenCopybookAs(nullptr, name, CopybookOutputName(VString(), name), file)) return rc;
+    if (char rc = OpenCopybookAs(nullptr, name, ChosenOutputName(VString(), name), file)) return rc;
     DovPrintCopyLevel& level = st.copyLevels[st.currentLevel - 1];
     level.srcFile = file;
     level.implicit = true;
@@ -2043,4 +2084,37 @@ void DovRecordGenEnd(DovExpr* node) {
 void DovRecordGenPlace(DovExpr* node) {
     DovRecordGenBeg(node);
     if (node->GenBeg().IsSet()) node->GenEnd().posn = node->GenBeg().posn;
+}
+
+void DovChooseCopyOutputNames(DovExpr* root) {
+    DovPrintState& st = DovPrinting;
+    st.copyOutputNames.clear();
+    if (st.copyDir.IsEmpty() || !root) return;
+    std::map<DovFileIdentity, std::vector<VString>> names;
+    WalkTheTree(root, &names, NoteCopyOutputName);
+    // One file reached through a folder and through the copy library (or a
+    // library) is written once: under the name without the folder, which
+    // the printed COPY finds in the copy folder. Names without a folder (a
+    // link's and its file's) each stay, and so does a folder's name where
+    // another file is written under the name without it (two files of one
+    // name, the one refused).
+    std::map<std::string, int> plainNames;
+    for (auto& [file, given] : names) {
+        std::set<std::string> own;
+        for (const VString& name : given)
+            if (!HasFolder(name)) own.insert(DovRemoveDotDot(name).CStr());
+        for (const std::string& name : own) ++plainNames[name];
+    }
+    for (auto& [file, given] : names) {
+        const VString* plain = nullptr;
+        bool folder = false;
+        for (const VString& name : given) {
+            if (HasFolder(name))
+                folder = true;
+            else if (!plain)
+                plain = &name;
+        }
+        if (plain && folder && plainNames[DovRemoveDotDot(*plain).CStr()] == 1)
+            st.copyOutputNames.emplace(file, *plain);
+    }
 }

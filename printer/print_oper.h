@@ -32,6 +32,10 @@ constexpr char kDovCopybookRefused = '6';
 // character.
 char DovCloseCopybookEarly();
 
+// Before a print that writes copybook files: the one output name of each
+// copybook file that COPY statements of the tree reach under several names.
+void DovChooseCopyOutputNames(DovExpr* root);
+
 // At the end of a print, the output being written ends its last line.
 // Printed from source, every output still open ends as its source file
 // does: a copybook whose text the tree holds to the end of the program (no

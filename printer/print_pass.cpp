@@ -244,6 +244,7 @@ int DovPrettyPrinterImpl::MainPass(std::ostream& out, DovExpr* root, DovTokenLis
                 // where the tree has no place for its node.
                 st.foldedCopies.Assign(DovFindFoldedCopies(root));
             }
+            DovChooseCopyOutputNames(root);
             rc = DovPrettyPrintNode(root, 0, 0);
             if (rc == 0) rc = DovEndOpenOutputs();
         }

@@ -199,6 +199,10 @@ struct DovPrintState {
     std::unordered_set<int> writtenFiles;     // source-file indexes of the copybooks written in this print
     std::vector<int> filesSinceCopyNode;      // files of the tokens printed since the last copybook node
     DovWrittenCopybooks writtenCopybooks;     // the copybook files written in this print
+    // The output name without a folder of each copybook source file that
+    // COPY statements of the tree reach both through a folder and through
+    // the copy library (or a library): written once, under that name.
+    std::map<DovFileIdentity, VString> copyOutputNames;
     // The files of the copybook begin nodes and end nodes the length pass
     // met, and, printed through the templates into copybook files, the COPY
     // statements

@@ -218,6 +218,7 @@ void DovForgetSourceLines() {
     DovPrinting.writtenFiles.clear();
     DovPrinting.filesSinceCopyNode.clear();
     DovPrinting.writtenCopybooks.Clear();
+    DovPrinting.copyOutputNames.clear();
     DovPrinting.copybookConflict = false;
     DovPrinting.memberLines.clear();
     DovPrinting.closedEarly = VString();

@@ -61,6 +61,10 @@ TEST(FileNames, Parts) {
         {"dotdot", "a\\..\\b", "b"},
         {"dotdot", "x/../", ""},
         {"dotdot", "a/./b", "a/./b"},
+        {"dotdot", "x/sub/./../b", "x/b"},
+        {"dotdot", "x/././../b", "b"},
+        {"dotdot", "../../b", "../../b"},
+        {"dotdot", "a/../../b", "../b"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(ApplyNameFn(c) == c.want) << c.fn << "(" << c.in << ") = '" << ApplyNameFn(c) << "'";

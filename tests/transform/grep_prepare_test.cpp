@@ -56,7 +56,13 @@ TEST(GrepPrepare, CompileErrorTable) {
         const char* picture;  // long form, after its first line
         const char* printable;
     };
+    // 257 parentheses, one past the nesting limit: the message names it.
+    const std::string deep = std::string(257, '(') + "STMT_MOVE" + std::string(257, ')');
+    const std::string deepPicture =
+        deep + "\n" + std::string(256, '-') + "^" + std::string(deep.size() - 257, '-') + "\n";
     const Case cases[] = {
+        {"nested past the limit", deep.c_str(), 92, "Query nested deeper than 256 levels", 256,
+         deepPicture.c_str(), deep.c_str()},
         {"one line", "OP ~ STMT_MOVE", 87, "Unknown or disallowed command", 5,
          "OP ~ STMT_MOVE\n-----^--------\n", "OP ~ STMT_MOVE"},
         {"a tab shows as a blank", "OP\t~ STMT_MOVE", 87, "Unknown or disallowed command", 5,

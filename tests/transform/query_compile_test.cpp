@@ -65,6 +65,34 @@ TEST(QueryCompile, NestingIsBounded) {
     EXPECT_EQ(CompileDump(Repeat("1 + (", 200000).c_str()).substr(0, 4), "E92@");
 }
 
+// Past the nesting limit the message names the limit, where a ')' that is
+// missing or misplaced keeps its own; the code stays 92 either way.
+TEST(QueryCompile, NestingLimitMessage) {
+    const int limit = kDovQueryMaxNesting;
+    const std::string deep = "Query nested deeper than " + std::to_string(limit) + " levels";
+    struct Case {
+        std::string query;
+        bool assign;
+        std::string message;
+    };
+    const Case cases[] = {
+        {Repeat("(", limit + 44) + "TRUE" + Repeat(")", limit + 44), false, deep},
+        {Repeat("(", 300), false, deep},
+        {"1 + " + Repeat("(", limit + 1) + "1" + Repeat(")", limit + 1) + " > 1", false, deep},
+        {Repeat("OP = ", limit + 10) + "OP", true, deep},
+        {"(TRUE", false, "Expected ')' missing"},
+        {Repeat("(", limit) + "TRUE" + Repeat(")", limit - 1), false, "Expected ')' missing"},
+    };
+    for (const Case& c : cases) {
+        DovQuery q(c.query.c_str());
+        q.allowAssignments = c.assign;
+        VString message;
+        int column = 0;
+        EXPECT_EQ(q.Compile(nullptr, message, column), 92) << c.query.substr(0, 40);
+        EXPECT_EQ(std::string(message.CStr()), c.message) << c.query.substr(0, 40);
+    }
+}
+
 TEST(QueryCompile, LongFlatQueriesCompileAndRelease) {
     const std::string chain = Repeat("TRUE AND ", 100000) + "TRUE";
     DovQuery q(chain.c_str());

@@ -55,6 +55,8 @@ public:
     Compiler(const VString& text, DovQueryVarList& vars, bool assign) : text_(text), vars_(vars), assign_(assign) {}
 
     std::uint8_t Top(DovQueryChain*& chain, int& column);
+    // Whether the error is the nesting limit's (its code stays 92).
+    bool TooDeep() const { return too_deep_; }
 
 private:
     DovQueryChain* CompileChain(int single);
@@ -79,6 +81,7 @@ private:
         if (!error_) {
             error_ = 92;
             error_column_ = DovQueryScanCursor.last_start - 1;
+            too_deep_ = true;
         }
         return false;
     }
@@ -96,6 +99,7 @@ private:
     int error_ = 0;
     int error_column_ = -2;  // set: the column of a nesting error
     int nesting_ = 0;
+    bool too_deep_ = false;
     VString tok_;
 };
 
@@ -666,7 +670,10 @@ std::uint8_t DovQuery::Compile(DovQueryVarList* list, VString& message, int& col
     vars->Create(true);
     Compiler compiler(wrapped, list ? *list : *vars, allowAssignments);
     const std::uint8_t code = compiler.Top(chain, column);
-    if (code != 0) message = DovQueryErrorText(code);
+    // Past the nesting limit no ')' is missing: the message names the limit.
+    if (code != 0)
+        message = compiler.TooDeep() ? DovFormat("Query nested deeper than %d levels", kDovQueryMaxNesting)
+                                     : VString(DovQueryErrorText(code));
     return code;
 }
 
