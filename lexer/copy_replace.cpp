@@ -501,6 +501,7 @@ DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
                 // words: the words around it join as if it had never been
                 // there.
                 DovTokenList before;  // what goes on with the next marker
+                DovTokenList after;   // what goes on with the replacing text, past the markers
                 for (std::size_t i = 0; i < n; ++i) {
                     DovTokenItem* word = stage.lookahead.front();
                     stage.lookahead.pop_front();
@@ -513,7 +514,7 @@ DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
                     if (i > 0)
                         for (DovToken* t : word->list)
                             if (t->IsBlankSeparator()) t->inReplacedText = true;
-                    DovTokenList& kept = i < first ? before : stage.carried;
+                    DovTokenList& kept = i < first ? before : first > 0 ? after : stage.carried;
                     if (!phrase.to.empty() && i >= first) {
                         kept.AppendItemDropToken(word);
                         continue;
@@ -525,6 +526,14 @@ DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
                     blank->code = SEP_SPACE;
                     blank->image = VString();
                     blank->inReplacedText = true;
+                    if (first > 0 && i == n - 1 && phrase.to.empty()) {
+                        // Nothing replaces the words past the markers: their
+                        // last blank run goes on as an item of its own.
+                        auto* run = new DovTokenItem(blank);
+                        run->list.AppendList(after);
+                        stage.output.push_back(run);
+                        continue;
+                    }
                     kept.AppendToken(blank);
                 }
                 // Every word of the replacing text stands where the text it
@@ -538,9 +547,11 @@ DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
                 for (std::size_t j = 0; j < phrase.to.size(); ++j) {
                     DovTokenItem* copy = CopyItem(phrase.to[j]);
                     copy->token->range = DovTxtPosnRange{beg, end};
-                    if (j == 0)
+                    if (j == 0) {
                         for (DovToken* t : copy->list)
                             if (t->IsBlankSeparator()) t->inReplacedText = true;
+                        copy->list.PrependList(after);
+                    }
                     stage.output.push_back(copy);
                 }
                 continue;
