@@ -527,10 +527,11 @@ DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
                     blank->image = VString();
                     blank->inReplacedText = true;
                     if (first > 0 && i == n - 1 && phrase.to.empty()) {
-                        // Nothing replaces the words past the markers: their
-                        // last blank run goes on as an item of its own.
-                        auto* run = new DovTokenItem(blank);
+                        // Nothing replaces the words past the markers: what
+                        // they held goes on as a blank's kept tokens.
+                        auto* run = new DovTokenItem(new DovToken(SEP_SPACE, VString(), blank->range));
                         run->list.AppendList(after);
+                        run->list.AppendToken(blank);
                         stage.output.push_back(run);
                         continue;
                     }
