@@ -90,6 +90,10 @@ TEST_F(ReplaceAcrossCopy, AMatchGoesOnAcrossACopyStatementAsIfTheMemberWerePaste
         {"a member with REPLACING", {{"KR", Line("XX")}},
          Line("GO") + Line("COPY KR REPLACING ==XX== BY ==TO==.") + Line("P9."),
          Line("GO") + Line("TO") + Line("P9."), 1, false},
+        // Replaced by nothing: the words keep their text for the print.
+        {"a text replaced by nothing", {{"KW", Line("TO")}},
+         Line("REPLACE ==GO TO P9== BY ====.") + Line("GO") + Line("COPY KW.") + Line("P9.") + Line("STOP RUN."),
+         Line("REPLACE ==GO TO P9== BY ====.") + Line("GO") + Line("TO") + Line("P9.") + Line("STOP RUN."), 1},
         // The COPY statement's own words are not replaced.
         {"a COPY naming a FROM word", {{"P9", ""}}, Line("GO") + Line("COPY P9.") + Line("TO P9."),
          Line("GO") + Line("TO P9."), 1},
