@@ -77,6 +77,59 @@ bool DovLexer::IsBarrier(const DovTokenItem* item) const {
     return (copyRecognition && DovIsWordImage(w, "COPY")) || DovIsWordImage(w, "REPLACE") || DovIsWordImage(w, "EXEC");
 }
 
+// A COPY statement, or the end of a member, that a match under way reads
+// as the layer above would have read it.
+bool DovLexer::OpensInLine(const DovTokenItem* item) const {
+    const int c = item->token->code;
+    if (c == SEP_EOF) return inputLevel > 1;
+    return c == TK_CHAR_STRING && !noteState && copyRecognition && DovIsWordImage(item->token->image, "COPY");
+}
+
+bool DovLexer::MarkerInText(const DovTokenItem* item) {
+    const int c = item->token->code;
+    return c == SEP_UNINLINED_COPY || c == SEP_INLINED_COPY || c == SEP_COPY_EOF;
+}
+
+// The last word read ahead starts a COPY statement or is a member's end:
+// the statement is read (its member opens) or the member closes, and its
+// marker takes the word's place. The statement's words are read past the
+// words held for the match, with the nodes that wait for the parser set
+// aside. A statement that is dropped leaves its words in front of the next
+// item.
+void DovLexer::ReadCopyInText(DovReplaceStage& stage) {
+    DovTokenItem* item = stage.lookahead.back();
+    stage.lookahead.pop_back();
+    std::deque<DovTokenItem*> ahead;
+    ahead.swap(stage.lookahead);
+    DovTokenList carried, carriedUp;
+    carried.AppendList(stage.carried);
+    carriedUp.AppendList(copyCarried);
+    DovExpr* const waiting[4] = {pendingCopy, pendingInclude, pendingInc, copyEndNode};
+    pendingCopy = pendingInclude = pendingInc = copyEndNode = nullptr;
+    DovTokenItem* marker = item->token->code == SEP_EOF ? MemberEnd(item) : CopyStatement(item);
+    DovExpr* node = marker ? TakePendingNode(marker->token->code) : nullptr;
+    pendingCopy = waiting[0];
+    pendingInclude = waiting[1];
+    pendingInc = waiting[2];
+    copyEndNode = waiting[3];
+    std::deque<DovTokenItem*> unread;
+    unread.swap(stage.lookahead);
+    stage.lookahead.swap(ahead);
+    if (marker) {
+        stage.lookahead.push_back(marker);
+        textHeldMarkers.push_back(HeldMarker{marker, node});
+    } else {
+        DovTokenItem* next = unread.empty() ? StageSource(false) : unread.front();
+        if (!unread.empty()) unread.pop_front();
+        next->list.PrependList(copyCarried);
+        stage.lookahead.push_back(next);
+    }
+    for (DovTokenItem* word : unread) stage.lookahead.push_back(word);
+    stage.carried.AppendList(carried);
+    copyCarried.AppendList(carriedUp);
+    stage.WordsMoved();
+}
+
 DovTokenItem* DovLexer::StageSource(bool memberStage) {
     if (!memberStage && current && current->replacing) return StageGet(*current->replacing, true);
     return GetSpaceCollapsedRawTextWord();
@@ -169,9 +222,24 @@ std::size_t DovLexer::MatchPhrase(DovReplaceStage& stage, const std::vector<DovT
         ComparedPieces(from[k]->token, fromPieces);
         for (const auto& [fb, fe] : fromPieces) {
             if (!wordOpen) {
-                if (w == stage.lookahead.size()) {
-                    if (IsBarrier(stage.lookahead.back())) return failed();
-                    stage.lookahead.push_back(StageSource(memberStage));
+                for (;;) {
+                    if (w == stage.lookahead.size()) {
+                        const DovTokenItem* last = stage.lookahead.back();
+                        if (IsBarrier(last) && (memberStage || !MarkerInText(last))) return failed();
+                        stage.lookahead.push_back(StageSource(memberStage));
+                    }
+                    // The REPLACE statement's text goes on past a COPY
+                    // statement and past a member's end.
+                    if (memberStage || w == 0) break;
+                    if (MarkerInText(stage.lookahead[w])) {
+                        ++w;
+                        allWhole = false;
+                    } else if (OpensInLine(stage.lookahead[w])) {
+                        ReadCopyInText(stage);
+                        allWhole = false;
+                    } else {
+                        break;
+                    }
                 }
                 if (IsBarrier(stage.lookahead[w])) return failed();
                 ComparedPieces(stage.lookahead[w]->token, wordPieces);
@@ -361,6 +429,10 @@ DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
                     const DovTokenItem* after = stage.lookahead.size() > 1 && !IsBarrier(stage.lookahead[1])
                                                     ? stage.lookahead[1]
                                                     : nullptr;
+                    // A COPY statement or a member's end next: the second
+                    // word is further on; each phrase is tried.
+                    const bool acrossCopy = !memberStage && stage.lookahead.size() > 1 &&
+                                            (MarkerInText(stage.lookahead[1]) || OpensInLine(stage.lookahead[1]));
                     std::uint64_t second = 0;
                     const bool has =
                         SecondPieceKey(word, after ? after->token : nullptr, split, second, stage.wordPieces);
@@ -373,8 +445,8 @@ DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
                         return two != by.end() && std::get<0>(*two) == key && std::get<1>(*two) == 1 &&
                                std::get<2>(*two) == second;
                     };
-                    while (matched < 0 && (inOne() || inTwo())) {
-                        if (SplitsWords() != split) {
+                    while (matched < 0 && (inOne() || inTwo() || acrossCopy)) {
+                        if (SplitsWords() != split || acrossCopy) {
                             // Reading on changed how words are cut: the
                             // rest are tried one by one.
                             for (at = std::lower_bound(stage.index.begin(), stage.index.end(), std::make_pair(key, next));
@@ -406,7 +478,20 @@ DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
                     PrintTokenArray("**Match_TO:", phrase.to);
                     std::cout << "**\n";
                 }
-                const DovTxtPosn beg = stage.lookahead.front()->token->Beg();
+                // Where the replaced text holds COPY statements or member
+                // ends, their markers go on first, as they are, and the
+                // replacing text stands where the replaced words after the
+                // last of them stood, in one file. The words before it go on
+                // as blank runs over their text, each with the marker that
+                // follows it, so that every member's text is still held by
+                // tokens in that member's place.
+                std::size_t first = 0;  // the first replaced word the replacing text stands for
+                for (std::size_t i = n; i-- > 0;)
+                    if (MarkerInText(stage.lookahead[i])) {
+                        first = i + 1;
+                        break;
+                    }
+                const DovTxtPosn beg = stage.lookahead[first]->token->Beg();
                 const DovTxtPosn end = stage.lookahead[n - 1]->token->End();
                 // The comments and blanks of the replaced words go on with
                 // the next word delivered. Words replaced by nothing go on
@@ -415,25 +500,42 @@ DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
                 // replaced word to the last is gone for the joining of text
                 // words: the words around it join as if it had never been
                 // there.
+                DovTokenList before;  // what goes on with the next marker
+                DovTokenList after;   // what goes on with the replacing text, past the markers
                 for (std::size_t i = 0; i < n; ++i) {
                     DovTokenItem* word = stage.lookahead.front();
                     stage.lookahead.pop_front();
                     ++stage.wordsPassed;
+                    if (MarkerInText(word)) {
+                        word->list.PrependList(before);
+                        stage.output.push_back(word);
+                        continue;
+                    }
                     if (i > 0)
                         for (DovToken* t : word->list)
                             if (t->IsBlankSeparator()) t->inReplacedText = true;
-                    if (!phrase.to.empty()) {
-                        stage.carried.AppendItemDropToken(word);
+                    DovTokenList& kept = i < first ? before : first > 0 ? after : stage.carried;
+                    if (!phrase.to.empty() && i >= first) {
+                        kept.AppendItemDropToken(word);
                         continue;
                     }
-                    stage.carried.AppendList(word->list);
+                    kept.AppendList(word->list);
                     DovToken* blank = word->token;
                     word->token = nullptr;
                     delete word;
                     blank->code = SEP_SPACE;
                     blank->image = VString();
                     blank->inReplacedText = true;
-                    stage.carried.AppendToken(blank);
+                    if (first > 0 && i == n - 1 && phrase.to.empty()) {
+                        // Nothing replaces the words past the markers: what
+                        // they held goes on as a blank's kept tokens.
+                        auto* run = new DovTokenItem(new DovToken(SEP_SPACE, VString(), blank->range));
+                        run->list.AppendList(after);
+                        run->list.AppendToken(blank);
+                        stage.output.push_back(run);
+                        continue;
+                    }
+                    kept.AppendToken(blank);
                 }
                 // Every word of the replacing text stands where the text it
                 // replaces stood: it is found there, and a node made of
@@ -446,9 +548,11 @@ DovTokenItem* DovLexer::StageGet(DovReplaceStage& stage, bool memberStage) {
                 for (std::size_t j = 0; j < phrase.to.size(); ++j) {
                     DovTokenItem* copy = CopyItem(phrase.to[j]);
                     copy->token->range = DovTxtPosnRange{beg, end};
-                    if (j == 0)
+                    if (j == 0) {
                         for (DovToken* t : copy->list)
                             if (t->IsBlankSeparator()) t->inReplacedText = true;
+                        copy->list.PrependList(after);
+                    }
                     stage.output.push_back(copy);
                 }
                 continue;
@@ -1135,11 +1239,12 @@ DovTokenItem* DovLexer::GetCopylessTextWord() {
             }
         } else {
             out = item;
-            if (!execHeldMarkers.empty() && execHeldMarkers.front().item == item) {
-                DovExpr* node = execHeldMarkers.front().node;
-                execHeldMarkers.erase(execHeldMarkers.begin());
-                SetPending(c == SEP_COPY_EOF ? copyEndNode : pendingCopy, node);
-            }
+            for (std::vector<HeldMarker>* held : {&execHeldMarkers, &textHeldMarkers})
+                if (!held->empty() && held->front().item == item) {
+                    DovExpr* node = held->front().node;
+                    held->erase(held->begin());
+                    SetPending(c == SEP_COPY_EOF ? copyEndNode : pendingCopy, node);
+                }
         }
         if (out && !copyCarried.IsEmpty()) out->list.PrependList(copyCarried);
     }

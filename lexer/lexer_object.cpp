@@ -106,6 +106,8 @@ void DovLexer::DropPendingNodes() {
     }
     for (HeldMarker& held : execHeldMarkers) delete held.node;
     execHeldMarkers.clear();
+    for (HeldMarker& held : textHeldMarkers) delete held.node;
+    textHeldMarkers.clear();
 }
 
 void DovLexer::SetPending(DovExpr*& field, DovExpr* node) {

@@ -696,6 +696,16 @@ private:
     // INCLUDE that was none, read again in order: each gets its node back
     // as pending when it comes.
     std::vector<HeldMarker> execHeldMarkers;
+    // A REPLACE statement's text is the text after COPY statements are
+    // done: a FROM text is compared across a COPY statement and across the
+    // end of a member. While a match is under way the COPY statement that
+    // the words reach is read there (OpensInLine) and its marker, or the
+    // member end's, stands among the words read ahead (MarkerInText); it
+    // is delivered as it is, its node held in `textHeldMarkers` until then.
+    bool OpensInLine(const DovTokenItem* item) const;
+    static bool MarkerInText(const DovTokenItem* item);
+    void ReadCopyInText(DovReplaceStage& stage);
+    std::vector<HeldMarker> textHeldMarkers;
     DovTokenItem* IncMember(DovTokenItem* item);
     DovTokenItem* ReadPhrases(DovTokenItem* item, DovExpr*& list, std::vector<DovReplacePhrase>& phrases,
                               bool isReplace, bool& failed);

@@ -772,7 +772,8 @@ TEST_F(CopyReplace, TheFirstPhraseWinsAmongThoseWithTheSameFirstWord) {
         {"one line", Fixed("A B A C A D A D E A X A"), "", "R1 R2 R3 D R3 D E R3 X R3 "},
         {"across lines", Fixed("A") + Fixed("C A") + Fixed("D") + Fixed("E A"), "", "R2 R3 D E R3 "},
         {"at the end", Fixed("X A"), "", "X R3 "},
-        {"up to a member's end", Fixed("A"), "C A B", "R3 C R1 ", "R3 C A B "},
+        // The REPLACE statement acts on the text with the member in it.
+        {"up to a member's end", Fixed("A"), "C A B", "R2 R1 ", "R3 C A B "},
         {"in an EXEC block", Fixed("EXEC SQL A C A D X END-EXEC"), "", "EXEC SQL R2 R3 D X END-EXEC "},
     };
     for (const Case& c : cases) {
