@@ -395,13 +395,18 @@ struct Finder {
             if (t->code == TK_COPY) {
                 // A member that begins with a COPY statement: its first
                 // word is that statement's COPY word.
+                // One that goes on with the statement behind its leading
+                // words passes that on to the statement it begins with.
+                bool chained = false;
                 if (copyWord && complete) {
                     Unopened(t);
                     Candidate(t);
+                    chained = DovPosnGiven(t->Beg()) && FileOf(t) != file && midStatement.back();
                 }
                 Forget();
                 if (t == ownCopy) continue;
                 Begins(t, tokens, holder);
+                behindWords = behindWords || chained;
                 continue;
             }
             // An EXEC SQL INCLUDE read as text: its words are text words,

@@ -1044,9 +1044,17 @@ void TemplateRun::OpenMembersBehindOwnWords(const TemplateReader& reader) {
             if (t->code == TK_COPY) {
                 const DovFoldedCopy* c = st.foldedCopies.UnopenedWithCopyWord(t);
                 if (!c || !c->midStatement || k == 0 || !c->firstWord) return false;
+                // A member that begins with such a statement in turn: the
+                // innermost member's first word.
+                const DovToken* first = c->firstWord;
+                for (std::size_t steps = 0; first->code == TK_COPY && steps < st.foldedCopies.All().size(); ++steps) {
+                    const DovFoldedCopy* inner = st.foldedCopies.WithCopyWord(first);
+                    if (!inner || !inner->midStatement || !inner->firstWord) return false;
+                    first = inner->firstWord;
+                }
                 // The member's first word is the template's next word, or
                 // the text of the argument that follows them.
-                if (k < own.size() && !DovTemplateWordFor(own[k].c_str(), DovTokenSpelling(*c->firstWord)))
+                if (k < own.size() && !DovTemplateWordFor(own[k].c_str(), DovTokenSpelling(*first)))
                     return false;
                 pendingOpens_.push_back({&list, t, static_cast<int>(k)});
                 return true;

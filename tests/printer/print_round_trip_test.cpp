@@ -1280,6 +1280,9 @@ TEST(PrintRoundTrip, CopyStatementsReadAsTextKeepTheirPlaceThroughTheTemplates) 
          id + proc + "       S1 SECTION.\n       P1.\n           EXIT\n           COPY KM.\n"
                      "           DISPLAY 2\n           EXIT PROGRAM.\n",
          {{"KM", "               PROGRAM.\n       S2 SECTION.\n       P21.\n"}}},
+        {"a member that begins with a member that holds RUN, behind STOP",
+         id + proc + "       P1.\n           STOP\n           COPY KM.\n           DISPLAY 2.\n",
+         {{"KM", "      * NOTE\n           COPY KN.\n"}, {"KN", "               RUN.\n       P2.\n"}}},
         // DECLARATIVES.
         {"a member that holds a declarative section", id + file + proc + "       DECLARATIVES.\n       COPY KM.\n"
                                                           "       END DECLARATIVES.\n       MAIN SECTION.\n"
