@@ -159,7 +159,8 @@ struct Finder {
         // Only a statement that stands in front of every word of its
         // statement (a member that begins it).
         inStatement = statementHere && statementHere != statementOfWord;
-        behindWords = statementHere && statementHere == statementOfWord && WordAhead(*tokens, t);
+        behindWords = statementHere && holder == statementHere && statementHere == statementOfWord &&
+                      WordAhead(*tokens, t);
         statementOfCopy = statementHere;
     }
 
