@@ -88,6 +88,11 @@ struct Finder {
     bool inExec = false;
     bool inDataEntry = false;
     bool inStatement = false;
+    // The statement stands behind words of the statement it stands in, in
+    // the same list (STOP COPY M. with M holding RUN.).
+    bool behindWords = false;
+    // The token list being walked.
+    const DovTokenList* walked = nullptr;
     // The statement the token list walked stands in, and that of the last
     // word of the text that is no word of a COPY statement read as text.
     const DovExpr* statementHere = nullptr;
@@ -118,6 +123,9 @@ struct Finder {
     // in front of its statement and right behind its end (the member stands
     // between two words of a statement, as between STOP and RUN).
     std::vector<bool> wordBehind;
+    // Per candidate: whether its statement stands behind words of its
+    // statement and its member's first word follows in the same list.
+    std::vector<bool> midStatement;
     // Per candidate: the statement its COPY statement stands in front of,
     // and the number of words of its member's text.
     std::vector<const DovExpr*> stmtOf;
@@ -151,6 +159,8 @@ struct Finder {
         // Only a statement that stands in front of every word of its
         // statement (a member that begins it).
         inStatement = statementHere && statementHere != statementOfWord;
+        behindWords = statementHere && holder == statementHere && statementHere == statementOfWord &&
+                      WordAhead(*tokens, t);
         statementOfCopy = statementHere;
     }
 
@@ -203,8 +213,15 @@ struct Finder {
             // the member, RUN): its statement prints where its COPY word
             // stands among the statement's words, and loses none.
             const bool between = copy.wordless && wordBehind[k];
-            if (end || !copy.inside || (copy.wordless && copy.inExec) || onlyCopies || frontOf || between) {
+            // A member of words that goes on with the statement its COPY
+            // statement stands in, behind the statement's leading words
+            // (STOP, the member holding RUN): the template writes those
+            // words of its own, and the statement prints, and opens the
+            // member's output, once it has written them.
+            const bool mid = !end && endWord && !copy.wordless && midStatement[k];
+            if (end || !copy.inside || (copy.wordless && copy.inExec) || onlyCopies || frontOf || between || mid) {
                 DovFoldedCopy c = copy;
+                c.midStatement = mid;
                 if (onlyCopies) c.wordless = true;
                 if (end) c.level = level;
                 c.endWord = end ? nullptr : endWord;
@@ -256,6 +273,7 @@ struct Finder {
         stmtOf.push_back(statementOfCopy);
         wordCount.push_back(0);
         wordBehind.push_back(false);
+        midStatement.push_back(behindWords && walked == list);
     }
 
     // The statement read ends where `t` (null at the end of the text), a
@@ -349,6 +367,7 @@ struct Finder {
         }
         const bool endNode = DovIsCopyEnd(op) && tokens == &holder->Tokens();
         statementHere = StatementOf(holder);
+        walked = tokens;
         for (auto at = tokens->begin(); at != tokens->end(); ++at) {
             const DovToken* t = *at;
             if (Between(t->code)) {
@@ -377,13 +396,18 @@ struct Finder {
             if (t->code == TK_COPY) {
                 // A member that begins with a COPY statement: its first
                 // word is that statement's COPY word.
+                // One that goes on with the statement behind its leading
+                // words passes that on to the statement it begins with.
+                bool chained = false;
                 if (copyWord && complete) {
                     Unopened(t);
                     Candidate(t);
+                    chained = DovPosnGiven(t->Beg()) && FileOf(t) != file && midStatement.back();
                 }
                 Forget();
                 if (t == ownCopy) continue;
                 Begins(t, tokens, holder);
+                behindWords = behindWords || chained;
                 continue;
             }
             // An EXEC SQL INCLUDE read as text: its words are text words,

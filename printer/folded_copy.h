@@ -48,6 +48,11 @@ struct DovFoldedCopy {
     // nested too deep): no text follows the statement, which prints where
     // its COPY word is met, as the words it is; `firstWord` is null.
     bool unopened = false;
+    // Its statement stands behind leading words of the statement it stands
+    // in, in the same token list, and its member's text, which ends in a
+    // token, goes on with that statement's next word (STOP COPY M. with M
+    // holding RUN.): it opens once the template has written those words.
+    bool midStatement = false;
 };
 
 // The COPY statements read as text of one print, in the order of the text,

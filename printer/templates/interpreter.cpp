@@ -312,6 +312,7 @@ private:
     std::vector<std::string> WordsAhead(TemplateReader reader, int* stop = nullptr) const;
     char HoldEndsAhead(const TemplateReader& reader, const DovTokenList* inFront);
     char HoldEndsBehindLeadingWords(const TemplateReader& reader);
+    void OpenMembersBehindOwnWords(const TemplateReader& reader);
     bool inWord_ = false;  // a word of the template's own text is being written
     // Where the template's own text that follows the token list being
     // printed starts (it runs up to the next argument or conditional): a
@@ -1042,6 +1043,61 @@ char TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
     return 0;
 }
 
+// At the node's start, printed through the templates into copybook files:
+// a COPY statement read as text that stands in one of the node's lists
+// behind words the template writes of its own in front of its first
+// argument, whose member goes on with the statement's next word (STOP COPY
+// M. with M holding RUN., EXIT COPY M. with M holding PROGRAM.). The
+// statement prints, and opens the member's output, once the template has
+// written those words, so that the words after them go into the member.
+void TemplateRun::OpenMembersBehindOwnWords(const TemplateReader& reader) {
+    DovPrintState& st = DovPrinting;
+    if (!attached_ || DovPrintSettings().gen_src || st.copyDir.IsEmpty() || st.foldedCopies.Empty()) return;
+    // Only the statement's own leading words (a phrase's keywords, LINE in
+    // front of NUMBER, are no statement's).
+    if (!DovOperIsEntryOrStatement(node_->Oper()) ||
+        std::string(DovOperName(node_->Oper())).rfind("STMT_", 0) != 0)
+        return;
+    std::vector<std::string> own;
+    bool ownRead = false;
+    auto look = [&](DovTokenList& list) {
+        std::size_t k = 0;
+        for (const DovToken* t : list) {
+            if (!DovPosnGiven(t->Beg()) || IsComment(t->code) || t->code == SEP_SPACE ||
+                t->code == PRESERVED_SPACE || t->code == SEP_EOF)
+                continue;
+            if (t->code == TK_COPY) {
+                const DovFoldedCopy* c = st.foldedCopies.UnopenedWithCopyWord(t);
+                if (!c || !c->midStatement || k == 0 || !c->firstWord) return false;
+                // A member that begins with such a statement in turn: the
+                // innermost member's first word.
+                const DovToken* first = c->firstWord;
+                for (std::size_t steps = 0; first->code == TK_COPY && steps < st.foldedCopies.All().size(); ++steps) {
+                    const DovFoldedCopy* inner = st.foldedCopies.WithCopyWord(first);
+                    if (!inner || !inner->midStatement || !inner->firstWord) return false;
+                    first = inner->firstWord;
+                }
+                // The member's first word is the template's next word, or
+                // the text of the argument that follows them.
+                if (k < own.size() && !DovTemplateWordFor(own[k].c_str(), DovTokenSpelling(*first)))
+                    return false;
+                pendingOpens_.push_back({&list, t, static_cast<int>(k)});
+                return true;
+            }
+            if (t->code == SEP_COPY_EOF) return false;
+            if (!ownRead) own = WordsAhead(reader);
+            ownRead = true;
+            if (k >= own.size() || !DovTemplateWordFor(own[k].c_str(), DovTokenSpelling(*t))) return false;
+            ++k;
+        }
+        return false;
+    };
+    for (int i = 0; i < node_->NumArgs(); ++i)
+        if (DovArgSlot* slot = Slot(i))
+            if (look(slot->tokens)) return;
+    look(node_->Tokens());
+}
+
 void TemplateRun::LineEnd() {
     askBelow_ = false;
     if (length_) {
@@ -1326,6 +1382,7 @@ char TemplateRun::Run(const char* tmpl) {
         const TemplateReader start(p, node_->NumArgs());
         if (char rc = HoldEndsAhead(start, tokens)) return rc;
         if (char rc = HoldEndsBehindLeadingWords(start)) return rc;
+        OpenMembersBehindOwnWords(start);
         segmentAt_ = &start;
         const char rc = PrintLeftOver(-1, tokens);
         segmentAt_ = nullptr;

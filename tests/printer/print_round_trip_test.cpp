@@ -1268,6 +1268,21 @@ TEST(PrintRoundTrip, CopyStatementsReadAsTextKeepTheirPlaceThroughTheTemplates) 
         {"an empty member between GO and TO", id + proc + "       P1.\n           GO\n           COPY KM.\n"
                                                   "               TO P2.\n       P2.\n           STOP RUN.\n",
          {{"KM", ""}}},
+        // Members of words that go on with the statement behind its
+        // leading words.
+        {"a member that holds RUN behind STOP", id + proc + "       P1.\n           DISPLAY 1\n           STOP\n"
+                                                 "           COPY KM.\n       P2.\n           DISPLAY 2.\n",
+         {{"KM", "               RUN.\n"}}},
+        {"a member that holds RUN and a paragraph header behind STOP",
+         id + proc + "       P1.\n           STOP\n           COPY KM.\n           DISPLAY 2.\n",
+         {{"KM", "      * NOTE\n               RUN.\n       P2.\n"}}},
+        {"a member that holds PROGRAM, a section and a paragraph behind EXIT",
+         id + proc + "       S1 SECTION.\n       P1.\n           EXIT\n           COPY KM.\n"
+                     "           DISPLAY 2\n           EXIT PROGRAM.\n",
+         {{"KM", "               PROGRAM.\n       S2 SECTION.\n       P21.\n"}}},
+        {"a member that begins with a member that holds RUN, behind STOP",
+         id + proc + "       P1.\n           STOP\n           COPY KM.\n           DISPLAY 2.\n",
+         {{"KM", "      * NOTE\n           COPY KN.\n"}, {"KN", "               RUN.\n       P2.\n"}}},
         // DECLARATIVES.
         {"a member that holds a declarative section", id + file + proc + "       DECLARATIVES.\n       COPY KM.\n"
                                                           "       END DECLARATIVES.\n       MAIN SECTION.\n"
