@@ -538,6 +538,16 @@ void DovParserImpl::FoldPlaced(int index) {
     }
 }
 
+void DovParserImpl::EntryMarkerFolded(const DovExpr* node) {
+    if (procDivision || !DovIsCopyBeginNode(node)) return;
+    for (std::size_t k = beginsAwaitingEnd.size(); k-- > 0;) {
+        ++markerLookSteps;
+        if (beginsAwaitingEnd[k].first != node) continue;
+        foldedCopyLevels.push_back(beginsAwaitingEnd[k].second);
+        return;
+    }
+}
+
 void DovParserImpl::MarkerInExecText(const DovExpr* node) {
     if (DovIsCopyBeginNode(node)) {
         foldedCopyLevels.push_back(DovCopyLevel(node));

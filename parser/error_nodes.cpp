@@ -390,6 +390,7 @@ void FoldLiftedMarkers(DovParserImpl* parser, DovTokenList& tokens) {
             continue;
         }
         DovGatherTokens(marker, &kept);
+        parser->EntryMarkerFolded(marker);
         parser->ForgetNodesWithin(marker);
         delete marker;
         delete token;
