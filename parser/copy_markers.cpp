@@ -539,7 +539,9 @@ void DovParserImpl::FoldPlaced(int index) {
 }
 
 void DovParserImpl::EntryMarkerFolded(const DovExpr* node) {
-    if (procDivision || !DovIsCopyBeginNode(node)) return;
+    // An INCLUDE's end stays: the printer opens the member's file where an
+    // INCLUDE read as text has its end.
+    if (procDivision || !node || node->Oper() != STMT_INLINED_COPY_BEG) return;
     for (std::size_t k = beginsAwaitingEnd.size(); k-- > 0;) {
         ++markerLookSteps;
         if (beginsAwaitingEnd[k].first != node) continue;

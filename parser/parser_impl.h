@@ -182,9 +182,9 @@ public:
     DovExpr* MarkerForErrorText(DovToken* token);
     // Outside the procedure division's sentences: the marker `node` went
     // into the text of a data or environment entry (no slot was left for
-    // it). Where it is a member's begin whose end is still to come, that
-    // end goes into the text too, as it is read, so that no end stands in
-    // the tree without its begin.
+    // it). Where it is a COPY's begin whose end is still to come, that end
+    // goes into the text too, as it is read, so that no end stands in the
+    // tree without its begin.
     void EntryMarkerFolded(const DovExpr* node);
     // A marker node that went into a syntax error's text as a node, or as
     // words (`folded`), leaves its record: the other end of its member
