@@ -156,7 +156,7 @@ void DovClauseHolder::SetClause(int n, DovExpr* value) {
         GatherAndDelete(value);
         return;
     }
-    if (DovClausePresent(current, n)) {
+    if (DovClausePresent(current, n) && !MarkerMakesWayForError(n, value)) {
         if (JoinErrorText(n, value)) return;
         // A COPY inside an entry puts its start and its end here, and a
         // syntax error has been reported as such: only a clause the program
@@ -230,6 +230,47 @@ bool DovClauseHolder::JoinErrorText(int n, DovExpr* value) {
         if (WorkingParser) WorkingParser->ForgetNodesWithin(value);
         delete value;
     }
+    return true;
+}
+
+bool DovClauseHolder::MarkerMakesWayForError(int n, DovExpr* value) {
+    DovExpr* marker = current->Args(n);
+    if (!value || value->Oper() != STMT__SYNTAX_ERROR || !marker || !DovIsCopyMarker(marker->Oper())) return false;
+    // Next to each other, the error's text takes the marker as an item.
+    if (current->ArgSlots(n)->order == counter - 1) return false;
+    const int order = current->ArgSlots(n)->order;
+    DovTokenList words;
+    words.AppendList(current->ArgSlots(n)->tokens);
+    current->DelArg(n, 0, 0);
+    current->SetArg(n, new DovNullNode, -1, 0);
+    current->ArgSlots(n)->code = 0;
+    DovGatherTokens(marker, &words);
+    if (WorkingParser) {
+        WorkingParser->EntryMarkerFolded(marker);
+        WorkingParser->ForgetNodesWithin(marker);
+    }
+    delete marker;
+    // The clauses read after the marker move down one in the order; the
+    // first of them takes its words in front of its own.
+    DovExpr* after = nullptr;
+    auto moveDown = [&](DovArgSlot* slot) {
+        if (!slot || slot->order <= order) return;
+        if (slot->order == order + 1) after = slot->arg;
+        --slot->order;
+    };
+    for (int i = 0; i < current->NumArgs(); ++i) {
+        DovArgSlot* slot = current->ArgSlots(i);
+        DovExpr* child = slot->arg;
+        if (slot->order < 0 && child && DovOperIsList(child->Oper()))
+            for (int k = 0; k < child->NumArgs(); ++k) moveDown(child->ArgSlots(k));
+        else
+            moveDown(slot);
+    }
+    --counter;
+    if (after)
+        after->LeadingTokens()->PrependList(words);
+    else
+        gathered.PrependList(words);
     return true;
 }
 

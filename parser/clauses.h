@@ -65,6 +65,13 @@ protected:
     // syntax error stays a node. False where they do not (the caller then
     // gathers `value`'s words).
     bool JoinErrorText(int n, DovExpr* value);
+    // `value`, a syntax error, meets slot `n` holding a COPY marker that
+    // JoinErrorText cannot join it to (clauses stand between them): the
+    // error keeps its node, so the marker leaves the slot and its words go
+    // into the text where they stand, in front of the clause read after it
+    // (a member's end whose begin goes so follows it). True when the slot
+    // was emptied for `value`.
+    bool MarkerMakesWayForError(int n, DovExpr* value);
     // Moves every token of `node` to the gathered tokens and deletes it; the
     // working parser forgets any of its state inside the node (the pending
     // syntax-error node among it).

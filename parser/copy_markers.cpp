@@ -538,6 +538,18 @@ void DovParserImpl::FoldPlaced(int index) {
     }
 }
 
+void DovParserImpl::EntryMarkerFolded(const DovExpr* node) {
+    // An INCLUDE's end stays: the printer opens the member's file where an
+    // INCLUDE read as text has its end.
+    if (procDivision || !node || node->Oper() != STMT_INLINED_COPY_BEG) return;
+    for (std::size_t k = beginsAwaitingEnd.size(); k-- > 0;) {
+        ++markerLookSteps;
+        if (beginsAwaitingEnd[k].first != node) continue;
+        foldedCopyLevels.push_back(beginsAwaitingEnd[k].second);
+        return;
+    }
+}
+
 void DovParserImpl::MarkerInExecText(const DovExpr* node) {
     if (DovIsCopyBeginNode(node)) {
         foldedCopyLevels.push_back(DovCopyLevel(node));

@@ -191,14 +191,32 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
     // placeholder of one the parser holds inside a sentence, or one taken
     // out of a node that recovery throws away) stays a node, an item of its
     // own in its place of the text.
+    // The token of a member's end that went into the text (its begin did)
+    // is no word: it goes in front of the next item, or behind the last.
     std::vector<DovExpr*> items;
+    DovTokenList endWords;
     while (DovToken* token = tokens->PopFront()) {
+        if (token->code == SEP_COPY_EOF) {
+            endWords.AppendToken(token);
+            continue;
+        }
+        const std::size_t first = items.size();
         if (DovExpr* marker = parser->MarkerForErrorText(token)) {
             SplitSkippedWords(marker, items);
             items.push_back(marker);
-            continue;
+        } else {
+            items.push_back(ErrTextItem(token));
         }
-        items.push_back(ErrTextItem(token));
+        if (!endWords.IsEmpty()) items[first]->LeadingTokens()->PrependList(endWords);
+    }
+    if (!endWords.IsEmpty()) {
+        if (items.empty()) {
+            auto* item = new DovTokenString(VString());
+            item->Tokens().AppendList(endWords);
+            items.push_back(item);
+        } else {
+            items.back()->Tokens().AppendList(endWords);
+        }
     }
     if (items.empty()) return;
     DovExpr* errNode = parser->errNode;
@@ -390,6 +408,7 @@ void FoldLiftedMarkers(DovParserImpl* parser, DovTokenList& tokens) {
             continue;
         }
         DovGatherTokens(marker, &kept);
+        parser->EntryMarkerFolded(marker);
         parser->ForgetNodesWithin(marker);
         delete marker;
         delete token;

@@ -117,6 +117,7 @@ void DovParserImpl::ResetParseState() {
     lastCode = 0;
     oldCopySkip = 0;
     foldedCopyLevels.clear();
+    beginsAwaitingEnd.clear();
     nameClassification = 1;
     execList = nullptr;
     execMarkerWords.Clear();

@@ -180,6 +180,12 @@ public:
     // went there.
     void MarkerInExecText(const DovExpr* node);
     DovExpr* MarkerForErrorText(DovToken* token);
+    // Outside the procedure division's sentences: the marker `node` went
+    // into the text of a data or environment entry (no slot was left for
+    // it). Where it is a COPY's begin whose end is still to come, that end
+    // goes into the text too, as it is read, so that no end stands in the
+    // tree without its begin.
+    void EntryMarkerFolded(const DovExpr* node);
     // A marker node that went into a syntax error's text as a node, or as
     // words (`folded`), leaves its record: the other end of its member
     // keeps, or takes, a place of its own.
@@ -311,6 +317,11 @@ public:
     // begin taken into a syntax error's text is not among them: its end
     // keeps a place of its own.)
     std::vector<int> foldedCopyLevels;
+    // The COPY begins delivered (or folded as read) whose member's end has
+    // not been delivered yet, with their levels, innermost last: only the
+    // end of such a member can still be folded as it is read. The nodes
+    // are only compared, never read (a folded one is gone).
+    std::vector<std::pair<const DovExpr*, int>> beginsAwaitingEnd;
     int nameClassification = 1;         // user words are looked up in the symbol table
     DovExpr* execList = nullptr;        // the open EX_EXEC_TOKEN_LIST
     // The words of COPY statements and members' ends read among the words

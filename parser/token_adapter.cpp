@@ -492,6 +492,18 @@ void TraceDelivered(const DovParserImpl* p, int code) {
     }
 }
 
+// Keeps the begins whose member's end is still to come (see
+// beginsAwaitingEnd): an end takes its begin, and any inner one left, off.
+void NoteMemberEnds(DovParserImpl* p, const DovExpr* marker) {
+    if (DovIsCopyBeginNode(marker)) {
+        p->beginsAwaitingEnd.emplace_back(marker, DovCopyLevel(marker));
+    } else if (DovIsCopyEndNode(marker)) {
+        const int level = DovCopyLevel(marker);
+        while (!p->beginsAwaitingEnd.empty() && p->beginsAwaitingEnd.back().second >= level)
+            p->beginsAwaitingEnd.pop_back();
+    }
+}
+
 // Step 9 of yylex: where the token read goes. A marker may be held, folded
 // or given to the end of the file without a token for the grammar: false
 // then, and the caller reads on; otherwise `yyposn` holds the position of
@@ -511,6 +523,7 @@ bool PlaceToken(DovParserImpl* p, DovTokenItem*& item, int& code, DovExpr*& valu
         // The marker's kept tokens (and a member end's token) go to its node.
         code = IntoMarkerNode(item, value, P);
         item = nullptr;
+        NoteMemberEnds(p, value);
         if (FoldsAtLexTime(p, value)) {
             // The marker's tokens stand before the next token delivered.
             DovGatherTokens(value, &P);

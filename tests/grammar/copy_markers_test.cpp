@@ -673,6 +673,76 @@ TEST_F(CopyMembers, AMemberNextToASyntaxErrorOutsideTheProcedureDivisionStaysANo
     }
 }
 
+// A data or environment entry has one slot for a COPY marker or a syntax
+// error. Where a member's begin and an error of the same entry both want it,
+// with clauses between them, the error keeps its node (as in the pasted
+// program) and the begin goes into the text where it stands; its end then
+// follows it there rather than standing in the tree alone. Where the begin
+// or the error has a place of its own, it keeps it.
+TEST_F(CopyMembers, AnEntrysErrorKeepsItsNodeAndAMembersEndNeverStandsWithoutItsBegin) {
+    const Members members = {{"MV", "           VALUE \"A\" .\n"},
+                             {"MP", "           PIC 9 2 .\n"},
+                             {"MB", "           PIC X BADW VALUE\n"},
+                             {"M9", "           PIC 9\n"},
+                             {"MD", "       01 MD1 PIC X.\n"}};
+    auto program = [](const std::string& config, const std::string& files, const std::string& fd,
+                      const std::string& entries) {
+        return "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n" +
+               (config.empty() ? std::string() : "       CONFIGURATION SECTION.\n" + config) +
+               "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F1 ASSIGN TO \"F1\".\n" +
+               files + "       DATA DIVISION.\n       FILE SECTION.\n" +
+               (fd.empty() ? std::string("       FD F1.\n") : fd) +
+               "       01 R1 PIC X.\n       WORKING-STORAGE SECTION.\n       01 FS PIC XX.\n" + entries +
+               "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> markers;
+    } const cases[] = {
+        {"an error, a clause, then a member that ends the entry",
+         program("", "", "", "       01 A BADW PIC X\n           COPY MV.\n       01 C PIC 9.\n"), {}},
+        {"a member right after the name whose text holds a clause and an error",
+         program("", "", "", "       01 C\n           COPY MP.\n       01 E PIC X.\n"), {}},
+        {"a member after the name holding a clause, an error and a clause's keyword",
+         program("", "", "", "       01 A\n           COPY MB.\n           \"A\" .\n       01 C PIC 9.\n"), {}},
+        {"a member after the name holding a clause, the entry without its period",
+         program("", "", "", "       01 C\n           COPY M9.\n           OCCURS 2\n       01 E PIC X.\n"), {}},
+        // Next to the error, the member stays a node of its text; between
+        // entries it keeps its place.
+        {"an error right before a member that ends the entry",
+         program("", "", "", "       01 A PIC X BADW\n           COPY MV.\n       01 C PIC 9.\n"),
+         {"BEG snippet.cbl:14", "END MV.cpy:1"}},
+        {"an entry with an error, then a member between entries",
+         program("", "", "", "       01 A BADW PIC X.\n           COPY MD.\n       01 C PIC 9.\n"),
+         {"BEG snippet.cbl:14", "END MD.cpy:1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int dialect : {DIAL_ANSI85, DIAL_VSII, DIAL_MF}) {
+            SCOPED_TRACE(dialect);
+            std::size_t messages = 0;
+            std::size_t errors = 0;
+            {
+                GrammarRun run;
+                if (dialect != DIAL_ANSI85) run.UseDialects(dialect);
+                Provide(run, members);
+                EXPECT_LT(run.ParseText(c.text), 3) << run.MessageText();
+                messages = run.Messages().size();
+                errors = FindAll(run.root(), STMT__SYNTAX_ERROR).size();
+                EXPECT_EQ(MarkerNodes(run.root()), c.markers);
+                EXPECT_EQ(run.TokenDifference(), "");
+            }
+            GrammarRun pasted;
+            if (dialect != DIAL_ANSI85) pasted.UseDialects(dialect);
+            pasted.ParseText(Pasted(c.text, members));
+            EXPECT_GT(pasted.SyntaxErrors(), 0);
+            EXPECT_EQ(messages, pasted.Messages().size()) << pasted.MessageText();
+            EXPECT_EQ(errors, FindAll(pasted.root(), STMT__SYNTAX_ERROR).size());
+        }
+    }
+}
+
 // A member whose text ends an IF's branch with OTHERWISE's branch: its begin
 // and end close the two statement lists.
 TEST_F(CopyMembers, AMemberThatStartsWithOtherwiseIsACopyStatement) {
