@@ -74,6 +74,8 @@ std::string Pasted(const std::string& text, const Members& members) {
     return out;
 }
 
+std::vector<std::string> MarkerNodes(DovExpr* root);
+
 class CopyMembers : public ::testing::Test {
 protected:
     // Parses `body` (the sentences of P1) with `members` under `dialect`.
@@ -91,6 +93,34 @@ protected:
         for (const auto& [name, text] : members) dir_.Write(name + ".cpy", text);
         run.parser().copyDirs.Append(dir_.Path().c_str());
         run.parser().copySuffixes.Append(".cpy");
+    }
+    // Reads `text` (which carries a syntax error) with `members` in ANSI85,
+    // VSII and MF: it is read (status below 3) with every token in its place,
+    // its marker nodes are `markers`, and it gives as many messages and error
+    // nodes as the program with the members pasted in.
+    void ExpectMarkersAndErrorsAsPasted(const std::string& text, const Members& members,
+                                        const std::vector<std::string>& markers) {
+        for (const int dialect : {DIAL_ANSI85, DIAL_VSII, DIAL_MF}) {
+            SCOPED_TRACE(dialect);
+            std::size_t messages = 0;
+            std::size_t errors = 0;
+            {
+                GrammarRun run;
+                if (dialect != DIAL_ANSI85) run.UseDialects(dialect);
+                Provide(run, members);
+                EXPECT_LT(run.ParseText(text), 3) << run.MessageText();
+                messages = run.Messages().size();
+                errors = FindAll(run.root(), STMT__SYNTAX_ERROR).size();
+                EXPECT_EQ(MarkerNodes(run.root()), markers);
+                EXPECT_EQ(run.TokenDifference(), "");
+            }
+            GrammarRun pasted;
+            if (dialect != DIAL_ANSI85) pasted.UseDialects(dialect);
+            pasted.ParseText(Pasted(text, members));
+            EXPECT_GT(pasted.SyntaxErrors(), 0);
+            EXPECT_EQ(messages, pasted.Messages().size()) << pasted.MessageText();
+            EXPECT_EQ(errors, FindAll(pasted.root(), STMT__SYNTAX_ERROR).size());
+        }
     }
     vemlo_test::TempDir dir_;
 };
@@ -650,26 +680,7 @@ TEST_F(CopyMembers, AMemberNextToASyntaxErrorOutsideTheProcedureDivisionStaysANo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const int dialect : {DIAL_ANSI85, DIAL_VSII, DIAL_MF}) {
-            SCOPED_TRACE(dialect);
-            std::size_t messages = 0;
-            {
-                GrammarRun run;
-                if (dialect != DIAL_ANSI85) run.UseDialects(dialect);
-                for (const auto& [name, text] : members) dir_.Write(name + ".cpy", text);
-                run.parser().copyDirs.Append(dir_.Path().c_str());
-                run.parser().copySuffixes.Append(".cpy");
-                EXPECT_LT(run.ParseText(c.text), 3) << run.MessageText();
-                messages = run.Messages().size();
-                EXPECT_EQ(MarkerNodes(run.root()), c.markers);
-                EXPECT_EQ(run.TokenDifference(), "");
-            }
-            GrammarRun pasted;
-            if (dialect != DIAL_ANSI85) pasted.UseDialects(dialect);
-            pasted.ParseText(Pasted(c.text, members));
-            EXPECT_GT(pasted.SyntaxErrors(), 0);
-            EXPECT_EQ(messages, pasted.Messages().size()) << pasted.MessageText();
-        }
+        ExpectMarkersAndErrorsAsPasted(c.text, members, c.markers);
     }
 }
 
@@ -719,27 +730,7 @@ TEST_F(CopyMembers, AnEntrysErrorKeepsItsNodeAndAMembersEndNeverStandsWithoutIts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const int dialect : {DIAL_ANSI85, DIAL_VSII, DIAL_MF}) {
-            SCOPED_TRACE(dialect);
-            std::size_t messages = 0;
-            std::size_t errors = 0;
-            {
-                GrammarRun run;
-                if (dialect != DIAL_ANSI85) run.UseDialects(dialect);
-                Provide(run, members);
-                EXPECT_LT(run.ParseText(c.text), 3) << run.MessageText();
-                messages = run.Messages().size();
-                errors = FindAll(run.root(), STMT__SYNTAX_ERROR).size();
-                EXPECT_EQ(MarkerNodes(run.root()), c.markers);
-                EXPECT_EQ(run.TokenDifference(), "");
-            }
-            GrammarRun pasted;
-            if (dialect != DIAL_ANSI85) pasted.UseDialects(dialect);
-            pasted.ParseText(Pasted(c.text, members));
-            EXPECT_GT(pasted.SyntaxErrors(), 0);
-            EXPECT_EQ(messages, pasted.Messages().size()) << pasted.MessageText();
-            EXPECT_EQ(errors, FindAll(pasted.root(), STMT__SYNTAX_ERROR).size());
-        }
+        ExpectMarkersAndErrorsAsPasted(c.text, members, c.markers);
     }
 }
 
