@@ -494,7 +494,7 @@ struct CondEntry {
     int line = 0;
 };
 
-const char* const kPredicates[] = {"CondFdCopyAtEnd",  "CondDdCopy",    "CondDdErrorAhead",    "CondElseIf",      "CondDiskDevice",
+const char* const kPredicates[] = {"CondFdCopyAtEnd",  "CondDdCopy",    "CondDdErrorAhead",    "CondValueErrorAhead", "CondElseIf",      "CondDiskDevice",
                                    "CondValueRanges",  "CondMoveSources", "CondCallMnemonic", "CondExecLines",
                                    "CondNoName",       "CondEqualsAtEdge", "CondNoClauses",   "CondUsageCut"};
 

@@ -33,16 +33,27 @@ int CondDdCopy(DovExpr* node) {
            ErrorEndsWithCopy(Arg(node, 16));
 }
 
-int CondDdErrorAhead(DovExpr* node) {
-    if (!node || node->NumArgs() < 16 || !Is(Arg(node, 16), STMT__SYNTAX_ERROR)) return 0;
-    const int error = node->ArgSlots(15)->order;
-    if (error < 0) return 0;
-    for (int i = 3; i < 15; ++i) {
+namespace {
+
+// The entry's last slot `errorSlot` (from 1) holds a syntax error that stood
+// in the source ahead of a clause present from argument 4 (after level, COPY
+// before the name and name) up to the error's slot.
+bool ErrorAheadOfClause(DovExpr* node, int errorSlot) {
+    if (!node || node->NumArgs() < errorSlot || !Is(Arg(node, errorSlot), STMT__SYNTAX_ERROR)) return false;
+    const int error = node->ArgSlots(errorSlot - 1)->order;
+    if (error < 0) return false;
+    for (int i = 3; i < errorSlot - 1; ++i) {
         const DovArgSlot* slot = node->ArgSlots(i);
-        if (slot->order > error && slot->arg && slot->arg->Oper() != NULL_NODE) return 1;
+        if (slot->order > error && slot->arg && slot->arg->Oper() != NULL_NODE) return true;
     }
-    return 0;
+    return false;
 }
+
+}  // namespace
+
+int CondDdErrorAhead(DovExpr* node) { return ErrorAheadOfClause(node, 16); }
+
+int CondValueErrorAhead(DovExpr* node) { return ErrorAheadOfClause(node, 5); }
 
 int CondUsageCut(DovExpr* node) {
     auto cut = [](const DovTokenList& tokens) {

@@ -16,6 +16,11 @@ int CondDdCopy(DovExpr* node);
 // clause present): printed after the name, as the parser skips such words
 // between clauses; printed last they would join the clause before them.
 int CondDdErrorAhead(DovExpr* node);
+// DECL_COND_ENTRY, DECL_CONST_ENTRY: argument 5 is a syntax error that stood
+// in the source ahead of the VALUE clause: printed after the name; printed
+// last it would join the values (88 A BOGUS VALUE 1 read back as VALUE 1
+// BOGUS, a value list of two).
+int CondValueErrorAhead(DovExpr* node);
 // DX_USAGE: a COPY statement or the end of a member stands among the words
 // of the clause (in its slot's tokens or the usage's leading ones): the
 // USAGE word, which the template leaves out, keeps the member where the

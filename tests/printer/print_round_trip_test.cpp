@@ -2687,7 +2687,8 @@ TEST(PrintRoundTrip, AMemberAmongTheWordsOfAnExecBlockOfAnotherSubsystemMakesNoW
 // A data entry whose syntax error stood ahead of some of its clauses prints
 // the error after the name, where the parser skips it between clauses as it
 // did in the source: printed last it would join the clause before it (VALUE
-// 1 BOGUS reads as a list of values). Printed from source, the same bytes.
+// 1 BOGUS reads as a list of values). So do 88 and 78 entries ahead of their
+// VALUE clause. Printed from source, the same bytes.
 TEST(PrintRoundTrip, DataEntryErrorAheadOfClausesReadsBackAsTheSameTree) {
     DovInstallGrammar();
     const struct {
@@ -2701,6 +2702,10 @@ TEST(PrintRoundTrip, DataEntryErrorAheadOfClausesReadsBackAsTheSameTree) {
         {"REDEFINES after the error", "       01 W4 PIC 9.\n       01 W5 BOGUS\n           REDEFINES W4 PIC 9.\n"},
         {"error after the name", "       01 W5 BOGUS PIC 9 VALUE 1.\n"},
         {"error last", "       01 W5 PIC 9 VALUE 1 BOGUS ZZ.\n"},
+        {"88 entry, VALUE on the next line", "       01 W5 PIC 9.\n           88 W5-ON BOGUS\n               VALUE 1.\n"},
+        {"88 entry, VALUE THRU on the same line", "       01 W5 PIC 9.\n           88 W5-ON BOGUS VALUE 1 THRU 2.\n"},
+        {"88 entry, error after the values", "       01 W5 PIC 9.\n           88 W5-ON VALUE 1 BOGUS ZZ.\n"},
+        {"78 entry, VALUE after the error", "       01 W5 PIC 9.\n       78 C1 BOGUS VALUE 1.\n"},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {

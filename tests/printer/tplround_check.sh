@@ -135,4 +135,36 @@ for mode in -src -tpl; do
         fail=1
     fi
 done
+# The printed text must read back with the errors the program read with:
+# a stray continuation line in front of the program (an error the printed
+# text no longer reads with) is a difference though the trees are equal,
+# status 1, each error lost or added shown; a program with a syntax error
+# that the printed text reads with again (UNDELETE is no statement of ANSI
+# 85; a COPY statement of an empty member stands before RECORD) gives equal
+# trees, status 0.
+mkdir -p "$tmp/err"
+printf '      -\n       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n'\
+'           STOP RUN.\n' > "$tmp/err/C.cbl"
+printf '       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n'\
+'       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT IXF ASSIGN TO "I"\n'\
+'             ORGANIZATION IS INDEXED ACCESS MODE IS DYNAMIC\n             RECORD KEY IS IXK.\n'\
+'       DATA DIVISION.\n       FILE SECTION.\n       FD  IXF.\n       01  IXR.\n           05  IXK PIC X(8).\n'\
+'       PROCEDURE DIVISION.\n       P1.\n           UNDELETE IXF COPY KM. RECORD\n           STOP RUN.\n'\
+'       P2.\n           EXIT.\n' > "$tmp/err/U.cbl"
+: > "$tmp/err/KM.cpy"
+out=$(cd "$tmp/err" && "$tool" -lang=ansi85 -out=out C.cbl 2>&1)
+rc=$?
+if [ $rc -ne 1 ] || [[ "$out" == *"equal trees"* ]] ||
+    [[ "$out" != *$'errors differ (1 read first, 0 read back):\n- ERROR: There is no line to be continued'* ]]; then
+    echo "FAIL: an error the printed text no longer reads with: status $rc, output:"
+    echo "$out"
+    fail=1
+fi
+out=$(cd "$tmp/err" && "$tool" -lang=ansi85 -copylib-dir=. -out=out U.cbl 2>&1)
+rc=$?
+if [ $rc -ne 0 ] || [[ "$out" != *"syntax error. at token: user-word IXF"*"equal trees"* ]]; then
+    echo "FAIL: a syntax error read again: status $rc, output:"
+    echo "$out"
+    fail=1
+fi
 exit $fail

@@ -35,8 +35,12 @@
 // round-trip test's (tests/support/tree_shape.h): DIR/before.shape and
 // DIR/after.shape hold the two trees, one node a line, indented by depth,
 // so that `diff` shows where they part. The first difference and its
-// context are written to standard output. Exit status 0: equal trees; 1:
-// different trees, or the printed text does not parse; 2: the file does not
+// context are written to standard output. The two parses must also give the
+// same errors (severity and text, positions aside, in their order): an error
+// the printed text alone reads with, or one it no longer reads with, is
+// shown as "errors differ" even where the trees are equal. Exit status 0:
+// equal trees and errors; 1: different trees or errors, or the printed text
+// does not parse; 2: the file does not
 // parse, a bad command line, an output that would destroy what the run
 // reads (the printed file in the place of FILE, or FILE or a -copylib-dir
 // folder inside DIR/copies, which is emptied first), or a printed file that
@@ -84,10 +88,16 @@ struct Setup {
     int lineFormat = DOV_GEN_LF_FIXED;
 };
 
+// The error messages of a parse (errors, severe and terminal ones), each
+// as its severity and text without the position: the printed text must read
+// back with the errors the program read with, in their order.
+using ErrorTexts = std::vector<std::string>;
+
 // Parses `file` under the options of `setup`; the copybooks come from the
 // folders given on the command line, or, when `copies` is given, from that
 // folder alone (the printed copybooks, never the original ones).
-DovExpr* Parse(const Setup& setup, const std::string& copies, const std::string& file, bool show) {
+DovExpr* Parse(const Setup& setup, const std::string& copies, const std::string& file, bool show,
+               ErrorTexts& errors) {
     DovParserImpl parser;
     const DovCommandLineFlagTable& table = *parser.DefineOptions(kDovParserOptionGroups);
     std::vector<std::string> words = setup.words;
@@ -111,6 +121,8 @@ DovExpr* Parse(const Setup& setup, const std::string& copies, const std::string&
     // Without a tree the messages say why.
     if (show || !root)
         for (const DovToken* m : messages) DovPrintPosnMessage(m->code, m->Beg(), m->image);
+    for (const DovToken* m : messages)
+        if (m->code >= MSG_ERR) errors.push_back((m->code == MSG_ERR ? "ERROR: " : "SEVERE ERROR: ") + std::string(m->image.CStr()));
     return root;
 }
 
@@ -370,7 +382,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    DovExpr* root = Parse(setup, "", file, false);
+    ErrorTexts errorsBefore, errorsAfter;
+    DovExpr* root = Parse(setup, "", file, false, errorsBefore);
     if (!root) {
         std::cerr << "tplround: " << file << " does not parse\n";
         return 2;
@@ -397,7 +410,7 @@ int main(int argc, char** argv) {
     std::cout << "printed: " << printed.string() << '\n';
     const bool sameComments = !comments || SameComments(file, printed, copies, read, folders, inlined);
     if (fromSource) return SameAsSource(file, printed, copies, read, folders) && sameComments ? 0 : 1;
-    DovExpr* second = Parse(setup, copies.string(), printed.string(), true);
+    DovExpr* second = Parse(setup, copies.string(), printed.string(), true, errorsAfter);
     Write(out / "before.shape", before);
     if (!second) {
         std::cout << "the printed text does not parse\n";
@@ -407,6 +420,17 @@ int main(int argc, char** argv) {
         inlined ? vemlo_test::PastedTreeShape(second) : vemlo_test::TreeShape(second);
     delete second;
     Write(out / "after.shape", after);
+    if (before == after && errorsBefore != errorsAfter) {
+        // The same tree, but read with other errors: an error that leaves no
+        // node of its own (or one the program read clean with) is still a
+        // difference.
+        std::cout << "errors differ (" << errorsBefore.size() << " read first, " << errorsAfter.size()
+                  << " read back):\n";
+        const vemlo_test::CommentDifference d = vemlo_test::CompareCommentLines(errorsBefore, errorsAfter);
+        for (const std::string& e : d.lost) std::cout << "- " << e << '\n';
+        for (const std::string& e : d.added) std::cout << "+ " << e << '\n';
+        return 1;
+    }
     if (before == after) {
         std::cout << "equal trees\n";
         return sameComments ? 0 : 1;
