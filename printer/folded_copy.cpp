@@ -247,8 +247,17 @@ struct Finder {
     // `t`, the first word after the statement read: of its member when it
     // comes from another file (a member not found leaves the text in the
     // file of the statement).
-    void Candidate(const DovToken* t, bool wordless = false) {
+    // `ownCopy`: `t` is the COPY word of the begin node whose member was
+    // opened last (the walk meets a node before its tokens): the member
+    // read as text holds that one, which stands one level in from it.
+    void Candidate(const DovToken* t, bool wordless = false, bool ownCopy = false) {
         if (!DovPosnGiven(t->Beg()) || FileOf(t) == file) return;
+        const bool inner = ownCopy && !open.empty() && open.back().second < 0;
+        std::pair<VString, int> innerOpen;
+        if (inner) {
+            innerOpen = open.back();
+            open.pop_back();
+        }
         DovFoldedCopy c = Read(FileOf(t));
         c.wordless = wordless;
         c.nameWord = nameWord;
@@ -274,6 +283,7 @@ struct Finder {
         wordCount.push_back(0);
         wordBehind.push_back(false);
         midStatement.push_back(behindWords && walked == list);
+        if (inner) open.push_back(innerOpen);
     }
 
     // The statement read ends where `t` (null at the end of the text), a
@@ -401,7 +411,7 @@ struct Finder {
                 bool chained = false;
                 if (copyWord && complete) {
                     Unopened(t);
-                    Candidate(t);
+                    Candidate(t, false, t == ownCopy);
                     chained = DovPosnGiven(t->Beg()) && FileOf(t) != file && midStatement.back();
                 }
                 Forget();

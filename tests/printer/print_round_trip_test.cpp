@@ -1283,6 +1283,21 @@ TEST(PrintRoundTrip, CopyStatementsReadAsTextKeepTheirPlaceThroughTheTemplates) 
         {"a member that begins with a member that holds RUN, behind STOP",
          id + proc + "       P1.\n           STOP\n           COPY KM.\n           DISPLAY 2.\n",
          {{"KM", "      * NOTE\n           COPY KN.\n"}, {"KN", "               RUN.\n       P2.\n"}}},
+        // A member read as text that begins with a COPY statement whose
+        // member the tree opens with a begin node: it opens first, the
+        // inner member one level in.
+        {"a member that begins with an empty member and ends behind EXIT",
+         id + data + proc + "       P1.\n       COPY KM.\n               PROGRAM.\n",
+         {{"KM", "       COPY KN.\n           MOVE 1 TO A.\n           EXIT\n"}, {"KN", ""}}},
+        {"a member that begins with a member of words and ends behind EXIT",
+         id + data + proc + "       P1.\n       COPY KM.\n               PROGRAM.\n",
+         {{"KM", "       COPY KN.\n           MOVE 1 TO A.\n           EXIT\n"}, {"KN", "           DISPLAY 1\n"}}},
+        {"a member of a member that holds DECLARATIVES and a section's header",
+         id + file + proc + "           COPY KM.\n           DISPLAY \"E\".\n       END DECLARATIVES.\n"
+                            "       MAIN SECTION.\n           STOP RUN.\n",
+         {{"KM", "           COPY KN.\n"},
+          {"KN", "      * MEMBER KN\n       DECLARATIVES.\n       D1 SECTION.\n"
+                 "           USE AFTER ERROR PROCEDURE ON F.\n       D1-P.\n"}}},
         // DECLARATIVES.
         {"a member that holds a declarative section", id + file + proc + "       DECLARATIVES.\n       COPY KM.\n"
                                                           "       END DECLARATIVES.\n       MAIN SECTION.\n"
