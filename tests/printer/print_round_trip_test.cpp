@@ -2411,12 +2411,15 @@ TEST(PrintRoundTrip, MembersFoldedAfterASentenceEndKeepTheOrderTheyWereReadIn) {
     }
 }
 
-// A member read as text that ends a sentence inside a statement (it holds
-// the end of a MOVE and the period), then a member that holds STOP, the
-// program going on with RUN: printed through the templates, the second
-// member still opens before the template writes STOP, so that STOP goes to
-// its file, and the program reads back to an equal tree.
-TEST(PrintRoundTrip, AMemberOfStopAfterAMemberThatEndedASentenceOpensBeforeStop) {
+// A member that holds STOP, the program going on with RUN, printed through
+// the templates: STOP goes to that member's file and the program reads back
+// to an equal tree without a message. Before it may stand a member read as
+// text that ends a sentence inside a statement (it holds the end of a MOVE
+// and the period): the STOP member still opens before the template writes
+// STOP. Behind it may stand a member of no word (empty, or comments only):
+// its COPY statement prints where it stands, behind STOP, and its file is
+// written.
+TEST(PrintRoundTrip, AMemberOfStopKeepsStopAmongMembersReadAsTextOrOfNoWord) {
     DovInstallGrammar();
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
                              "       WORKING-STORAGE SECTION.\n       01  N PIC 9(4).\n       PROCEDURE DIVISION.\n"
@@ -2425,59 +2428,32 @@ TEST(PrintRoundTrip, AMemberOfStopAfterAMemberThatEndedASentenceOpensBeforeStop)
     struct Case {
         const char* what;
         std::string body;
-        std::string member;  // KQ's text
+        const char* other;  // the second member's name: KQ before the STOP member, KE behind it
+        std::string text;   // its text
     } cases[] = {
-        {"the member holds the receiver and the period", "           MOVE 1 TO\n           COPY KQ. COPY KS. RUN.\n",
-         "           N.\n"},
-        {"the member holds all but the verb", "           MOVE\n           COPY KQ. COPY KS. RUN.\n",
+        {"the member before holds the receiver and the period", "           MOVE 1 TO\n           COPY KQ. COPY KS. RUN.\n",
+         "KQ.cpy", "           N.\n"},
+        {"the member before holds all but the verb", "           MOVE\n           COPY KQ. COPY KS. RUN.\n", "KQ.cpy",
          "           1 TO N.\n"},
         {"the COPY statements on lines of their own", "           MOVE 1\n           COPY KQ.\n           COPY KS. RUN.\n",
-         "           TO N.\n"},
+         "KQ.cpy", "           TO N.\n"},
         {"a sentence after STOP RUN", "           MOVE 1 TO\n           COPY KQ. COPY KS. RUN.\n           STOP RUN.\n",
-         "           N.\n"},
+         "KQ.cpy", "           N.\n"},
+        {"an empty member behind", "           COPY KS. COPY KE. RUN.\n", "KE.cpy", ""},
+        {"a member of a comment behind", "           COPY KS. COPY KE. RUN.\n", "KE.cpy", "      * NOTHING\n"},
+        {"a member behind, after a sentence, on lines of their own",
+         "           MOVE 1 TO N.\n           COPY KS.\n           COPY KE.\n           RUN.\n", "KE.cpy", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const vemlo_test::TempDir scratch;
-        const CaseFolders dirs(scratch, {{"T.cbl", head + c.body + tail}, {"KQ.cpy", c.member},
+        const CaseFolders dirs(scratch, {{"T.cbl", head + c.body + tail}, {c.other, c.text},
                                          {"KS.cpy", "           STOP\n"}});
         std::string messages;
         EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
         EXPECT_EQ(messages, "");
         EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KS.cpy")), Squeezed("           STOP\n"));
-    }
-}
-
-// A member that holds STOP, then a member of no word (empty, or comments
-// only), the program going on with RUN: printed through the templates,
-// STOP goes to the first member's file, the second COPY statement prints
-// where it stands, behind it, and the program reads back to an equal tree.
-TEST(PrintRoundTrip, AMemberOfNoWordBehindAMemberOfStopPrintsBehindStop) {
-    DovInstallGrammar();
-    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
-                             "       WORKING-STORAGE SECTION.\n       01  N PIC 9(4).\n       PROCEDURE DIVISION.\n"
-                             "       P1.\n";
-    const std::string tail = "       P2.\n           EXIT.\n";
-    struct Case {
-        const char* what;
-        std::string body;
-        std::string empty;  // KE's text
-    } cases[] = {
-        {"an empty member", "           COPY KS. COPY KE. RUN.\n", ""},
-        {"a member of a comment", "           COPY KS. COPY KE. RUN.\n", "      * NOTHING\n"},
-        {"after a sentence, on lines of their own", "           MOVE 1 TO N.\n           COPY KS.\n           COPY KE.\n"
-                                                    "           RUN.\n", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const vemlo_test::TempDir scratch;
-        const CaseFolders dirs(scratch, {{"T.cbl", head + c.body + tail}, {"KE.cpy", c.empty},
-                                         {"KS.cpy", "           STOP\n"}});
-        std::string messages;
-        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
-        EXPECT_EQ(messages, "");
-        EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KS.cpy")), Squeezed("           STOP\n"));
-        EXPECT_TRUE(fs::exists(dirs.copies / "KE.cpy"));
+        if (c.other == std::string("KE.cpy")) EXPECT_TRUE(fs::exists(dirs.copies / c.other));
     }
 }
 
