@@ -1121,6 +1121,16 @@ char BeforeArgument(DovExpr* holder, int index) {
     const DovToken* word = slot ? FirstWordOf(slot->tokens) : nullptr;
     if (char rc = OpenFoldedCopyAt(word)) return rc;
     if (!word) return 0;
+    // A member opened behind the statement's leading words, whose text goes
+    // on with them and into the argument (GO COPY M. with M holding TO P9):
+    // the slot's words after its COPY statement are the member's, and the
+    // argument's text goes on in the member, not in the including file.
+    if (!Settings().gen_src && !DovPrinting.copyDir.IsEmpty())
+        for (const DovToken* t : slot->tokens)
+            if (t->code == TK_COPY)
+                if (const DovFoldedCopy* c = DovPrinting.foldedCopies.WithCopyWord(t);
+                    c && c->midStatement && c->opened && c->firstWord)
+                    word = c->firstWord;
     DovLeaveInlineMembers(FileOf(word), nullptr, nullptr);
     return ResumeIncludingFile(FileOf(word), word);
 }

@@ -1189,6 +1189,35 @@ TEST(PrintRoundTrip, MembersEndingInARowEachCloseTheirOwnOutputThroughTheTemplat
     }
 }
 
+// A member behind a statement's leading word that holds the statement's
+// next words and its argument (GO, then a member holding TO P9): printed
+// through the templates, its file keeps every word of it, the argument's
+// too, and the period where it stood.
+TEST(PrintRoundTrip, AMemberBehindALeadingWordKeepsTheArgumentItHoldsThroughTheTemplates) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n"
+                             "       P1.\n";
+    const std::string tail = "       P9.\n           STOP RUN.\n";
+    struct Case {
+        const char* what;
+        std::string program;
+        std::vector<std::pair<std::string, std::string>> members;
+    } cases[] = {
+        {"TO and the label, the period in the member", head + "           GO\n           COPY KM.\n" + tail,
+         {{"KM", "               TO P9.\n"}}},
+        {"TO and the label, the period after the COPY statement",
+         head + "           GO\n           COPY KM.\n           .\n" + tail, {{"KM", "               TO P9\n"}}},
+        {"TO and the label, under a REPLACE statement that matches none of them",
+         head + "           REPLACE ==END-IF== BY ==END-IF==.\n           GO COPY KM.\n           .\n" + tail,
+         {{"KM", "               TO P9\n"}}},
+        {"RUN behind STOP", head + "           STOP\n           COPY KM.\n" + tail, {{"KM", "               RUN.\n"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectMembersInTheirOwnFiles(c.program, c.members);
+    }
+}
+
 // The COPY statements of a text, each as its name, in the order of the
 // text.
 std::vector<std::string> CopyNames(const std::string& text) {
