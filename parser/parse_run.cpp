@@ -209,8 +209,7 @@ void DovParserImpl::ForgetNodesWithin(const DovExpr* node) {
         if (m.state != DovCopyMarker::kDelivered) continue;
         for (const DovExpr* n = m.node; n; n = n->Parent())
             if (n == node) {
-                LeaveDelivered(index);
-                m.state = DovCopyMarker::kFolded;
+                LeaveDelivered(index);  // it leaves folded
                 m.node = nullptr;
                 break;
             }

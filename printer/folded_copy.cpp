@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -53,14 +53,20 @@ bool IsExecBlock(DovOper op) {
            op == STMT_EXEC_CICS;
 }
 
+}  // namespace
+
+bool DovIsStatementCode(DovOper op) {
+    return DovOperIsEntryOrStatement(op) && std::strncmp(DovOperName(op), "STMT_", 5) == 0;
+}
+
+namespace {
+
 // The statement of the procedure division (no EXEC block) that a node is
 // or stands inside, inside no entry; null when there is none.
 const DovExpr* StatementOf(const DovExpr* node) {
     for (; node; node = node->Parent())
-        if (DovOperIsEntryOrStatement(node->Oper())) {
-            const char* name = DovOperName(node->Oper());
-            return std::string_view(name).rfind("STMT_", 0) == 0 && !IsExecBlock(node->Oper()) ? node : nullptr;
-        }
+        if (DovOperIsEntryOrStatement(node->Oper()))
+            return DovIsStatementCode(node->Oper()) && !IsExecBlock(node->Oper()) ? node : nullptr;
     return nullptr;
 }
 

@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tree/oper.h"
+
 class DovExpr;
 class DovToken;
 class DovTokenList;
@@ -105,6 +107,10 @@ bool DovCopybookWithoutBegin(std::vector<std::string> begins, int mainFile);
 // node (a whole program copied inside a program and again after its END
 // PROGRAM).
 bool DovCopiedMoreThanBegun(DovExpr* root, const std::vector<std::string>& begins);
+
+// A statement (an entry-or-statement code whose name begins with STMT_), as
+// against an entry, a phrase or a clause.
+bool DovIsStatementCode(DovOper op);
 
 // The COPY statements of the tree at `root` that the parse read as text, in
 // the order of the text.

@@ -614,10 +614,7 @@ VString StatementName(DovExpr* node) {
 
 // Whether an output name holds a folder: a COPY statement whose name gives
 // the folder found its file there, not through the copy library.
-bool HasFolder(const VString& outName) {
-    const std::string s = outName.CStr();
-    return s.find_first_of("/\\") != std::string::npos;
-}
+bool HasFolder(const VString& outName) { return std::strpbrk(outName.CStr(), "/\\") != nullptr; }
 
 // The name a copybook read from `fileRead` is written under: the one chosen
 // for its file where COPY statements reach it under more than one name, else

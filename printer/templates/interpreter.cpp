@@ -1055,9 +1055,7 @@ void TemplateRun::OpenMembersBehindOwnWords(const TemplateReader& reader) {
     if (!attached_ || DovPrintSettings().gen_src || st.copyDir.IsEmpty() || st.foldedCopies.Empty()) return;
     // Only the statement's own leading words (a phrase's keywords, LINE in
     // front of NUMBER, are no statement's).
-    if (!DovOperIsEntryOrStatement(node_->Oper()) ||
-        std::string(DovOperName(node_->Oper())).rfind("STMT_", 0) != 0)
-        return;
+    if (!DovIsStatementCode(node_->Oper())) return;
     std::vector<std::string> own;
     bool ownRead = false;
     auto look = [&](DovTokenList& list) {

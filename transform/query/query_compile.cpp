@@ -56,7 +56,7 @@ public:
 
     std::uint8_t Top(DovQueryChain*& chain, int& column);
     // Whether the error is the nesting limit's (its code stays 92).
-    bool TooDeep() const { return too_deep_; }
+    bool TooDeep() const { return error_column_ != -2; }
 
 private:
     DovQueryChain* CompileChain(int single);
@@ -81,7 +81,6 @@ private:
         if (!error_) {
             error_ = 92;
             error_column_ = DovQueryScanCursor.last_start - 1;
-            too_deep_ = true;
         }
         return false;
     }
@@ -99,7 +98,6 @@ private:
     int error_ = 0;
     int error_column_ = -2;  // set: the column of a nesting error
     int nesting_ = 0;
-    bool too_deep_ = false;
     VString tok_;
 };
 
