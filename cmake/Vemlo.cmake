@@ -1,6 +1,13 @@
 # Shared build rules of the project.
 
 set(VEMLO_WARNINGS -Wall -Wextra)
+# g++ 12 reports overlapping copies inside std::string's own operator+ and
+# insert when they are inlined at -O2 (its bug 105329, mended in g++ 13); the
+# report names library code, never ours, so it is turned off for that release.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND VEMLO_WARNINGS -Wno-restrict)
+endif()
 
 if(VEMLO_SANITIZE)
   set(VEMLO_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined

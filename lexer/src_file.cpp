@@ -52,7 +52,7 @@ std::vector<KeptSource>& KeptSources() {
 
 void DovKeepSourceText(std::uint32_t index, std::string text) {
     DovForgetSourceText(index);
-    KeptSources().push_back({index, std::make_shared<const std::string>(std::move(text))});
+    KeptSources().push_back({index, std::make_shared<const std::string>(std::move(text)), false, {}});
 }
 
 void DovKeepPipeText(std::uint32_t index, std::string text, const DovPipeRead& pipe) {
