@@ -704,7 +704,7 @@ void DovMarkerFolded(const DovExpr* node) {
         p->foldedCopyLevels.pop_back();
 }
 
-void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE*, YYPOSN* nextPosn) {
+void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE* nextValue, YYPOSN* nextPosn) {
     DovTokenList tokens;
     if (posn) {
         tokens.AppendList(*posn);
@@ -715,6 +715,16 @@ void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE*, YYPOSN* nextPosn) {
         DovMarkerFolded(node);
         if (DovParserImpl* p = WorkingParser) p->ForgetNodesWithin(node);
         delete node;
+    }
+    // The next token is another marker: its node holds its words, which
+    // the folded ones stand in front of (a member's end holds its own in
+    // its tail, as IntoMarkerNode gives them).
+    if (DovExpr* next = nextValue ? DovValueNode(*nextValue) : nullptr; next && DovIsCopyMarker(next->Oper())) {
+        if (DovIsCopyEndNode(next))
+            next->Tokens().PrependList(tokens);
+        else
+            next->LeadingTokens()->PrependList(tokens);
+        return;
     }
     if (!*nextPosn) *nextPosn = new DovTokenList;
     (*nextPosn)->PrependList(tokens);
