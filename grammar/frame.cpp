@@ -222,6 +222,7 @@ private:
         return code >= 0 && static_cast<std::size_t>(code) < foldable_.size() && foldable_[static_cast<std::size_t>(code)];
     }
     bool FoldableMisleads();
+    bool FoldsBeforeShift();
     int PeekAfterLookahead(int i);
     int FoldableRunAhead();
     int Reach(std::vector<int> stack, const int* codes, int i, int count, int optional_from, int& budget,
@@ -479,6 +480,7 @@ Run::Step Run::Loop() {
     }
     int n = LookupAt(sindex, yychar_);
     if (n >= 0) {
+        if (__builtin_expect(Foldable(yychar_), 0) && FoldsBeforeShift()) return Step::kLoop;
         const int shifted = yychar_;
         yychar_ = -1;
         if (__builtin_expect(yyps->errflag > 0, 0)) CountRecoveryShift(shifted);
@@ -786,9 +788,13 @@ bool Run::FoldLookahead(bool window) {
 // At a syntax error outside trials, with a foldable lookahead: the queue
 // index of the first token after it and the foldable ones right after it
 // when the grammar, in the states it stands in, refuses that token too
-// (folding mends nothing there); -1 otherwise.
+// (folding mends nothing there); -1 otherwise. A lookahead that goes with a
+// folded one (the end of a member whose begin went into the text) is folded
+// all the same: the error is then met at the token after it, and the
+// member's two ends stay together.
 int Run::FoldLeavesError() {
     if (!svc_.foldable || !svc_.fold || yyps->errflag != 0 || yychar_ <= 0 || !Foldable(yychar_)) return -1;
+    if (svc_.fold_follows && svc_.fold_follows(yylval)) return -1;
     const int ahead = FoldableRunAhead();
     int code = PeekAfterLookahead(ahead);
     if (code < 0) code = 0;
@@ -816,6 +822,16 @@ bool Run::Refuses(int code) {
     int budget = kFoldLookSteps;
     const std::vector<int> stack(yyps->ss, yyps->ssp + 1);
     return Reach(stack, &code, 0, 1, 1, budget) == 0 && budget >= 0;
+}
+
+// A foldable lookahead about to be shifted that goes with a folded one now
+// (an action run since it was read folded the token it goes with) goes into
+// the next token instead. Outside trials and replays, where the actions run.
+__attribute__((noinline)) bool Run::FoldsBeforeShift() {
+    if (Trial() || yypath || replaying_error_ || !svc_.fold_follows || !svc_.fold_follows(yylval)) return false;
+    if (!FoldLookahead(true)) return false;
+    Trace(1, "lookahead goes with a token folded since it was read");
+    return true;
 }
 
 // Whether the foldable lookahead just read is to go into the next token

@@ -548,6 +548,14 @@ void DovParserImpl::EntryMarkerFolded(const DovExpr* node) {
         foldedCopyLevels.push_back(beginsAwaitingEnd[k].second);
         return;
     }
+    // An end delivered already, which the grammar may not have taken yet
+    // (it is read ahead): it goes into the text where the grammar meets it.
+    for (std::size_t k = membersRead.size(); k-- > 0;) {
+        ++markerLookSteps;
+        if (membersRead[k].first != node) continue;
+        endsToFold.push_back(membersRead[k].second);
+        return;
+    }
 }
 
 void DovParserImpl::MarkerInExecText(const DovExpr* node) {

@@ -118,6 +118,8 @@ void DovParserImpl::ResetParseState() {
     oldCopySkip = 0;
     foldedCopyLevels.clear();
     beginsAwaitingEnd.clear();
+    membersRead.clear();
+    endsToFold.clear();
     nameClassification = 1;
     execList = nullptr;
     execMarkerWords.Clear();

@@ -4,6 +4,7 @@
 // paragraphs. Everything works on the working parser.
 #include "parser/token_adapter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iostream>
@@ -495,12 +496,23 @@ void TraceDelivered(const DovParserImpl* p, int code) {
 // Keeps the begins whose member's end is still to come (see
 // beginsAwaitingEnd): an end takes its begin, and any inner one left, off.
 void NoteMemberEnds(DovParserImpl* p, const DovExpr* marker) {
+    if (!p->endsToFold.empty()) std::erase(p->endsToFold, marker);
     if (DovIsCopyBeginNode(marker)) {
         p->beginsAwaitingEnd.emplace_back(marker, DovCopyLevel(marker));
     } else if (DovIsCopyEndNode(marker)) {
         const int level = DovCopyLevel(marker);
-        while (!p->beginsAwaitingEnd.empty() && p->beginsAwaitingEnd.back().second >= level)
+        while (!p->beginsAwaitingEnd.empty() && p->beginsAwaitingEnd.back().second >= level) {
+            if (p->beginsAwaitingEnd.back().second == level) {
+                // Only the last few are looked for: a begin goes into the
+                // text within the entry or sentence that holds it.
+                constexpr std::size_t kKept = 16;
+                if (p->membersRead.size() >= 2 * kKept)
+                    p->membersRead.erase(p->membersRead.begin(),
+                                         p->membersRead.end() - static_cast<std::ptrdiff_t>(kKept));
+                p->membersRead.emplace_back(p->beginsAwaitingEnd.back().first, marker);
+            }
             p->beginsAwaitingEnd.pop_back();
+        }
     }
 }
 
@@ -675,7 +687,9 @@ bool DovMarkerFoldable(int code) { return code == SEP_INLINED_COPY || code == SE
 bool DovMarkerFoldFollows(YYSTYPE value) {
     const DovParserImpl* p = WorkingParser;
     const DovExpr* node = DovValueNode(value);
-    return p && node && EndsFoldedMember(p, node);
+    if (!p || !node) return false;
+    if (EndsFoldedMember(p, node)) return true;
+    return !p->endsToFold.empty() && std::find(p->endsToFold.begin(), p->endsToFold.end(), node) != p->endsToFold.end();
 }
 
 void DovMarkerFolded(const DovExpr* node) {
@@ -684,11 +698,13 @@ void DovMarkerFolded(const DovExpr* node) {
     // The end of a member whose begin is folded away goes with it.
     if (DovIsCopyBeginNode(node))
         p->foldedCopyLevels.push_back(DovCopyLevel(node));
+    else if (!p->endsToFold.empty() && std::erase(p->endsToFold, node) > 0)
+        return;
     else if (EndsFoldedMember(p, node))
         p->foldedCopyLevels.pop_back();
 }
 
-void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE*, YYPOSN* nextPosn) {
+void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE* nextValue, YYPOSN* nextPosn) {
     DovTokenList tokens;
     if (posn) {
         tokens.AppendList(*posn);
@@ -699,6 +715,16 @@ void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE*, YYPOSN* nextPosn) {
         DovMarkerFolded(node);
         if (DovParserImpl* p = WorkingParser) p->ForgetNodesWithin(node);
         delete node;
+    }
+    // The next token is another marker: its node holds its words, which
+    // the folded ones stand in front of (a member's end holds its own in
+    // its tail, as IntoMarkerNode gives them).
+    if (DovExpr* next = nextValue ? DovValueNode(*nextValue) : nullptr; next && DovIsCopyMarker(next->Oper())) {
+        if (DovIsCopyEndNode(next))
+            next->Tokens().PrependList(tokens);
+        else
+            next->LeadingTokens()->PrependList(tokens);
+        return;
     }
     if (!*nextPosn) *nextPosn = new DovTokenList;
     (*nextPosn)->PrependList(tokens);

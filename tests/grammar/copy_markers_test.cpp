@@ -734,6 +734,63 @@ TEST_F(CopyMembers, AnEntrysErrorKeepsItsNodeAndAMembersEndNeverStandsWithoutIts
     }
 }
 
+// A member's begin that goes into the text of an entry after its end was
+// read (the grammar reads ahead: the end is the lookahead, or in the queue
+// of words read ahead) takes that end with it, so that no end stands in the
+// tree without its begin: a nested member's begin that finds the entry's
+// slot taken by the outer one's, a begin between PIC and its picture string
+// or between the two words of a phrase, each with its end right before an
+// error or ending a valid entry.
+TEST_F(CopyMembers, AMembersEndReadBeforeItsBeginWentIntoTheTextGoesThereToo) {
+    const Members members = {{"MPX", "           X(5)\n"},
+                             {"MKEY", "           KEY\n"},
+                             {"MN2", "           COPY MDOT.\n"},
+                             {"MDOT", "           .\n"}};
+    auto program = [](const std::string& files, const std::string& entries) {
+        return "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+               "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n" +
+               (files.empty() ? std::string("           SELECT F1 ASSIGN TO \"F1\".\n") : files) +
+               "       DATA DIVISION.\n       FILE SECTION.\n       FD F1.\n       01 R1.\n"
+               "           05 R1K PIC X(5).\n       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n" +
+               entries + "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> markers;
+    } const cases[] = {
+        {"a member between PIC and its string, an unknown word after it",
+         program("", "       01 E1 PIC\n           COPY MPX.\n           BADW .\n       01 C PIC 9.\n"), {}},
+        {"a member between RECORD and KEY, an error after it",
+         program("           SELECT F1 ASSIGN TO \"F1\" RECORD\n           COPY MKEY.\n           SELECT IS R1K.\n",
+                 ""),
+         {}},
+        // The error took the entry's slot, with clauses after it: the
+        // member's begin has no place, and its end goes with it.
+        {"an error, then a nested member that ends the entry",
+         program("", "       77 E57 ) PIC 9(4) VALUE ZERO\n           COPY MN2.\n"), {}},
+        {"a nested member that ends a constant, an error in the next entry",
+         program("", "       78 B29 VALUE 1\n           COPY MN2.\n           88 D42 1.\n"),
+         {"BEG snippet.cbl:15", "END MN2.cpy:1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectMarkersAndErrorsAsPasted(c.text, members, c.markers);
+    }
+    // With no error: the outer member keeps its two nodes, the nested one's
+    // begin and end both go into the text.
+    for (const int dialect : {DIAL_ANSI85, DIAL_VSII, DIAL_MF}) {
+        SCOPED_TRACE(dialect);
+        GrammarRun run;
+        if (dialect != DIAL_ANSI85) run.UseDialects(dialect);
+        Provide(run, members);
+        EXPECT_EQ(run.ParseText(program("", "       01 E1 PIC 9\n           COPY MN2.\n       01 C PIC 9.\n")), 0)
+            << run.MessageText();
+        EXPECT_EQ(MarkerNodes(run.root()), (std::vector<std::string>{"BEG snippet.cbl:15", "END MN2.cpy:1"}));
+        EXPECT_EQ(run.TokenDifference(), "");
+    }
+}
+
 // A member whose text ends an IF's branch with OTHERWISE's branch: its begin
 // and end close the two statement lists.
 TEST_F(CopyMembers, AMemberThatStartsWithOtherwiseIsACopyStatement) {
