@@ -80,12 +80,16 @@ void DovParserImpl::NoteFoldedBegin(const DovExpr* begin) {
 // The entry of `foldedCopyLevels` whose member `end` ends, the innermost
 // first; -1 for none. Not only the last: a begin that an action folds as
 // the grammar replays its way can come after a member whose end the way
-// has already placed, which leaves its entry behind the others.
+// has already placed, which leaves its entry behind the others. Such an
+// entry stays for good, so only the last few are looked at: the work per
+// end stays the same however many of them a long program leaves.
 int DovParserImpl::FoldedMemberOf(const DovExpr* end) const {
     if (!DovIsCopyEndNode(end) || foldedCopyLevels.empty()) return -1;
+    constexpr std::size_t kLook = 8;
     const int level = DovCopyLevel(end);
     const DovExpr* file = DovCopyFileNode(end);
-    for (std::size_t k = foldedCopyLevels.size(); k-- > 0;) {
+    const std::size_t from = foldedCopyLevels.size() > kLook ? foldedCopyLevels.size() - kLook : 0;
+    for (std::size_t k = foldedCopyLevels.size(); k-- > from;) {
         const FoldedMember& m = foldedCopyLevels[k];
         if (m.level == level && (m.file.IsEmpty() || !file || file->Image() == m.file)) return static_cast<int>(k);
     }
