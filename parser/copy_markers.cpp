@@ -67,6 +67,40 @@ int DovCopyLevel(const DovExpr* node) {
     return level ? static_cast<int>(level->IntValue()) : -1;
 }
 
+const DovExpr* DovCopyFileNode(const DovExpr* node) {
+    if (!node) return nullptr;
+    return DovArgOrNull(node, DovIsCopyBegin(node->Oper()) ? 2 : 0);
+}
+
+void DovParserImpl::NoteFoldedBegin(const DovExpr* begin) {
+    const DovExpr* file = DovCopyFileNode(begin);
+    foldedCopyLevels.push_back({DovCopyLevel(begin), file ? file->Image() : VString()});
+}
+
+// The entry of `foldedCopyLevels` whose member `end` ends, the innermost
+// first; -1 for none. Not only the last: a begin that an action folds as
+// the grammar replays its way can come after a member whose end the way
+// has already placed, which leaves its entry behind the others. Such an
+// entry stays for good, so only the last few are looked at: the work per
+// end stays the same however many of them a long program leaves.
+int DovParserImpl::FoldedMemberOf(const DovExpr* end) const {
+    if (!DovIsCopyEndNode(end) || foldedCopyLevels.empty()) return -1;
+    constexpr std::size_t kLook = 8;
+    const int level = DovCopyLevel(end);
+    const DovExpr* file = DovCopyFileNode(end);
+    const std::size_t from = foldedCopyLevels.size() > kLook ? foldedCopyLevels.size() - kLook : 0;
+    for (std::size_t k = foldedCopyLevels.size(); k-- > from;) {
+        const FoldedMember& m = foldedCopyLevels[k];
+        if (m.level == level && (m.file.IsEmpty() || !file || file->Image() == m.file)) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+void DovParserImpl::DropFoldedMember(const DovExpr* end) {
+    const int k = FoldedMemberOf(end);
+    if (k >= 0) foldedCopyLevels.erase(foldedCopyLevels.begin() + k);
+}
+
 bool DovIsCopyBeginNode(const DovExpr* node) { return node && DovIsCopyBegin(node->Oper()); }
 bool DovIsCopyEndNode(const DovExpr* node) { return node && DovIsCopyEnd(node->Oper()); }
 
@@ -443,7 +477,7 @@ void DovParserImpl::FoldMemberOf(int index, std::vector<int>& retroFolds) {
         return;
     }
     if (!m.begin) return;
-    foldedCopyLevels.push_back(m.level);
+    NoteFoldedLevel(m.level);
     auto open = std::find(openCopyBegins.begin(), openCopyBegins.end(), index);
     if (open != openCopyBegins.end()) openCopyBegins.erase(open);
 }
@@ -545,7 +579,7 @@ void DovParserImpl::EntryMarkerFolded(const DovExpr* node) {
     for (std::size_t k = beginsAwaitingEnd.size(); k-- > 0;) {
         ++markerLookSteps;
         if (beginsAwaitingEnd[k].first != node) continue;
-        foldedCopyLevels.push_back(beginsAwaitingEnd[k].second);
+        NoteFoldedBegin(node);
         return;
     }
     // An end delivered already, which the grammar may not have taken yet
@@ -560,12 +594,11 @@ void DovParserImpl::EntryMarkerFolded(const DovExpr* node) {
 
 void DovParserImpl::MarkerInExecText(const DovExpr* node) {
     if (DovIsCopyBeginNode(node)) {
-        foldedCopyLevels.push_back(DovCopyLevel(node));
+        NoteFoldedBegin(node);
         return;
     }
     // An end whose begin stands in the tree leaves the begin where it is.
-    if (DovIsCopyEndNode(node) && !foldedCopyLevels.empty() && foldedCopyLevels.back() == DovCopyLevel(node))
-        foldedCopyLevels.pop_back();
+    DropFoldedMember(node);
 }
 
 void DovParserImpl::SettleCopyMarkers(DovExpr* element) {

@@ -311,12 +311,26 @@ public:
     std::uint32_t grammarTokens = 0;    // tokens delivered so far: the last grammar index
     int lastCode = 0;                   // last delivered code that was no blank, comment or marker
     int oldCopySkip = 0;
-    // Nesting levels of the COPY members whose begin marker was folded into
-    // the text (innermost last): the end marker of such a member is folded
-    // as well, so that no end stands in the tree without its begin. (A
-    // begin taken into a syntax error's text is not among them: its end
-    // keeps a place of its own.)
-    std::vector<int> foldedCopyLevels;
+    // The COPY members whose begin marker was folded into the text
+    // (innermost last), by nesting level and the file the member was read
+    // from: the end marker of such a member is folded as well, so that no
+    // end stands in the tree without its begin. (A begin taken into a
+    // syntax error's text is not among them: its end keeps a place of its
+    // own.) The file tells the end of another member of the same level
+    // apart: a begin read ahead can be folded before the end of the member
+    // in front of it comes (an empty file stands for any member).
+    // FoldedMemberOf finds the member an end ends; DropFoldedMember takes it
+    // off once that end is folded.
+    struct FoldedMember {
+        int level;
+        VString file;
+    };
+    std::vector<FoldedMember> foldedCopyLevels;
+    void NoteFoldedBegin(const DovExpr* begin);
+    void NoteFoldedLevel(int level) { foldedCopyLevels.push_back({level, VString()}); }
+    int FoldedMemberOf(const DovExpr* end) const;
+    bool EndsFoldedMember(const DovExpr* end) const { return FoldedMemberOf(end) >= 0; }
+    void DropFoldedMember(const DovExpr* end);
     // The COPY begins delivered (or folded as read) whose member's end has
     // not been delivered yet, with their levels, innermost last: only the
     // end of such a member can still be folded as it is read. The nodes
@@ -395,6 +409,8 @@ private:
 
 // The nesting level a member's begin or end node carries; -1 for none.
 int DovCopyLevel(const DovExpr* node);
+// The file a member's begin or end node names as read; null for none.
+const DovExpr* DovCopyFileNode(const DovExpr* node);
 // Whether a node is the marker of a member's begin (end).
 bool DovIsCopyBeginNode(const DovExpr* node);
 bool DovIsCopyEndNode(const DovExpr* node);

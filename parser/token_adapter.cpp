@@ -225,7 +225,7 @@ int PeekPastMarkers(DovParserImpl* p, std::size_t* at = nullptr) {
 // Whether `node` is the end of the member whose begin went into the text
 // last (its words then go there too).
 bool EndsFoldedMember(const DovParserImpl* p, const DovExpr* node) {
-    return DovIsCopyEndNode(node) && !p->foldedCopyLevels.empty() && p->foldedCopyLevels.back() == DovCopyLevel(node);
+    return p->EndsFoldedMember(node);
 }
 
 // Whether the marker `value` is folded into the text as the adapter reads
@@ -236,14 +236,14 @@ bool EndsFoldedMember(const DovParserImpl* p, const DovExpr* node) {
 bool FoldsAtLexTime(DovParserImpl* p, DovExpr* value) {
     if (DovIsCopyEndNode(value)) {
         if (!EndsFoldedMember(p, value)) return false;
-        p->foldedCopyLevels.pop_back();
+        p->DropFoldedMember(value);
         return true;
     }
     if (!DovIsCopyBeginNode(value) || p->pushedBack) return false;
     const int next = PeekPastMarkers(p);
     const bool name = p->computerName == 2 && (next == TK_USER_DEFD_WORD || next == TK_CHAR_STRING);
     if (!name && next != RW_CONFIGURATION) return false;
-    p->foldedCopyLevels.push_back(DovCopyLevel(value));
+    p->NoteFoldedBegin(value);
     return true;
 }
 
@@ -308,13 +308,13 @@ void AbsorbMarker(DovParserImpl* p, DovAheadItem a, DovTokenList& inner, int mer
         return;
     }
     if (EndsFoldedMember(p, node)) {
-        p->foldedCopyLevels.pop_back();
+        p->DropFoldedMember(node);
     } else if (p->procDivision && merged != RW_END_PROGRAM && merged != RW_ID_DIVISION) {
         DovToken* placeholder = p->HoldCopyMarker(node, true);
         inner.AppendToken(placeholder);
         return;
     } else if (DovIsCopyBeginNode(node)) {
-        p->foldedCopyLevels.push_back(DovCopyLevel(node));
+        p->NoteFoldedBegin(node);
     }
     DovGatherTokens(node, &inner);
     delete node;
@@ -697,11 +697,11 @@ void DovMarkerFolded(const DovExpr* node) {
     if (!p || !node) return;
     // The end of a member whose begin is folded away goes with it.
     if (DovIsCopyBeginNode(node))
-        p->foldedCopyLevels.push_back(DovCopyLevel(node));
+        p->NoteFoldedBegin(node);
     else if (!p->endsToFold.empty() && std::erase(p->endsToFold, node) > 0)
         return;
-    else if (EndsFoldedMember(p, node))
-        p->foldedCopyLevels.pop_back();
+    else
+        p->DropFoldedMember(node);
 }
 
 void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE* nextValue, YYPOSN* nextPosn) {

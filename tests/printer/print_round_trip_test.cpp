@@ -1525,6 +1525,56 @@ TEST(PrintRoundTrip, AMemberThatHoldsOrPartsAHeaderIsWrittenToItsOwnFile) {
     }
 }
 
+// Members whose begin goes into the text while the end of another member
+// of the same level is still to be read: an empty member whose COPY
+// statement stands before WORKING-STORAGE SECTION with no division header,
+// then an empty member after a level number (the grammar folds the second
+// begin first, as it looks ahead); a member that holds the environment
+// division's header and an empty member, both before a member that begins
+// with the CONFIGURATION SECTION header (folded as read). Each end goes
+// with its own member's begin, not with the other's: printed through the
+// templates the program parses back to an equal tree with no printer
+// message, and printed from source it comes back byte for byte.
+TEST(PrintRoundTrip, AFoldedMembersEndIsNotTakenForAnothersOfTheSameLevel) {
+    DovInstallGrammar();
+    const struct {
+        const char* what;
+        std::string program;
+        std::vector<std::pair<std::string, std::string>> members;
+    } cases[] = {
+        {"an empty member, then another after a level number",
+         "       PROGRAM-ID.\n           T.\n       COPY KONE.\n       WORKING-STORAGE SECTION.\n       01\n"
+         "       COPY KTWO.\n           X PICTURE 9.\n",
+         {{"KONE", ""}, {"KTWO", ""}}},
+        {"the same with a member of a blank line",
+         "       PROGRAM-ID.\n           T.\n       COPY KONE.\n       WORKING-STORAGE SECTION.\n       01\n"
+         "       COPY KTWO.\n           X PICTURE 9.\n",
+         {{"KONE", ""}, {"KTWO", "\n"}}},
+        {"a division header and an empty member before a member read as text",
+         "       PROGRAM-ID.\n           T.\n           COPY KONE.\n           COPY KTWO.\n       COPY KREST.\n",
+         {{"KONE", "       ENVIRONMENT DIVISION.\n"},
+          {"KTWO", ""},
+          {"KREST", "       CONFIGURATION SECTION.\n       SOURCE-COMPUTER.\n           XXX.\n       DATA DIVISION.\n"
+                    "       WORKING-STORAGE SECTION.\n       01 A PIC X.\n       PROCEDURE DIVISION.\n"
+                    "           STOP RUN.\n"}}},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}});
+        for (const auto& [name, text] : c.members) std::ofstream(dirs.in / (name + ".cpy"), std::ios::binary) << text;
+        std::string messages, again;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
+        EXPECT_EQ(messages, "");
+        EXPECT_EQ(again, "");
+        VString text;
+        DovTokenList printed;
+        EXPECT_EQ(PrintFromSource(dirs.in, "-lang=ansi85", scratch.Fresh("from-source"), text, printed), 0);
+        EXPECT_EQ(std::string(text.CStr()), c.program);
+        EXPECT_EQ(vemlo_test::Texts(printed), "");
+    }
+}
+
 // A keyword pair whose words a member's end or a COPY statement parts, in
 // the text of a syntax error: each word is an item of the text once, so
 // printed through the templates the member's file holds its own word and
