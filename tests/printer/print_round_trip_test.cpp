@@ -2139,9 +2139,10 @@ TEST(PrintRoundTrip, AReplacementTextWithSeparatorCommasLeavesTheCopybookWhole) 
     }
 }
 
-// A COPY statement inside a statement whose REPLACING pseudo-text holds a
-// period (==XX.==): that period is a word of the replacement text, which may
-// end the sentence, not the COPY statement's own end. Printed through the
+// A COPY statement inside a statement or a data entry whose REPLACING
+// pseudo-text holds a period (==XX.==): that period is a word of the
+// replacement text, which may end the sentence or entry, not the COPY
+// statement's own end. Printed through the
 // templates, the COPY statement is never cut at it, and the program parses
 // back to an equal tree with no new message.
 TEST(PrintRoundTrip, APeriodInsideAPseudoTextDoesNotEndTheCopyStatement) {
@@ -2149,6 +2150,7 @@ TEST(PrintRoundTrip, APeriodInsideAPseudoTextDoesNotEndTheCopyStatement) {
     struct Case {
         const char* statements;
         const char* copybook;  // KREP.cpy
+        const char* entries = "       01  XX PIC X.\n";
     } cases[] = {
         {"           DISPLAY XX\n           COPY KREP REPLACING ==ZZ== BY ==XX.==.\n", "           ZZ\n"},
         {"           DISPLAY\n           COPY KREP REPLACING ==ZZ== BY ==XX.==.\n", "           ZZ\n"},
@@ -2159,14 +2161,16 @@ TEST(PrintRoundTrip, APeriodInsideAPseudoTextDoesNotEndTheCopyStatement) {
          "                               ==YY== BY ==.==.\n",
          "           ZZ YY\n"},
         {"           COPY KREP REPLACING ==ZZ== BY ==XX.==.\n", "           DISPLAY ZZ\n"},
+        {"", "           ZZ\n", "       01  XX PIC\n           COPY KREP REPLACING ==ZZ== BY ==X.==.\n"},
+        {"", "           ZZ\n", "       01  XX\n           COPY KREP REPLACING ==ZZ== BY ==PIC X.==.\n"},
     };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.statements);
+        SCOPED_TRACE(std::string(c.entries) + c.statements);
         const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
         std::ofstream(in / "T.cbl") << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
-                                       "       WORKING-STORAGE SECTION.\n       01  XX PIC X.\n"
-                                       "       PROCEDURE DIVISION.\n"
+                                       "       WORKING-STORAGE SECTION.\n"
+                                    << c.entries << "       PROCEDURE DIVISION.\n"
                                     << c.statements << "           STOP RUN.\n";
         std::ofstream(in / "KREP.cpy") << c.copybook;
         std::string added;
