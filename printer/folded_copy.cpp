@@ -90,6 +90,9 @@ struct Finder {
     const DovToken* copyWord = nullptr;
     int file = -1;
     bool complete = false;
+    // Between the two == of a pseudo-text of its REPLACING phrase, where a
+    // period is a word of the text, not the statement's end.
+    bool inPseudoText = false;
     bool inside = false;
     bool inExec = false;
     bool inDataEntry = false;
@@ -148,6 +151,7 @@ struct Finder {
         list = nullptr;
         copyWord = nullptr;
         complete = false;
+        inPseudoText = false;
         lead = nullptr;
         includeWords = 0;
         nameWord = nullptr;
@@ -451,7 +455,9 @@ struct Finder {
                         complete = true;
                         lastWord = t;
                     }
-                } else if (t->code == SEP_DOT) {
+                } else if (t->code == SEP_EQEQ) {
+                    inPseudoText = !inPseudoText;
+                } else if (t->code == SEP_DOT && !inPseudoText) {
                     complete = true;
                     lastWord = t;
                 }

@@ -860,6 +860,7 @@ void PrintCopyStatementWords(const DovFoldedCopy& copy, VString& given, bool& ha
     DovPrintState& st = DovPrinting;
     if (st.g_xpos > 0) PrintChar('\n', 0, 0);
     const DovToken* before = nullptr;
+    bool inPseudoText = false;
     // The statement's words start at its COPY word, one of the list's: a
     // list may hold many such statements.
     const DovTokenList::Iterator from(const_cast<DovToken*>(copy.copyWord), copy.words->Last());
@@ -881,7 +882,10 @@ void PrintCopyStatementWords(const DovFoldedCopy& copy, VString& given, bool& ha
         }
         PrintStr(text, 0, 0);
         before = t;
-        if (t->code == SEP_DOT || t == copy.lastWord) break;
+        // A period between the two == of a pseudo-text is a word of the
+        // text: the statement ends at the period after it.
+        if (t->code == SEP_EQEQ) inPseudoText = !inPseudoText;
+        if ((t->code == SEP_DOT && !inPseudoText) || t == copy.lastWord) break;
     }
 }
 

@@ -247,10 +247,10 @@ public:
     virtual char GetTic(std::istream& is, VString& message);
     virtual void Print(std::ostream& os) const;
 
-    // Nodes come from the small-block lists (the global heap under
-    // AddressSanitizer); in debug builds a freed node's memory is filled
-    // with 0xAA before it is given back, so a stale pointer never reads
-    // plausible data.
+    // Nodes come from the small-block lists, also under AddressSanitizer,
+    // where a freed node's block is poisoned (lbase/small_blocks.h); in
+    // debug builds a freed node's memory is filled with 0xAA before it is
+    // given back, so a stale pointer never reads plausible data.
     static void* operator new(std::size_t size);
     // Blocks are aligned to DovSmallBlocks::kStep: a node class that needs
     // more does not compile.

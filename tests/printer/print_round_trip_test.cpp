@@ -2189,6 +2189,46 @@ TEST(PrintRoundTrip, AReplacementTextWithSeparatorCommasLeavesTheCopybookWhole) 
     }
 }
 
+// A COPY statement inside a statement or a data entry whose REPLACING
+// pseudo-text holds a period (==XX.==): that period is a word of the
+// replacement text, which may end the sentence or entry, not the COPY
+// statement's own end. Printed through the
+// templates, the COPY statement is never cut at it, and the program parses
+// back to an equal tree with no new message.
+TEST(PrintRoundTrip, APeriodInsideAPseudoTextDoesNotEndTheCopyStatement) {
+    DovInstallGrammar();
+    struct Case {
+        const char* statements;
+        const char* copybook;  // KREP.cpy
+        const char* entries = "       01  XX PIC X.\n";
+    } cases[] = {
+        {"           DISPLAY XX\n           COPY KREP REPLACING ==ZZ== BY ==XX.==.\n", "           ZZ\n"},
+        {"           DISPLAY\n           COPY KREP REPLACING ==ZZ== BY ==XX.==.\n", "           ZZ\n"},
+        {"           DISPLAY XX COPY KREP REPLACING ==ZZ== BY ==XX.==.\n", "           ZZ\n"},
+        {"           STOP\n           COPY KREP REPLACING ==ZZ== BY ==RUN.==.\n", "           ZZ\n"},
+        {"           DISPLAY XX\n           COPY KREP REPLACING ==ZZ== BY ==XX. DISPLAY XX.==.\n", "           ZZ\n"},
+        {"           DISPLAY XX\n           COPY KREP REPLACING ==ZZ== BY ==XX==\n"
+         "                               ==YY== BY ==.==.\n",
+         "           ZZ YY\n"},
+        {"           COPY KREP REPLACING ==ZZ== BY ==XX.==.\n", "           DISPLAY ZZ\n"},
+        {"", "           ZZ\n", "       01  XX PIC\n           COPY KREP REPLACING ==ZZ== BY ==X.==.\n"},
+        {"", "           ZZ\n", "       01  XX\n           COPY KREP REPLACING ==ZZ== BY ==PIC X.==.\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entries) + c.statements);
+        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
+        std::ofstream(in / "T.cbl") << "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                                       "       WORKING-STORAGE SECTION.\n"
+                                    << c.entries << "       PROCEDURE DIVISION.\n"
+                                    << c.statements << "           STOP RUN.\n";
+        std::ofstream(in / "KREP.cpy") << c.copybook;
+        std::string added;
+        EXPECT_EQ(TemplatesRoundTrip(in, out, copies, nullptr, &added), "");
+        EXPECT_EQ(added, "");
+    }
+}
+
 // A copybook copied twice whose text a change made different under the
 // second COPY statement: its file keeps the text written first, which the
 // first COPY reads, rather than the second text, which would change what
