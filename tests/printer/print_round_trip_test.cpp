@@ -2572,7 +2572,9 @@ TEST(PrintRoundTrip, AMemberOfStopKeepsStopAmongMembersReadAsTextOrOfNoWord) {
         EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
         EXPECT_EQ(messages, "");
         EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KS.cpy")), Squeezed("           STOP\n"));
-        if (c.other == std::string("KE.cpy")) EXPECT_TRUE(fs::exists(dirs.copies / c.other));
+        if (c.other == std::string("KE.cpy")) {
+            EXPECT_TRUE(fs::exists(dirs.copies / c.other));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <random>
 #include <sstream>
 #include <string>
@@ -151,14 +152,14 @@ TEST(DovLinkList, RemovalKeepsTheOrderAndTakesEveryMatch) {
 // element's references keep the order of the others throughout.
 TEST(NamedNodes, DeletingUsesInOrderKeepsTheReferencesInOrder) {
     DovSymTabElt elt("HOT", NC_DATA_NAME, DovLinkList());
-    std::vector<DovNameUse*> uses;
+    std::deque<DovNameUse*> uses;
     for (int i = 0; i < 100; ++i) uses.push_back(new DovNameUse(DovLink(&elt)));
     // One from the middle first, then the rest from the front.
     delete uses[50];
     uses.erase(uses.begin() + 50);
     for (bool added = false; !uses.empty();) {
         delete uses.front();
-        uses.erase(uses.begin());
+        uses.pop_front();
         ASSERT_EQ(Targets(elt.References()), std::vector<DovExpr*>(uses.begin(), uses.end()));
         // A new use in between goes to the end.
         if (uses.size() == 40 && !added) {
