@@ -77,17 +77,26 @@ bool DovLexer::IsBarrier(const DovTokenItem* item) const {
     return (copyRecognition && DovIsWordImage(w, "COPY")) || DovIsWordImage(w, "REPLACE") || DovIsWordImage(w, "EXEC");
 }
 
-// A COPY statement, or the end of a member, that a match under way reads
-// as the layer above would have read it.
+// A COPY statement, a -INC line or the end of a member, that a match under
+// way reads as the layer above would have read it. A -INC line's item keeps
+// its code once its member is open: it is one of the markers held.
 bool DovLexer::OpensInLine(const DovTokenItem* item) const {
     const int c = item->token->code;
     if (c == SEP_EOF) return inputLevel > 1;
+    if (c == SEP_COPY_INC) return !HeldInText(item);
     return c == TK_CHAR_STRING && !noteState && copyRecognition && DovIsWordImage(item->token->image, "COPY");
 }
 
-bool DovLexer::MarkerInText(const DovTokenItem* item) {
+bool DovLexer::MarkerInText(const DovTokenItem* item) const {
     const int c = item->token->code;
+    if (c == SEP_COPY_INC) return HeldInText(item);
     return c == SEP_UNINLINED_COPY || c == SEP_INLINED_COPY || c == SEP_COPY_EOF;
+}
+
+bool DovLexer::HeldInText(const DovTokenItem* item) const {
+    for (const HeldMarker& held : textHeldMarkers)
+        if (held.item == item) return true;
+    return false;
 }
 
 // The last word read ahead starts a COPY statement or is a member's end:
@@ -104,9 +113,16 @@ void DovLexer::ReadCopyInText(DovReplaceStage& stage) {
     DovTokenList carried, carriedUp;
     carried.AppendList(stage.carried);
     carriedUp.AppendList(copyCarried);
+    // A -INC line's node is made as the line is read: it is this item's.
+    const int code = item->token->code;
+    DovExpr* const incNode = code == SEP_COPY_INC ? pendingInc : nullptr;
+    if (incNode) pendingInc = nullptr;
     DovExpr* const waiting[4] = {pendingCopy, pendingInclude, pendingInc, copyEndNode};
-    pendingCopy = pendingInclude = pendingInc = copyEndNode = nullptr;
-    DovTokenItem* marker = item->token->code == SEP_EOF ? MemberEnd(item) : CopyStatement(item);
+    pendingCopy = pendingInclude = copyEndNode = nullptr;
+    pendingInc = incNode;
+    DovTokenItem* marker = code == SEP_EOF        ? MemberEnd(item)
+                           : code == SEP_COPY_INC ? IncMember(item)
+                                                  : CopyStatement(item);
     DovExpr* node = marker ? TakePendingNode(marker->token->code) : nullptr;
     pendingCopy = waiting[0];
     pendingInclude = waiting[1];
@@ -1124,8 +1140,8 @@ DovTokenItem* DovLexer::ExecSqlInclude(DovTokenItem* execItem) {
     return marker;
 }
 
-// The next word after EXEC or EXEC SQL, read past COPY statements and the
-// ends of their members: what it reads goes into `read`, the word last;
+// The next word after EXEC or EXEC SQL, read past COPY statements, -INC
+// lines and the ends of their members: what it reads goes into `read`, the word last;
 // the COPY markers and member ends keep their nodes in `held`.
 DovTokenItem* DovLexer::ExecWordPastCopy(std::vector<DovTokenItem*>& read, std::vector<HeldMarker>& held, int floor) {
     for (;;) {
@@ -1135,6 +1151,12 @@ DovTokenItem* DovLexer::ExecWordPastCopy(std::vector<DovTokenItem*>& read, std::
             item = MemberEnd(item);
             read.push_back(item);
             held.push_back(HeldMarker{item, TakePendingNode(SEP_COPY_EOF)});
+            continue;
+        }
+        if (c == SEP_COPY_INC) {
+            item = IncMember(item);
+            read.push_back(item);
+            held.push_back(HeldMarker{item, TakePendingNode(item->token->code)});
             continue;
         }
         if (!held.empty() && (c == SEP_SPACE || c == SEP_COMMA || c == SEP_SEMI || c == CM_COMMENT)) {
@@ -1209,6 +1231,21 @@ DovTokenItem* DovLexer::SplitGluedStatementWord(DovTokenItem* item) {
     return SplitAtSeparators(item, kept);
 }
 
+// A marker read ahead, whose statement or member end is done already: its
+// node waits for the parser again.
+bool DovLexer::TakeHeldMarker(DovTokenItem* item) {
+    const int c = item->token->code;
+    if (c < SEP_UNINLINED_COPY || c > SEP_COPY_EOF) return false;
+    for (std::vector<HeldMarker>* held : {&execHeldMarkers, &textHeldMarkers})
+        if (!held->empty() && held->front().item == item) {
+            DovExpr* node = held->front().node;
+            held->erase(held->begin());
+            SetPending(c == SEP_COPY_EOF ? copyEndNode : pendingCopy, node);
+            return true;
+        }
+    return false;
+}
+
 DovTokenItem* DovLexer::GetCopylessTextWord() {
     DovTokenItem* out = TakeSlot(copylessPushBack);
     if (out && replaceReadInExec) {
@@ -1220,7 +1257,9 @@ DovTokenItem* DovLexer::GetCopylessTextWord() {
         DovTokenItem* item = GetRpldTextWord();
         const int c = item->token->code;
         replaceReadInExec = false;
-        if (c == SEP_EOF) {
+        if (TakeHeldMarker(item)) {
+            out = item;
+        } else if (c == SEP_EOF) {
             out = MemberEnd(item);
         } else if (c == SEP_COPY_INC) {
             out = IncMember(item);
@@ -1239,12 +1278,6 @@ DovTokenItem* DovLexer::GetCopylessTextWord() {
             }
         } else {
             out = item;
-            for (std::vector<HeldMarker>* held : {&execHeldMarkers, &textHeldMarkers})
-                if (!held->empty() && held->front().item == item) {
-                    DovExpr* node = held->front().node;
-                    held->erase(held->begin());
-                    SetPending(c == SEP_COPY_EOF ? copyEndNode : pendingCopy, node);
-                }
         }
         if (out && !copyCarried.IsEmpty()) out->list.PrependList(copyCarried);
     }

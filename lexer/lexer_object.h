@@ -703,9 +703,11 @@ private:
     // member end's, stands among the words read ahead (MarkerInText); it
     // is delivered as it is, its node held in `textHeldMarkers` until then.
     bool OpensInLine(const DovTokenItem* item) const;
-    static bool MarkerInText(const DovTokenItem* item);
+    bool MarkerInText(const DovTokenItem* item) const;
+    bool HeldInText(const DovTokenItem* item) const;
     void ReadCopyInText(DovReplaceStage& stage);
     std::vector<HeldMarker> textHeldMarkers;
+    bool TakeHeldMarker(DovTokenItem* item);
     DovTokenItem* IncMember(DovTokenItem* item);
     DovTokenItem* ReadPhrases(DovTokenItem* item, DovExpr*& list, std::vector<DovReplacePhrase>& phrases,
                               bool isReplace, bool& failed);

@@ -5,7 +5,7 @@
 // after EXEC, OF after ADDRESS or LENGTH inside EXEC CICS, a sign after an
 // operand inside EXEC SQL. Whatever the member holds (nothing, comments,
 // the deciding word, a nested member, REPLACING's text), the program reads
-// as it does with the member's text pasted in.
+// as it does with the member's text pasted in; a -INC line's member alike.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -109,6 +109,23 @@ TEST(CopyBetweenDecidingWords, TheProgramReadsAsItsMembersPastedIn) {
          {{"MEMB", Lines({"COPY NOTES.", "OF"})}, {"NOTES", comment}},
          Lines({"EXEC CICS GETMAIN SET(ADDRESS", "COPY MEMB.", "X) LENGTH(8) END-EXEC."}),
          Lines({"EXEC CICS GETMAIN SET(ADDRESS", "OF", "X) LENGTH(8) END-EXEC."})},
+        // A -INC line includes its member as a COPY statement does.
+        {"a -INC member between EXEC and SQL",
+         {{"MEMB", comment}},
+         Lines({"EXEC"}) + "-INC MEMB\n" + Lines({"SQL SELECT A INTO :N FROM T END-EXEC."}),
+         Lines({"EXEC", "SQL SELECT A INTO :N FROM T END-EXEC."})},
+        {"SQL in a -INC member after EXEC",
+         {{"MEMB", Lines({"SQL"})}},
+         Lines({"EXEC"}) + "-INC MEMB\n" + Lines({"SELECT A INTO :N FROM T END-EXEC."}),
+         Lines({"EXEC", "SQL", "SELECT A INTO :N FROM T END-EXEC."})},
+        {"a -INC member between FUNCTION and the name",
+         {{"MEMB", comment}},
+         Lines({"MOVE FUNCTION"}) + "-INC MEMB\n" + Lines({"UPPER-CASE ( X ) TO Y."}),
+         Lines({"MOVE FUNCTION", "UPPER-CASE ( X ) TO Y."})},
+        {"a -INC member between ON and SIZE",
+         {{"MEMB", ""}},
+         Lines({"ADD 1 TO N ON"}) + "-INC MEMB\n" + Lines({"SIZE ERROR MOVE 1 TO M END-ADD."}),
+         Lines({"ADD 1 TO N ON", "SIZE ERROR MOVE 1 TO M END-ADD."})},
         {"two members between LENGTH and OF",
          {{"MEMB", comment}, {"EMPTY", ""}},
          Lines({"EXEC CICS READ FILE('F') INTO(X) LENGTH(LENGTH", "COPY MEMB.", "COPY EMPTY.", "OF X) END-EXEC."}),

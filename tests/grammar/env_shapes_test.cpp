@@ -412,6 +412,87 @@ TEST(EnvTrials, LockPhraseWithoutWith) {
               "EX_OPEN_LOCKING(FCX_LOCK_MODE_WITH(FCX_MANUAL,FCX_LOCK_ON_RECORD))");
 }
 
+// Every form of the lock mode: each kind, each lock phrase with WITH written
+// and left out, and each optional word of the phrase and of the clause's
+// head, where the dialect reserves the words; the clause ends at a period or
+// at the next clause, and OPEN takes the same mode.
+TEST(EnvShapes, EveryLockModeFormWithAndWithoutItsOptionalWords) {
+    const struct {
+        const char* kind;
+        const char* shape;
+    } kinds[] = {{"MANUAL", "FCX_MANUAL"}, {"AUTOMATIC", "FCX_AUTOMATIC"}, {"EXCLUSIVE", "FCX_EXCLUSIVE"}};
+    const struct {
+        const char* phrase;
+        const char* shape;
+    } phrases[] = {
+        {"", ""},
+        {"LOCK ON", ",FCX_LOCK_ON_RECORD"},
+        {"LOCK ON RECORD", ",FCX_LOCK_ON_RECORD"},
+        {"LOCK ON RECORDS", ",FCX_LOCK_ON_RECORD"},
+        {"LOCK ON MULTIPLE", ",FCX_LOCK_ON_MULT_RECS"},
+        {"LOCK ON MULTIPLE RECORD", ",FCX_LOCK_ON_MULT_RECS"},
+        {"LOCK ON MULTIPLE RECORDS", ",FCX_LOCK_ON_MULT_RECS"},
+        {"ROLLBACK", ",FCX_ROLLBACK"},
+    };
+    const struct {
+        const char* head;
+        std::vector<const char*> langs;
+    } heads[] = {
+        {"LOCK MODE IS", {"-lang=mf"}},
+        {"LOCK MODE", {"-lang=acu"}},
+        {"LOCK IS", {"-lang=mf"}},
+        {"LOCK", {"-lang=acu"}},
+        {"LOCKING IS", {"-lang=mf", "-lang2=icobol", "-line-format=fixed"}},
+        {"LOCKING", {"-lang=acu", "-lang2=icobol", "-line-format=fixed"}},
+    };
+    const char* nexts[] = {"", "RECORD KEY IS K1", "FILE STATUS IS FS", "LOCK MODE IS MANUAL"};
+    for (const auto& h : heads)
+        for (const auto& k : kinds)
+            for (const auto& ph : phrases)
+                for (const char* with : {"", " WITH"}) {
+                    if (!*ph.phrase && *with) continue;
+                    const std::string mode =
+                        std::string(k.kind) + (*ph.phrase ? with + std::string(" ") + ph.phrase : "");
+                    const std::string want = std::string("FCX_LOCK_MODE_WITH(") + k.shape + ph.shape + ")";
+                    for (const char* next : nexts) {
+                        SCOPED_TRACE(std::string(h.head) + " " + mode + " " + next + " " + h.langs[0]);
+                        auto p = ParseCobol(
+                            Program({"ENVIRONMENT DIVISION.", "FILE-CONTROL.",
+                                     "    SELECT F1 ASSIGN TO \"F1\" ORGANIZATION IS INDEXED",
+                                     "        " + std::string(h.head) + " " + mode, "        " + std::string(next) + ".",
+                                     "DATA DIVISION.",
+                                     "FILE SECTION.", "FD F1.", "01 R1.", "   05 K1 PIC X.",
+                                     "WORKING-STORAGE SECTION.", "01 FS PIC XX.", "PROCEDURE DIVISION.",
+                                     "    OPEN " + mode + " INPUT F1.", "    STOP RUN."}),
+                            std::vector<std::string>(h.langs.begin(), h.langs.end()));
+                        EXPECT_EQ(p.SyntaxErrors(), 0) << Joined(p.messages);
+                        EXPECT_EQ(Shape(FindOper(p.root, FCX_LOCK_MODE_IS)), "FCX_LOCK_MODE_IS(" + want + ")");
+                        EXPECT_EQ(Shape(FindOper(p.root, EX_OPEN_LOCKING)), "EX_OPEN_LOCKING(" + want + ")");
+                        EXPECT_EQ(CountOper(p.root, FCX_RECORD_KEY), std::string(next).find("KEY") != std::string::npos);
+                        EXPECT_EQ(CountOper(p.root, FCX_FILE_STATUS), std::string(next).find("STATUS") != std::string::npos);
+                    }
+                }
+}
+
+// ROLLBACK is a word of the file's lock mode and a statement only where the
+// dialect reserves it; elsewhere it stays a name.
+TEST(EnvShapes, RollbackIsANameWhereTheDialectDoesNotReserveIt) {
+    for (const char* lang : {"-lang=ansi85", "-lang=vsii", "-lang=xopen"}) {
+        SCOPED_TRACE(lang);
+        auto p = ParseCobol(Program({"DATA DIVISION.", "WORKING-STORAGE SECTION.", "01 ROLLBACK PIC X.",
+                                     "01 COMMIT PIC X.", "PROCEDURE DIVISION.", "    MOVE ROLLBACK TO COMMIT.",
+                                     "    STOP RUN."}),
+                            {lang});
+        EXPECT_EQ(p.SyntaxErrors(), 0) << Joined(p.messages);
+        EXPECT_EQ(CountOper(p.root, STMT_MOVE), 1);
+    }
+    auto p = ParseCobol(Program({"PROCEDURE DIVISION.", "    COMMIT.", "    ROLLBACK.", "    STOP RUN."}),
+                        {"-lang=mf"});
+    EXPECT_EQ(p.SyntaxErrors(), 0) << Joined(p.messages);
+    EXPECT_EQ(CountOper(p.root, STMT_COMMIT), 1);
+    EXPECT_EQ(CountOper(p.root, STMT_ROLLBACK), 1);
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,7 @@
 // A REPLACE statement acts on the text with every COPY member in it: a FROM
 // text matches words of a member and words around it as one text, and a
-// COPY statement between two words never changes what it matches. Each
+// COPY statement or a -INC line between two words never changes what it
+// matches. Each
 // program below, with its members, reads as the same program with the
 // members' text pasted in (the same tree, marker nodes aside, and the same
 // messages), keeps its COPY's begin and end nodes at the COPY's line, prints
@@ -104,6 +105,25 @@ TEST_F(ReplaceAcrossCopy, AMatchGoesOnAcrossACopyStatementAsIfTheMemberWerePaste
          false},
         {"a REPLACE in the member", {{"KP", Line("REPLACE ==GO TO P9== BY ==GO TO P2==.")}},
          Line("COPY KP.") + Line("GO TO P9."), Line("REPLACE ==GO TO P9== BY ==GO TO P2==.") + Line("GO TO P9."), 1},
+        // A -INC line includes its member as a COPY statement does.
+        {"-INC of an empty member", {{"KE", ""}}, Line("GO") + "-INC KE\n" + Line("TO P9."),
+         Line("GO") + Line("TO P9."), 1},
+        {"-INC of a comment-only member", {{"KC", "      * ONLY A COMMENT\n"}},
+         Line("GO") + "-INC KC\n" + Line("TO P9."), Line("GO") + "      * ONLY A COMMENT\n" + Line("TO P9."), 1},
+        {"-INC of a member with a word of the text", {{"KW", Line("TO")}}, Line("GO") + "-INC KW\n" + Line("P9."),
+         Line("GO") + Line("TO") + Line("P9."), 1},
+        {"-INC of a member where the text ends", {{"KS", Line("TO P9.")}}, Line("GO") + "-INC KS\n",
+         Line("GO") + Line("TO P9."), 1},
+        {"-INC of a member where the text begins", {{"KN", Line("GO")}}, "-INC KN\n" + Line("TO P9."),
+         Line("GO") + Line("TO P9."), 1},
+        {"-INC of a member with a -INC", {{"KO", "-INC KE\n"}, {"KE", ""}}, Line("GO") + "-INC KO\n" + Line("TO P9."),
+         Line("GO") + Line("TO P9."), 2},
+        {"-INC of a member with a COPY", {{"KO", Line("COPY KW.")}, {"KW", Line("TO")}},
+         Line("GO") + "-INC KO\n" + Line("P9."), Line("GO") + Line("TO") + Line("P9."), 2},
+        {"a COPY of a member with a -INC", {{"KO", Line("TO") + "-INC KE\n"}, {"KE", ""}},
+         Line("GO") + Line("COPY KO.") + Line("P9."), Line("GO") + Line("TO") + Line("P9."), 2},
+        {"two -INC lines", {{"KE", ""}, {"KW", Line("TO")}}, Line("GO") + "-INC KE\n" + "-INC KW\n" + Line("P9."),
+         Line("GO") + Line("TO") + Line("P9."), 2},
     };
     const fs::path in = scratch_.Fresh("in"), pastedDir = scratch_.Fresh("pasted"), src = scratch_.Fresh("src"),
                    tpl = scratch_.Fresh("tpl");
@@ -128,7 +148,8 @@ TEST_F(ReplaceAcrossCopy, AMatchGoesOnAcrossACopyStatementAsIfTheMemberWerePaste
                   "");
         delete pastedRoot;
 
-        // The begin and end nodes, at the lines of their COPY statements.
+        // The begin and end nodes, at the lines of their COPY statements or
+        // -INC lines.
         std::vector<std::pair<DovExpr*, std::uint32_t>> markers;
         Markers(root, markers);
         EXPECT_EQ(markers.size(), static_cast<std::size_t>(2 * c.copies));
@@ -138,7 +159,7 @@ TEST_F(ReplaceAcrossCopy, AMatchGoesOnAcrossACopyStatementAsIfTheMemberWerePaste
             std::istringstream lines(vemlo_test::ReadFileBytes(file));
             std::string text;
             for (std::uint32_t i = 0; i < line; ++i) std::getline(lines, text);
-            EXPECT_NE(text.find("COPY "), std::string::npos) << file << ":" << line;
+            EXPECT_TRUE(text.find("COPY ") != std::string::npos || text.rfind("-INC ", 0) == 0) << file << ":" << line;
         }
 
         // From source, byte for byte.
