@@ -584,7 +584,5 @@ void DovResetHolders() {
     }
     delete CicsHolder.parked;
     CicsHolder.parked = nullptr;
-    for (DovExpr* option : CicsHolder.waiting) delete option;
-    CicsHolder.waiting.clear();
-    CicsHolder.headText.Clear();
+    CicsHolder.Reset();
 }

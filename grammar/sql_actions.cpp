@@ -42,9 +42,9 @@ std::int64_t ElementLine(const DovExpr* element) {
 // The lexer keeps the line ends inside a block as blanks in front of the
 // next word, so SplitExecLines may see no line end at all: the lines are
 // rebuilt from the positions. An element that begins on a later source line
-// than the one before it starts a new line. Comment lines go to the slot of
-// the line they stand before, except on the first line, the rest of the
-// line of the subsystem name.
+// than the one before it starts a new line. Comment lines in front of a
+// line's first word go to the slot of the line, except on the first line,
+// the rest of the line of the subsystem name.
 void SplitLinesByPosition(DovExpr* exec) {
     DovExpr* old_lines = exec->Args(1);
     if (!old_lines) return;
@@ -83,17 +83,8 @@ void SplitLinesByPosition(DovExpr* exec) {
         line = DovListExpr(EX_EXEC_TOKEN_LIST, line, element);
     }
     if (line) lines->AddArg(line);
-    for (int l = 1; l < lines->NumArgs(); ++l) {
-        DovExpr* first = lines->Args(l)->Args(0);
-        DovTokenList kept;
-        while (DovToken* t = first->Tokens().PopFront()) {
-            if (t->code == CM_COMMENT)
-                lines->ArgSlots(l)->tokens.AppendToken(t);
-            else
-                kept.AppendToken(t);
-        }
-        first->Tokens().AppendList(kept);
-    }
+    for (int l = 1; l < lines->NumArgs(); ++l)
+        MoveLeadingComments(lines->Args(l)->Args(0)->Tokens(), lines->ArgSlots(l)->tokens);
     delete exec->DelArg(1, 0, 1);
     exec->SetArg(1, lines);
 }

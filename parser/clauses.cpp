@@ -350,11 +350,15 @@ DovCicsClauseHolder::DovCicsClauseHolder() {
     gatheredInFront_ = false;
 }
 
-DovCicsClauseHolder::~DovCicsClauseHolder() {
+DovCicsClauseHolder::~DovCicsClauseHolder() { Reset(); }
+
+void DovCicsClauseHolder::Reset() {
     delete parked;
     parked = nullptr;
     for (DovExpr* option : waiting) delete option;
     waiting.clear();
+    waitingText_.clear();
+    headText.Clear();
 }
 
 int FindCicsForm(int statement, int option) {
@@ -435,6 +439,12 @@ void DovCicsClauseHolder::KeepText(DovTokenList& tokens) {
     // Of a statement that waits for its form the key option takes slot 0,
     // in front of the options read before it: there the text stays with
     // the statement's head.
+    // Behind an option that waits for the form the text waits as well.
+    if (current && HasCicsForm(current->Oper()) && !waiting.empty()) {
+        waitingText_.push_back({waiting.back(), std::make_unique<DovTokenList>()});
+        waitingText_.back().text->AppendList(tokens);
+        return;
+    }
     DovExpr* before = current && !HasCicsForm(current->Oper()) ? LastOption() : nullptr;
     if (before)
         before->Tokens().AppendList(tokens);
@@ -442,7 +452,13 @@ void DovCicsClauseHolder::KeepText(DovTokenList& tokens) {
         headText.AppendList(tokens);
 }
 
+void DovCicsClauseHolder::ReturnWaitingText(bool toHead) {
+    for (WaitingText& w : waitingText_) (toHead ? headText : w.after->Tokens()).AppendList(*w.text);
+    waitingText_.clear();
+}
+
 void DovCicsClauseHolder::PlaceWaiting() {
+    ReturnWaitingText(false);
     std::vector<DovExpr*> options;
     options.swap(waiting);
     placingWaiting_ = true;
@@ -451,6 +467,7 @@ void DovCicsClauseHolder::PlaceWaiting() {
 }
 
 void DovCicsClauseHolder::DropWaiting() {
+    ReturnWaitingText(false);
     std::vector<DovExpr*> options;
     options.swap(waiting);
     for (DovExpr* option : options) GatherAndDelete(option);
@@ -492,6 +509,7 @@ int DovCicsClauseHolder::AddOption(DovExpr* option) {
         // are empty), and the key option takes the place of the marker in
         // slot 0; every option is placed in source order.
         current->SetOper(static_cast<DovOper>(form), 0, 1);
+        ReturnWaitingText(true);
         PlaceWaiting();
         return PlaceOption(option);
     }

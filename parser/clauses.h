@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -140,6 +141,9 @@ public:
     DovExpr* Finish();
     // Deletes the options waiting for a form, their tokens gathered.
     void DropWaiting();
+    // Deletes the parked option, the waiting ones and the kept text, as
+    // before a parse.
+    void Reset();
 
     // The option waiting for its statement (owned); null when none.
     DovExpr* parked = nullptr;
@@ -151,6 +155,16 @@ public:
     DovTokenList headText;
 
 private:
+    // Text read behind an option that waits for the statement's form
+    // (KeepText): it stays behind that option when the statement keeps its
+    // first form, and goes with the head when the key option takes slot 0.
+    struct WaitingText {
+        DovExpr* after;
+        std::unique_ptr<DovTokenList> text;
+    };
+    std::vector<WaitingText> waitingText_;
+    // Hands the text of waitingText_ on: to the head, or behind its option.
+    void ReturnWaitingText(bool toHead);
     int PlaceOption(DovExpr* option);
     // Runs `refuse`, which gathers a refused option's tokens, and keeps
     // them where the option was read (KeepText).

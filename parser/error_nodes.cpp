@@ -178,9 +178,46 @@ DovExpr* GenErrNode(DovParserImpl* parser) {
     return parser->errNode;
 }
 
+namespace {
+
+// The words of a block of another subsystem go to the EXEC-token
+// collector, not to the grammar: when recovery throws the block's END-EXEC
+// away, the words collected for it go into the error's text in front of
+// END-EXEC and its blanks, where they were read (printed from source, a
+// member's words among them are written into the member).
+void TakeOpenExecWords(DovParserImpl* parser, DovTokenList& tokens) {
+    if (!parser->execList) return;
+    bool end = false;
+    for (const DovToken* t : tokens) end = end || t->code == RW_END_EXEC;
+    if (!end) return;
+    DovTokenList words;
+    DovGatherTokens(parser->execList, &words);
+    parser->ForgetNodesWithin(parser->execList);
+    delete parser->execList;
+    parser->execList = nullptr;
+    words.AppendList(parser->execMarkerWords);
+    DovTokenList out, blanks;
+    while (DovToken* token = tokens.PopFront()) {
+        if (token->code == RW_END_EXEC && !words.IsEmpty()) {
+            out.AppendList(words);
+            out.AppendList(blanks);
+        } else if (DovIsBlankSeparator(token) || token->code == CM_COMMENT) {
+            blanks.AppendToken(token);
+            continue;
+        }
+        out.AppendList(blanks);
+        out.AppendToken(token);
+    }
+    out.AppendList(blanks);
+    tokens.AppendList(out);
+}
+
+}  // namespace
+
 void AttachErrTokens(DovTokenList* tokens, int type) {
     DovParserImpl* parser = WorkingParser;
     if (!tokens || tokens->IsEmpty() || !parser || !parser->errNode) return;
+    TakeOpenExecWords(parser, *tokens);
     const bool trace = ErrTrace(parser);
     if (trace) {
         std::cout << "!!AttachErrTokens: type=" << type << ' ';

@@ -965,6 +965,21 @@ void TakeExecMarkerWords(DovTokenList& to) {
     if (DovParserImpl* p = WorkingParser) to.PrependList(p->execMarkerWords);
 }
 
+bool MoveLeadingComments(DovTokenList& from, DovTokenList& to) {
+    DovTokenList kept;
+    bool word = false;
+    while (DovToken* t = from.PopFront()) {
+        if (t->code == CM_COMMENT && !word) {
+            to.AppendToken(t);
+            continue;
+        }
+        word = word || !(DovIsBlankSeparator(t) || t->code == PRESERVED_SPACE);
+        kept.AppendToken(t);
+    }
+    from.AppendList(kept);
+    return word;
+}
+
 DovExpr* SplitExecLines(DovOper code) {
     DovParserImpl* p = WorkingParser;
     DovExpr* open = p ? p->execList : nullptr;

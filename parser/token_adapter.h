@@ -43,6 +43,11 @@ void RdcPosn(YYPOSN* result, YYPOSN* positions, YYSTYPE* values, int count, int 
 DovExpr* CollectExecToken(DovTokenItem* item);
 // The EXEC statement node of `code` built from the open EXEC token list.
 DovExpr* SplitExecLines(DovOper code);
+// Moves the comment lines of `from` that come before its first word (no
+// blank) to the end of `to`, the slot of the line they stand on; a comment
+// read after a word (the words of a COPY statement among them) stays
+// behind it, in reading order. Whether `from` holds a word.
+bool MoveLeadingComments(DovTokenList& from, DovTokenList& to);
 // Puts the words of COPY statements and members' ends read after the last
 // word of the block just split in front of `to` (the tokens of END-EXEC).
 void TakeExecMarkerWords(DovTokenList& to);

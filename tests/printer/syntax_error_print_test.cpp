@@ -408,6 +408,48 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
     }
 }
 
+// EXEC blocks cut by members, with a syntax error in or near the block:
+// the words the block's text holds, the text a CICS statement's error
+// skipped and the comment lines of a member, each printed back in its own
+// file.
+TEST_F(SyntaxErrorPrint, AnExecBlockCutByAMemberNearASyntaxErrorComesBackByteForByte) {
+    const std::string head = std::string(kHead) + "       01 N PIC 9(4).\n" + kProcedure;
+    const std::string tail = "           STOP RUN.\n";
+    struct Case {
+        const char* what;
+        std::string program;
+        Members members;
+    } const cases[] = {
+        // Recovery threw the block away: the words of another subsystem's
+        // block, which the grammar never sees, were lost with it.
+        {"a block of another subsystem that begins in a member after an error",
+         head + "           REDEFINES COPY KM. GU USING PCB(1) INTO(A)\n               END-EXEC\n"
+                "           MOVE A TO B\n" + tail,
+         {{"KM", "           EXEC DLI\n"}}},
+        // The member's comment line went to the slot of its line, in front
+        // of the COPY statement's words.
+        {"a member's comment line in front of its first word inside a block",
+         head + "           EXEC DLI REDEFINES\n           COPY KM.\n           USING PCB(1) INTO(A) END-EXEC\n" +
+             tail,
+         {{"KM", "      * MEMBER TEXT\n           COPY KN.\n           GU\n"}, {"KN", ""}}},
+        // What a CICS statement's error skipped, read behind an option that
+        // waited for the statement's form, went in front of the options.
+        {"an error in a member behind an option of a statement of two forms",
+         head + "           EXEC CICS RECEIVE INTO(A) COPY KM.\n" + tail,
+         {{"KM", "           LENGTH(N) REDEFINES END-EXEC.\n"}}},
+        {"an error in a member behind an option, the form's key option after it",
+         head + "           EXEC CICS RECEIVE INTO(A) COPY KM. MAP('M1') END-EXEC.\n" + tail,
+         {{"KM", "           LENGTH(N) REDEFINES\n"}}},
+        {"an error in a member behind an option of SEND",
+         head + "           EXEC CICS SEND FROM(A) COPY KM. END-EXEC.\n" + tail,
+         {{"KM", "           LENGTH(N) REDEFINES\n"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FromSourceDifference(scratch_.Path("in"), scratch_.Path("out"), c.program, c.members, "vsii"), "");
+    }
+}
+
 // Every generated program that yields a tree, printed from source, comes
 // back byte for byte; `execBlocks` adds EXEC SQL and EXEC CICS blocks cut by
 // members to the statements drawn.
