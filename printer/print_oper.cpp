@@ -151,6 +151,11 @@ VString ReplacedText(const DovExpr* node) {
     bool blank = false;
     for (int i = 0; i < len && !blank; ++i) blank = text[i] == ' ';
     if (!blank) return VString();
+    // Where the replaced text ends its line, the text after it comes from
+    // the next line, which the replacement's words lead to as they stand.
+    bool more = false;
+    for (std::size_t i = end.Column(); i < line.size() && i < 72 && !more; ++i) more = line[i] != ' ';
+    if (!more) return VString();
     return VString(text, len);
 }
 
