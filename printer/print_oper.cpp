@@ -63,6 +63,7 @@ bool UnreplacedWord(const DovExpr* node, VString& word);
 bool CopyNameAsFile(const DovExpr* node, VString& word);
 bool Word(const DovToken* t);
 int FileOf(const DovToken* word);
+const std::vector<std::string>* MemberLines(int file);
 
 // The blank of uninterpreted text (the tokens of a syntax error or of an
 // EXEC block, one TOKEN_STRING each) where a line ends anyway: at the start
@@ -86,6 +87,115 @@ bool BlankLeftOut(const DovExpr* node) {
     for (int i = 0; i < image.Len(); ++i)
         if (image.CStr()[i] != ' ') return false;
     return true;
+}
+
+// The one preserved token of a leaf of uninterpreted text, or null.
+const DovToken* TextToken(const DovExpr* node) {
+    if (!node || node->Oper() != TOKEN_STRING) return nullptr;
+    const DovToken* only = nullptr;
+    for (const DovToken* t : node->Tokens()) {
+        if (t->Beg().IsNull()) continue;
+        if (only) return nullptr;
+        only = t;
+    }
+    return only;
+}
+
+// The file of the first word of the tree `node` stands in: the program's
+// own file; -1 when the tree holds no word.
+int FirstWordFile(const DovExpr* node) {
+    for (const DovToken* t : node->Tokens())
+        if (Word(t)) return FileOf(t);
+    for (int i = 0; i < node->NumArgs(); ++i) {
+        if (const DovArgSlot* slot = node->ArgSlots(i))
+            for (const DovToken* t : slot->tokens)
+                if (Word(t)) return FileOf(t);
+        if (const DovExpr* child = node->Args(i))
+            if (const int file = FirstWordFile(child); file >= 0) return file;
+    }
+    return -1;
+}
+
+int ProgramFile(const DovExpr* node) {
+    while (node->Parent()) node = node->Parent();
+    return FirstWordFile(node);
+}
+
+// The text a REPLACE statement (or COPY ... REPLACING) replaced, where a
+// word of uninterpreted text is one it put in: the word's token spans the
+// text replaced, on one line of the file printed at this level, and that
+// text is other than the word. Printed as the source has it, the text read
+// again is replaced again, with the blanks the replacing leaves in front of
+// its words; the replacing's own words, printed, would come back without
+// them. Empty for any other leaf.
+VString ReplacedText(const DovExpr* node) {
+    const DovToken* t = TextToken(node);
+    if (!t || !Word(t) || t->End().IsNull()) return VString();
+    const DovPrintState& st = DovPrinting;
+    if (st.currentLevel < 1 || st.currentLevel > kDovPrintCopyLevels) return VString();
+    const DovTxtPosn beg = t->Beg(), end = t->End();
+    const int file = static_cast<int>(beg.FileIndex());
+    const int printed = st.copyLevels[st.currentLevel - 1].srcFile;
+    // Outside a copybook the words of the program's own file alone: a
+    // member's text printed in line is no longer under its REPLACING.
+    if (end.FileIndex() != beg.FileIndex() || end.Line() != beg.Line() || end.Column() <= beg.Column())
+        return VString();
+    if (printed >= 0 ? file != printed : st.currentLevel != 1 || file != ProgramFile(node)) return VString();
+    const std::vector<std::string>* lines = MemberLines(file);
+    if (!lines || beg.Line() < 1 || beg.Line() > lines->size()) return VString();
+    const std::string& line = (*lines)[beg.Line() - 1];
+    if (end.Column() > line.size() || line.find('\t') < end.Column()) return VString();
+    const char* text = line.data() + beg.Column();
+    const int len = static_cast<int>(end.Column() - beg.Column());
+    // Only a replaced text spans blanks (a word never holds one).
+    bool blank = false;
+    for (int i = 0; i < len && !blank; ++i) blank = text[i] == ' ';
+    if (!blank) return VString();
+    // Where the replaced text ends its line, the text after it comes from
+    // the next line, which the replacement's words lead to as they stand.
+    bool more = false;
+    for (std::size_t i = end.Column(); i < line.size() && i < 72 && !more; ++i) more = line[i] != ' ';
+    if (!more) return VString();
+    return VString(text, len);
+}
+
+// How a leaf of uninterpreted text prints where a REPLACE statement's
+// replacement stands in it (ReplacedText): the first of the replacement's
+// words prints the replaced text (`text`); its other words, and the blanks
+// among them or inside the replaced text, print nothing. kOwn otherwise.
+enum class ReplacedPart { kOwn, kText, kNothing };
+ReplacedPart InReplacement(DovExpr* node, VString& text) {
+    const DovExpr* list = node->Parent();
+    if (node->Oper() != TOKEN_STRING || !list || list->Oper() != EX_EXEC_TOKEN_LIST) return ReplacedPart::kOwn;
+    int at = -1;
+    for (int i = 0; i < list->NumArgs(); ++i)
+        if (list->Args(i) == node) at = i;
+    if (at < 0) return ReplacedPart::kOwn;
+    auto sameSpan = [](const DovToken* a, const DovToken* b) {
+        return a && b && a->Beg() == b->Beg() && a->End() == b->End();
+    };
+    // The nearest words before and after the leaf.
+    const DovExpr* before = nullptr;
+    const DovExpr* after = nullptr;
+    for (int i = at - 1; i >= 0 && !before; --i)
+        if (const DovToken* t = TextToken(list->Args(i)); t && Word(t)) before = list->Args(i);
+    for (int i = at + 1; i < list->NumArgs() && !after; ++i)
+        if (const DovToken* t = TextToken(list->Args(i)); t && Word(t)) after = list->Args(i);
+    const DovToken* self = TextToken(node);
+    if (self && Word(self)) {
+        text = ReplacedText(node);
+        if (text.IsEmpty()) return ReplacedPart::kOwn;
+        return before && sameSpan(TextToken(before), self) ? ReplacedPart::kNothing : ReplacedPart::kText;
+    }
+    // A blank: one among the replacement's words, or one the replaced
+    // text held in front of them.
+    if (!after || ReplacedText(after).IsEmpty()) return ReplacedPart::kOwn;
+    const DovToken* next = TextToken(after);
+    if (before && sameSpan(TextToken(before), next)) return ReplacedPart::kNothing;
+    const bool inside = self && self->Beg().FileIndex() == next->Beg().FileIndex() &&
+                        self->Beg().Line() == next->Beg().Line() && self->Beg().Column() > next->Beg().Column() &&
+                        self->Beg().Column() < next->End().Column();
+    return inside ? ReplacedPart::kNothing : ReplacedPart::kOwn;
 }
 
 // A period of uninterpreted text that the parser supplied where a COPY
@@ -144,9 +254,17 @@ char LeafPrint(DovExpr* node, int lengthPass) {
     const int src = DovUnchangedFromSource(node);
     TraceEnter(node, src);
     if (char rc = SrcPrintText(node->Tokens(), src)) return rc;
+    VString replaced;
+    const ReplacedPart part = src ? ReplacedPart::kOwn : InReplacement(node, replaced);
+    if (part == ReplacedPart::kNothing) {
+        RecordEnd(node);
+        return 0;
+    }
     if (!src && node->IsTerminal() && !BlankLeftOut(node) && !SuppliedPeriod(node)) {
         VString word;
-        const VString& text = UnreplacedWord(node, word) || CopyNameAsFile(node, word) ? word : node->Image();
+        const VString& text = part == ReplacedPart::kText                             ? replaced
+                              : UnreplacedWord(node, word) || CopyNameAsFile(node, word) ? word
+                                                                                       : node->Image();
         if (node->Oper() == CHAR_STRING && LiteralImage(text) &&
             DovPrinting.g_xpos + text.Len() > DovPrinting.rightMargin)
             PrintLiteralText(node, text);

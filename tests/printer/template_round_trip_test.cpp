@@ -5,8 +5,10 @@
 // doubled or a missing period, embedded text spread over many lines, a line
 // of blanks inside text kept as it stands, pseudo-text run together with its
 // delimiters, a continued literal split between the two quotes of a pair,
-// a channel printed as a user word, a period printed twice); and every
-// statement with every optional phrase and its explicit terminator. The
+// a channel printed as a user word, a period printed twice, a replaced
+// text in a syntax error printed without the blanks the replacing leaves);
+// and every statement with every optional phrase and its explicit
+// terminator. The
 // trees are compared by operation names, argument slots and leaf images.
 #include <gtest/gtest.h>
 
@@ -173,6 +175,17 @@ std::vector<Case> Cases() {
         {"a sentence kept as text whose first line ends at the right margin",
          Program(data + "       PROCEDURE DIVISION.\n       P1.\n           DISPLAY FUNCTION TRIM(A,                            TRAILING)\n"
                         "           CALL \"X\" USING A.\n           STOP RUN.\n"),
+         "vsii", true},
+        // A REPLACE statement's replacement in a sentence kept as text: the
+        // blanks of the text it replaced stand in front of its words, and
+        // only the replacing done again when the text is read gives them.
+        {"a sentence kept as text that a REPLACE of two words changed",
+         Program(data + "       PROCEDURE DIVISION.\n           REPLACE ==INTO N== BY ==INTO A==.\n       P1.\n"
+                        "           DIVIDE N INTO N GIVING N REDEFINES.\n           STOP RUN.\n"),
+         "vsii", true},
+        {"a sentence kept as text where a REPLACE of two words put in one word",
+         Program(data + "       PROCEDURE DIVISION.\n           REPLACE ==INTO N== BY ==A==.\n       P1.\n"
+                        "           MOVE N TO A DIVIDE N INTO N GIVING N REDEFINES.\n           STOP RUN.\n"),
          "vsii", true},
         // Indented as deep as it goes, the CALL fills its line up to the
         // right margin: its USING list starts on the next line, its items
