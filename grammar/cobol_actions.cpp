@@ -402,6 +402,7 @@ YYSTYPE DovErrorValue(DovGrammarReduction& r) {
     p->errNode = nullptr;
     p->errSkipNode = GenErrNode(p);
     p->errValueNode = DovN(node);
+    p->errTakenItems = -1;
     return node;
 }
 

@@ -313,7 +313,10 @@ void DovRecoveryPops(bool begin) {
     DovSettleErrFront(parser);
     parser->errPopping = begin;
     // A new recovery: what it skips is its own error alternative's.
-    if (begin) parser->errSkipNode = parser->errValueNode = nullptr;
+    if (begin) {
+        parser->errSkipNode = parser->errValueNode = nullptr;
+        parser->errTakenItems = -1;
+    }
 }
 
 void DovRecoveryShift(YYPOSN* posn, bool last) {
@@ -321,22 +324,34 @@ void DovRecoveryShift(YYPOSN* posn, bool last) {
     if (!parser || !posn) return;
     DovExpr* node = parser->errSkipNode;
     DovExpr* taken = parser->errValueNode;
+    const int takenItems = parser->errTakenItems;
     parser->errSkipNode = nullptr;
     parser->errValueNode = nullptr;
+    parser->errTakenItems = -1;
     if (!node || node != parser->errNode || node->Parent()) return;
-    // What is skipped past a marker stands behind it: in front of the next
-    // token shifted.
-    if (!last) parser->errSkipNode = node;
+    DovExpr* list = taken && taken->Parent() ? DovArgOrNull(taken, 0) : nullptr;
+    if (list && list->Oper() != EX_EXEC_TOKEN_LIST) list = nullptr;
+    // What is skipped past a marker stands behind it: in the error's text
+    // where the marker went into it (it is the text's last item, new since
+    // the marker was shifted), otherwise in front of the next token shifted.
+    if (takenItems >= 0 && list) {
+        const int n = list->NumArgs();
+        const DovExpr* lastItem = n > takenItems ? list->Args(n - 1) : nullptr;
+        if (!lastItem || !DovIsCopyMarker(lastItem->Oper())) list = nullptr;
+    }
+    if (!last) {
+        parser->errSkipNode = node;
+        if (list) parser->errValueNode = taken;
+    }
     DovSettleErrFront(parser);
     DovExpr* skipped = DovArgOrNull(node, 0);
-    if (!skipped || skipped->Oper() != EX_EXEC_TOKEN_LIST || skipped->NumArgs() == 0) return;
-    DovExpr* list = taken && taken->Parent() ? DovArgOrNull(taken, 0) : nullptr;
-    if (list && list->Oper() == EX_EXEC_TOKEN_LIST) {
+    if (skipped && skipped->Oper() == EX_EXEC_TOKEN_LIST && skipped->NumArgs() > 0 && list) {
         if (ErrTrace(parser)) std::cout << "!!DovRecoveryShift: the skipped items go to the error node taken\n";
         while (skipped->NumArgs() > 0)
             if (DovExpr* item = skipped->DelArg(0, 1, 0)) list->AddArg(item);
-        return;
     }
+    if (!last && list) parser->errTakenItems = list->NumArgs();
+    if (!skipped || skipped->Oper() != EX_EXEC_TOKEN_LIST || skipped->NumArgs() == 0) return;
     // A marker among them goes into the text with them.
     for (int i = 0; i < skipped->NumArgs(); ++i)
         if (const DovExpr* item = skipped->Args(i); item && DovIsCopyMarker(item->Oper()))

@@ -98,6 +98,7 @@ void DovParserImpl::ResetParseState() {
     errFrontNode = nullptr;
     errValueNode = nullptr;
     errSkipNode = nullptr;
+    errTakenItems = -1;
     // A token standing for a lifted marker belongs to the list that holds it
     // (a node's, or a clause holder's gathered tokens), which deletes it.
     for (auto& lifted : errMarkers) delete lifted.second;

@@ -283,6 +283,10 @@ public:
     // of the token (DovRecoveryShift).
     DovExpr* errValueNode = nullptr;
     DovExpr* errSkipNode = nullptr;
+    // Once a marker is shifted in the recovery window: the number of items
+    // the text of `errValueNode` had then (-1 before). What is skipped after
+    // the marker goes to that text only where the marker went into it.
+    int errTakenItems = -1;
     // COPY, INCLUDE and REPLACE marker nodes taken out of a node that error
     // recovery throws away, each with the token that stands for its words
     // among that node's tokens (LiftMarkersForError), until the error's text

@@ -62,13 +62,14 @@ struct OrderScratch {
     std::vector<std::pair<int, int>> keyed;  // (order index, entry in free) of the free clauses
 };
 
-// A COPY statement or a member's end among the fixed-order clauses of an
-// entry stands where the text has it (the end of a member holding an 88
-// entry's level and name, in front of its VALUE clause, fills the COPY slot
-// after VALUE): when that is all that puts the fixed clauses `out[start..]`
-// out of order, they are put in the order of their indexes (the clauses
-// without one keep their places) and `expected` becomes the next index.
-// False, and nothing changed, otherwise.
+// A COPY statement, a member's end or a syntax error among the fixed-order
+// clauses of an entry stands where the text has it (the end of a member
+// holding an 88 entry's level and name, in front of its VALUE clause, fills
+// the COPY slot after VALUE; so does the error of words between a 78
+// entry's name and its VALUE): when that is all that puts the fixed clauses
+// `out[start..]` out of order, they are put in the order of their indexes
+// (the clauses without one keep their places) and `expected` becomes the
+// next index. False, and nothing changed, otherwise.
 bool MarkersInTextOrder(std::vector<DovPrintSlot>& out, std::size_t start, int& expected) {
     std::vector<std::size_t> places;
     std::vector<DovPrintSlot> indexed;
@@ -78,7 +79,7 @@ bool MarkersInTextOrder(std::vector<DovPrintSlot>& out, std::size_t start, int& 
         places.push_back(i);
         indexed.push_back(out[i]);
         const DovExpr* child = out[i].slot->arg;
-        marker = marker || (child && DovIsCopyMarker(child->Oper()));
+        marker = marker || (child && (DovIsCopyMarker(child->Oper()) || child->Oper() == STMT__SYNTAX_ERROR));
     }
     if (!marker) return false;
     std::stable_sort(indexed.begin(), indexed.end(),

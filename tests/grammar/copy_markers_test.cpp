@@ -734,6 +734,58 @@ TEST_F(CopyMembers, AnEntrysErrorKeepsItsNodeAndAMembersEndNeverStandsWithoutIts
     }
 }
 
+// Words that the recovery of a data entry's error skips after a member
+// whose end went into the error's text (an error at the word after the
+// member, or in front of it) stay in that text, behind the member's end,
+// as the pasted program has them in its error's text: not in the entry's
+// own tokens. Only the member's ends stand between them.
+TEST_F(CopyMembers, WordsSkippedAfterAMembersEndInAnErrorsTextStayInThatText) {
+    const Members members = {{"MPIC", "           PIC\n"}, {"M05", "           05\n"}, {"MNOTE", "      * ONLY A NOTE\n"}};
+    auto program = [](const std::string& entries) {
+        return "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+               "       WORKING-STORAGE SECTION.\n       01 R1.\n           05 R1K PIC X(5).\n" +
+               entries + "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    };
+    auto withoutMarkers = [](std::vector<std::string> texts) {
+        for (std::string& t : texts) {
+            for (const char* m : {" [BEG]", " [END]", "[BEG] ", "[END] "})
+                for (std::size_t at; (at = t.find(m)) != std::string::npos;) t.erase(at, 6);
+        }
+        return texts;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> errors;
+    } const cases[] = {
+        {"a member holding PIC, the error at the word after it",
+         program("           05 R1D\n           COPY MPIC.\n           ) X(5).\n"), {"[BEG] PIC [END] ) X(5)"}},
+        {"a member holding the next level number, the error at it",
+         program("           05 R1E PIC X(5)\n           COPY M05.\n           R1D PIC X(5).\n"),
+         {"[BEG] 05 [END] R1D"}},
+        {"a member of a comment after an unknown word",
+         program("           05 R1E PIC X(5) BADW\n           COPY MNOTE.\n           ) X(5).\n"),
+         {"BADW [BEG] [END] ) X ( 5 )"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int dialect : {DIAL_ANSI85, DIAL_VSII, DIAL_MF}) {
+            SCOPED_TRACE(dialect);
+            GrammarRun run;
+            if (dialect != DIAL_ANSI85) run.UseDialects(dialect);
+            Provide(run, members);
+            EXPECT_LT(run.ParseText(c.text), 3) << run.MessageText();
+            EXPECT_EQ(ErrorWords(run.root()), c.errors);
+            EXPECT_EQ(run.TokenDifference(), "");
+            GrammarRun pasted;
+            if (dialect != DIAL_ANSI85) pasted.UseDialects(dialect);
+            pasted.ParseText(Pasted(c.text, members));
+            EXPECT_EQ(ErrorWords(pasted.root()), withoutMarkers(c.errors));
+            EXPECT_EQ(run.Messages().size(), pasted.Messages().size()) << pasted.MessageText();
+        }
+    }
+}
+
 // A member's begin that goes into the text of an entry after its end was
 // read (the grammar reads ahead: the end is the lookahead, or in the queue
 // of words read ahead) takes that end with it, so that no end stands in the

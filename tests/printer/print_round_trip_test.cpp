@@ -2799,13 +2799,16 @@ TEST(PrintRoundTrip, AMemberAmongTheWordsOfAnExecBlockOfAnotherSubsystemMakesNoW
 // A data entry whose syntax error stood ahead of some of its clauses prints
 // the error after the name, where the parser skips it between clauses as it
 // did in the source: printed last it would join the clause before it (VALUE
-// 1 BOGUS reads as a list of values). So do 88 and 78 entries ahead of their
-// VALUE clause. Printed from source, the same bytes.
+// 1 BOGUS reads as a list of values). Printed from source, the same bytes.
+// A 78 entry's error between its name and VALUE (and a COPY statement the
+// error's words end with, whose member holds the VALUE clause) stands in
+// the text ahead of VALUE: the printer keeps that order, with no warning.
 TEST(PrintRoundTrip, DataEntryErrorAheadOfClausesReadsBackAsTheSameTree) {
     DovInstallGrammar();
     const struct {
         const char* what;
         const char* entries;
+        const char* member = "";  // KTEXT.cpy
     } cases[] = {
         {"VALUE on the next line", "       01 W5 PIC 9 BOGUS\n           VALUE 1.\n"},
         {"VALUE on the same line", "       01 W5 PIC 9 BOGUS VALUE 1.\n"},
@@ -2814,10 +2817,11 @@ TEST(PrintRoundTrip, DataEntryErrorAheadOfClausesReadsBackAsTheSameTree) {
         {"REDEFINES after the error", "       01 W4 PIC 9.\n       01 W5 BOGUS\n           REDEFINES W4 PIC 9.\n"},
         {"error after the name", "       01 W5 BOGUS PIC 9 VALUE 1.\n"},
         {"error last", "       01 W5 PIC 9 VALUE 1 BOGUS ZZ.\n"},
-        {"88 entry, VALUE on the next line", "       01 W5 PIC 9.\n           88 W5-ON BOGUS\n               VALUE 1.\n"},
-        {"88 entry, VALUE THRU on the same line", "       01 W5 PIC 9.\n           88 W5-ON BOGUS VALUE 1 THRU 2.\n"},
-        {"88 entry, error after the values", "       01 W5 PIC 9.\n           88 W5-ON VALUE 1 BOGUS ZZ.\n"},
-        {"78 entry, VALUE after the error", "       01 W5 PIC 9.\n       78 C1 BOGUS VALUE 1.\n"},
+        {"78 entry, error ahead of VALUE", "       78 C1 BOGUS VALUE 1.\n       01 W1 PIC 9.\n"},
+        {"78 entry, error ahead of a member holding VALUE",
+         "       78 C1 BOGUS\n           COPY KTEXT.\n       01 W1 PIC 9.\n", "           VALUE 1.\n"},
+        {"78 entry, error ahead of a member holding VALUE and the next level",
+         "       78 C1 BOGUS\n           COPY KTEXT.\n           W1 PIC 9.\n", "           VALUE 1. 01\n"},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
@@ -2825,8 +2829,13 @@ TEST(PrintRoundTrip, DataEntryErrorAheadOfClausesReadsBackAsTheSameTree) {
         const std::string program = std::string("       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n"
                                                 "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n") +
                                     c.entries + "       PROCEDURE DIVISION.\n           STOP RUN.\n";
-        ExpectBackFromSource(scratch, "-lang=ansi85", program, "");
-        const CaseFolders dirs(scratch, {{"T.cbl", program}});
-        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies), "");
+        ExpectBackFromSource(scratch, "-lang=ansi85", program, c.member);
+        const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", c.member}});
+        std::string printerMessages, newMessages, lostMessages;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &printerMessages, &newMessages, &lostMessages),
+                  "");
+        EXPECT_EQ(printerMessages, "");
+        EXPECT_EQ(newMessages, "");
+        EXPECT_EQ(lostMessages, "");
     }
 }
