@@ -161,11 +161,14 @@ void DovClauseHolder::SetClause(int n, DovExpr* value) {
         // A COPY inside an entry puts its start and its end here, and a
         // syntax error has been reported as such: only a clause the program
         // writes twice is reported.
-        if (!IsMarkerOrError(value))
-            Report(MSG_ERR, DovSrcPosnBeg(value),
-                   DovFormat("Clause %s is set more than once. Ignoring second instance.",
-                             DovOperArgName(current->Oper(), n).CStr()));
-        GatherAndDelete(value);
+        if (IsMarkerOrError(value) || !gatheredInFront_) {
+            GatherAndDelete(value);
+            return;
+        }
+        Report(MSG_ERR, DovSrcPosnBeg(value),
+               DovFormat("Clause %s is set more than once. Ignoring second instance.",
+                         DovOperArgName(current->Oper(), n).CStr()));
+        KeepRefusedClauseText(value);
         return;
     }
     TakeGathered(value);
@@ -287,6 +290,45 @@ void DovClauseHolder::AddToList(int n, DovOper listOp, DovExpr* value) {
     current->SetArgToList(n, listOp, value);
     if (value) value->SetSlotOrder(counter);
     ++counter;
+}
+
+void DovClauseHolder::KeepRefusedClauseText(DovExpr* value) {
+    // The clause's words, apart from what was gathered before it.
+    DovTokenList before;
+    before.AppendList(gathered);
+    GatherAndDelete(value);
+    DovTokenList text;
+    text.AppendList(gathered);
+    gathered.AppendList(before);
+    FoldLiftedMarkers(WorkingParser, text);
+    // Kept as text (the words an error skipped are kept so too), they are
+    // printed as they stand whatever prints the node.
+    DovKeepTokensAsText(text);
+    // They follow the clause read last, whose node prints them behind its
+    // own text: where they stood. A leaf prints its image only; then the
+    // entry prints them behind its clauses.
+    DovExpr* last = nullptr;
+    DovArgSlot* lastSlot = nullptr;
+    auto consider = [&](DovArgSlot* slot) {
+        if (slot && slot->order >= 0 && slot->order == counter - 1 && Present(slot->arg)) {
+            last = slot->arg;
+            lastSlot = slot;
+        }
+    };
+    for (int i = 0; i < current->NumArgs() && !last; ++i) {
+        DovArgSlot* slot = current->ArgSlots(i);
+        DovExpr* child = slot->arg;
+        if (slot->order < 0 && child && DovOperIsList(child->Oper()))
+            for (int k = 0; k < child->NumArgs() && !last; ++k) consider(child->ArgSlots(k));
+        else
+            consider(slot);
+    }
+    if (last && last->NumArgs() > 0)
+        last->Tokens().AppendList(text);
+    else if (lastSlot)
+        lastSlot->tokens.AppendList(text);
+    else
+        gathered.AppendList(text);
 }
 
 void DovClauseHolder::TakeGathered(DovExpr* value) {
