@@ -180,4 +180,42 @@ TEST(DuplicateClausePrint, AClauseWrittenTwicePrintsBackWithItsMessage) {
         }
 }
 
+// An entry without its period before a COPY statement whose member holds
+// the next entry: the member's level number is a syntax error, and its
+// PICTURE the entry's second one. Printed through the templates (the member
+// into a copybook file of its own), the program reads back to an equal tree
+// with the same messages.
+TEST(DuplicateClausePrint, AClauseWrittenTwiceInAMemberAfterASyntaxErrorPrintsBack) {
+    DovInstallGrammar();
+    Scratch scratch;
+    const std::string program = std::string(kHead) +
+                                "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n"
+                                "       01 B PIC 9\n       COPY CK2.\n" +
+                                kProc;
+    fs::create_directories(scratch.Dir() / "in");
+    fs::create_directories(scratch.Dir() / "out" / "copies");
+    std::ofstream(scratch.Dir() / "in" / "CK2.cpy", std::ios::binary) << "       01 C PIC 9.\n";
+    for (const char* lang : {"ansi85", "vsii", "mf"}) {
+        SCOPED_TRACE(lang);
+        std::vector<std::string> firstMessages;
+        DovExpr* first = Parse(scratch.Write("in/T.cbl", program), lang, scratch.Dir() / "in", firstMessages);
+        ASSERT_NE(first, nullptr);
+        const std::vector<std::string> before = vemlo_test::TreeShape(first);
+        DovPrettyPrinterImpl printer;
+        const std::string copies = (scratch.Dir() / "out" / "copies").string();
+        printer.gen_copy_dir = copies.c_str();
+        printer.gen_src = 0;
+        DovTokenList printMessages;
+        EXPECT_EQ(printer.PrintToFile((scratch.Dir() / "out" / "T.cbl").string().c_str(), first, &printMessages), 0);
+        EXPECT_TRUE(printMessages.IsEmpty()) << vemlo_test::Texts(printMessages);
+        delete first;
+        std::vector<std::string> secondMessages;
+        DovExpr* second = Parse(scratch.Dir() / "out" / "T.cbl", lang, scratch.Dir() / "out" / "copies", secondMessages);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(secondMessages, firstMessages);
+        EXPECT_EQ(vemlo_test::ShapeDifference(before, vemlo_test::TreeShape(second)), "");
+        delete second;
+    }
+}
+
 }  // namespace
