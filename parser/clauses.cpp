@@ -24,6 +24,35 @@ void Report(int level, const DovTxtPosn& at, const VString& text) {
 
 bool Present(const DovExpr* node) { return node && node->Oper() != NULL_NODE; }
 
+// The last token of `node`'s text with a place in the source, or null.
+const DovToken* LastPlacedToken(DovExpr* node) {
+    if (!node) return nullptr;
+    const DovToken* last = nullptr;
+    for (const DovToken* t : node->Tokens())
+        if (!t->Beg().IsNull()) last = t;
+    if (last) return last;
+    for (int i = node->NumArgs() - 1; i >= 0; --i) {
+        if (const DovToken* t = LastPlacedToken(node->Args(i))) return t;
+        for (const DovToken* t : node->ArgSlots(i)->tokens)
+            if (!t->Beg().IsNull()) last = t;
+        if (last) return last;
+    }
+    return nullptr;
+}
+
+// True when the words of `text` stand right behind `node`'s in the same
+// file, with no member's end or COPY statement among them: behind the node
+// they are in their place in the text of that file.
+bool TextFollowsIn(DovExpr* node, const DovTokenList& text) {
+    const DovToken* last = LastPlacedToken(node);
+    if (!last) return false;
+    for (const DovToken* t : text) {
+        if (t->code == SEP_COPY_EOF || t->code == TK_COPY) return false;
+        if (!t->Beg().IsNull() && t->Beg().FileIndex() != last->End().FileIndex()) return false;
+    }
+    return true;
+}
+
 // The name of an operation without its family prefix.
 std::string OperNameWithout(const char* prefix, int oper) {
     std::string name = DovOperName(oper);
@@ -161,11 +190,18 @@ void DovClauseHolder::SetClause(int n, DovExpr* value) {
         // A COPY inside an entry puts its start and its end here, and a
         // syntax error has been reported as such: only a clause the program
         // writes twice is reported.
-        if (!IsMarkerOrError(value))
-            Report(MSG_ERR, DovSrcPosnBeg(value),
-                   DovFormat("Clause %s is set more than once. Ignoring second instance.",
-                             DovOperArgName(current->Oper(), n).CStr()));
-        GatherAndDelete(value);
+        if (IsMarkerOrError(value)) {
+            GatherAndDelete(value);
+            return;
+        }
+        Report(MSG_ERR, DovSrcPosnBeg(value),
+               DovFormat("Clause %s is set more than once. Ignoring second instance.",
+                         DovOperArgName(current->Oper(), n).CStr()));
+        // The CICS holder keeps a refused option's text itself.
+        if (gatheredInFront_)
+            KeepRefusedClauseText(value);
+        else
+            GatherAndDelete(value);
         return;
     }
     TakeGathered(value);
@@ -287,6 +323,43 @@ void DovClauseHolder::AddToList(int n, DovOper listOp, DovExpr* value) {
     current->SetArgToList(n, listOp, value);
     if (value) value->SetSlotOrder(counter);
     ++counter;
+}
+
+void DovClauseHolder::KeepRefusedClauseText(DovExpr* value) {
+    // The clause's words, apart from what was gathered before it.
+    DovTokenList before;
+    before.AppendList(gathered);
+    GatherAndDelete(value);
+    DovTokenList text;
+    text.AppendList(gathered);
+    gathered.AppendList(before);
+    FoldLiftedMarkers(WorkingParser, text);
+    // Kept as text (the words an error skipped are kept so too), they are
+    // printed as they stand whatever prints the node.
+    DovKeepTokensAsText(text);
+    // They follow the clause read last, whose node prints them behind its
+    // own text: where they stood. A clause without arguments (a leaf, a
+    // keyword) prints its own text only, a COPY marker or a syntax error
+    // prints its words as text already, and text of another file (a
+    // member's) keeps its place among the member's words: they go on with
+    // the next clause then, or with the entry, which prints them behind its
+    // clauses.
+    DovExpr* last = nullptr;
+    auto consider = [&](DovArgSlot* slot) {
+        if (slot && slot->order >= 0 && slot->order == counter - 1 && Present(slot->arg)) last = slot->arg;
+    };
+    for (int i = 0; i < current->NumArgs() && !last; ++i) {
+        DovArgSlot* slot = current->ArgSlots(i);
+        DovExpr* child = slot->arg;
+        if (slot->order < 0 && child && DovOperIsList(child->Oper()))
+            for (int k = 0; k < child->NumArgs() && !last; ++k) consider(child->ArgSlots(k));
+        else
+            consider(slot);
+    }
+    if (last && last->NumArgs() > 0 && !IsMarkerOrError(last) && TextFollowsIn(last, text))
+        last->Tokens().AppendList(text);
+    else
+        gathered.AppendList(text);
 }
 
 void DovClauseHolder::TakeGathered(DovExpr* value) {

@@ -77,6 +77,9 @@ protected:
     // working parser forgets any of its state inside the node (the pending
     // syntax-error node among it).
     void GatherAndDelete(DovExpr* node);
+    // `value`, a clause the program writes a second time, is refused: its
+    // words stay in the tree as text, behind the clause read last.
+    void KeepRefusedClauseText(DovExpr* value);
     // Gives the gathered tokens to `value`, the clause placed next.
     void TakeGathered(DovExpr* value);
 

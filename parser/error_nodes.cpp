@@ -89,10 +89,10 @@ const DovToken* ItemFirstToken(DovExpr* item) {
     return item->Tokens().First();
 }
 
-// An item of an error's text: one token, a word's spelling or a blank. A
-// member's end keeps its code (it has no spelling): the printer closes the
-// member's output there.
-DovExpr* ErrTextItem(DovToken* token) {
+// A token made a word kept as text; its text ("" for a comment or a
+// member's end, which keep their codes: the printer closes the member's
+// output at the end).
+VString KeepAsText(DovToken* token) {
     VString text;
     if (token->code == SEP_SPACE) {
         token->code = PRESERVED_SPACE;
@@ -103,12 +103,25 @@ DovExpr* ErrTextItem(DovToken* token) {
         token->code = PRESERVED_STRING;
         token->image = text;
     }
+    return text;
+}
+
+// An item of an error's text: one token, a word's spelling or a blank.
+DovExpr* ErrTextItem(DovToken* token) {
+    const VString text = KeepAsText(token);
     DovExpr* item = new DovTokenString(text);
     item->Tokens().AppendToken(token);
     return item;
 }
 
 }  // namespace
+
+void DovKeepTokensAsText(DovTokenList& tokens) {
+    for (DovToken* t : tokens)
+        if (t->code != CM_INLINE_COMMENT && t->code != CM_PERSISTENT && t->code != PRESERVED_STRING &&
+            t->code != PRESERVED_SPACE)
+            KeepAsText(t);
+}
 
 void SplitSkippedWords(DovExpr* marker, std::vector<DovExpr*>& items) {
     if (!marker || !DovIsCopyMarker(marker->Oper()) || marker->NumArgs() == 0) return;

@@ -70,6 +70,11 @@ bool IsLiftedMarker(const DovParserImpl* parser, const DovToken* token);
 // one gives way to the marker's words, and the marker node goes.
 void FoldLiftedMarkers(DovParserImpl* parser, DovTokenList& tokens);
 
+// Makes the tokens of `tokens` words kept as text, as the words of an
+// error's text are: blanks preserved blanks, words preserved strings of
+// their spelling; comments and members' ends keep their codes.
+void DovKeepTokensAsText(DovTokenList& tokens);
+
 // Marks every node of the subtree of `node` and its argument slots as
 // coming from the source (flag and slot code 1 where they are still 0).
 void DovMarkFromSource(DovExpr* node);

@@ -84,7 +84,8 @@ TEST_F(ClausesTest, MarkersAndSyntaxErrorsInTheCopySlotAreNoRepeatedClause) {
     }
 }
 
-TEST_F(ClausesTest, RepeatedClauseGivesOneMessageAndItsTokensGoToTheEntry) {
+// The repeated clause's text follows the clause read last, as in the source.
+TEST_F(ClausesTest, RepeatedClauseGivesOneMessageAndItsTokensFollowTheClauseReadLast) {
     DovClauseHolder holder;
     DovExpr* entry = holder.Start(new DovExprOper(DECL_DD_ENTRY));
     holder.SetClause(kPicture, Opt(DX_VALUE, "PIC1", 4, 20));
@@ -101,7 +102,7 @@ TEST_F(ClausesTest, RepeatedClauseGivesOneMessageAndItsTokensGoToTheEntry) {
     EXPECT_EQ(messages.First()->Beg(), DovTxtPosn(5, 12, 1));
     EXPECT_EQ(DovArgOrNull(entry, kPicture), first);
     EXPECT_EQ(entry->ArgSlots(kPicture)->order, 0);
-    EXPECT_EQ(TokenImages(entry), "PIC1 COMP . PIC2");
+    EXPECT_EQ(TokenImages(entry), "PIC1 COMP PIC2 .");
     delete entry;
 }
 
@@ -116,18 +117,29 @@ TEST_F(ClausesTest, RepeatedClauseThatIsThePendingErrorNodeIsForgotten) {
     delete holder.Finish();
 }
 
-// The refused clause's text stands in front of the next clause's, as in the
-// source (printed from source, the entry keeps the order of its words).
-TEST_F(ClausesTest, TokensOfARefusedClauseMoveToTheNextClause) {
-    DovClauseHolder holder;
-    holder.Start(new DovExprOper(DECL_DD_ENTRY));
-    holder.SetClause(kPicture, Opt(DX_VALUE, "PIC1"));
-    holder.SetClause(kPicture, Opt(DX_VALUE, "PIC2"));
-    DovExpr* usage = Opt(DX_USAGE, "COMP");
-    holder.SetClause(kUsage, usage);
-    EXPECT_TRUE(holder.gathered.IsEmpty());
-    EXPECT_EQ(TokenImages(usage), "PIC2 COMP");
-    delete holder.Finish();
+// The refused clause's text stands behind the clause read before it, as in
+// the source (printed from source, the entry keeps the order of its words),
+// made words kept as text (printed through the templates, they stay); behind
+// a clause without arguments, in front of the next clause's.
+TEST_F(ClausesTest, TokensOfARefusedClauseFollowTheClauseReadBeforeIt) {
+    for (const bool leafBefore : {false, true}) {
+        SCOPED_TRACE(leafBefore ? "a leaf before it" : "a clause node before it");
+        DovClauseHolder holder;
+        DovExpr* entry = holder.Start(new DovExprOper(DECL_DD_ENTRY));
+        DovExpr* before = leafBefore ? Leaf("PIC1") : Opt(DX_VALUE, "PIC1");
+        holder.SetClause(kPicture, before);
+        holder.SetClause(kPicture, Opt(DX_VALUE, "PIC2"));
+        DovExpr* usage = Opt(DX_USAGE, "COMP");
+        holder.SetClause(kUsage, usage);
+        EXPECT_TRUE(holder.gathered.IsEmpty());
+        EXPECT_EQ(TokenImages(before), leafBefore ? "PIC1" : "PIC1 PIC2");
+        EXPECT_EQ(TokenImages(usage), leafBefore ? "PIC2 COMP" : "COMP");
+        const DovTokenList& kept = leafBefore ? *usage->LeadingTokens() : before->Tokens();
+        ASSERT_FALSE(kept.IsEmpty());
+        EXPECT_EQ(kept.Last()->code, PRESERVED_STRING);
+        EXPECT_EQ(holder.Finish(), entry);
+        delete entry;
+    }
 }
 
 TEST_F(ClausesTest, SecondStartDeletesTheUnfinishedNodeAndKeepsItsTokens) {

@@ -1,0 +1,221 @@
+// Entries with a clause written twice: the parse reports the second one and
+// keeps the first in the tree, and the second one's words stay in the tree
+// as text. Printed through the templates, the program parses back to an
+// equal tree with the same messages (the second clause is printed, so it is
+// reported again); printed from source, it comes back byte for byte. Each
+// kind of clause written twice in the entries that take it (working-storage,
+// linkage and file section records, FD and SD entries, SELECT entries),
+// under each dialect.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "grammar/cobol_grammar.h"
+#include "tests/printer/printer_fixture.h"
+#include "tests/support/tree_shape.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Scratch {
+public:
+    Scratch() {
+        dir_ = fs::temp_directory_path() / ("vemlo_dup_clause_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path Write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+        return dir_ / name;
+    }
+    const fs::path& Dir() const { return dir_; }
+
+private:
+    fs::path dir_;
+};
+
+// The tree of `file` under `lang`, its messages' texts (positions aside) in
+// `texts`, sorted.
+DovExpr* Parse(const fs::path& file, const std::string& lang, const fs::path& copies, std::vector<std::string>& texts) {
+    DovParserImpl parser;
+    const DovCommandLineFlagTable& table = *parser.DefineOptions(kDovParserOptionGroups);
+    const std::string langWord = "-lang=" + lang, copyWord = "-copylib-dir=" + copies.string();
+    const char* argv[] = {langWord.c_str(), copyWord.c_str()};
+    VStringList files, problems;
+    if (SetCLFlag(table, 0, 2, argv, files, problems) != 0) return nullptr;
+    VString error;
+    if (parser.ResolveDialectDefaults(error) != 0) return nullptr;
+    DovExpr* root = nullptr;
+    DovTokenList messages;
+    parser.Parse(file.string().c_str(), root, &messages);
+    for (const DovToken* m : messages) texts.emplace_back(m->image.CStr(), m->image.Len());
+    std::sort(texts.begin(), texts.end());
+    return root;
+}
+
+std::string Print(DovExpr* root, int fromSource) {
+    VString text;
+    DovTokenList messages;
+    DovPrettyPrinterImpl printer;
+    printer.gen_src = fromSource;
+    EXPECT_EQ(printer.PrintToString(text, root, &messages), 0);
+    EXPECT_TRUE(messages.IsEmpty()) << vemlo_test::Texts(messages);
+    return text.CStr();
+}
+
+const char kHead[] = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
+const char kProc[] = "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+
+// A program whose working-storage section holds `entry` between two others.
+std::string Storage(const std::string& entry) {
+    return std::string(kHead) + "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01  A PIC X(4).\n" +
+           entry + "       01  Z PIC X.\n" + kProc;
+}
+
+// `entry` in the linkage section.
+std::string Linkage(const std::string& entry) {
+    return std::string(kHead) + "       DATA DIVISION.\n       LINKAGE SECTION.\n       01  A PIC X(4).\n" + entry +
+           "       01  Z PIC X.\n" + kProc;
+}
+
+// A file F with `select` as its SELECT entry and `fd` as its file
+// description, then `record` as its record.
+std::string File(const std::string& select, const std::string& fd, const std::string& record) {
+    return std::string(kHead) + "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n" +
+           select + "       DATA DIVISION.\n       FILE SECTION.\n" + fd + record + kProc;
+}
+
+const char kSelect[] = "           SELECT F ASSIGN TO \"F\".\n";
+const char kFd[] = "       FD  F.\n";
+const char kRecord[] = "       01  R PIC X(80).\n";
+
+struct Case {
+    const char* name;
+    std::string text;
+};
+
+std::vector<Case> Cases() {
+    // The data-entry clauses, each written twice (the second one different
+    // where the clause takes a value), and a clause between them or not.
+    const std::vector<std::pair<const char*, std::string>> entries = {
+        {"PICTURE", "       01  B PIC 9 PIC X.\n"},
+        {"PICTURE with a clause between", "       01  B PIC 9 VALUE 1 PIC X(2).\n"},
+        {"PICTURE on lines of their own", "       01  B\n           PIC 9\n           PIC X\n           VALUE 1.\n"},
+        {"VALUE", "       01  B PIC 9 VALUE 1 VALUE 2.\n"},
+        {"USAGE", "       01  B PIC 9 USAGE COMP USAGE DISPLAY.\n"},
+        {"USAGE without its keyword", "       01  B PIC 9 COMP DISPLAY.\n"},
+        {"OCCURS", "       01  G.\n           05  B PIC 9 OCCURS 2 OCCURS 3 TIMES.\n"},
+        {"REDEFINES", "       01  B REDEFINES A REDEFINES A PIC X(4).\n"},
+        {"JUSTIFIED", "       01  B PIC X(4) JUST RIGHT JUSTIFIED.\n"},
+        {"SYNCHRONIZED", "       01  B PIC 9 COMP SYNC SYNCHRONIZED LEFT.\n"},
+        {"BLANK WHEN ZERO", "       01  B PIC 9 BLANK WHEN ZERO BLANK ZERO.\n"},
+        {"SIGN", "       01  B PIC S9 SIGN LEADING SIGN IS TRAILING SEPARATE.\n"},
+        {"three times", "       01  B PIC 9 PIC X PIC 99.\n"},
+    };
+    std::vector<Case> cases;
+    for (const auto& [kind, entry] : entries) {
+        cases.push_back({kind, Storage(entry)});
+        cases.push_back({kind, Linkage(entry)});
+        if (entry.find("REDEFINES") == std::string::npos)
+            cases.push_back({kind, File(kSelect, kFd, "       01  R.\n" + std::string(entry).replace(7, 2, "05"))});
+    }
+    const std::vector<std::pair<const char*, std::string>> fds = {
+        {"FD LABEL RECORDS", "       FD  F LABEL RECORDS STANDARD LABEL RECORD OMITTED.\n"},
+        {"FD BLOCK CONTAINS", "       FD  F BLOCK CONTAINS 2 RECORDS BLOCK 4.\n"},
+        {"FD RECORD CONTAINS", "       FD  F RECORD CONTAINS 80 CHARACTERS RECORD 80.\n"},
+        {"FD DATA RECORDS", "       FD  F\n           DATA RECORD R\n           DATA RECORDS ARE R.\n"},
+        {"FD EXTERNAL", "       FD  F IS EXTERNAL EXTERNAL.\n"},
+        {"SD RECORD CONTAINS", "       SD  F RECORD CONTAINS 80 CHARACTERS RECORD 80.\n"},
+    };
+    for (const auto& [kind, fd] : fds) cases.push_back({kind, File(kSelect, fd, kRecord)});
+    const std::vector<std::pair<const char*, std::string>> selects = {
+        {"SELECT ORGANIZATION", "           SELECT F ASSIGN TO \"F\"\n"
+                                "               ORGANIZATION SEQUENTIAL ORGANIZATION IS SEQUENTIAL.\n"},
+        {"SELECT ACCESS MODE", "           SELECT F ASSIGN TO \"F\" ACCESS SEQUENTIAL\n"
+                               "               ACCESS MODE IS SEQUENTIAL.\n"},
+        {"SELECT FILE STATUS", "           SELECT F ASSIGN TO \"F\" FILE STATUS IS S1 STATUS S2.\n"},
+        {"SELECT RESERVE", "           SELECT F ASSIGN TO \"F\" RESERVE 2 AREAS RESERVE 3.\n"},
+        {"SELECT ASSIGN", "           SELECT F ASSIGN TO \"F\" ASSIGN \"G\".\n"},
+    };
+    for (const auto& [kind, select] : selects) cases.push_back({kind, File(select, kFd, kRecord)});
+    return cases;
+}
+
+TEST(DuplicateClausePrint, AClauseWrittenTwicePrintsBackWithItsMessage) {
+    DovInstallGrammar();
+    Scratch scratch;
+    for (const char* lang : {"ansi85", "vsii", "mf"})
+        for (const Case& c : Cases()) {
+            SCOPED_TRACE(std::string(c.name) + " (" + lang + ")\n" + c.text);
+            std::vector<std::string> firstMessages;
+            DovExpr* first = Parse(scratch.Write("in.cbl", c.text), lang, scratch.Dir(), firstMessages);
+            ASSERT_NE(first, nullptr);
+            // The case is what it says: the second clause is reported.
+            const bool reported = std::any_of(firstMessages.begin(), firstMessages.end(), [](const std::string& m) {
+                return m.find("is set more than once") != std::string::npos;
+            });
+            EXPECT_TRUE(reported);
+            for (const std::string& m : firstMessages) EXPECT_EQ(m.find("syntax error"), std::string::npos) << m;
+            const std::vector<std::string> before = vemlo_test::TreeShape(first);
+            EXPECT_EQ(Print(first, 1), c.text);
+            const std::string printed = Print(first, 0);
+            delete first;
+            std::vector<std::string> secondMessages;
+            DovExpr* second = Parse(scratch.Write("out.cbl", printed), lang, scratch.Dir(), secondMessages);
+            ASSERT_NE(second, nullptr) << printed;
+            EXPECT_EQ(secondMessages, firstMessages) << "printed:\n" << printed;
+            EXPECT_EQ(vemlo_test::ShapeDifference(before, vemlo_test::TreeShape(second)), "") << "printed:\n"
+                                                                                              << printed;
+            delete second;
+        }
+}
+
+// An entry without its period before a COPY statement whose member holds
+// the next entry: the member's level number is a syntax error, and its
+// PICTURE the entry's second one. Printed through the templates (the member
+// into a copybook file of its own), the program reads back to an equal tree
+// with the same messages.
+TEST(DuplicateClausePrint, AClauseWrittenTwiceInAMemberAfterASyntaxErrorPrintsBack) {
+    DovInstallGrammar();
+    Scratch scratch;
+    const std::string program = std::string(kHead) +
+                                "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n"
+                                "       01 B PIC 9\n       COPY CK2.\n" +
+                                kProc;
+    fs::create_directories(scratch.Dir() / "in");
+    fs::create_directories(scratch.Dir() / "out" / "copies");
+    std::ofstream(scratch.Dir() / "in" / "CK2.cpy", std::ios::binary) << "       01 C PIC 9.\n";
+    for (const char* lang : {"ansi85", "vsii", "mf"}) {
+        SCOPED_TRACE(lang);
+        std::vector<std::string> firstMessages;
+        DovExpr* first = Parse(scratch.Write("in/T.cbl", program), lang, scratch.Dir() / "in", firstMessages);
+        ASSERT_NE(first, nullptr);
+        const std::vector<std::string> before = vemlo_test::TreeShape(first);
+        DovPrettyPrinterImpl printer;
+        const std::string copies = (scratch.Dir() / "out" / "copies").string();
+        printer.gen_copy_dir = copies.c_str();
+        printer.gen_src = 0;
+        DovTokenList printMessages;
+        EXPECT_EQ(printer.PrintToFile((scratch.Dir() / "out" / "T.cbl").string().c_str(), first, &printMessages), 0);
+        EXPECT_TRUE(printMessages.IsEmpty()) << vemlo_test::Texts(printMessages);
+        delete first;
+        std::vector<std::string> secondMessages;
+        DovExpr* second = Parse(scratch.Dir() / "out" / "T.cbl", lang, scratch.Dir() / "out" / "copies", secondMessages);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(secondMessages, firstMessages);
+        EXPECT_EQ(vemlo_test::ShapeDifference(before, vemlo_test::TreeShape(second)), "");
+        delete second;
+    }
+}
+
+}  // namespace
