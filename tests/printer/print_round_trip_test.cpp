@@ -1557,6 +1557,15 @@ TEST(PrintRoundTrip, AFoldedMembersEndIsNotTakenForAnothersOfTheSameLevel) {
           {"KREST", "       CONFIGURATION SECTION.\n       SOURCE-COMPUTER.\n           XXX.\n       DATA DIVISION.\n"
                     "       WORKING-STORAGE SECTION.\n       01 A PIC X.\n       PROCEDURE DIVISION.\n"
                     "           STOP RUN.\n"}}},
+        // The two ends are of one file and one level: only the member's
+        // own begin tells them apart.
+        {"one empty member copied twice, the second time after a level number",
+         "       PROGRAM-ID.\n           T.\n       COPY KONE.\n       WORKING-STORAGE SECTION.\n       01\n"
+         "       COPY KONE.\n           X PICTURE 9.\n",
+         {{"KONE", ""}}},
+        {"a member of the data division header read as text, then an empty member",
+         "       PROGRAM-ID. T.\n           COPY KONE.\n       COPY KTWO.\n",
+         {{"KONE", "       DATA DIVISION.\n"}, {"KTWO", ""}}},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
