@@ -74,7 +74,32 @@ const DovExpr* DovCopyFileNode(const DovExpr* node) {
 
 void DovParserImpl::NoteFoldedBegin(const DovExpr* begin) {
     const DovExpr* file = DovCopyFileNode(begin);
-    foldedCopyLevels.push_back({DovCopyLevel(begin), file ? file->Image() : VString()});
+    foldedCopyLevels.push_back({DovCopyLevel(begin), file ? file->Image() : VString(), begin ? begin->Serial() : -1});
+}
+
+void DovParserImpl::NoteMemberMarker(const DovExpr* marker) {
+    if (DovIsCopyBeginNode(marker)) {
+        membersOpen.emplace_back(marker->Serial(), DovCopyLevel(marker));
+        return;
+    }
+    if (!DovIsCopyEndNode(marker)) return;
+    const int level = DovCopyLevel(marker);
+    while (!membersOpen.empty() && membersOpen.back().second > level) membersOpen.pop_back();
+    if (membersOpen.empty() || membersOpen.back().second != level) return;
+    // An end is looked for while the entry or sentence that reads it is
+    // open: the last few are enough.
+    constexpr std::size_t kKept = 32;
+    if (memberEnds.size() >= 2 * kKept)
+        memberEnds.erase(memberEnds.begin(), memberEnds.end() - static_cast<std::ptrdiff_t>(kKept));
+    memberEnds.emplace_back(marker->Serial(), membersOpen.back().first);
+    membersOpen.pop_back();
+}
+
+std::int32_t DovParserImpl::BeginSerialOf(const DovExpr* end) const {
+    const std::int32_t serial = end->Serial();
+    for (std::size_t k = memberEnds.size(); k-- > 0;)
+        if (memberEnds[k].first == serial) return memberEnds[k].second;
+    return -1;
 }
 
 // The entry of `foldedCopyLevels` whose member `end` ends, the innermost
@@ -89,8 +114,14 @@ int DovParserImpl::FoldedMemberOf(const DovExpr* end) const {
     const int level = DovCopyLevel(end);
     const DovExpr* file = DovCopyFileNode(end);
     const std::size_t from = foldedCopyLevels.size() > kLook ? foldedCopyLevels.size() - kLook : 0;
+    const std::int32_t begin = BeginSerialOf(end);
     for (std::size_t k = foldedCopyLevels.size(); k-- > from;) {
         const FoldedMember& m = foldedCopyLevels[k];
+        // Both begins known: the end is its own begin's only.
+        if (begin >= 0 && m.begin >= 0) {
+            if (m.begin == begin) return static_cast<int>(k);
+            continue;
+        }
         if (m.level == level && (m.file.IsEmpty() || !file || file->Image() == m.file)) return static_cast<int>(k);
     }
     return -1;

@@ -118,6 +118,8 @@ void DovParserImpl::ResetParseState() {
     lastCode = 0;
     oldCopySkip = 0;
     foldedCopyLevels.clear();
+    membersOpen.clear();
+    memberEnds.clear();
     beginsAwaitingEnd.clear();
     membersRead.clear();
     endsToFold.clear();

@@ -324,14 +324,27 @@ public:
     // apart: a begin read ahead can be folded before the end of the member
     // in front of it comes (an empty file stands for any member).
     // FoldedMemberOf finds the member an end ends; DropFoldedMember takes it
-    // off once that end is folded.
+    // off once that end is folded. Where the begin's node is known, its
+    // serial number names the member: two COPY statements of one member at
+    // one level are then told apart as well.
     struct FoldedMember {
         int level;
         VString file;
+        std::int32_t begin = -1;  // the begin node's serial number; -1 for any
     };
     std::vector<FoldedMember> foldedCopyLevels;
     void NoteFoldedBegin(const DovExpr* begin);
-    void NoteFoldedLevel(int level) { foldedCopyLevels.push_back({level, VString()}); }
+    void NoteFoldedLevel(int level) { foldedCopyLevels.push_back({level, VString(), -1}); }
+    // The members as the lexer opens and closes them, strictly nested: the
+    // begins still open (serial number and level, innermost last), and the
+    // last ends read with the serial number of their begin (end first). A
+    // marker is read from the lexer once, whatever the adapter and the
+    // grammar then do with it, so an end finds its own begin here even
+    // after that begin was folded and its node freed.
+    std::vector<std::pair<std::int32_t, int>> membersOpen;
+    std::vector<std::pair<std::int32_t, std::int32_t>> memberEnds;
+    void NoteMemberMarker(const DovExpr* marker);
+    std::int32_t BeginSerialOf(const DovExpr* end) const;
     int FoldedMemberOf(const DovExpr* end) const;
     bool EndsFoldedMember(const DovExpr* end) const { return FoldedMemberOf(end) >= 0; }
     void DropFoldedMember(const DovExpr* end);

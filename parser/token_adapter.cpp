@@ -186,17 +186,20 @@ bool IsLexerMarker(int code) { return DovIsMarkerToken(code); }
 
 // An item from the lexer; a marker comes with its node, which the lexer
 // hands over as the marker is read (it keeps one pending node of a kind).
-DovAheadItem ReadFromLexer(DovLexer& lexer) {
+DovAheadItem ReadFromLexer(DovParserImpl* p) {
     DovAheadItem a;
-    a.item = lexer.GetToken();
+    a.item = p->lexer.GetToken();
     const int code = a.item->token->code;
-    if (IsLexerMarker(code)) a.marker = lexer.TakeMarkerNode(code);
+    if (IsLexerMarker(code)) {
+        a.marker = p->lexer.TakeMarkerNode(code);
+        p->NoteMemberMarker(a.marker);
+    }
     return a;
 }
 
 // The next item to process: one read ahead before, else one from the lexer.
 DovAheadItem NextItem(DovParserImpl* p) {
-    if (p->aheadItems.empty()) return ReadFromLexer(p->lexer);
+    if (p->aheadItems.empty()) return ReadFromLexer(p);
     const DovAheadItem a = p->aheadItems.front();
     p->aheadItems.pop_front();
     if (p->aheadMarkers > 0) --p->aheadMarkers;
@@ -211,7 +214,7 @@ DovAheadItem NextItem(DovParserImpl* p) {
 // is gone through once, however many of its markers look past the rest.
 int PeekPastMarkers(DovParserImpl* p, std::size_t* at = nullptr) {
     for (std::size_t i = p->aheadMarkers;; ++i) {
-        if (i == p->aheadItems.size()) p->aheadItems.push_back(ReadFromLexer(p->lexer));
+        if (i == p->aheadItems.size()) p->aheadItems.push_back(ReadFromLexer(p));
         ++p->markerLookSteps;
         const int code = p->aheadItems[i].item->token->code;
         if (!IsLexerMarker(code)) {
@@ -935,6 +938,7 @@ DovExpr* CollectExecToken(DovTokenItem* item) {
         // wait for the next word (or END-EXEC), in front of its tokens.
         if (p && DovIsMarkerToken(item->token->code))
             if (DovExpr* marker = p->lexer.TakeMarkerNode(item->token->code)) {
+                p->NoteMemberMarker(marker);
                 p->MarkerInExecText(marker);
                 p->execMarkerWords.AppendList(item->list);
                 DovTokenList words;

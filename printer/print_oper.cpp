@@ -928,6 +928,21 @@ bool InMemberReadAsText(DovExpr* node, int level) {
     return true;
 }
 
+// Printed through the templates, a begin node one level deeper than the
+// begin of the member written now, whose COPY statement stands in that
+// member's text: the member is written at a lower level than its begin
+// gives (the members around its own COPY statement were read as text), and
+// the members it copies are too.
+bool InMemberWrittenDeeper(DovExpr* node, int level) {
+    const DovPrintState& st = DovPrinting;
+    if (Settings().gen_src || st.currentLevel < 2 || st.currentLevel >= kDovPrintCopyLevels) return false;
+    const DovPrintCopyLevel& open = st.copyLevels[st.currentLevel - 1];
+    if (open.nodeLevel + 1 != level || open.srcFile < 0) return false;
+    const DovExpr* member = DovArgOrNull(node, 0);
+    const DovToken* name = member && member->NumArgs() == 0 ? FirstWordOf(member->Tokens()) : nullptr;
+    return (name ? FileOf(name) : StartFile(node)) == open.srcFile;
+}
+
 // Opens the output of the copybook read from `name`, whose COPY statement
 // (begin node `node`, null when the parse read the statement as text) gives
 // the member name `given`, stands in source file `including` at level
@@ -1213,6 +1228,9 @@ char OpenMemberAhead(DovExpr* holder, int index) {
         DovExpr* begin = DovArgOrNull(holder, s);
         if (s == index || !begin || !DovIsCopyBegin(begin->Oper())) continue;
         if (std::find(st.beginsAhead.begin(), st.beginsAhead.end(), begin) != st.beginsAhead.end()) continue;
+        // A begin printed already (one that opened a member from the text
+        // of a member read as text leaves its level as the level written).
+        if (st.markersPrinted.count(begin) != 0) continue;
         VString name;
         int level = 0;
         CopyNameAndLevel(begin, name, level);
@@ -2007,7 +2025,8 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
                 // Its text came first and opened its output.
                 st.copyLevels[level].implicit = false;
                 action = kPlain;
-            } else if (level == st.currentLevel || InMemberReadAsText(node, level)) {
+            } else if (level == st.currentLevel || InMemberReadAsText(node, level) ||
+                       InMemberWrittenDeeper(node, level)) {
                 action = kOpen;
             } else {
                 node->AddPError(MSG_WARN,

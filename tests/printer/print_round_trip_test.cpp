@@ -1557,6 +1557,29 @@ TEST(PrintRoundTrip, AFoldedMembersEndIsNotTakenForAnothersOfTheSameLevel) {
           {"KREST", "       CONFIGURATION SECTION.\n       SOURCE-COMPUTER.\n           XXX.\n       DATA DIVISION.\n"
                     "       WORKING-STORAGE SECTION.\n       01 A PIC X.\n       PROCEDURE DIVISION.\n"
                     "           STOP RUN.\n"}}},
+        // The two ends are of one file and one level: only the member's
+        // own begin tells them apart.
+        {"one empty member copied twice, the second time after a level number",
+         "       PROGRAM-ID.\n           T.\n       COPY KONE.\n       WORKING-STORAGE SECTION.\n       01\n"
+         "       COPY KONE.\n           X PICTURE 9.\n",
+         {{"KONE", ""}}},
+        {"a member of the data division header read as text, then an empty member",
+         "       PROGRAM-ID. T.\n           COPY KONE.\n       COPY KTWO.\n",
+         {{"KONE", "       DATA DIVISION.\n"}, {"KTWO", ""}}},
+        // The outer member's text goes into the including file's text (its
+        // begin is folded into an entry's clause); the members it copies
+        // keep their markers, and each is written to its own file once.
+        {"a member that goes on with the procedure division header and copies a member",
+         "       PROGRAM-ID. T.\n       DATA DIVISION.\n       FILE SECTION.\n       FD  F.\n"
+         "       01  R PIC X(9) VALUE\n           COPY KONE.\n",
+         {{"KONE", "           \"T\".\n       PROCEDURE DIVISION.\n       COPY KTWO.\n"},
+          {"KTWO", "       S1 SECTION.\n"}}},
+        {"an entry's last clause in a member that copies a member that copies an empty member",
+         "       PROGRAM-ID. T.\n       WORKING-STORAGE SECTION.\n"
+         "           02 E PIC X(132) OCCURS 10 TIMES\n           COPY KONE.\n",
+         {{"KONE", "               INDEXED BY I.\n           COPY KTWO.\n"},
+          {"KTWO", "               COPY KTHREE.\n"},
+          {"KTHREE", ""}}},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
