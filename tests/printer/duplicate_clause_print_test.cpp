@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "grammar/cobol_grammar.h"
+#include "tests/lexer/temp_dir.h"
 #include "tests/printer/printer_fixture.h"
 #include "tests/support/tree_shape.h"
 
@@ -23,42 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Scratch {
-public:
-    Scratch() {
-        dir_ = fs::temp_directory_path() / ("vemlo_dup_clause_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path Write(const std::string& name, const std::string& text) const {
-        std::ofstream(dir_ / name, std::ios::binary) << text;
-        return dir_ / name;
-    }
-    const fs::path& Dir() const { return dir_; }
-
-private:
-    fs::path dir_;
-};
-
-// The tree of `file` under `lang`, its messages' texts (positions aside) in
-// `texts`, sorted.
+// The tree of `file` and its messages' texts, sorted.
 DovExpr* Parse(const fs::path& file, const std::string& lang, const fs::path& copies, std::vector<std::string>& texts) {
-    DovParserImpl parser;
-    const DovCommandLineFlagTable& table = *parser.DefineOptions(kDovParserOptionGroups);
-    const std::string langWord = "-lang=" + lang, copyWord = "-copylib-dir=" + copies.string();
-    const char* argv[] = {langWord.c_str(), copyWord.c_str()};
-    VStringList files, problems;
-    if (SetCLFlag(table, 0, 2, argv, files, problems) != 0) return nullptr;
-    VString error;
-    if (parser.ResolveDialectDefaults(error) != 0) return nullptr;
-    DovExpr* root = nullptr;
-    DovTokenList messages;
-    parser.Parse(file.string().c_str(), root, &messages);
-    for (const DovToken* m : messages) texts.emplace_back(m->image.CStr(), m->image.Len());
+    DovExpr* root = vemlo_test::ParseUnder(file, lang, copies, &texts);
     std::sort(texts.begin(), texts.end());
     return root;
 }
@@ -153,12 +120,13 @@ std::vector<Case> Cases() {
 
 TEST(DuplicateClausePrint, AClauseWrittenTwicePrintsBackWithItsMessage) {
     DovInstallGrammar();
-    Scratch scratch;
+    const vemlo_test::TempDir scratch;
+    const fs::path dir = scratch.Path();
     for (const char* lang : {"ansi85", "vsii", "mf"})
         for (const Case& c : Cases()) {
             SCOPED_TRACE(std::string(c.name) + " (" + lang + ")\n" + c.text);
             std::vector<std::string> firstMessages;
-            DovExpr* first = Parse(scratch.Write("in.cbl", c.text), lang, scratch.Dir(), firstMessages);
+            DovExpr* first = Parse(scratch.Write("in.cbl", c.text), lang, dir, firstMessages);
             ASSERT_NE(first, nullptr);
             // The case is what it says: the second clause is reported.
             const bool reported = std::any_of(firstMessages.begin(), firstMessages.end(), [](const std::string& m) {
@@ -171,7 +139,7 @@ TEST(DuplicateClausePrint, AClauseWrittenTwicePrintsBackWithItsMessage) {
             const std::string printed = Print(first, 0);
             delete first;
             std::vector<std::string> secondMessages;
-            DovExpr* second = Parse(scratch.Write("out.cbl", printed), lang, scratch.Dir(), secondMessages);
+            DovExpr* second = Parse(scratch.Write("out.cbl", printed), lang, dir, secondMessages);
             ASSERT_NE(second, nullptr) << printed;
             EXPECT_EQ(secondMessages, firstMessages) << "printed:\n" << printed;
             EXPECT_EQ(vemlo_test::ShapeDifference(before, vemlo_test::TreeShape(second)), "") << "printed:\n"
@@ -187,30 +155,30 @@ TEST(DuplicateClausePrint, AClauseWrittenTwicePrintsBackWithItsMessage) {
 // with the same messages.
 TEST(DuplicateClausePrint, AClauseWrittenTwiceInAMemberAfterASyntaxErrorPrintsBack) {
     DovInstallGrammar();
-    Scratch scratch;
+    const vemlo_test::TempDir scratch;
+    const fs::path dir = scratch.Path();
     const std::string program = std::string(kHead) +
                                 "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n"
                                 "       01 B PIC 9\n       COPY CK2.\n" +
                                 kProc;
-    fs::create_directories(scratch.Dir() / "in");
-    fs::create_directories(scratch.Dir() / "out" / "copies");
-    std::ofstream(scratch.Dir() / "in" / "CK2.cpy", std::ios::binary) << "       01 C PIC 9.\n";
+    fs::create_directories(dir / "out" / "copies");
+    scratch.Write("in/CK2.cpy", "       01 C PIC 9.\n");
     for (const char* lang : {"ansi85", "vsii", "mf"}) {
         SCOPED_TRACE(lang);
         std::vector<std::string> firstMessages;
-        DovExpr* first = Parse(scratch.Write("in/T.cbl", program), lang, scratch.Dir() / "in", firstMessages);
+        DovExpr* first = Parse(scratch.Write("in/T.cbl", program), lang, dir / "in", firstMessages);
         ASSERT_NE(first, nullptr);
         const std::vector<std::string> before = vemlo_test::TreeShape(first);
         DovPrettyPrinterImpl printer;
-        const std::string copies = (scratch.Dir() / "out" / "copies").string();
+        const std::string copies = (dir / "out" / "copies").string();
         printer.gen_copy_dir = copies.c_str();
         printer.gen_src = 0;
         DovTokenList printMessages;
-        EXPECT_EQ(printer.PrintToFile((scratch.Dir() / "out" / "T.cbl").string().c_str(), first, &printMessages), 0);
+        EXPECT_EQ(printer.PrintToFile((dir / "out" / "T.cbl").string().c_str(), first, &printMessages), 0);
         EXPECT_TRUE(printMessages.IsEmpty()) << vemlo_test::Texts(printMessages);
         delete first;
         std::vector<std::string> secondMessages;
-        DovExpr* second = Parse(scratch.Dir() / "out" / "T.cbl", lang, scratch.Dir() / "out" / "copies", secondMessages);
+        DovExpr* second = Parse(dir / "out" / "T.cbl", lang, dir / "out" / "copies", secondMessages);
         ASSERT_NE(second, nullptr);
         EXPECT_EQ(secondMessages, firstMessages);
         EXPECT_EQ(vemlo_test::ShapeDifference(before, vemlo_test::TreeShape(second)), "");

@@ -83,4 +83,15 @@ DovExpr* OptionParser::Parse(const std::filesystem::path& file, DovTokenList& me
     return root;
 }
 
+DovExpr* ParseUnder(const std::filesystem::path& file, const std::string& lang, const std::filesystem::path& copies,
+                    std::vector<std::string>* texts) {
+    OptionParser parser({"-lang=" + lang, "-copylib-dir=" + copies.string()});
+    if (!parser.Ok()) return nullptr;
+    DovTokenList messages;
+    DovExpr* root = parser.Parse(file, messages);
+    if (texts)
+        for (const DovToken* m : messages) texts->emplace_back(m->image.CStr(), m->image.Len());
+    return root;
+}
+
 }  // namespace vemlo_test

@@ -87,6 +87,12 @@ private:
     bool ok_ = false;
 };
 
+// The tree of `file` read with -lang=`lang` and -copylib-dir=`copies` (null
+// when the options are refused or there is no tree); the texts of its
+// messages (positions aside), when asked, go to `texts`.
+DovExpr* ParseUnder(const std::filesystem::path& file, const std::string& lang, const std::filesystem::path& copies,
+                    std::vector<std::string>* texts = nullptr);
+
 // Position shorthand (file 1).
 inline DovTxtPosn P(int line, int col, int file = 1) {
     return DovTxtPosn(static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(col),

@@ -49,24 +49,7 @@ private:
     fs::path dir_;
 };
 
-// The messages of a parse, each as its text (positions aside), when asked.
-DovExpr* Parse(const fs::path& file, const std::string& lang, const fs::path& copies,
-               std::vector<std::string>* texts = nullptr) {
-    DovParserImpl parser;
-    const DovCommandLineFlagTable& table = *parser.DefineOptions(kDovParserOptionGroups);
-    const std::string langWord = "-lang=" + lang, copyWord = "-copylib-dir=" + copies.string();
-    const char* argv[] = {langWord.c_str(), copyWord.c_str()};
-    VStringList files, problems;
-    if (SetCLFlag(table, 0, 2, argv, files, problems) != 0) return nullptr;
-    VString error;
-    if (parser.ResolveDialectDefaults(error) != 0) return nullptr;
-    DovExpr* root = nullptr;
-    DovTokenList messages;
-    parser.Parse(file.string().c_str(), root, &messages);
-    if (texts)
-        for (const DovToken* m : messages) texts->emplace_back(m->image.CStr(), m->image.Len());
-    return root;
-}
+using vemlo_test::ParseUnder;
 
 // A program: the identification division, then `body` as it stands.
 std::string Program(const std::string& body) {
@@ -312,7 +295,7 @@ std::vector<Case> Cases() {
 // with "... is set more than once").
 void ExpectRoundTrip(const Case& c, const Scratch& scratch) {
     std::vector<std::string> firstMessages, secondMessages;
-    DovExpr* first = Parse(scratch.Write("in.cbl", c.text), c.lang, scratch.Dir() / "copies", &firstMessages);
+    DovExpr* first = ParseUnder(scratch.Write("in.cbl", c.text), c.lang, scratch.Dir() / "copies", &firstMessages);
     ASSERT_NE(first, nullptr) << c.text;
     const std::vector<std::string> before = vemlo_test::TreeShape(first);
     // A case the parser does not read tests nothing of the printer.
@@ -330,7 +313,8 @@ void ExpectRoundTrip(const Case& c, const Scratch& scratch) {
     }
     for (const DovToken* m : messages)
         EXPECT_EQ(std::string(m->image.CStr()).find("must not be NULL"), std::string::npos) << m->image.CStr();
-    DovExpr* second = Parse(scratch.Write("out.cbl", text.CStr()), c.lang, scratch.Dir() / "copies", &secondMessages);
+    DovExpr* second =
+        ParseUnder(scratch.Write("out.cbl", text.CStr()), c.lang, scratch.Dir() / "copies", &secondMessages);
     if (!second) {
         ADD_FAILURE() << "the printed text does not parse:\n" << text.CStr();
         return;
@@ -376,7 +360,7 @@ TEST(TemplateRoundTrip, TokensReadAsOneInsideASyntaxErrorPrintAsTheirWords) {
         SCOPED_TRACE(c.name);
         ExpectRoundTrip(c, scratch);
         for (int fromSource : {0, 1}) {
-            DovExpr* root = Parse(scratch.Write("in.cbl", c.text), c.lang, scratch.Dir() / "copies");
+            DovExpr* root = ParseUnder(scratch.Write("in.cbl", c.text), c.lang, scratch.Dir() / "copies");
             ASSERT_NE(root, nullptr);
             VString text;
             DovTokenList messages;
@@ -576,7 +560,7 @@ TEST(TemplateRoundTrip, EveryStatementWithEveryPhrasePrintsFromSourceWithoutAMes
     for (const Case& c : StatementForms()) {
         SCOPED_TRACE(c.name);
         if (c.sourceTextChanges) continue;
-        DovExpr* root = Parse(scratch.Write("in.cbl", c.text), c.lang, scratch.Dir() / "copies");
+        DovExpr* root = ParseUnder(scratch.Write("in.cbl", c.text), c.lang, scratch.Dir() / "copies");
         ASSERT_NE(root, nullptr) << c.text;
         VString text;
         DovTokenList messages;
