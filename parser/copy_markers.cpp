@@ -615,10 +615,14 @@ void DovParserImpl::EntryMarkerFolded(const DovExpr* node) {
     }
     // An end delivered already, which the grammar may not have taken yet
     // (it is read ahead): it goes into the text where the grammar meets it.
-    for (std::size_t k = membersRead.size(); k-- > 0;) {
+    // Only the last few are looked at: a begin goes into the text within the
+    // entry or sentence that holds it.
+    constexpr std::size_t kLook = 16;
+    const std::size_t from = memberEnds.size() > kLook ? memberEnds.size() - kLook : 0;
+    for (std::size_t k = memberEnds.size(); k-- > from;) {
         ++markerLookSteps;
-        if (membersRead[k].first != node) continue;
-        endsToFold.push_back(membersRead[k].second);
+        if (memberEnds[k].second != node->Serial()) continue;
+        endsToFold.push_back(memberEnds[k].first);
         return;
     }
 }

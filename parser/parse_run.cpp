@@ -121,7 +121,6 @@ void DovParserImpl::ResetParseState() {
     membersOpen.clear();
     memberEnds.clear();
     beginsAwaitingEnd.clear();
-    membersRead.clear();
     endsToFold.clear();
     nameClassification = 1;
     execList = nullptr;

@@ -353,16 +353,11 @@ public:
     // end of such a member can still be folded as it is read. The nodes
     // are only compared, never read (a folded one is gone).
     std::vector<std::pair<const DovExpr*, int>> beginsAwaitingEnd;
-    // The last members whose end was delivered (begin and end), newest
-    // last: the grammar takes a token some time after the adapter delivers
-    // it (a look ahead reads on), so a begin may go into the text after its
-    // end was delivered but before the grammar took that end. Such an end
-    // is noted in `endsToFold` and goes into the text where the grammar
-    // meets it. (A node delivered anew is no longer one of them: an address
-    // freed and used again is not taken for the old node.) The nodes are
-    // only compared, never read.
-    std::vector<std::pair<const DovExpr*, const DovExpr*>> membersRead;
-    std::vector<const DovExpr*> endsToFold;
+    // The serial numbers of the ends, delivered already, whose begin went
+    // into the text after them: the grammar takes a token some time after
+    // the adapter delivers it (a look ahead reads on), so such an end
+    // (found in `memberEnds`) goes into the text where the grammar meets it.
+    std::vector<std::int32_t> endsToFold;
     int nameClassification = 1;         // user words are looked up in the symbol table
     DovExpr* execList = nullptr;        // the open EX_EXEC_TOKEN_LIST
     // The words of COPY statements and members' ends read among the words

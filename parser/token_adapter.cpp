@@ -499,23 +499,12 @@ void TraceDelivered(const DovParserImpl* p, int code) {
 // Keeps the begins whose member's end is still to come (see
 // beginsAwaitingEnd): an end takes its begin, and any inner one left, off.
 void NoteMemberEnds(DovParserImpl* p, const DovExpr* marker) {
-    if (!p->endsToFold.empty()) std::erase(p->endsToFold, marker);
     if (DovIsCopyBeginNode(marker)) {
         p->beginsAwaitingEnd.emplace_back(marker, DovCopyLevel(marker));
     } else if (DovIsCopyEndNode(marker)) {
         const int level = DovCopyLevel(marker);
-        while (!p->beginsAwaitingEnd.empty() && p->beginsAwaitingEnd.back().second >= level) {
-            if (p->beginsAwaitingEnd.back().second == level) {
-                // Only the last few are looked for: a begin goes into the
-                // text within the entry or sentence that holds it.
-                constexpr std::size_t kKept = 16;
-                if (p->membersRead.size() >= 2 * kKept)
-                    p->membersRead.erase(p->membersRead.begin(),
-                                         p->membersRead.end() - static_cast<std::ptrdiff_t>(kKept));
-                p->membersRead.emplace_back(p->beginsAwaitingEnd.back().first, marker);
-            }
+        while (!p->beginsAwaitingEnd.empty() && p->beginsAwaitingEnd.back().second >= level)
             p->beginsAwaitingEnd.pop_back();
-        }
     }
 }
 
@@ -692,7 +681,8 @@ bool DovMarkerFoldFollows(YYSTYPE value) {
     const DovExpr* node = DovValueNode(value);
     if (!p || !node) return false;
     if (EndsFoldedMember(p, node)) return true;
-    return !p->endsToFold.empty() && std::find(p->endsToFold.begin(), p->endsToFold.end(), node) != p->endsToFold.end();
+    return !p->endsToFold.empty() &&
+           std::find(p->endsToFold.begin(), p->endsToFold.end(), node->Serial()) != p->endsToFold.end();
 }
 
 void DovMarkerFolded(const DovExpr* node) {
@@ -701,7 +691,7 @@ void DovMarkerFolded(const DovExpr* node) {
     // The end of a member whose begin is folded away goes with it.
     if (DovIsCopyBeginNode(node))
         p->NoteFoldedBegin(node);
-    else if (!p->endsToFold.empty() && std::erase(p->endsToFold, node) > 0)
+    else if (!p->endsToFold.empty() && std::erase(p->endsToFold, node->Serial()) > 0)
         return;
     else
         p->DropFoldedMember(node);
