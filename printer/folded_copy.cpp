@@ -55,6 +55,11 @@ bool IsExecBlock(DovOper op) {
 
 }  // namespace
 
+bool DovEndsCopyStatement(const DovToken* t, bool& inPseudoText) {
+    if (t->code == SEP_EQEQ) inPseudoText = !inPseudoText;
+    return t->code == SEP_DOT && !inPseudoText;
+}
+
 bool DovIsStatementCode(DovOper op) {
     return DovOperIsEntryOrStatement(op) && std::strncmp(DovOperName(op), "STMT_", 5) == 0;
 }
@@ -455,9 +460,7 @@ struct Finder {
                         complete = true;
                         lastWord = t;
                     }
-                } else if (t->code == SEP_EQEQ) {
-                    inPseudoText = !inPseudoText;
-                } else if (t->code == SEP_DOT && !inPseudoText) {
+                } else if (DovEndsCopyStatement(t, inPseudoText)) {
                     complete = true;
                     lastWord = t;
                 }

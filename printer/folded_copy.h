@@ -108,6 +108,11 @@ bool DovCopybookWithoutBegin(std::vector<std::string> begins, int mainFile);
 // PROGRAM).
 bool DovCopiedMoreThanBegun(DovExpr* root, const std::vector<std::string>& begins);
 
+// Whether `t`, the next token of a COPY statement read in order, is the
+// period that ends it: a period between the two == of a pseudo-text is a
+// word of the text. `inPseudoText` carries that state from token to token.
+bool DovEndsCopyStatement(const DovToken* t, bool& inPseudoText);
+
 // A statement (an entry-or-statement code whose name begins with STMT_), as
 // against an entry, a phrase or a clause.
 bool DovIsStatementCode(DovOper op);

@@ -1015,10 +1015,7 @@ void PrintCopyStatementWords(const DovFoldedCopy& copy, VString& given, bool& ha
         }
         PrintStr(text, 0, 0);
         before = t;
-        // A period between the two == of a pseudo-text is a word of the
-        // text: the statement ends at the period after it.
-        if (t->code == SEP_EQEQ) inPseudoText = !inPseudoText;
-        if ((t->code == SEP_DOT && !inPseudoText) || t == copy.lastWord) break;
+        if (DovEndsCopyStatement(t, inPseudoText) || t == copy.lastWord) break;
     }
 }
 
