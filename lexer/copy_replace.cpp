@@ -877,12 +877,13 @@ VString DovLexer::MemberName(const DovTokenItem* item) {
 }
 
 // The next significant word as the member name of a COPY or EXEC SQL
-// INCLUDE. A word comes in upper case as any other, and `written` receives
-// it as the program spells it, which the copybook search tries first; for
-// anything else `written` is emptied.
-DovTokenItem* DovLexer::ReadMemberName(VString& written) {
+// INCLUDE (read past COPY statements with `pastCopy`, see
+// IncludeWordPastCopy). A word comes in upper case as any other, and
+// `written` receives it as the program spells it, which the copybook search
+// tries first; for anything else `written` is emptied.
+DovTokenItem* DovLexer::ReadMemberName(VString& written, bool pastCopy) {
     keepWordCase = 1;
-    DovTokenItem* item = GetCopylessWordSkippingCopy();
+    DovTokenItem* item = pastCopy ? IncludeWordPastCopy() : GetCopylessWordSkippingCopy();
     keepWordCase = 0;
     written = VString();
     if (item->token->code == TK_CHAR_STRING) {
@@ -1071,15 +1072,13 @@ DovTokenItem* DovLexer::ExecSqlInclude(DovTokenItem* execItem) {
     // Words of a statement dropped before EXEC go on in front of it.
     DovTokenList carriedBefore;
     carriedBefore.AppendList(copyCarried);
-    const int floor = inputLevel;
     std::vector<DovTokenItem*> read;
     std::vector<HeldMarker> held;
-    // A word read from a member a COPY opened is left as it is: the
-    // statement's words all stand in one file.
-    DovTokenItem* sql = ExecWordPastCopy(read, held, floor);
-    DovTokenItem* include =
-        IsWord(sql, "SQL") && inputLevel == floor ? ExecWordPastCopy(read, held, floor) : nullptr;
-    if (!include || !IsWord(include, "INCLUDE") || inputLevel != floor) {
+    // The words may come from any file: a COPY statement or a member's end
+    // between them is read as it is anywhere in the text.
+    DovTokenItem* sql = ExecWordPastCopy(read, held, kMainLevel);
+    DovTokenItem* include = IsWord(sql, "SQL") ? ExecWordPastCopy(read, held, kMainLevel) : nullptr;
+    if (!include || !IsWord(include, "INCLUDE")) {
         for (auto it = read.rbegin(); it != read.rend(); ++it) UngetRpldTextWord(*it);
         execHeldMarkers.insert(execHeldMarkers.begin(), held.begin(), held.end());
         copyCarried.PrependList(carriedBefore);
@@ -1112,7 +1111,7 @@ DovTokenItem* DovLexer::ExecSqlInclude(DovTokenItem* execItem) {
     words.AppendItem(include);
 
     VString written;
-    DovTokenItem* item = ReadMemberName(written);
+    DovTokenItem* item = ReadMemberName(written, true);
     if (!IsWordOrLiteral(item)) {
         Report(MSG_ERR, item->token->Beg(), "We expect file name after EXEC SQL INCLUDE. Ignored");
         DropStatement(node, item, before);
@@ -1120,7 +1119,7 @@ DovTokenItem* DovLexer::ExecSqlInclude(DovTokenItem* execItem) {
     }
     const VString name = MemberName(item);
     node->SetArg(0, MakeCopyNameNode(item));
-    item = GetCopylessWordSkippingCopy();
+    item = IncludeWordPastCopy();
     if (!IsWord(item, "END-EXEC")) {
         Report(MSG_ERR, item->token->Beg(), "We expect END-EXEC after file name in EXEC SQL INCLUDE. Ignored");
         DropStatement(node, item, before);
@@ -1176,6 +1175,53 @@ DovTokenItem* DovLexer::ExecWordPastCopy(std::vector<DovTokenItem*>& read, std::
             continue;
         }
         read.push_back(item);
+        return item;
+    }
+}
+
+// The next word of an EXEC SQL INCLUDE after INCLUDE. A COPY statement, a
+// -INC line or a member's end before it is read as anywhere in the text (a
+// member opens, one ends) and its words go in front of the word, as the
+// words of a COPY statement between EXEC, SQL and INCLUDE do: the include
+// reads as it would with the members' text pasted in.
+DovTokenItem* DovLexer::IncludeWordPastCopy() {
+    const int keepCase = keepWordCase;
+    DovTokenList kept;
+    for (;;) {
+        keepWordCase = keepCase;
+        DovTokenItem* item = GetRpldTextWord();
+        keepWordCase = 0;
+        const int c = item->token->code;
+        if (c == SEP_SPACE || c == SEP_COMMA || c == SEP_SEMI || c == CM_COMMENT) {
+            kept.AppendItem(item);
+            continue;
+        }
+        if (c == SEP_EOF && inputLevel > kMainLevel) {
+            item = MemberEnd(item);
+            FoldMarker(item, TakePendingNode(SEP_COPY_EOF), kept);
+            continue;
+        }
+        if (c == SEP_COPY_INC) {
+            item = IncMember(item);
+            FoldMarker(item, TakePendingNode(item->token->code), kept);
+            continue;
+        }
+        if (c == TK_CHAR_STRING && sepSpaceRequired == 0) {
+            keepWordCase = keepCase;
+            item = SplitAtSeparators(item, kept);
+            keepWordCase = 0;
+            if (!item) continue;
+        }
+        if (item->token->code == TK_CHAR_STRING && copyRecognition && item->token->image.ToUpper() == "COPY") {
+            item->token->image = "COPY";
+            if (DovTokenItem* marker = CopyStatement(item))
+                FoldMarker(marker, TakePendingNode(marker->token->code), kept);
+            else
+                kept.AppendList(copyCarried);
+            continue;
+        }
+        keepWordCase = keepCase;
+        item->list.PrependList(kept);
         return item;
     }
 }

@@ -717,7 +717,10 @@ private:
     DovTokenItem* NewMarker(int code, const DovTxtPosn& beg, const DovTxtPosn& end, DovTokenList& before);
     bool EnterMember(DovExpr* node, const VString& name, int endKind, std::uint32_t endLine,
                      const VString& written = VString());
-    DovTokenItem* ReadMemberName(VString& written);
+    DovTokenItem* ReadMemberName(VString& written, bool pastCopy = false);
+    DovTokenItem* IncludeWordPastCopy();
+    // The input level of the main file: a member's end comes at any level above.
+    static constexpr int kMainLevel = 1;
     void SetPending(DovExpr*& field, DovExpr* node);
     // The node of a marker of `code` just read, taken from its pending
     // field; null when none is pending.

@@ -632,11 +632,40 @@ void DovParserImpl::MarkerInExecText(const DovExpr* node) {
         NoteFoldedBegin(node);
         return;
     }
-    // An end whose begin stands in the tree leaves the begin where it is.
     DropFoldedMember(node);
+    // An end whose begin the procedure division's grammar was given takes
+    // that begin into the text as well, as an end met among the words of an
+    // EXEC SQL or EXEC CICS block does: the begin then goes in front of the
+    // token after it once the element that holds the block is finished.
+    if (!procDivision || !DovIsCopyEndNode(node)) return;
+    const int index = AddCopyMarker(const_cast<DovExpr*>(node), DovCopyMarker::kFolded);
+    DovCopyMarker& end = copyMarkers[static_cast<std::size_t>(index)];
+    end.node = nullptr;
+    if (end.partner < 0) return;
+    DovCopyMarker& begin = copyMarkers[static_cast<std::size_t>(end.partner)];
+    if (begin.state == DovCopyMarker::kHeld)
+        begin.mustFold = true;
+    else if (begin.state != DovCopyMarker::kFolded)
+        execTextRetroFolds.push_back(end.partner);
 }
 
 void DovParserImpl::SettleCopyMarkers(DovExpr* element) {
+    // Begins given to the grammar whose ends went into the text of an EXEC
+    // block (MarkerInExecText): once the element after the begin, which
+    // holds the block, is finished, the begin goes in front of it. (The
+    // grammar may place such a begin only after the block was read.)
+    if (!execTextRetroFolds.empty()) {
+        std::vector<int> later;
+        std::sort(execTextRetroFolds.begin(), execTextRetroFolds.end());
+        for (int index : execTextRetroFolds) {
+            const DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
+            if (m.state == DovCopyMarker::kPlaced && m.node != element)
+                FoldPlaced(index);
+            else if (m.state != DovCopyMarker::kFolded)
+                later.push_back(index);
+        }
+        execTextRetroFolds.swap(later);
+    }
     while (firstHeldMarker < copyMarkers.size() && (copyMarkers[firstHeldMarker].state != DovCopyMarker::kHeld ||
                                                     copyMarkers[firstHeldMarker].stray))
         ++firstHeldMarker;
@@ -899,4 +928,5 @@ void DovParserImpl::DropCopyMarkers() {
     deliveredLive = 0;
     deliveredByNode.clear();
     errorTextEnds.clear();
+    execTextRetroFolds.clear();
 }

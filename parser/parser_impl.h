@@ -389,6 +389,7 @@ public:
     // Record `index` (delivered) leaves the delivered records.
     void LeaveDelivered(int index);
     std::vector<int> errorTextEnds;       // ends in a syntax error's text still paired with a held begin
+    std::vector<int> execTextRetroFolds;  // placed begins whose ends went into an EXEC block's text
 
 private:
     // The per-parse reset of every field above but the lexer.

@@ -193,6 +193,41 @@ TEST_F(CopyMembers, AMemberInsideAStatementReadsAsItsTextPastedIn) {
     }
 }
 
+// A member that ends between EXEC and the subsystem's word of a block whose
+// text the parser does not read: the member's end goes into the block's
+// text, and its begin with it, wherever the grammar had placed the begin
+// (the tokens the block's text takes are no tokens the grammar reads).
+TEST_F(CopyMembers, AMemberEndingInsideTheTextOfAnExecBlockLeavesNoNode) {
+    struct Case {
+        const char* what;
+        Members members;
+        std::string body;
+    } const cases[] = {
+        {"at a sentence's start",
+         {{"MEXEC", "           EXEC\n"}},
+         "           COPY MEXEC.\n           DLI GU USING PCB(1) INTO(X) END-EXEC\n           MOVE 1 TO X.\n"},
+        {"the same after a statement of the sentence",
+         {{"MEXEC", "           EXEC\n"}},
+         "           MOVE 0 TO Y\n           COPY MEXEC.\n           DLI GU USING PCB(1) INTO(X) END-EXEC.\n"},
+        {"the same after a sentence", {{"MEXEC", "           EXEC\n"}},
+         "           MOVE 0 TO Y.\n           COPY MEXEC.\n           DLI GU INTO(X) END-EXEC\n           MOVE 1 TO X.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GrammarRun pasted;
+        Parse(pasted, Pasted(c.body, c.members), {});
+        ASSERT_EQ(pasted.SyntaxErrors(), 0) << pasted.MessageText();
+        GrammarRun run;
+        Parse(run, c.body, c.members);
+        EXPECT_EQ(run.Messages(), pasted.Messages());
+        EXPECT_EQ(vemlo_test::ShapeDifference(vemlo_test::TreeShape(pasted.root()),
+                                              vemlo_test::PastedTreeShape(run.root())),
+                  "");
+        EXPECT_TRUE(FindAll(run.root(), STMT_INLINED_COPY_BEG).empty());
+        EXPECT_TRUE(FindAll(run.root(), STMT_INLINED_COPY_END).empty());
+    }
+}
+
 // A member that goes on with the WHEN phrases of a block: the block keeps
 // its three phrases and the statement they share.
 TEST_F(CopyMembers, AMemberBetweenWhenPhrasesLeavesOneWhenBlock) {

@@ -10,6 +10,7 @@
 #include "tests/lexer/lexer_fixture.h"
 #include "tests/support/corpus.h"
 #include "tree/expr.h"
+#include "tree/walk.h"
 
 namespace {
 
@@ -938,8 +939,7 @@ TEST_F(CopyReplace, ACopyOfNoWordsBetweenExecSqlAndIncludeKeepsTheInclude) {
     EXPECT_EQ(Words(Fixed("EXEC") + Fixed("COPY EMPTY.") + Fixed("COPY NOTE.") + Fixed("SQL") + Fixed("COPY EMPTY.") +
                     Fixed("INCLUDE SQLMEM END-EXEC.") + Fixed("NEXT.")),
               include);
-    // Any other EXEC goes on as it was read, the COPY a marker of its own;
-    // so do the words of an include that come from the member.
+    // Any other EXEC goes on as it was read, the COPY a marker of its own.
     Member("SQLWORD.cpy", Fixed("SQL"));
     nodes.clear();
     EXPECT_EQ(Words(Fixed("EXEC") + Fixed("COPY EMPTY.") + Fixed("SQL SELECT END-EXEC.")),
@@ -950,10 +950,62 @@ TEST_F(CopyReplace, ACopyOfNoWordsBetweenExecSqlAndIncludeKeepsTheInclude) {
               (V{"EXEC", "SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG EMPTY.cpy 1}", "SEP_COPY_EOF",
                  "{STMT_INLINED_COPY_END EMPTY.cpy 1}", "SQL", "SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG NOTE.cpy 1}",
                  "SEP_COPY_EOF", "{STMT_INLINED_COPY_END NOTE.cpy 1}", "SELECT", "END-EXEC", "SEP_DOT"}));
-    nodes.clear();
-    EXPECT_EQ(Words(Fixed("EXEC") + Fixed("COPY SQLWORD.") + Fixed("INCLUDE SQLMEM END-EXEC.")),
-              (V{"EXEC", "SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG SQLWORD.cpy 1}", "SQL", "SEP_COPY_EOF",
-                 "{STMT_INLINED_COPY_END SQLWORD.cpy 1}", "INCLUDE", "SQLMEM", "END-EXEC", "SEP_DOT"}));
+}
+
+TEST_F(CopyReplace, AnIncludeReadsAsItsWordsPastedInWhateverFilesTheyComeFrom) {
+    // Each word of EXEC SQL INCLUDE member END-EXEC may come from a member,
+    // and a COPY of no words may stand between any two: the include reads
+    // as the program with the members' text pasted in, and the words of the
+    // COPY statements and of the ends of members read inside it go into the
+    // include's words, in reading order.
+    Member("SQLMEM.cpy", Fixed("01 HOST PIC X."));
+    Member("EMPTY.cpy", "");
+    for (const char* word : {"EXEC", "SQL", "INCLUDE", "SQLMEM"})
+        Member(std::string("W") + word + ".cpy", Fixed(word));
+    struct Case {
+        std::string source;  // up to the include's period
+        std::string words;   // the include's words, a member's end as <end>
+        V before;            // what is delivered in front of the include
+    };
+    const Case cases[] = {
+        // The member's end between EXEC and SQL, its begin in front.
+        {Fixed("COPY WEXEC.") + Fixed("SQL INCLUDE SQLMEM END-EXEC."), "EXEC <end> SQL INCLUDE SQLMEM END-EXEC",
+         {"SEP_INLINED_COPY", "{STMT_INLINED_COPY_BEG WEXEC.cpy 1}"}},
+        // A whole member inside the include.
+        {Fixed("EXEC") + Fixed("COPY WSQL.") + Fixed("INCLUDE SQLMEM END-EXEC."),
+         "EXEC COPY WSQL SQL <end> INCLUDE SQLMEM END-EXEC", {}},
+        {Fixed("EXEC SQL") + Fixed("COPY WINCLUDE.") + Fixed("SQLMEM END-EXEC."),
+         "EXEC SQL COPY WINCLUDE INCLUDE <end> SQLMEM END-EXEC", {}},
+        {Fixed("EXEC SQL INCLUDE") + Fixed("COPY WSQLMEM.") + Fixed("END-EXEC."),
+         "EXEC SQL INCLUDE COPY WSQLMEM SQLMEM <end> END-EXEC", {}},
+        // A COPY of no words after INCLUDE, inline or on its own line.
+        {Fixed("EXEC SQL INCLUDE COPY EMPTY. SQLMEM END-EXEC."),
+         "EXEC SQL INCLUDE COPY EMPTY <end> SQLMEM END-EXEC", {}},
+        {Fixed("EXEC SQL INCLUDE SQLMEM") + Fixed("COPY EMPTY.") + Fixed("END-EXEC."),
+         "EXEC SQL INCLUDE SQLMEM COPY EMPTY <end> END-EXEC", {}},
+    };
+    const V include = {"SEP_INLINED_COPY", "{STMT_INLINED_INCLUDE_BEG SQLMEM.cpy 1}", "01", "HOST", "PIC", "X",
+                       "SEP_DOT", "SEP_COPY_EOF", "{STMT_INLINED_INCLUDE_END SQLMEM.cpy 1}", "NEXT", "SEP_DOT"};
+    for (const Case& c : cases) {
+        nodes.clear();
+        Messages().clear();
+        V want = c.before;
+        want.insert(want.end(), include.begin(), include.end());
+        EXPECT_EQ(Words(c.source + Fixed("NEXT.")), want) << c.source;
+        EXPECT_TRUE(Messages().empty()) << c.source;
+        const DovExpr* node = nullptr;
+        for (const auto& n : nodes)
+            if (n->Oper() == STMT_INLINED_INCLUDE_BEG) node = n.get();
+        ASSERT_NE(node, nullptr) << c.source;
+        std::string text;
+        DovTokenList words;
+        DovGatherTokens(const_cast<DovExpr*>(node), &words);
+        for (const DovToken* t : words) {
+            if (t->code == SEP_COPY_EOF) text += " <end>";
+            if (t->code == TK_CHAR_STRING || t->code == TK_COPY) text += " " + std::string(t->image.CStr());
+        }
+        EXPECT_EQ(text, " " + c.words) << c.source;
+    }
 }
 
 TEST_F(CopyReplace, IncludeMemberComesBeforeWhatFollowsEndExec) {
