@@ -222,6 +222,7 @@ private:
         return code >= 0 && static_cast<std::size_t>(code) < foldable_.size() && foldable_[static_cast<std::size_t>(code)];
     }
     bool FoldableMisleads();
+    bool GoesWithFolded() const { return svc_.fold_follows && svc_.fold_follows(yylval); }
     bool FoldsBeforeShift();
     int PeekAfterLookahead(int i);
     int FoldableRunAhead();
@@ -460,12 +461,15 @@ Run::Step Run::Loop() {
             // Met as a syntax error, it goes into the next token. In the
             // recovery window, where no error is met, one the grammar would
             // take goes there at once (as the foldable ones after it that
-            // would mislead too); one it refuses is skipped with the text.
+            // would mislead too); one it refuses is skipped with the text,
+            // unless it goes with a folded one: a member's end follows its
+            // begin into the next token, never standing in the text alone.
             if (yyps->errflag == 0) {
                 report_ = true;
                 return Step::kError;
             }
-            while (!Refuses(yychar_) && FoldLookahead(true) && Foldable(yychar_) && FoldableMisleads()) {
+            while ((!Refuses(yychar_) || GoesWithFolded()) && FoldLookahead(true) && Foldable(yychar_) &&
+                   FoldableMisleads()) {
             }
         }
         if (__builtin_expect(Foldable(yychar_), 0) && yyps->errflag > 0 && yyps->errflag < 3) FoldRefusedInWindow();
@@ -896,7 +900,7 @@ __attribute__((noinline)) bool Run::FoldableMisleads() {
         for (int i = first; i < reach; ++i) with += Foldable(codes[i]) ? 0 : 1;
         budget = kFoldLookSteps;
         without = Reach(stack, words.data(), 0, static_cast<int>(words.size()), count, budget);
-        if (budget < 0 || without <= with) return false;
+        if (budget < 0 || without < with || (without == with && (with > 0 || yyps->errflag != 0))) return false;
         Trace(1, "lookahead would make a word after it an error");
     } else {
         // The grammar takes every word with it. It still goes into the text
