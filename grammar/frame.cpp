@@ -882,7 +882,10 @@ __attribute__((noinline)) bool Run::FoldableMisleads() {
     const std::vector<int> stack(yyps->ss, yyps->ssp + 1);
     // How many of the words the grammar would take, with the lookahead
     // taken first and without it: it goes into the text where taking it
-    // makes the grammar refuse a word sooner.
+    // makes the grammar refuse a word sooner, and where the grammar refuses
+    // the very next word either way (outside the recovery window): taken,
+    // it would close a phrase (a list of values, say) that the error's
+    // recovery, met at that word without it, takes into its text.
     // The first way of the tables is gone along alone first: where it takes
     // every code, so does the whole look, and where the budget runs out on
     // it, so it does on the whole look. Along it a run of foldable codes
