@@ -796,7 +796,9 @@ TEST_F(CopyMembers, WordsSkippedAfterAMembersEndInAnErrorsTextStayInThatText) {
 TEST_F(CopyMembers, AMemberAfterAClauseThatEndsInAListLeavesTheClauseToTheErrorAfterIt) {
     const Members members = {{"KC", "      * ONLY A NOTE\n"},
                              {"MA", "           W1\n           COPY MB.\n"},
-                             {"MB", "      * INNER NOTE\n"}};
+                             {"MB", "      * INNER NOTE\n"},
+                             {"MR", "       77 B28 VALUE\n           RENAMES\n           SPACES\n"},
+                             {"MK", "       78 B29 VALUE RENAMES\n           'A'\n"}};
     auto data = [](const std::string& entries) {
         return "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
                "       WORKING-STORAGE SECTION.\n       01 W1 PIC 9.\n       01 W2 PIC 9.\n" +
@@ -826,6 +828,14 @@ TEST_F(CopyMembers, AMemberAfterAClauseThatEndsInAListLeavesTheClauseToTheErrorA
          "           BY RECORD KEY IS R1K.\n       DATA DIVISION.\n       FILE SECTION.\n       FD F2.\n"
          "       01 R1.\n           05 R1K PIC X(5).\n       WORKING-STORAGE SECTION.\n       01 W1 PIC 99.\n"
          "       PROCEDURE DIVISION.\n           STOP RUN.\n"},
+        // A word that a second error in the recovery skips right before the
+        // member's end goes, as in the pasted program, in front of what
+        // follows it (here the end, which goes into the text): no item of
+        // the error's text of its own.
+        {"a word skipped right before the member's end, the entry's period after it",
+         data("           COPY MR.\n           .\n")},
+        {"a constant's word skipped right before the member's end",
+         data("           COPY MK.\n           .\n       01 W3 PIC 9.\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
