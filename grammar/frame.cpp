@@ -657,8 +657,11 @@ void Run::NoteErrorContext() {
 
 Run::Step Run::SyntaxError() {
     // Inside the recovery window a table error skips tokens; an action's
-    // YYERROR still rejects the alternative under trial.
-    if (report_ && yyps->errflag != 0) return Step::kRecover;
+    // YYERROR still rejects the alternative under trial, and so does a table
+    // error once an alternative of these trials failed only at a foldable
+    // token that misled it: the way that takes it as text is not to lose to
+    // one that gets on only by the recovery the window hides.
+    if (report_ && yyps->errflag != 0 && !(yyps->save && misled_lexeme_ >= 0)) return Step::kRecover;
     if (yyps->save) return TrialFailed();
     // A foldable lookahead goes into the token after it, unless the grammar
     // refuses that token as well: the error is then that token's, and the

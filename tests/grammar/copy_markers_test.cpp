@@ -859,6 +859,59 @@ TEST_F(CopyMembers, AMemberAfterAClauseThatEndsInAListLeavesTheClauseToTheErrorA
     }
 }
 
+// Right after an error, while its recovery still hides errors: a member
+// after a level number, whose text the name and the clauses of the entry
+// follow, with a nested member between PIC and its picture string. The
+// member is not read as a clause before the entry's name (which the hidden
+// recovery would take into an error's text): the entry reads as it does
+// with the members' text pasted in.
+TEST_F(CopyMembers, AMemberAfterALevelNumberInARecoveryReadsAsPasted) {
+    const Members members = {{"MQ", "           R1K PIC\n           COPY MR2.\n"},
+                             {"MR2", "           X(5)\n           .\n"},
+                             {"MS", "           R1K PIC\n"}};
+    auto data = [](const std::string& entries) {
+        return "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+               "       WORKING-STORAGE SECTION.\n       01 W1 PIC 9.\n" +
+               entries + "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+    } const cases[] = {
+        {"a nested member between PIC and the picture string",
+         data("       01 R1 ASSIGN.\n           05\n           COPY MQ.\n       01 W3 PIC 9.\n")},
+        {"the picture string after the member",
+         data("       01 R1 ASSIGN.\n           05\n           COPY MS.\n           X(5).\n       01 W3 PIC 9.\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int dialect : {DIAL_ANSI85, DIAL_VSII, DIAL_MF}) {
+            SCOPED_TRACE(dialect);
+            GrammarRun run;
+            if (dialect != DIAL_ANSI85) run.UseDialects(dialect);
+            Provide(run, members);
+            EXPECT_LT(run.ParseText(c.text), 3) << run.MessageText();
+            EXPECT_EQ(run.TokenDifference(), "");
+            GrammarRun pasted;
+            if (dialect != DIAL_ANSI85) pasted.UseDialects(dialect);
+            pasted.ParseText(Pasted(c.text, members));
+            EXPECT_GT(pasted.SyntaxErrors(), 0);
+            EXPECT_EQ(run.Messages(), pasted.Messages());
+            // An empty slot and the null node are alike: a marker's slot
+            // is the one, the pasted program's the other.
+            auto slotsAlike = [](std::vector<std::string> shape) {
+                for (std::string& line : shape)
+                    if (!line.empty() && line.back() == '-' && line.find_first_not_of(' ') == line.size() - 1)
+                        line.replace(line.size() - 1, 1, "NULL_NODE");
+                return shape;
+            };
+            EXPECT_EQ(vemlo_test::ShapeDifference(slotsAlike(vemlo_test::TreeShape(pasted.root())),
+                                                  slotsAlike(vemlo_test::PastedTreeShape(run.root()))),
+                      "");
+        }
+    }
+}
+
 // A member's begin that goes into the text of an entry after its end was
 // read (the grammar reads ahead: the end is the lookahead, or in the queue
 // of words read ahead) takes that end with it, so that no end stands in the
