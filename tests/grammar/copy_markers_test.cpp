@@ -864,11 +864,14 @@ TEST_F(CopyMembers, AMemberAfterAClauseThatEndsInAListLeavesTheClauseToTheErrorA
 // follow, with a nested member between PIC and its picture string. The
 // member is not read as a clause before the entry's name (which the hidden
 // recovery would take into an error's text): the entry reads as it does
-// with the members' text pasted in.
+// with the members' text pasted in. And a member's end after a constant's
+// entry leaves the entries after it nested as they are without it.
 TEST_F(CopyMembers, AMemberAfterALevelNumberInARecoveryReadsAsPasted) {
     const Members members = {{"MQ", "           R1K PIC\n           COPY MR2.\n"},
                              {"MR2", "           X(5)\n           .\n"},
-                             {"MS", "           R1K PIC\n"}};
+                             {"MS", "           R1K PIC\n"},
+                             {"MD", "           COPY MR3.\n"},
+                             {"MR3", "      * A NOTE\n           .\n"}};
     auto data = [](const std::string& entries) {
         return "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
                "       WORKING-STORAGE SECTION.\n       01 W1 PIC 9.\n" +
@@ -882,6 +885,10 @@ TEST_F(CopyMembers, AMemberAfterALevelNumberInARecoveryReadsAsPasted) {
          data("       01 R1 ASSIGN.\n           05\n           COPY MQ.\n       01 W3 PIC 9.\n")},
         {"the picture string after the member",
          data("       01 R1 ASSIGN.\n           05\n           COPY MS.\n           X(5).\n       01 W3 PIC 9.\n")},
+        // A member that ends after a constant's entry: the condition after it
+        // goes below the constant, as it does with no member there.
+        {"a nested member holding a constant's period, then a condition",
+         data("           78 B29 VALUE 1\n           COPY MD.\n           88 D42 1.\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
