@@ -222,6 +222,7 @@ private:
         return code >= 0 && static_cast<std::size_t>(code) < foldable_.size() && foldable_[static_cast<std::size_t>(code)];
     }
     bool FoldableMisleads();
+    bool GoesWithFolded() const { return svc_.fold_follows && svc_.fold_follows(yylval); }
     bool FoldsBeforeShift();
     int PeekAfterLookahead(int i);
     int FoldableRunAhead();
@@ -460,12 +461,15 @@ Run::Step Run::Loop() {
             // Met as a syntax error, it goes into the next token. In the
             // recovery window, where no error is met, one the grammar would
             // take goes there at once (as the foldable ones after it that
-            // would mislead too); one it refuses is skipped with the text.
+            // would mislead too); one it refuses is skipped with the text,
+            // unless it goes with a folded one: a member's end follows its
+            // begin into the next token, never standing in the text alone.
             if (yyps->errflag == 0) {
                 report_ = true;
                 return Step::kError;
             }
-            while (!Refuses(yychar_) && FoldLookahead(true) && Foldable(yychar_) && FoldableMisleads()) {
+            while ((!Refuses(yychar_) || GoesWithFolded()) && FoldLookahead(true) && Foldable(yychar_) &&
+                   FoldableMisleads()) {
             }
         }
         if (__builtin_expect(Foldable(yychar_), 0) && yyps->errflag > 0 && yyps->errflag < 3) FoldRefusedInWindow();
@@ -653,8 +657,11 @@ void Run::NoteErrorContext() {
 
 Run::Step Run::SyntaxError() {
     // Inside the recovery window a table error skips tokens; an action's
-    // YYERROR still rejects the alternative under trial.
-    if (report_ && yyps->errflag != 0) return Step::kRecover;
+    // YYERROR still rejects the alternative under trial, and so does a table
+    // error once an alternative of these trials failed only at a foldable
+    // token that misled it: the way that takes it as text is not to lose to
+    // one that gets on only by the recovery the window hides.
+    if (report_ && yyps->errflag != 0 && !(yyps->save && misled_lexeme_ >= 0)) return Step::kRecover;
     if (yyps->save) return TrialFailed();
     // A foldable lookahead goes into the token after it, unless the grammar
     // refuses that token as well: the error is then that token's, and the
@@ -878,7 +885,10 @@ __attribute__((noinline)) bool Run::FoldableMisleads() {
     const std::vector<int> stack(yyps->ss, yyps->ssp + 1);
     // How many of the words the grammar would take, with the lookahead
     // taken first and without it: it goes into the text where taking it
-    // makes the grammar refuse a word sooner.
+    // makes the grammar refuse a word sooner, and where the grammar refuses
+    // the very next word either way (outside the recovery window): taken,
+    // it would close a phrase (a list of values, say) that the error's
+    // recovery, met at that word without it, takes into its text.
     // The first way of the tables is gone along alone first: where it takes
     // every code, so does the whole look, and where the budget runs out on
     // it, so it does on the whole look. Along it a run of foldable codes
@@ -896,7 +906,7 @@ __attribute__((noinline)) bool Run::FoldableMisleads() {
         for (int i = first; i < reach; ++i) with += Foldable(codes[i]) ? 0 : 1;
         budget = kFoldLookSteps;
         without = Reach(stack, words.data(), 0, static_cast<int>(words.size()), count, budget);
-        if (budget < 0 || without <= with) return false;
+        if (budget < 0 || without < with || (without == with && (with > 0 || yyps->errflag != 0))) return false;
         Trace(1, "lookahead would make a word after it an error");
     } else {
         // The grammar takes every word with it. It still goes into the text

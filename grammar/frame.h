@@ -130,7 +130,8 @@ struct DovGrammarServices {
     // the grammar, having taken it
     // (and the foldable tokens right after it), would refuse one of the few
     // other tokens after them sooner than it does with none of them before
-    // (the later foldable tokens passed over), or where, taking every word
+    // (the later foldable tokens passed over), or would refuse the first of
+    // them as it does without them (outside a recovery), or where, taking every word
     // either way, it would close a phrase that the next word goes on with
     // without them; and when `fold_follows` (optional) answers true for its
     // value. Where every alternative of a conflict fails, one that failed at

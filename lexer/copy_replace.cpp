@@ -765,13 +765,21 @@ DovTokenItem* DovLexer::ReadReplacingOperand(DovTokenItem* first, std::vector<Do
     }
     // Subscripts, then a reference modifier: T (1) (2:1), each part read up
     // to its closing parenthesis, whatever it holds (arithmetic, function
-    // references, nested parentheses).
+    // references, nested parentheses). The blanks beside a parenthesis only
+    // lay the statement out, as in any reference: in the text they stand
+    // for, the words there touch, as those of a picture string do
+    // (REPLACING X (S) BY X (15) makes the picture X(15)).
     while (item->token->code == SEP_LEFT_PAR) {
         int depth = 0;
+        bool afterLeft = false;
         for (;;) {
             const int c = item->token->code;
             if (EndsOperands(item) || c == SEP_DOT) break;
             AddOperandToken(item, text, tokens);
+            if (afterLeft || c == SEP_LEFT_PAR || c == SEP_RIGHT_PAR)
+                for (DovToken* t : item->list)
+                    if (t->IsBlankSeparator()) t->inReplacedText = true;
+            afterLeft = c == SEP_LEFT_PAR;
             if (c == SEP_LEFT_PAR) ++depth;
             if (c == SEP_RIGHT_PAR) --depth;
             item = GetCopylessWordSkippingCopy(depth > 0);

@@ -242,12 +242,12 @@ bool DovClauseHolder::JoinErrorText(int n, DovExpr* value) {
         return at;
     };
     if (markerAfterError) {
-        // A marker after an error: an item of the error's text, after the
-        // words the recovery skipped before it.
+        // A marker after an error, shifted by its recovery: an item of the
+        // error's text. The words the recovery skipped right before it were
+        // skipped after the error's text was made: they stay in front of
+        // the marker, as they stand in front of the next token shifted
+        // where no member ends there.
         takeLifted(presentText, presentText->NumArgs());
-        std::vector<DovExpr*> skipped;
-        SplitSkippedWords(value, skipped);
-        for (DovExpr* item : skipped) presentText->AddArg(item);
         presentText->AddArg(value);
     } else if (errorAfterMarker) {
         // An error after a marker: the marker is its text's first item, the

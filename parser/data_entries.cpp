@@ -168,9 +168,10 @@ int DovParserImpl::AddDataEntry(int level, DovExpr* entry, int holderCode) {
             return -1;
         }
         // A closing marker with nothing parked: placed where it stands, as a
-        // sibling of a 78 or 88 entry, else below the innermost entry.
+        // sibling of an 88 entry, else below the innermost entry. (Below a 78
+        // entry too: an 88 entry after it goes there as well, marker or not.)
         const int top = levelDepth > 0 ? levelStack[levelDepth - 1].level : 0;
-        return PlaceDataEntry(top == 78 || top == 88 ? top : 99, entry, NULL_NODE);
+        return PlaceDataEntry(top == 88 ? top : 99, entry, NULL_NODE);
     }
     // Any other node, also one with level 99 that is no marker, is placed:
     // nothing the grammar hands over is dropped.

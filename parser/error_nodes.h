@@ -59,7 +59,7 @@ void AttachDiscardedTokens(DovTokenList* tokens, const DovExpr* owner, int mode)
 // when `node` is such a marker itself: it is then no longer the caller's.
 bool LiftMarkersForError(DovParserImpl* parser, DovExpr* node, DovTokenList& tokens);
 // The words a recovery skipped right before a marker stand in front of the
-// marker's own words (DovRecoveryShift). Where the marker becomes an item of
+// marker's own words (DovRecoveryShift). Where the marker is discarded into
 // an error's text, they become items of their own in front of it (appended
 // to `items`), so that the marker begins with its own words again.
 void SplitSkippedWords(DovExpr* marker, std::vector<DovExpr*>& items);

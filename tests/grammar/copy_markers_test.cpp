@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -817,6 +818,138 @@ TEST_F(CopyMembers, WordsSkippedAfterAMembersEndInAnErrorsTextStayInThatText) {
             pasted.ParseText(Pasted(c.text, members));
             EXPECT_EQ(ErrorWords(pasted.root()), withoutMarkers(c.errors));
             EXPECT_EQ(run.Messages().size(), pasted.Messages().size()) << pasted.MessageText();
+        }
+    }
+}
+
+// A member after a clause that ends in a list (VALUE literals, OCCURS n,
+// RENAMES a THRU b, a condition's VALUES) and before a word that the entry
+// refuses with or without it: the member does not close the clause, so the
+// error's recovery takes the clause into its text as in the pasted program,
+// with the same messages. A member nested in one that ends there goes with
+// it: both ends of each member stand in the tree, or neither does.
+TEST_F(CopyMembers, AMemberAfterAClauseThatEndsInAListLeavesTheClauseToTheErrorAfterIt) {
+    const Members members = {{"KC", "      * ONLY A NOTE\n"},
+                             {"MA", "           W1\n           COPY MB.\n"},
+                             {"MB", "      * INNER NOTE\n"},
+                             {"MR", "       77 B28 VALUE\n           RENAMES\n           SPACES\n"},
+                             {"MK", "       78 B29 VALUE RENAMES\n           'A'\n"}};
+    auto data = [](const std::string& entries) {
+        return "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+               "       WORKING-STORAGE SECTION.\n       01 W1 PIC 9.\n       01 W2 PIC 9.\n" +
+               entries + "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    };
+    auto withoutMarkers = [](std::vector<std::string> texts) {
+        for (std::string& t : texts)
+            for (const char* m : {" [BEG]", " [END]", "[BEG] ", "[END] ", "COPY KC . ", "COPY MA . ", "COPY MB . "})
+                for (std::size_t at; (at = t.find(m)) != std::string::npos;) t.erase(at, std::strlen(m));
+        return texts;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+    } const cases[] = {
+        {"a constant's value", data("       78 C1 VALUE 1\n           COPY KC.\n           ASSIGN.\n")},
+        {"an entry's value", data("       01 C2 PIC 9 VALUE 1\n           COPY KC.\n           ASSIGN.\n")},
+        {"an occurs count", data("       01 C3 PIC 9 OCCURS 3\n           COPY KC.\n           ASSIGN.\n")},
+        {"an occurs count and TIMES",
+         data("       01 C4 PIC 9 OCCURS 3 TIMES\n           COPY KC.\n           ASSIGN.\n")},
+        {"a condition's values", data("       88 C5 VALUES 1 THRU 3\n           COPY KC.\n           ASSIGN.\n")},
+        {"a renaming", data("       66 C6 RENAMES W1 THRU W2\n           COPY KC.\n           ASSIGN.\n")},
+        {"a file status, the member's word and a nested member before the error",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+         "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+         "           SELECT F2 ASSIGN TO \"F2\" FILE STATUS IS\n           COPY MA.\n"
+         "           BY RECORD KEY IS R1K.\n       DATA DIVISION.\n       FILE SECTION.\n       FD F2.\n"
+         "       01 R1.\n           05 R1K PIC X(5).\n       WORKING-STORAGE SECTION.\n       01 W1 PIC 99.\n"
+         "       PROCEDURE DIVISION.\n           STOP RUN.\n"},
+        // A word that a second error in the recovery skips right before the
+        // member's end goes, as in the pasted program, in front of what
+        // follows it (here the end, which goes into the text): no item of
+        // the error's text of its own.
+        {"a word skipped right before the member's end, the entry's period after it",
+         data("           COPY MR.\n           .\n")},
+        {"a constant's word skipped right before the member's end",
+         data("           COPY MK.\n           .\n       01 W3 PIC 9.\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int dialect : {DIAL_ANSI85, DIAL_VSII, DIAL_MF}) {
+            SCOPED_TRACE(dialect);
+            GrammarRun run;
+            if (dialect != DIAL_ANSI85) run.UseDialects(dialect);
+            Provide(run, members);
+            EXPECT_LT(run.ParseText(c.text), 3) << run.MessageText();
+            EXPECT_EQ(run.TokenDifference(), "");
+            const std::vector<std::string> markers = MarkerNodes(run.root());
+            EXPECT_EQ(std::count_if(markers.begin(), markers.end(), [](const std::string& m) { return m.starts_with("BEG"); }),
+                      std::count_if(markers.begin(), markers.end(), [](const std::string& m) { return m.starts_with("END"); }));
+            GrammarRun pasted;
+            if (dialect != DIAL_ANSI85) pasted.UseDialects(dialect);
+            pasted.ParseText(Pasted(c.text, members));
+            EXPECT_GT(pasted.SyntaxErrors(), 0);
+            EXPECT_EQ(run.Messages(), pasted.Messages());
+            EXPECT_EQ(withoutMarkers(ErrorWords(run.root())), ErrorWords(pasted.root()));
+        }
+    }
+}
+
+// Right after an error, while its recovery still hides errors: a member
+// after a level number, whose text the name and the clauses of the entry
+// follow, with a nested member between PIC and its picture string. The
+// member is not read as a clause before the entry's name (which the hidden
+// recovery would take into an error's text): the entry reads as it does
+// with the members' text pasted in. And a member's end after a constant's
+// entry leaves the entries after it nested as they are without it.
+TEST_F(CopyMembers, AMemberAfterALevelNumberInARecoveryReadsAsPasted) {
+    const Members members = {{"MQ", "           R1K PIC\n           COPY MR2.\n"},
+                             {"MR2", "           X(5)\n           .\n"},
+                             {"MS", "           R1K PIC\n"},
+                             {"MD", "           COPY MR3.\n"},
+                             {"MR3", "      * A NOTE\n           .\n"}};
+    auto data = [](const std::string& entries) {
+        return "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+               "       WORKING-STORAGE SECTION.\n       01 W1 PIC 9.\n" +
+               entries + "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+    } const cases[] = {
+        {"a nested member between PIC and the picture string",
+         data("       01 R1 ASSIGN.\n           05\n           COPY MQ.\n       01 W3 PIC 9.\n")},
+        {"the picture string after the member",
+         data("       01 R1 ASSIGN.\n           05\n           COPY MS.\n           X(5).\n       01 W3 PIC 9.\n")},
+        // A member that ends after a constant's entry: the condition after it
+        // goes below the constant, as it does with no member there.
+        {"a nested member holding a constant's period, then a condition",
+         data("           78 B29 VALUE 1\n           COPY MD.\n           88 D42 1.\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int dialect : {DIAL_ANSI85, DIAL_VSII, DIAL_MF}) {
+            SCOPED_TRACE(dialect);
+            GrammarRun run;
+            if (dialect != DIAL_ANSI85) run.UseDialects(dialect);
+            Provide(run, members);
+            EXPECT_LT(run.ParseText(c.text), 3) << run.MessageText();
+            EXPECT_EQ(run.TokenDifference(), "");
+            GrammarRun pasted;
+            if (dialect != DIAL_ANSI85) pasted.UseDialects(dialect);
+            pasted.ParseText(Pasted(c.text, members));
+            EXPECT_GT(pasted.SyntaxErrors(), 0);
+            EXPECT_EQ(run.Messages(), pasted.Messages());
+            // An empty slot and the null node are alike: a marker's slot
+            // is the one, the pasted program's the other.
+            auto slotsAlike = [](std::vector<std::string> shape) {
+                for (std::string& line : shape)
+                    if (!line.empty() && line.back() == '-' && line.find_first_not_of(' ') == line.size() - 1)
+                        line.replace(line.size() - 1, 1, "NULL_NODE");
+                return shape;
+            };
+            EXPECT_EQ(vemlo_test::ShapeDifference(slotsAlike(vemlo_test::TreeShape(pasted.root())),
+                                                  slotsAlike(vemlo_test::PastedTreeShape(run.root()))),
+                      "");
         }
     }
 }

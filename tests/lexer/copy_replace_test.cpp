@@ -530,7 +530,8 @@ TEST_F(CopyReplace, TextAroundAReplacedTagJoinsIntoOneWord) {
 // In the library text that replacing matches, the parentheses of a picture
 // are words of their own: X(S) is X ( S ), and with S replaced by 15 the
 // picture string is X(15), one token from the X to the closing parenthesis.
-// A picture without a match stays as it is written.
+// A picture without a match stays as it is written. Blanks that lay out a
+// reference in the REPLACING phrase (X (15)) do not cut the picture.
 TEST_F(CopyReplace, APictureIsBuiltAfterReplacing) {
     struct Case {
         const char* what;
@@ -567,6 +568,12 @@ TEST_F(CopyReplace, APictureIsBuiltAfterReplacing) {
         {"a value and an occurs count after the picture", Fixed("02 NM PIC 9(S) VALUE S OCCURS S."),
          "COPY PIC REPLACING S BY 4.", {"9(4) 1:17-21"}},
         {"no match", Fixed("02 NM PIC X(S)."), "COPY PIC REPLACING T BY 15.", {"X(S) 1:17-21"}},
+        {"a reference with a subscript, blanks before the parenthesis", Fixed("02 NM PIC X(S)."),
+         "COPY PIC REPLACING X (S) BY X (15).", {"X(15) 1:17-21"}},
+        {"a reference with blanks inside its parentheses", Fixed("02 NM PIC X(S)X."),
+         "COPY PIC REPLACING X ( S ) BY X ( 15 ).", {"X(15)X 1:17-22"}},
+        {"a reference that does not match the picture", Fixed("02 NM PIC S9(S)."),
+         "COPY PIC REPLACING X (S) BY X (15).", {"S9(S) 1:17-22"}},
         {"a blank before the replaced word", Fixed("02 NM PIC X (S)."), "COPY PIC REPLACING S BY 15.",
          {"X 1:17-18"}},
     };
