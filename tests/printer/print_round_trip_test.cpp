@@ -2862,3 +2862,77 @@ TEST(PrintRoundTrip, DataEntryErrorAheadOfClausesReadsBackAsTheSameTree) {
         EXPECT_EQ(lostMessages, "");
     }
 }
+
+// Members cut out of real programs, printed through the templates: the
+// program reads back to an equal tree with no message, and each member's
+// text is written to its own file (`holds`: a line each named file holds,
+// `lacks`: a line it must not hold). Cases:
+// - a member whose first line is a comment and whose text then goes on
+//   with a COPY statement read as text, in the same token list (both COPY
+//   statements stand where the tree has no place for a begin node): the
+//   comment waits for the member's output, and the nested member's
+//   paragraph is written to the nested member's file.
+TEST(PrintRoundTrip, MembersCutOutOfRealProgramsKeepTheirTextInTheirOwnFiles) {
+    DovInstallGrammar();
+    const std::string ident = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
+    const std::string tail = "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    struct Line {
+        const char* file;
+        const char* line;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> files;
+        std::vector<Line> holds, lacks;
+    } cases[] = {
+        {"a comment, then a nested member of two configuration paragraphs",
+         {{"T.cbl", ident + "       COPY ZM2.\n           X1.\n" + tail},
+          {"ZM2.cpy", "      * FIRST LINE OF ZM2\n           COPY ZM3.\n"},
+          {"ZM3.cpy", "       SOURCE-COMPUTER.\n       OBJECT-COMPUTER.\n"}},
+         {{"ZM2.cpy", "      * FIRST LINE OF ZM2"}, {"ZM3.cpy", "       SOURCE-COMPUTER."}},
+         {{"T.cbl", "      * FIRST LINE OF ZM2"}, {"ZM2.cpy", "       SOURCE-COMPUTER."}}},
+        {"a comment, then a nested member of one paragraph, the next one after it",
+         {{"T.cbl", ident + "       COPY ZM2.\n           X1.\n" + tail},
+          {"ZM2.cpy", "      * FIRST LINE OF ZM2\n           COPY ZM3.\n       OBJECT-COMPUTER.\n"},
+          {"ZM3.cpy", "       SOURCE-COMPUTER.\n"}},
+         {{"ZM2.cpy", "      * FIRST LINE OF ZM2"}, {"ZM3.cpy", "       SOURCE-COMPUTER."}},
+         {{"T.cbl", "      * FIRST LINE OF ZM2"}, {"ZM2.cpy", "       SOURCE-COMPUTER."}}},
+        {"two comments, then two members nested in turn",
+         {{"T.cbl", ident + "       COPY ZM2.\n           X1.\n" + tail},
+          {"ZM2.cpy", "      * FIRST LINE OF ZM2\n           COPY ZM3.\n"},
+          {"ZM3.cpy", "      * FIRST LINE OF ZM3\n           COPY ZM4.\n"},
+          {"ZM4.cpy", "       SOURCE-COMPUTER.\n       OBJECT-COMPUTER.\n"}},
+         {{"ZM2.cpy", "      * FIRST LINE OF ZM2"},
+          {"ZM3.cpy", "      * FIRST LINE OF ZM3"},
+          {"ZM4.cpy", "       SOURCE-COMPUTER."}},
+         {{"T.cbl", "      * FIRST LINE OF ZM2"}, {"ZM2.cpy", "      * FIRST LINE OF ZM3"}}},
+    };
+    const auto linesOf = [](const fs::path& file) {
+        std::vector<std::string> lines;
+        std::istringstream in(vemlo_test::ReadFileBytes(file));
+        for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+        return lines;
+    };
+    const vemlo_test::TempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
+        for (const auto& [name, text] : c.files) std::ofstream(in / name, std::ios::binary) << text;
+        std::string printerMessages, newMessages, lostMessages;
+        EXPECT_EQ(TemplatesRoundTrip(in, out, copies, &printerMessages, &newMessages, &lostMessages), "");
+        EXPECT_EQ(printerMessages, "");
+        EXPECT_EQ(newMessages, "");
+        EXPECT_EQ(lostMessages, "");
+        const auto written = [&](const char* file) { return std::string(file) == "T.cbl" ? out / file : copies / file; };
+        for (const Line& l : c.holds) {
+            const std::vector<std::string> lines = linesOf(written(l.file));
+            EXPECT_NE(std::find(lines.begin(), lines.end(), l.line), lines.end())
+                << l.file << " lacks: " << l.line << "\n" << vemlo_test::ReadFileBytes(written(l.file));
+        }
+        for (const Line& l : c.lacks) {
+            const std::vector<std::string> lines = linesOf(written(l.file));
+            EXPECT_EQ(std::find(lines.begin(), lines.end(), l.line), lines.end())
+                << l.file << " holds: " << l.line << "\n" << vemlo_test::ReadFileBytes(written(l.file));
+        }
+    }
+}
