@@ -2871,7 +2871,9 @@ TEST(PrintRoundTrip, DataEntryErrorAheadOfClausesReadsBackAsTheSameTree) {
 //   with a COPY statement read as text, in the same token list (both COPY
 //   statements stand where the tree has no place for a begin node): the
 //   comment waits for the member's output, and the nested member's
-//   paragraph is written to the nested member's file.
+//   paragraph is written to the nested member's file; a comment of the
+//   program in front of the first statement, printed with the list, is not
+//   printed again where the statements open their members.
 TEST(PrintRoundTrip, MembersCutOutOfRealProgramsKeepTheirTextInTheirOwnFiles) {
     DovInstallGrammar();
     const std::string ident = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
@@ -2906,6 +2908,19 @@ TEST(PrintRoundTrip, MembersCutOutOfRealProgramsKeepTheirTextInTheirOwnFiles) {
           {"ZM3.cpy", "      * FIRST LINE OF ZM3"},
           {"ZM4.cpy", "       SOURCE-COMPUTER."}},
          {{"T.cbl", "      * FIRST LINE OF ZM2"}, {"ZM2.cpy", "      * FIRST LINE OF ZM3"}}},
+        {"a comment of the program in front of the COPY statement",
+         {{"T.cbl", ident + "      * MAIN COMMENT\n       COPY ZM2.\n           X1.\n" + tail},
+          {"ZM2.cpy", "      * FIRST LINE OF ZM2\n           COPY ZM3.\n"},
+          {"ZM3.cpy", "       SOURCE-COMPUTER.\n       OBJECT-COMPUTER.\n"}},
+         {{"T.cbl", "      * MAIN COMMENT"}, {"ZM2.cpy", "      * FIRST LINE OF ZM2"}, {"ZM3.cpy", "       SOURCE-COMPUTER."}},
+         {{"ZM3.cpy", "      * MAIN COMMENT"}, {"T.cbl", "      * FIRST LINE OF ZM2"}}},
+        {"the same, the identification division a member of its own",
+         {{"T.cbl", "       COPY ZM1.\n      * MAIN COMMENT\n       COPY ZM2.\n           X1.\n" + tail},
+          {"ZM1.cpy", ident},
+          {"ZM2.cpy", "      * FIRST LINE OF ZM2\n           COPY ZM3.\n"},
+          {"ZM3.cpy", "       SOURCE-COMPUTER.\n       OBJECT-COMPUTER.\n"}},
+         {{"T.cbl", "      * MAIN COMMENT"}, {"ZM2.cpy", "      * FIRST LINE OF ZM2"}, {"ZM3.cpy", "       SOURCE-COMPUTER."}},
+         {{"ZM3.cpy", "      * MAIN COMMENT"}, {"T.cbl", "      * FIRST LINE OF ZM2"}}},
     };
     const auto linesOf = [](const fs::path& file) {
         std::vector<std::string> lines;
