@@ -2863,21 +2863,35 @@ TEST(PrintRoundTrip, DataEntryErrorAheadOfClausesReadsBackAsTheSameTree) {
     }
 }
 
+// A line without the blanks around it.
+std::string Trimmed(const std::string& line) {
+    const std::size_t from = line.find_first_not_of(' ');
+    return from == std::string::npos ? std::string() : line.substr(from, line.find_last_not_of(' ') + 1 - from);
+}
+
 // Members cut out of real programs, printed through the templates: the
 // program reads back to an equal tree with no message, and each member's
 // text is written to its own file (`holds`: a line each named file holds,
-// `lacks`: a line it must not hold). Cases:
+// `lacks`: a line it must not hold, blanks around them aside). Cases:
 // - a member whose first line is a comment and whose text then goes on
 //   with a COPY statement read as text, in the same token list (both COPY
 //   statements stand where the tree has no place for a begin node): the
 //   comment waits for the member's output, and the nested member's
 //   paragraph is written to the nested member's file; a comment of the
 //   program in front of the first statement, printed with the list, is not
-//   printed again where the statements open their members.
+//   printed again where the statements open their members;
+// - a SELECT entry whose ALTERNATE RECORD KEY clauses (a list of them in
+//   one slot) stand in front of a member that holds its RECORD KEY clause
+//   and its period: the clauses print in the order of the text, so that the
+//   member's clause and period go to its file.
 TEST(PrintRoundTrip, MembersCutOutOfRealProgramsKeepTheirTextInTheirOwnFiles) {
     DovInstallGrammar();
     const std::string ident = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
     const std::string tail = "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    const std::string select = ident + "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n"
+                                       "       FILE-CONTROL.\n           SELECT F1 ASSIGN TO \"A\"\n";
+    const std::string files = "       DATA DIVISION.\n       FILE SECTION.\n       FD  F1.\n       01  R1.\n"
+                              "           05 K1 PIC X.\n           05 K2 PIC X.\n           05 K3 PIC X.\n" + tail;
     struct Line {
         const char* file;
         const char* line;
@@ -2921,11 +2935,23 @@ TEST(PrintRoundTrip, MembersCutOutOfRealProgramsKeepTheirTextInTheirOwnFiles) {
           {"ZM3.cpy", "       SOURCE-COMPUTER.\n       OBJECT-COMPUTER.\n"}},
          {{"T.cbl", "      * MAIN COMMENT"}, {"ZM2.cpy", "      * FIRST LINE OF ZM2"}, {"ZM3.cpy", "       SOURCE-COMPUTER."}},
          {{"ZM3.cpy", "      * MAIN COMMENT"}, {"T.cbl", "      * FIRST LINE OF ZM2"}}},
+        {"ALTERNATE RECORD KEY, then a member holding RECORD KEY and the entry's period",
+         {{"T.cbl", select + "           ALTERNATE RECORD KEY K2\n           COPY ZM1.\n" + files},
+          {"ZM1.cpy", "           RECORD KEY IS K1.\n"}},
+         {{"ZM1.cpy", "           RECORD KEY IS K1."}},
+         {}},
+        {"two ALTERNATE RECORD KEY clauses, then the member, which ends in a nested member",
+         {{"T.cbl", select + "           ALTERNATE RECORD KEY K2\n           ALTERNATE RECORD KEY K3\n"
+                             "           COPY ZM1.\n" + files},
+          {"ZM1.cpy", "           RECORD KEY IS K1.\n           COPY ZM2.\n"},
+          {"ZM2.cpy", "      * FIRST LINE OF ZM2\n"}},
+         {{"ZM1.cpy", "           RECORD KEY IS K1."}, {"ZM2.cpy", "      * FIRST LINE OF ZM2"}},
+         {}},
     };
     const auto linesOf = [](const fs::path& file) {
         std::vector<std::string> lines;
         std::istringstream in(vemlo_test::ReadFileBytes(file));
-        for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+        for (std::string line; std::getline(in, line);) lines.push_back(Trimmed(line));
         return lines;
     };
     const vemlo_test::TempDir scratch;
@@ -2941,12 +2967,12 @@ TEST(PrintRoundTrip, MembersCutOutOfRealProgramsKeepTheirTextInTheirOwnFiles) {
         const auto written = [&](const char* file) { return std::string(file) == "T.cbl" ? out / file : copies / file; };
         for (const Line& l : c.holds) {
             const std::vector<std::string> lines = linesOf(written(l.file));
-            EXPECT_NE(std::find(lines.begin(), lines.end(), l.line), lines.end())
+            EXPECT_TRUE(std::find(lines.begin(), lines.end(), Trimmed(l.line)) != lines.end())
                 << l.file << " lacks: " << l.line << "\n" << vemlo_test::ReadFileBytes(written(l.file));
         }
         for (const Line& l : c.lacks) {
             const std::vector<std::string> lines = linesOf(written(l.file));
-            EXPECT_EQ(std::find(lines.begin(), lines.end(), l.line), lines.end())
+            EXPECT_TRUE(std::find(lines.begin(), lines.end(), Trimmed(l.line)) == lines.end())
                 << l.file << " holds: " << l.line << "\n" << vemlo_test::ReadFileBytes(written(l.file));
         }
     }
