@@ -2883,7 +2883,12 @@ std::string Trimmed(const std::string& line) {
 // - a SELECT entry whose ALTERNATE RECORD KEY clauses (a list of them in
 //   one slot) stand in front of a member that holds its RECORD KEY clause
 //   and its period: the clauses print in the order of the text, so that the
-//   member's clause and period go to its file.
+//   member's clause and period go to its file;
+// - members nested in a paragraph of the configuration section, after a
+//   member whose end stands in the section's COPY slot behind the
+//   paragraphs: a statement of the main file opens its member at the first
+//   level, and the innermost member, holding PROCEDURE DIVISION, opens and
+//   closes at its own.
 TEST(PrintRoundTrip, MembersCutOutOfRealProgramsKeepTheirTextInTheirOwnFiles) {
     DovInstallGrammar();
     const std::string ident = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
@@ -2947,6 +2952,15 @@ TEST(PrintRoundTrip, MembersCutOutOfRealProgramsKeepTheirTextInTheirOwnFiles) {
           {"ZM2.cpy", "      * FIRST LINE OF ZM2\n"}},
          {{"ZM1.cpy", "           RECORD KEY IS K1."}, {"ZM2.cpy", "      * FIRST LINE OF ZM2"}},
          {}},
+        {"a member of ENVIRONMENT DIVISION, then members nested in a paragraph, the last of PROCEDURE DIVISION",
+         {{"T.cbl", "       PROGRAM-ID.\n           T.\n           COPY ZM1.\n       SOURCE-COMPUTER.\n"
+                    "       COPY ZM3 .\n           STOP RUN.\n"},
+          {"ZM1.cpy", "       ENVIRONMENT DIVISION.\n"},
+          {"ZM3.cpy", "           COPY ZM4.\n"},
+          {"ZM4.cpy", "           X1.\n               COPY ZM2.\n"},
+          {"ZM2.cpy", "       PROCEDURE DIVISION.\n"}},
+         {{"ZM1.cpy", "ENVIRONMENT DIVISION."}, {"ZM4.cpy", "COPY ZM2."}, {"ZM2.cpy", "PROCEDURE DIVISION."}},
+         {{"T.cbl", "PROCEDURE DIVISION."}}},
     };
     const auto linesOf = [](const fs::path& file) {
         std::vector<std::string> lines;
