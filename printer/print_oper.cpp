@@ -1299,26 +1299,6 @@ char BeforeArgument(DovExpr* holder, int index) {
     return ResumeIncludingFile(FileOf(word), word);
 }
 
-// Printed through the templates into copybook files: `tokens` print before
-// the member of `c`, a COPY statement read as text among them, opens, and
-// that member begins with a COPY statement read as text in the same list
-// (a member whose text is a comment line, then COPY of a member that holds
-// a paragraph). The member's comments in front of that statement wait for
-// its output to open (OpenFoldedCopy prints them there), and so in turn
-// for each member of the chain: printed with the list, they would go to the
-// including file's output.
-void HoldMemberCommentsAhead(const DovTokenList& tokens, const DovFoldedCopy* c) {
-    DovFoldedCopies& folded = DovPrinting.foldedCopies;
-    for (std::size_t steps = 0; c && steps < folded.All().size(); ++steps) {
-        if (c->wordless || c->unopened || !c->firstWord || c->firstWord->code != TK_COPY) return;
-        bool inList = false;
-        for (const DovToken* t : tokens) inList = inList || t == c->firstWord;
-        if (!inList) return;
-        DovHoldCommentsAhead(tokens, c->firstWord, c->file);
-        c = folded.UnopenedWithCopyWord(c->firstWord);
-    }
-}
-
 // Printed through the templates into copybook files: `word`, the first
 // word of `tokens`, the text after an argument, which the template may
 // write before it prints the list (a paragraph's period). A COPY statement
@@ -1346,10 +1326,7 @@ char TextAfterArgument(const DovTokenList& tokens, const DovToken* word, int own
     if (c->wordless && c->copyWord == word) return DovOpenWordlessCopy(*word);
     bool whole = false;
     for (const DovToken* t : tokens) whole = whole || t == c->endWord;
-    if (!whole && !owned) {
-        HoldMemberCommentsAhead(tokens, c);
-        return 0;
-    }
+    if (!whole && !owned) return 0;
     if (char rc = OpenFoldedCopyAt(word)) return rc;
     if (owned && c->opened) DovPrintCommentsAhead(tokens, c->firstWord, c->file);
     return 0;
