@@ -151,6 +151,9 @@ struct Finder {
     std::vector<int> foundAt;
     const DovExpr* statementOfCopy = nullptr;
     std::vector<DovFoldedCopy> found;
+    // The main file: that of the first word of the text, which no COPY
+    // statement can come before.
+    int mainFile = -1;
 
     void Forget() {
         list = nullptr;
@@ -287,6 +290,12 @@ struct Finder {
         for (std::size_t i = open.size(); i-- > 0 && holder < 0;)
             if (open[i].first == holderName) holder = static_cast<int>(i);
         if (holder >= 0) c.level = holder + 2;
+        // A statement of the main file stands at its level, whatever the
+        // walk still has open: a member's end node may stand in a slot the
+        // walk meets after later text (the end of a member that holds
+        // ENVIRONMENT DIVISION, in the configuration section's COPY slot
+        // behind its paragraphs).
+        if (holder < 0 && file == mainFile) c.level = 1;
         parentOf.push_back(holder >= 0 ? open[static_cast<std::size_t>(holder)].second : -1);
         foundAt.push_back(-1);
         open.emplace_back(DovSrcFileName(t->Beg().FileIndex()), static_cast<int>(candidates.size()));
@@ -395,6 +404,7 @@ struct Finder {
         walked = tokens;
         for (auto at = tokens->begin(); at != tokens->end(); ++at) {
             const DovToken* t = *at;
+            if (mainFile < 0 && DovPosnGiven(t->Beg()) && !Between(t->code) && !EndToken(t)) mainFile = FileOf(t);
             if (Between(t->code)) {
                 if (copyWord && complete && !lead && t->code == CM_COMMENT && DovPosnGiven(t->Beg()) &&
                     FileOf(t) != file && tokens == list)

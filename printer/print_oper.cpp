@@ -527,6 +527,20 @@ void WordFiles(const DovExpr* node, std::vector<int>& files) {
     }
 }
 
+// The smallest and the largest order of the elements of list `list`; -1 and
+// -1 when it is no list, is empty, or an element has no order.
+std::pair<int, int> ElementOrders(const DovExpr* list) {
+    if (!list || !DovOperIsList(list->Oper()) || list->NumArgs() == 0) return {-1, -1};
+    int first = INT32_MAX, last = -1;
+    for (int i = 0; i < list->NumArgs(); ++i) {
+        const DovArgSlot* slot = list->ArgSlots(i);
+        if (!slot || slot->order < 0) return {-1, -1};
+        first = std::min(first, slot->order);
+        last = std::max(last, slot->order);
+    }
+    return {first, last};
+}
+
 // Printed through the templates into copybook files: the template of an
 // entry whose clauses may stand in any order and that holds a COPY
 // statement or a member's end among them (a COPY statement as a clause, or
@@ -598,13 +612,29 @@ std::string ClausesInTextOrder(DovExpr* node, const char* text) {
             continue;
         }
         std::vector<std::pair<int, std::size_t>> keyed;
+        std::vector<std::pair<int, int>> listOrders;  // first and last order of each list clause
         for (std::size_t k = g; k < e; ++k) {
             const DovArgSlot* slot = node->ArgSlots(groups[k].arg);
             const DovExpr* arg = DovArgOrNull(node, groups[k].arg);
             const bool present = arg && arg->Oper() != NULL_NODE;
-            if (present && (!slot || slot->order < 0)) return {};
-            keyed.emplace_back(present ? slot->order : INT32_MAX, k);
+            int order = present && slot ? slot->order : INT32_MAX;
+            // A clause that may be written more than once (ALTERNATE RECORD
+            // KEY) gathers its clauses in a list, each element with its
+            // order: the list stands where its first element was written.
+            if (present && slot && order < 0) {
+                const auto [first, last] = ElementOrders(arg);
+                if (first < 0) return {};
+                order = first;
+                listOrders.emplace_back(first, last);
+            }
+            if (present && (!slot || order < 0)) return {};
+            keyed.emplace_back(order, k);
         }
+        // Where another clause was written between the elements of a list,
+        // the list cannot print in the order of the text.
+        for (const auto& [first, last] : listOrders)
+            for (const auto& [order, k] : keyed)
+                if (order > first && order < last && order != INT32_MAX) return {};
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         // The clauses part with break points: a COPY statement's own line

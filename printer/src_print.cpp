@@ -139,13 +139,38 @@ bool TakePrintedAhead(const DovToken& t) {
     return true;
 }
 
+// Printed through the templates into copybook files: `comment`, followed
+// (from `next` on, past blanks and comments) by a COPY statement read as
+// text of its own file that is the first word of a member not opened yet,
+// is a comment of that member's text in front of a nested member (a member
+// whose text opens with a comment line, then COPY of a member that holds a
+// paragraph). It waits for the member's output, where the nested
+// statement prints it (OpenFoldedCopy prints the comments of its file in
+// front of its COPY word): printed with its list now, it would go to the
+// including file's output.
+bool WaitsForItsMember(DovTokenList::Iterator next, DovTokenList::Iterator end, const DovToken& comment) {
+    DovPrintState& st = DovPrinting;
+    if (st.foldedCopies.Empty() || st.copyDir.IsEmpty() || !DovPosnGiven(comment.Beg())) return false;
+    const auto file = comment.Beg().FileIndex();
+    for (; next != end; ++next) {
+        const DovToken* u = *next;
+        if (DovIsBlankRun(u->code) || DovIsComment(u->code)) continue;
+        if (u->code != TK_COPY || !DovPosnGiven(u->Beg()) || u->Beg().FileIndex() != file) return false;
+        const DovFoldedCopy* c = st.foldedCopies.UnopenedWithFirstWord(u);
+        return c && c->file == static_cast<int>(file) && !c->wordless && !c->unopened;
+    }
+    return false;
+}
+
 // Printed through the templates: a comment printed already, ahead of the
 // list that holds it (DovPrintCommentsAhead), is passed over; a comment of
 // the file that includes the copybook being written ends the copybook's
 // text, as a word of it does. 0 or a result character; `skip` set for a
 // comment printed already.
 char FollowCommentThroughTemplates(const DovToken& t, bool& skip) {
-    if (TakePrintedAhead(t)) {
+    // A list printed again in part (an end or a COPY statement read as text
+    // printed apart from its list) passes over the comments it printed.
+    if (TakePrintedAhead(t) || DovPrinting.commentsPrintedInPlace.count(&t) != 0) {
         skip = true;
         return 0;
     }
@@ -303,6 +328,7 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
         }
         if (copy && ForeignBlank(next, *t)) continue;
         if (!settings.gen_src && (t->code == CM_COMMENT || t->code == CM_PERSISTENT)) {
+            if (WaitsForItsMember(next, tokens.end(), *t)) continue;
             bool skip = false;
             rc = FollowCommentThroughTemplates(*t, skip);
             if (rc) break;

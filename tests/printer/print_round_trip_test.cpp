@@ -2862,3 +2862,132 @@ TEST(PrintRoundTrip, DataEntryErrorAheadOfClausesReadsBackAsTheSameTree) {
         EXPECT_EQ(lostMessages, "");
     }
 }
+
+// A line without the blanks around it.
+std::string Trimmed(const std::string& line) {
+    const std::size_t from = line.find_first_not_of(' ');
+    return from == std::string::npos ? std::string() : line.substr(from, line.find_last_not_of(' ') + 1 - from);
+}
+
+// Members cut out of real programs, printed through the templates: the
+// program reads back to an equal tree with no message, and each member's
+// text is written to its own file (`holds`: a line each named file holds,
+// `lacks`: a line it must not hold, blanks around them aside). Cases:
+// - a member whose first line is a comment and whose text then goes on
+//   with a COPY statement read as text, in the same token list (both COPY
+//   statements stand where the tree has no place for a begin node): the
+//   comment waits for the member's output, and the nested member's
+//   paragraph is written to the nested member's file; a comment of the
+//   program in front of the first statement, printed with the list, is not
+//   printed again where the statements open their members;
+// - a SELECT entry whose ALTERNATE RECORD KEY clauses (a list of them in
+//   one slot) stand in front of a member that holds its RECORD KEY clause
+//   and its period: the clauses print in the order of the text, so that the
+//   member's clause and period go to its file;
+// - members nested in a paragraph of the configuration section, after a
+//   member whose end stands in the section's COPY slot behind the
+//   paragraphs: a statement of the main file opens its member at the first
+//   level, and the innermost member, holding PROCEDURE DIVISION, opens and
+//   closes at its own.
+TEST(PrintRoundTrip, MembersCutOutOfRealProgramsKeepTheirTextInTheirOwnFiles) {
+    DovInstallGrammar();
+    const std::string ident = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
+    const std::string tail = "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    const std::string select = ident + "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n"
+                                       "       FILE-CONTROL.\n           SELECT F1 ASSIGN TO \"A\"\n";
+    const std::string files = "       DATA DIVISION.\n       FILE SECTION.\n       FD  F1.\n       01  R1.\n"
+                              "           05 K1 PIC X.\n           05 K2 PIC X.\n           05 K3 PIC X.\n" + tail;
+    struct Line {
+        const char* file;
+        const char* line;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> files;
+        std::vector<Line> holds, lacks;
+    } cases[] = {
+        {"a comment, then a nested member of two configuration paragraphs",
+         {{"T.cbl", ident + "       COPY ZM2.\n           X1.\n" + tail},
+          {"ZM2.cpy", "      * FIRST LINE OF ZM2\n           COPY ZM3.\n"},
+          {"ZM3.cpy", "       SOURCE-COMPUTER.\n       OBJECT-COMPUTER.\n"}},
+         {{"ZM2.cpy", "      * FIRST LINE OF ZM2"}, {"ZM3.cpy", "       SOURCE-COMPUTER."}},
+         {{"T.cbl", "      * FIRST LINE OF ZM2"}, {"ZM2.cpy", "       SOURCE-COMPUTER."}}},
+        {"a comment, then a nested member of one paragraph, the next one after it",
+         {{"T.cbl", ident + "       COPY ZM2.\n           X1.\n" + tail},
+          {"ZM2.cpy", "      * FIRST LINE OF ZM2\n           COPY ZM3.\n       OBJECT-COMPUTER.\n"},
+          {"ZM3.cpy", "       SOURCE-COMPUTER.\n"}},
+         {{"ZM2.cpy", "      * FIRST LINE OF ZM2"}, {"ZM3.cpy", "       SOURCE-COMPUTER."}},
+         {{"T.cbl", "      * FIRST LINE OF ZM2"}, {"ZM2.cpy", "       SOURCE-COMPUTER."}}},
+        {"two comments, then two members nested in turn",
+         {{"T.cbl", ident + "       COPY ZM2.\n           X1.\n" + tail},
+          {"ZM2.cpy", "      * FIRST LINE OF ZM2\n           COPY ZM3.\n"},
+          {"ZM3.cpy", "      * FIRST LINE OF ZM3\n           COPY ZM4.\n"},
+          {"ZM4.cpy", "       SOURCE-COMPUTER.\n       OBJECT-COMPUTER.\n"}},
+         {{"ZM2.cpy", "      * FIRST LINE OF ZM2"},
+          {"ZM3.cpy", "      * FIRST LINE OF ZM3"},
+          {"ZM4.cpy", "       SOURCE-COMPUTER."}},
+         {{"T.cbl", "      * FIRST LINE OF ZM2"}, {"ZM2.cpy", "      * FIRST LINE OF ZM3"}}},
+        {"a comment of the program in front of the COPY statement",
+         {{"T.cbl", ident + "      * MAIN COMMENT\n       COPY ZM2.\n           X1.\n" + tail},
+          {"ZM2.cpy", "      * FIRST LINE OF ZM2\n           COPY ZM3.\n"},
+          {"ZM3.cpy", "       SOURCE-COMPUTER.\n       OBJECT-COMPUTER.\n"}},
+         {{"T.cbl", "      * MAIN COMMENT"}, {"ZM2.cpy", "      * FIRST LINE OF ZM2"}, {"ZM3.cpy", "       SOURCE-COMPUTER."}},
+         {{"ZM3.cpy", "      * MAIN COMMENT"}, {"T.cbl", "      * FIRST LINE OF ZM2"}}},
+        {"the same, the identification division a member of its own",
+         {{"T.cbl", "       COPY ZM1.\n      * MAIN COMMENT\n       COPY ZM2.\n           X1.\n" + tail},
+          {"ZM1.cpy", ident},
+          {"ZM2.cpy", "      * FIRST LINE OF ZM2\n           COPY ZM3.\n"},
+          {"ZM3.cpy", "       SOURCE-COMPUTER.\n       OBJECT-COMPUTER.\n"}},
+         {{"T.cbl", "      * MAIN COMMENT"}, {"ZM2.cpy", "      * FIRST LINE OF ZM2"}, {"ZM3.cpy", "       SOURCE-COMPUTER."}},
+         {{"ZM3.cpy", "      * MAIN COMMENT"}, {"T.cbl", "      * FIRST LINE OF ZM2"}}},
+        {"ALTERNATE RECORD KEY, then a member holding RECORD KEY and the entry's period",
+         {{"T.cbl", select + "           ALTERNATE RECORD KEY K2\n           COPY ZM1.\n" + files},
+          {"ZM1.cpy", "           RECORD KEY IS K1.\n"}},
+         {{"ZM1.cpy", "           RECORD KEY IS K1."}},
+         {}},
+        {"two ALTERNATE RECORD KEY clauses, then the member, which ends in a nested member",
+         {{"T.cbl", select + "           ALTERNATE RECORD KEY K2\n           ALTERNATE RECORD KEY K3\n"
+                             "           COPY ZM1.\n" + files},
+          {"ZM1.cpy", "           RECORD KEY IS K1.\n           COPY ZM2.\n"},
+          {"ZM2.cpy", "      * FIRST LINE OF ZM2\n"}},
+         {{"ZM1.cpy", "           RECORD KEY IS K1."}, {"ZM2.cpy", "      * FIRST LINE OF ZM2"}},
+         {}},
+        {"a member of ENVIRONMENT DIVISION, then members nested in a paragraph, the last of PROCEDURE DIVISION",
+         {{"T.cbl", "       PROGRAM-ID.\n           T.\n           COPY ZM1.\n       SOURCE-COMPUTER.\n"
+                    "       COPY ZM3 .\n           STOP RUN.\n"},
+          {"ZM1.cpy", "       ENVIRONMENT DIVISION.\n"},
+          {"ZM3.cpy", "           COPY ZM4.\n"},
+          {"ZM4.cpy", "           X1.\n               COPY ZM2.\n"},
+          {"ZM2.cpy", "       PROCEDURE DIVISION.\n"}},
+         {{"ZM1.cpy", "ENVIRONMENT DIVISION."}, {"ZM4.cpy", "COPY ZM2."}, {"ZM2.cpy", "PROCEDURE DIVISION."}},
+         {{"T.cbl", "PROCEDURE DIVISION."}}},
+    };
+    const auto linesOf = [](const fs::path& file) {
+        std::vector<std::string> lines;
+        std::istringstream in(vemlo_test::ReadFileBytes(file));
+        for (std::string line; std::getline(in, line);) lines.push_back(Trimmed(line));
+        return lines;
+    };
+    const vemlo_test::TempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
+        for (const auto& [name, text] : c.files) std::ofstream(in / name, std::ios::binary) << text;
+        std::string printerMessages, newMessages, lostMessages;
+        EXPECT_EQ(TemplatesRoundTrip(in, out, copies, &printerMessages, &newMessages, &lostMessages), "");
+        EXPECT_EQ(printerMessages, "");
+        EXPECT_EQ(newMessages, "");
+        EXPECT_EQ(lostMessages, "");
+        const auto written = [&](const char* file) { return std::string(file) == "T.cbl" ? out / file : copies / file; };
+        for (const Line& l : c.holds) {
+            const std::vector<std::string> lines = linesOf(written(l.file));
+            EXPECT_TRUE(std::find(lines.begin(), lines.end(), Trimmed(l.line)) != lines.end())
+                << l.file << " lacks: " << l.line << "\n" << vemlo_test::ReadFileBytes(written(l.file));
+        }
+        for (const Line& l : c.lacks) {
+            const std::vector<std::string> lines = linesOf(written(l.file));
+            EXPECT_TRUE(std::find(lines.begin(), lines.end(), Trimmed(l.line)) == lines.end())
+                << l.file << " holds: " << l.line << "\n" << vemlo_test::ReadFileBytes(written(l.file));
+        }
+    }
+}
