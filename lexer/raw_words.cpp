@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "lbase/strutil.h"
 #include "lexer/lexer_object.h"
 
 namespace {
@@ -456,9 +457,27 @@ DovTokenItem* DovLexer::GetSpaceCollapsedRawTextWord() {
             blanks.AppendItem(word);
             continue;
         }
+        MarkPictureWord(word, blanks.IsEmpty());
         if (!blanks.IsEmpty()) word->list.PrependList(blanks);
         return word;
     }
+}
+
+void DovLexer::MarkPictureWord(DovTokenItem* word, bool touches) {
+    DovToken* t = word->token;
+    const bool text = t->code == TK_CHAR_STRING;
+    if (pictureWords == PictureWords::kInside && touches) {
+        t->inPictureString = text;
+        return;
+    }
+    const auto is = [&](const char* w) { return DovStrCaseCompare(t->image.CStr(), w) == 0; };
+    if (pictureWords == PictureWords::kNext && text && !is("IS")) {
+        t->inPictureString = true;
+        pictureWords = PictureWords::kInside;
+        return;
+    }
+    if (pictureWords == PictureWords::kNext && text) return;  // PIC IS
+    pictureWords = text && (is("PIC") || is("PICTURE")) ? PictureWords::kNext : PictureWords::kNone;
 }
 
 void DovLexer::UnGetSpaceCollapsedRawTextWord(DovTokenItem* item) {
