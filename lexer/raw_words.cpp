@@ -470,7 +470,10 @@ void DovLexer::MarkPictureWord(DovTokenItem* word, bool touches) {
         t->inPictureString = text;
         return;
     }
-    const auto is = [&](const char* w) { return DovStrCaseCompare(t->image.CStr(), w) == 0; };
+    const int n = t->image.Len();
+    const auto is = [&](const char* w) {
+        return n == static_cast<int>(std::strlen(w)) && DovStrCaseCompare(t->image.CStr(), w) == 0;
+    };
     if (pictureWords == PictureWords::kNext && text && !is("IS")) {
         t->inPictureString = true;
         pictureWords = PictureWords::kInside;
@@ -529,6 +532,9 @@ DovTokenItem* DovLexer::LineWord() {
         word->list.AppendItem(blank);
     }
     ++lineWordsTaken;
+    // Words taken here are never compared by a replacing phrase (no stage
+    // is active); a picture string is told again from the next PIC on.
+    pictureWords = PictureWords::kNone;
     if (i < n && line[i] == ' ') {
         // A blank ends the word: the blank run after it waits in the
         // separator slot, as the raw-word layer leaves it.
