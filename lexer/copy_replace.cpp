@@ -285,7 +285,9 @@ std::size_t DovLexer::MatchPhrase(DovReplaceStage& stage, const std::vector<DovT
     }
     if (!wordOpen) return w;
     // The FROM text ends inside a word: the rest of the word is read again as
-    // a word of its own.
+    // a word of its own; a picture string is never cut (ZZ,ZZ9.99 is one
+    // picture, not ZZ and ZZ9.99).
+    if (stage.lookahead[w]->token->inPictureString) return 0;
     DovTokenItem* rest = CutWord(stage.lookahead[w], wordPieces[wp - 1].second, wordPieces[wp].first);
     stage.lookahead.insert(stage.lookahead.begin() + static_cast<std::ptrdiff_t>(w) + 1, rest);
     stage.WordsMoved();
@@ -367,6 +369,7 @@ DovTokenItem* DovLexer::RestWherePhraseStarts(DovReplaceStage& stage, DovTokenIt
     if (std::memchr(image.CStr(), ',', static_cast<std::size_t>(image.Len())) == nullptr &&
         std::memchr(image.CStr(), ';', static_cast<std::size_t>(image.Len())) == nullptr)
         return nullptr;
+    if (item->token->inPictureString) return nullptr;
     std::vector<std::pair<int, int>>& pieces = stage.wordPieces;
     std::vector<std::pair<int, int>>& first = stage.fromPieces;
     ComparedPieces(item->token, pieces);

@@ -168,6 +168,7 @@ void DovLexer::DropLayerState() {
     pendingComments.Clear();
     for (DovTokenItem* item : collapsedStack) delete item;
     collapsedStack.clear();
+    pictureWords = PictureWords::kNone;
     replaceStage.Clear();
     replaceSuspended = 0;
     delete copylessPushBack;

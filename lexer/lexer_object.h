@@ -511,6 +511,12 @@ public:
     int openLiteralDelim = 0;     // ' or " of a literal left open at the end of a line
     int keepWordCase = 0;         // words keep their letters' case (while a member's name is read)
     std::vector<DovTokenItem*> collapsedStack;  // pushed-back space-collapsed words, last on top
+    // Where the space-collapsed words stand towards a picture string: none,
+    // after PIC or PICTURE (IS may follow), or inside it (the words that
+    // touch the one after PIC). Its words are marked (inPictureString).
+    enum class PictureWords : std::uint8_t { kNone, kNext, kInside };
+    PictureWords pictureWords = PictureWords::kNone;
+    void MarkPictureWord(DovTokenItem* word, bool touches);
 
     // COPY and REPLACE.
     DovReplaceStage replaceStage; // the phrases of the REPLACE statement in force

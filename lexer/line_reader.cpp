@@ -490,6 +490,7 @@ int DovLexer::ClassifyLine(DovInputFile* in) {
         if (in->posn.FileIndex() != in->fileIndex || in->posn.Line() != in->realLine) {
             DovNoteMovedPositions(in->fileIndex);
             DovNoteMovedPositions(in->posn.FileIndex());
+            if (in->posn.FileIndex() == in->fileIndex) DovNoteRenumberedSource(in->fileIndex);
         }
         return CM_COMMENT;
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "lbase/strutil.h"
 #include "lexer/lexer_object.h"
 
 namespace {
@@ -456,9 +457,30 @@ DovTokenItem* DovLexer::GetSpaceCollapsedRawTextWord() {
             blanks.AppendItem(word);
             continue;
         }
+        MarkPictureWord(word, blanks.IsEmpty());
         if (!blanks.IsEmpty()) word->list.PrependList(blanks);
         return word;
     }
+}
+
+void DovLexer::MarkPictureWord(DovTokenItem* word, bool touches) {
+    DovToken* t = word->token;
+    const bool text = t->code == TK_CHAR_STRING;
+    if (pictureWords == PictureWords::kInside && touches) {
+        t->inPictureString = text;
+        return;
+    }
+    const int n = t->image.Len();
+    const auto is = [&](const char* w) {
+        return n == static_cast<int>(std::strlen(w)) && DovStrCaseCompare(t->image.CStr(), w) == 0;
+    };
+    if (pictureWords == PictureWords::kNext && text && !is("IS")) {
+        t->inPictureString = true;
+        pictureWords = PictureWords::kInside;
+        return;
+    }
+    if (pictureWords == PictureWords::kNext && text) return;  // PIC IS
+    pictureWords = text && (is("PIC") || is("PICTURE")) ? PictureWords::kNext : PictureWords::kNone;
 }
 
 void DovLexer::UnGetSpaceCollapsedRawTextWord(DovTokenItem* item) {
@@ -510,6 +532,9 @@ DovTokenItem* DovLexer::LineWord() {
         word->list.AppendItem(blank);
     }
     ++lineWordsTaken;
+    // Words taken here are never compared by a replacing phrase (no stage
+    // is active); a picture string is told again from the next PIC on.
+    pictureWords = PictureWords::kNone;
     if (i < n && line[i] == ' ') {
         // A blank ends the word: the blank run after it waits in the
         // separator slot, as the raw-word layer leaves it.

@@ -103,6 +103,15 @@ std::vector<std::uint32_t>& MovedPositions() {
     return moved;
 }
 
+std::vector<std::uint32_t>& RenumberedSources() {
+    static std::vector<std::uint32_t> renumbered;
+    return renumbered;
+}
+
+bool Holds(const std::vector<std::uint32_t>& indexes, std::uint32_t index) {
+    return std::find(indexes.begin(), indexes.end(), index) != indexes.end();
+}
+
 }  // namespace
 
 void DovNoteMovedPositions(std::uint32_t index) {
@@ -110,14 +119,17 @@ void DovNoteMovedPositions(std::uint32_t index) {
 }
 
 void DovForgetMovedPositions(std::uint32_t index) {
-    std::vector<std::uint32_t>& moved = MovedPositions();
-    moved.erase(std::remove(moved.begin(), moved.end(), index), moved.end());
+    for (std::vector<std::uint32_t>* notes : {&MovedPositions(), &RenumberedSources()})
+        notes->erase(std::remove(notes->begin(), notes->end(), index), notes->end());
 }
 
-bool DovPositionsMoved(std::uint32_t index) {
-    const std::vector<std::uint32_t>& moved = MovedPositions();
-    return std::find(moved.begin(), moved.end(), index) != moved.end();
+bool DovPositionsMoved(std::uint32_t index) { return Holds(MovedPositions(), index); }
+
+void DovNoteRenumberedSource(std::uint32_t index) {
+    if (!DovSourceRenumbered(index)) RenumberedSources().push_back(index);
 }
+
+bool DovSourceRenumbered(std::uint32_t index) { return Holds(RenumberedSources(), index); }
 
 VString DovSrcMovedMessage(std::uint32_t index) {
     return DovFormat("SrcPrintText: positions in '%s' were moved by #FILE or #LINE lines",

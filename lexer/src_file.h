@@ -83,11 +83,16 @@ std::shared_ptr<const std::string> DovKeptSourceText(const char* path);
 // file it read and the file the positions then name. The source-file reader
 // refuses such a file (printed from source its text would be taken from
 // the wrong place); the grep's source lines read the file the positions
-// name, as the lines' author means. A new reading of a file as a main
-// source forgets its note.
+// name, as the lines' author means, unless that is the file read itself
+// with its lines numbered anew (a #LINE line that no #FILE line sent
+// elsewhere): the line of that number in it is another line, and the grep
+// refuses it too (DovSourceRenumbered). A new reading of a file as a main
+// source forgets both notes.
 void DovNoteMovedPositions(std::uint32_t index);
 void DovForgetMovedPositions(std::uint32_t index);
 bool DovPositionsMoved(std::uint32_t index);
+void DovNoteRenumberedSource(std::uint32_t index);
+bool DovSourceRenumbered(std::uint32_t index);
 // "SrcPrintText: positions in '<name>' were moved by #FILE or #LINE lines".
 VString DovSrcMovedMessage(std::uint32_t index);
 

@@ -599,6 +599,56 @@ TEST_F(CopyReplace, APictureIsBuiltAfterReplacing) {
     }
 }
 
+// A comma or semicolon inside a picture string is the picture's own
+// character, also where separators need no space after them: the picture is
+// compared whole, or as pieces only by a FROM text that takes all of them,
+// so a match never begins or ends inside it; the words after it are cut as
+// before.
+TEST_F(CopyReplace, APictureWithACommaInsideIsNeverCutByReplacing) {
+    struct Case {
+        const char* what;
+        std::string member;     // PIC.cpy
+        std::string statement;  // in the main file
+        V mf;                   // pictures and names where no space is required after a comma
+        V ansi;                 // where one is
+    };
+    const Case cases[] = {
+        {"a name like the picture's first piece", Fixed("02 ZZ PIC ZZ,ZZ9.99."), "COPY PIC REPLACING ZZ BY AMT.",
+         {"AMT", "ZZ,ZZ9.99"}, {"AMT", "ZZ,ZZ9.99"}},
+        {"a text like the picture's last piece", Fixed("02 ZZ PIC ZZ,ZZ9.99."),
+         "COPY PIC REPLACING ==ZZ9.99== BY ==99==.", {"ZZ", "ZZ,ZZ9.99"}, {"ZZ", "ZZ,ZZ9.99"}},
+        {"the whole picture", Fixed("02 ZZ PIC ZZ,ZZ9.99."), "COPY PIC REPLACING ==ZZ,ZZ9.99== BY ==9(5)==.",
+         {"ZZ", "9(5)"}, {"ZZ", "9(5)"}},
+        {"the picture's pieces as words", Fixed("02 ZZ PIC ZZ,ZZ9.99."),
+         "COPY PIC REPLACING ==ZZ ZZ9.99== BY ==9(5)==.", {"ZZ", "9(5)"}, {"ZZ", "ZZ,ZZ9.99"}},
+        {"PICTURE IS, a value after the picture", Fixed("02 AMT PICTURE IS 9,999 VALUE 9."),
+         "COPY PIC REPLACING ==9== BY ==1==.", {"AMT", "9,999"}, {"AMT", "9,999"}},
+        {"a REPLACE statement", Fixed("02 ZZ PIC ZZ,ZZ9."), "REPLACE ==ZZ== BY ==AMT==. COPY PIC.",
+         {"AMT", "ZZ,ZZ9"}, {"AMT", "ZZ,ZZ9"}},
+        {"a name after the picture", Fixed("02 ZZ PIC ZZ,ZZ9.") + Fixed("DISPLAY ZZ,YY."),
+         "COPY PIC REPLACING ZZ BY AMT.", {"AMT", "ZZ,ZZ9", "AMT", "YY"}, {"AMT", "ZZ,ZZ9", "ZZ,YY"}},
+    };
+    lexer.dials = DovNoDials();
+    DovDialsAdd(lexer.dials, DIAL_ANSI85);
+    for (const Case& c : cases) {
+        for (const int required : {0, 1}) {
+            SCOPED_TRACE(std::string(c.what) + (required ? ", space required" : ", no space required"));
+            Messages().clear();
+            Member("PIC.cpy", c.member);
+            ASSERT_TRUE(Open(Fixed(c.statement)));
+            lexer.sepSpaceRequired = required;
+            V words;
+            for (const ItemPtr& item : Items(&DovLexer::GetToken)) {
+                delete lexer.TakeMarkerNode(item->token->code);
+                const DovToken* t = item->token;
+                if (t->code == TK_PIC_CHAR_STRING || t->code == TK_USER_DEFD_WORD) words.push_back(t->image.CStr());
+            }
+            EXPECT_EQ(words, required ? c.ansi : c.mf);
+            lexer.CloseInput();
+        }
+    }
+}
+
 TEST_F(CopyReplace, ManyPhrasesAndLongTexts) {
     // More phrases and longer texts than any fixed table would hold.
     std::string member, copy = Fixed("COPY BIG REPLACING"), want;

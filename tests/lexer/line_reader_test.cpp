@@ -369,21 +369,25 @@ TEST_F(LexerTest, PositionDirectivesThatNameNothingAreReported) {
 // A #FILE or #LINE line that moves the positions of the lines after it
 // away from the file read notes both the file read and the file then named,
 // whose text may not be taken by position; one that gives the place the
-// next line has anyway moves nothing. The end of the level names the file
-// read, whatever a #FILE line said.
+// next line has anyway moves nothing. A #LINE line that numbers the file
+// read anew, where no #FILE line sent its lines elsewhere, also notes it as
+// renumbered. The end of the level names the file read, whatever a #FILE
+// line said.
 TEST_F(LexerTest, PositionDirectivesNoteTheFilesTheyMove) {
     const std::string self = dir.Path("src.cbl");
     const struct {
         std::string source;
         bool moved;
+        bool renumbered;
     } cases[] = {
-        {"A\n#LINE 3\nB\n", false},
-        {"#FILE " + self + "\nA\n", false},
-        {"A\n#LINE 2\nB\n", true},
-        {"#LINE 1\nA\n", true},
-        {"#LINE 0\nA\n", true},
-        {"A\n#FILE other.cbl\nB\n", true},
-        {"#FILE other.cbl\n#FILE " + self + "\nA\n", true},
+        {"A\n#LINE 3\nB\n", false, false},
+        {"#FILE " + self + "\nA\n", false, false},
+        {"A\n#LINE 2\nB\n", true, true},
+        {"#LINE 1\nA\n", true, true},
+        {"#LINE 0\nA\n", true, true},
+        {"A\n#FILE other.cbl\nB\n", true, false},
+        {"#FILE other.cbl\n#FILE " + self + "\nA\n", true, false},
+        {"#FILE other.cbl\n#LINE 7\nA\n", true, false},
     };
     const std::uint32_t other = static_cast<std::uint32_t>(DovSrcFileNames().FindOrAdd("other.cbl", false, true));
     for (const auto& c : cases) {
@@ -392,6 +396,8 @@ TEST_F(LexerTest, PositionDirectivesNoteTheFilesTheyMove) {
         ReadAll(c.source);
         const std::uint32_t read = lexer.current->fileIndex;
         EXPECT_EQ(DovPositionsMoved(read), c.moved);
+        EXPECT_EQ(DovSourceRenumbered(read), c.renumbered);
+        EXPECT_FALSE(DovSourceRenumbered(other));
         if (c.source.find("other") != std::string::npos) {
             EXPECT_TRUE(DovPositionsMoved(other));
         }

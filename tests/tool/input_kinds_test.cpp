@@ -172,6 +172,45 @@ TEST(VemloInput, MatchesInAnUnreadableSourceSayItIsUnreadable) {
     }
 }
 
+// A #LINE line that numbers the lines of the file read anew (no #FILE line
+// sent them to another file): the line of a match's number in that file is
+// another line, so the match says its positions were moved, in the main
+// file and in a member, and no line is printed from the wrong place. A
+// number that keeps the lines where they stand moves nothing, and a #FILE
+// line that names another file has the matches print that file's lines, as
+// the lines' author means.
+TEST(VemloInput, MatchesInAFileNumberedAnewPrintNoOtherLine) {
+    const vemlo_test::TempDir dir;
+    dir.Write("TWO.cbl", Fixture("TWOMOVES.cbl"));
+    dir.Write("MEM.cpy", "#LINE 5\n           MOVE WS-B TO WS-A.\n");
+    const std::string moved = ": ERROR: SrcPrintText: positions in 'T.cbl' were moved by #FILE or #LINE lines\n";
+    const std::string first = "           MOVE \"ABCD\" TO WS-A.\n", second = "           MOVE WS-A TO WS-B.\n";
+    struct Case {
+        std::string program;
+        std::string out;
+    } const cases[] = {
+        {TwoMovesWith("#LINE 1", 9), "T.cbl:1:12" + moved + "T.cbl:3:12" + moved + "Errors: 2, Warnings: 0\n"},
+        {TwoMovesWith("#LINE 0", 9), "T.cbl:1:12" + moved + "T.cbl:3:12" + moved + "Errors: 2, Warnings: 0\n"},
+        {TwoMovesWith("#LINE 100", 9), "T.cbl:100:12" + moved + "T.cbl:102:12" + moved + "Errors: 2, Warnings: 0\n"},
+        {TwoMovesWith("#LINE 10", 9), "T.cbl:10:12: " + first + "T.cbl:12:12: " + second + "Errors: 0, Warnings: 0\n"},
+        {TwoMovesWith("#FILE TWO.cbl", 9), "TWO.cbl:10:12:            DISPLAY WS-A.\nTWO.cbl:12:12:            STOP RUN.\n"
+                                           "Errors: 0, Warnings: 0\n"},
+        {TwoMovesWith("#FILE TWO.cbl\n#LINE 9", 9), "TWO.cbl:9:12: " + first + "TWO.cbl:11:12: " + second +
+                                                       "Errors: 0, Warnings: 0\n"},
+        {ReplaceAll(Fixture("TWOMOVES.cbl"), "DISPLAY WS-A.", "COPY MEM."),
+         "T.cbl:9:12: " + first + "./MEM.cpy:5:12" + ReplaceAll(moved, "T.cbl", "./MEM.cpy") + "T.cbl:11:12: " + second +
+             "Errors: 1, Warnings: 0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        dir.Write("T.cbl", c.program);
+        const VemloRun run = RunVemlo({"-q=STMT_MOVE", "T.cbl"}, dir.Path());
+        ASSERT_TRUE(run.exited) << run.err;
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "*Reading* T.cbl\n" + c.out);
+    }
+}
+
 // A query file from a pipe is read once a run: every input file is searched
 // with its query, not only the first. A query file whose reading fails is
 // reported as such, with no crash.

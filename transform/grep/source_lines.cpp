@@ -62,6 +62,12 @@ void WyrGrepSourceLines::File::LetGo() {
 }
 
 WyrGrepSourceLines::File* WyrGrepSourceLines::FileOf(std::uint32_t index, VString& message) {
+    // The file read, its lines numbered anew by a #LINE line: the line of a
+    // position's number in it is another line.
+    if (DovSourceRenumbered(index)) {
+        message = DovSrcMovedMessage(index);
+        return nullptr;
+    }
     if (index < byIndex_.size() && byIndex_[index]) return byIndex_[index];
 
     auto file = std::make_unique<File>();
