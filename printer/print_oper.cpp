@@ -151,11 +151,6 @@ VString ReplacedText(const DovExpr* node) {
     bool blank = false;
     for (int i = 0; i < len && !blank; ++i) blank = text[i] == ' ';
     if (!blank) return VString();
-    // Where the replaced text ends its line, the text after it comes from
-    // the next line, which the replacement's words lead to as they stand.
-    bool more = false;
-    for (std::size_t i = end.Column(); i < line.size() && i < 72 && !more; ++i) more = line[i] != ' ';
-    if (!more) return VString();
     return VString(text, len);
 }
 
@@ -253,13 +248,16 @@ char LeafPrint(DovExpr* node, int lengthPass) {
     if (char rc = TrackCopybookText(node)) return rc;
     const int src = DovUnchangedFromSource(node);
     TraceEnter(node, src);
-    if (char rc = SrcPrintText(node->Tokens(), src)) return rc;
+    // A word or blank of a replacement that prints nothing takes no place
+    // either: set where its token spans the replaced text, it would break
+    // the line the replaced text was printed on.
     VString replaced;
     const ReplacedPart part = src ? ReplacedPart::kOwn : InReplacement(node, replaced);
     if (part == ReplacedPart::kNothing) {
         RecordEnd(node);
         return 0;
     }
+    if (char rc = SrcPrintText(node->Tokens(), src)) return rc;
     if (!src && node->IsTerminal() && !BlankLeftOut(node) && !SuppliedPeriod(node)) {
         VString word;
         const VString& text = part == ReplacedPart::kText                             ? replaced
