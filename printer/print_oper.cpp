@@ -121,23 +121,17 @@ int ProgramFile(const DovExpr* node) {
     return FirstWordFile(node);
 }
 
-// The text a REPLACE statement (or COPY ... REPLACING) replaced, where a
-// word of uninterpreted text is one it put in: the word's token spans the
-// text replaced, on one line of the file printed at this level, and that
-// text is other than the word. Printed as the source has it, the text read
-// again is replaced again, with the blanks the replacing leaves in front of
-// its words; the replacing's own words, printed, would come back without
-// them. Empty for any other leaf.
-VString ReplacedText(const DovExpr* node) {
-    const DovToken* t = TextToken(node);
-    if (!t || !Word(t) || t->End().IsNull()) return VString();
+// The source text a token spans, on one line of the file printed at this
+// level (outside a copybook, the program's own file alone: a member's text
+// printed in line is no longer under its REPLACING); empty where it spans
+// no such text. `node` is a node of the tree.
+VString PrintedFileText(const DovToken* t, const DovExpr* node) {
     const DovPrintState& st = DovPrinting;
+    if (!t || t->Beg().IsNull() || t->End().IsNull()) return VString();
     if (st.currentLevel < 1 || st.currentLevel > kDovPrintCopyLevels) return VString();
     const DovTxtPosn beg = t->Beg(), end = t->End();
     const int file = static_cast<int>(beg.FileIndex());
     const int printed = st.copyLevels[st.currentLevel - 1].srcFile;
-    // Outside a copybook the words of the program's own file alone: a
-    // member's text printed in line is no longer under its REPLACING.
     if (end.FileIndex() != beg.FileIndex() || end.Line() != beg.Line() || end.Column() <= beg.Column())
         return VString();
     if (printed >= 0 ? file != printed : st.currentLevel != 1 || file != ProgramFile(node)) return VString();
@@ -145,18 +139,45 @@ VString ReplacedText(const DovExpr* node) {
     if (!lines || beg.Line() < 1 || beg.Line() > lines->size()) return VString();
     const std::string& line = (*lines)[beg.Line() - 1];
     if (end.Column() > line.size() || line.find('\t') < end.Column()) return VString();
-    const char* text = line.data() + beg.Column();
-    const int len = static_cast<int>(end.Column() - beg.Column());
-    // Only a replaced text spans blanks (a word never holds one).
-    bool blank = false;
-    for (int i = 0; i < len && !blank; ++i) blank = text[i] == ' ';
-    if (!blank) return VString();
-    // Where the replaced text ends its line, the text after it comes from
-    // the next line, which the replacement's words lead to as they stand.
-    bool more = false;
-    for (std::size_t i = end.Column(); i < line.size() && i < 72 && !more; ++i) more = line[i] != ' ';
-    if (!more) return VString();
-    return VString(text, len);
+    return VString(line.data() + beg.Column(), static_cast<int>(end.Column() - beg.Column()));
+}
+
+// The text a REPLACE statement (or COPY ... REPLACING) replaced, where a
+// word of uninterpreted text is one it put in: the word's token spans the
+// text replaced (PrintedFileText), and that text is other than the word.
+// Printed as the source has it, the text read again is replaced again,
+// with the blanks the replacing leaves in front of its words; the
+// replacing's own words, printed, would come back without them. Where the
+// replaced text held a COPY statement, the token spans the words behind
+// it alone. Empty for any other leaf.
+VString ReplacedText(const DovExpr* node) {
+    const DovToken* t = TextToken(node);
+    if (!t || !Word(t)) return VString();
+    const VString text = PrintedFileText(t, node);
+    if (text.IsEmpty() || text == node->Image()) return VString();
+    return text;
+}
+
+// The words a REPLACE statement's match took in front of a COPY statement
+// inside the text it replaced: the replacing text stands behind the
+// member, and the words in front went on as blank runs over their text, in
+// front of the statement's marker. Printed there as the source has them,
+// the text read again matches across the statement as it did.
+void PrintReplacedWordsInFront(const DovExpr* marker) {
+    const DovArgSlot* slot = marker->NumArgs() > 0 ? marker->ArgSlots(0) : nullptr;
+    if (!slot) return;
+    for (const DovToken* t : slot->tokens) {
+        if (t->code != SEP_SPACE || !t->inReplacedText) continue;
+        const VString text = PrintedFileText(t, marker);
+        const char* c = text.CStr();
+        int from = 0, to = text.Len();
+        while (from < to && c[from] == ' ') ++from;
+        while (to > from && c[to - 1] == ' ') --to;
+        if (from == to) continue;
+        const DovPrintState& st = DovPrinting;
+        if (st.g_xpos > 0 && st.lastChar != ' ') PrintChar(' ', 1, 0);
+        PrintStr(VString(c + from, to - from), 1, 0);
+    }
 }
 
 // How a leaf of uninterpreted text prints where a REPLACE statement's
@@ -181,17 +202,23 @@ ReplacedPart InReplacement(DovExpr* node, VString& text) {
         if (const DovToken* t = TextToken(list->Args(i)); t && Word(t)) before = list->Args(i);
     for (int i = at + 1; i < list->NumArgs() && !after; ++i)
         if (const DovToken* t = TextToken(list->Args(i)); t && Word(t)) after = list->Args(i);
+    // The replacement's words share the span of the text replaced; the
+    // first of them tells whether that text prints.
+    auto printsReplaced = [&](const DovToken* t) {
+        return before && sameSpan(TextToken(before), t) && !ReplacedText(before).IsEmpty();
+    };
     const DovToken* self = TextToken(node);
     if (self && Word(self)) {
+        if (printsReplaced(self)) return ReplacedPart::kNothing;
         text = ReplacedText(node);
-        if (text.IsEmpty()) return ReplacedPart::kOwn;
-        return before && sameSpan(TextToken(before), self) ? ReplacedPart::kNothing : ReplacedPart::kText;
+        return text.IsEmpty() ? ReplacedPart::kOwn : ReplacedPart::kText;
     }
     // A blank: one among the replacement's words, or one the replaced
     // text held in front of them.
-    if (!after || ReplacedText(after).IsEmpty()) return ReplacedPart::kOwn;
+    if (!after) return ReplacedPart::kOwn;
     const DovToken* next = TextToken(after);
-    if (before && sameSpan(TextToken(before), next)) return ReplacedPart::kNothing;
+    if (printsReplaced(next)) return ReplacedPart::kNothing;
+    if (ReplacedText(after).IsEmpty()) return ReplacedPart::kOwn;
     const bool inside = self && self->Beg().FileIndex() == next->Beg().FileIndex() &&
                         self->Beg().Line() == next->Beg().Line() && self->Beg().Column() > next->Beg().Column() &&
                         self->Beg().Column() < next->End().Column();
@@ -253,13 +280,16 @@ char LeafPrint(DovExpr* node, int lengthPass) {
     if (char rc = TrackCopybookText(node)) return rc;
     const int src = DovUnchangedFromSource(node);
     TraceEnter(node, src);
-    if (char rc = SrcPrintText(node->Tokens(), src)) return rc;
+    // A word or blank of a replacement that prints nothing takes no place
+    // either: set where its token spans the replaced text, it would break
+    // the line the replaced text was printed on.
     VString replaced;
     const ReplacedPart part = src ? ReplacedPart::kOwn : InReplacement(node, replaced);
     if (part == ReplacedPart::kNothing) {
         RecordEnd(node);
         return 0;
     }
+    if (char rc = SrcPrintText(node->Tokens(), src)) return rc;
     if (!src && node->IsTerminal() && !BlankLeftOut(node) && !SuppliedPeriod(node)) {
         VString word;
         const VString& text = part == ReplacedPart::kText                             ? replaced
@@ -2110,8 +2140,10 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
             // A COPY statement among the words of a syntax error starts a
             // line, as it does among statements. Only the line break: the
             // comments in front of the statement come with its own text.
-            if (rc == 0 && DovIsCopyMarker(op) && node->Parent() && node->Parent()->Oper() == EX_EXEC_TOKEN_LIST)
+            if (rc == 0 && DovIsCopyMarker(op) && node->Parent() && node->Parent()->Oper() == EX_EXEC_TOKEN_LIST) {
+                if (!lengthPass) PrintReplacedWordsInFront(node);
                 rc = node->print("\n", lengthPass, breakRequest, 0);
+            }
             const std::string inTextOrder = rc != 0 || !DovPrinting.copybookFiles
                                                 ? std::string()
                                                 : ClausesInTextOrder(node, entry->text);

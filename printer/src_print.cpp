@@ -224,8 +224,12 @@ char CopyToken(const DovToken& t, int& ended, bool& stop) {
 // take: set there, it would leave a line of blanks behind.
 void SetKeptWord(const DovToken& t, bool print, const DovToken*& lastWord) {
     if (t.code == PRESERVED_STRING && t.image.IsEmpty()) return;
+    // A word the parser supplied (the period that ends a sentence kept as
+    // text at a COPY statement or at the end of the text) holds no text of
+    // the source: it takes no place there.
     const bool placed = DovPosnGiven(t.Beg()) && DovPosnGiven(t.End());
-    if (placed) DovPlaceKeptText(t.code, t.range);
+    const bool supplied = placed && t.code == PRESERVED_STRING && t.Beg() == t.End();
+    if (placed && !supplied) DovPlaceKeptText(t.code, t.range);
     if (t.code == PRESERVED_SPACE || !print) {
         lastWord = nullptr;
         return;

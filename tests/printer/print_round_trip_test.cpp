@@ -1634,6 +1634,48 @@ TEST(PrintRoundTrip, AKeywordPairPartedByAMemberInAnErrorsTextPrintsEachWordInIt
     }
 }
 
+// A REPLACE statement whose match spans a COPY statement in a sentence
+// kept as text: the words it replaced in front of the statement stand
+// there as blanks, and its replacement behind the member. Printed through
+// the templates, the replaced words print in front of the COPY statement
+// and the words behind it as the source has them, so that the text read
+// again matches across the statement as it did; the program parses back
+// to an equal tree without a new message.
+TEST(PrintRoundTrip, AReplacedTextAcrossACopyStatementInAnErrorsTextMatchesAgain) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n       01 B PIC 9.\n"
+                             "       PROCEDURE DIVISION.\n";
+    const struct {
+        const char* what;
+        std::string program, member;
+    } cases[] = {
+        {"two words replaced by themselves, a member of a comment between them",
+         head + "           REPLACE ==GIVING B== BY ==GIVING B==.\n       P1.\n"
+                "           REDEFINES DIVIDE A INTO B GIVING COPY KTEXT. B REMAINDER B\n           MOVE 1 TO A.\n"
+                "           STOP RUN.\n",
+         "      * MEMBER TEXT\n"},
+        {"two words replaced by others, a member of a comment between them",
+         head + "           REPLACE ==GIVING B== BY ==GIVING A==.\n       P1.\n"
+                "           REDEFINES DIVIDE A INTO B GIVING COPY KTEXT. B REMAINDER B\n           MOVE 1 TO A.\n"
+                "           STOP RUN.\n",
+         "      * MEMBER TEXT\n"},
+        {"two words replaced by themselves, an empty member between them",
+         head + "           REPLACE ==TO B== BY ==TO B==.\n       P1.\n"
+                "           REDEFINES MOVE 1 TO\n           COPY KTEXT.\n           B MOVE 1 TO A.\n"
+                "           STOP RUN.\n",
+         ""},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.member}});
+        std::string messages, again;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
+        EXPECT_EQ(again, "");
+    }
+}
+
 // A member of comments only (or of nothing) copied between the clauses of
 // a SELECT entry, a file description or a data entry: its comments and its
 // end stand in the text of the clause after it, so the COPY statement

@@ -170,6 +170,26 @@ std::vector<Case> Cases() {
          Program(data + "       PROCEDURE DIVISION.\n           REPLACE ==INTO N== BY ==A==.\n       P1.\n"
                         "           MOVE N TO A DIVIDE N INTO N GIVING N REDEFINES.\n           STOP RUN.\n"),
          "vsii", true},
+        // The replaced text ends its line: printed as the source has it, the
+        // replacement's other words take no place of their own, which would
+        // leave a line of blanks behind the printed text.
+        {"a sentence kept as text whose replaced text of two words ends its line",
+         Program(data + "       PROCEDURE DIVISION.\n           REPLACE ==TO N== BY ==TO A==.\n       P1.\n"
+                        "           REDEFINES ADD 1 TO N\n           END-ADD MOVE 1 TO A.\n           STOP RUN.\n"),
+         "vsii", true},
+        {"the same, its period on a line of its own",
+         Program(data + "       PROCEDURE DIVISION.\n           REPLACE ==TO N== BY ==TO A==.\n       P1.\n"
+                        "           REDEFINES ADD 1 TO N\n           .\n           STOP RUN.\n"),
+         "vsii", true},
+        // Text kept as text up to the program's end: the period the parser
+        // supplies there holds no text and takes no place, after a replaced
+        // text or after a line of blanks.
+        {"a sentence kept as text without a period, its replaced text ending the program",
+         Program(data + "       PROCEDURE DIVISION.\n           REPLACE ==GIVING N== BY ==GIVING A==.\n       P1.\n"
+                        "           MOVE A TO N GIVING N\n"),
+         "vsii", true},
+        {"a sentence kept as text without a period, a line of blanks ending the program",
+         Program(data + "       PROCEDURE DIVISION.\n       P1.\n           MOVE 1\n           \n"), "vsii", true},
         // Indented as deep as it goes, the CALL fills its line up to the
         // right margin: its USING list starts on the next line, its items
         // aligned there.
