@@ -2805,6 +2805,17 @@ TEST(PrintRoundTrip, AMemberAmongTheWordsOfAnExecBlockOfAnotherSubsystemMakesNoW
          "      * THE MEMBER\n"},
         {"an empty member between two options",
          "           EXEC DLI GU SEGMENT(A)\n           COPY KTEXT.\n               INTO(A) END-EXEC.\n", ""},
+        // A COPY statement among the words of a line: the line reads back
+        // as one line, with no line end after the statement.
+        {"an empty member among the words of a line",
+         "           EXEC DLI GU USING PCB(1) COPY KTEXT. INTO(A)\n               END-EXEC.\n", ""},
+        {"the same, far along the line",
+         "           EXEC DLI GU USING PCB(1) SEGMENT(ROOT) COPY KTEXT. INTO(A)\n               END-EXEC.\n", ""},
+        {"a comment-only member among the words of a line",
+         "           EXEC DLI GU USING PCB(1) SEGMENT(ROOT) COPY KTEXT. INTO(A)\n               END-EXEC.\n",
+         "      * THE MEMBER\n"},
+        {"a member of words among the words of a line",
+         "           EXEC DLI GU COPY KTEXT. INTO(A)\n               END-EXEC.\n", "               USING PCB(1)\n"},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
