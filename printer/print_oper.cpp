@@ -987,11 +987,13 @@ char OpenCopybook(DovExpr* node, const VString& name, int level) {
 // to its period, each once: a blank between two of them unless the source
 // has them touch, and a new line for one that does not fit. The member name
 // is spelled as the file read (`file`), under whose name the copybook is
-// written. The statement starts on a line of its own. `given` receives the
-// member name, `hasReplacing` whether a REPLACING phrase follows it.
+// written. The statement starts on a line of its own, but among the words
+// of a line of an EXEC block's text, where it stays on that line. `given`
+// receives the member name, `hasReplacing` whether a REPLACING phrase
+// follows it.
 void PrintCopyStatementWords(const DovFoldedCopy& copy, VString& given, bool& hasReplacing) {
     DovPrintState& st = DovPrinting;
-    if (st.g_xpos > 0) PrintChar(copy.inExec ? ' ' : '\n', 0, 0);
+    if (st.g_xpos > 0) PrintChar(copy.inExecLines ? ' ' : '\n', 0, 0);
     const DovToken* before = nullptr;
     bool inPseudoText = false;
     // The statement's words start at its COPY word, one of the list's: a
@@ -1074,7 +1076,7 @@ char OpenFoldedCopy(const DovToken* word) {
     if (char rc = OpenCopybookOf(nullptr, name, given, level, FileOf(copy.copyWord), hasReplacing)) return rc;
     st.copyLevels[st.currentLevel - 1].endInText = copy.endWord != nullptr;
     st.copyLevels[st.currentLevel - 1].endToken = copy.endWord;
-    st.copyLevels[st.currentLevel - 1].inExecText = copy.inExec;
+    st.copyLevels[st.currentLevel - 1].inExecText = copy.inExecLines;
     st.filesSinceCopyNode.clear();
     return 0;
 }
@@ -1925,7 +1927,7 @@ char DovOpenWordlessCopy(const DovToken& word) {
         VString given;
         bool hasReplacing = false;
         PrintCopyStatementWords(*c, given, hasReplacing);
-        if (!c->inExec) PrintChar('\n', 0, 0);
+        if (!c->inExecLines) PrintChar('\n', 0, 0);
         return 0;
     }
     return c && c->wordless && !c->opened ? OpenFoldedCopy(c->firstWord) : 0;
