@@ -1239,12 +1239,25 @@ DovTokenItem* DovLexer::IncludeWordPastCopy() {
 
 // A COPY marker or a member's end that becomes text: its kept tokens and
 // the words of its node go into `kept`, and the node is dropped.
+//
+// A begin's member whose end is not read among the words waits in
+// `foldedBegins`; an end read there takes its begin off again.
 void DovLexer::FoldMarker(DovTokenItem* marker, DovExpr* node, DovTokenList& kept) {
     if (marker->token->code == SEP_COPY_EOF) {
         kept.AppendItem(marker);
+        const DovExpr* level = DovArgOrNull(node, 1);
+        if (!foldedBegins.empty() && level && foldedBegins.back().level == static_cast<int>(level->IntValue()))
+            foldedBegins.pop_back();
     } else {
         kept.AppendItemDropToken(marker);
-        if (node) DovGatherTokens(node, &kept);
+        if (node) {
+            const DovExpr* file = DovArgOrNull(node, 2);
+            const DovExpr* level = DovArgOrNull(node, 3);
+            if (DovIsCopyBegin(node->Oper()) && level)
+                foldedBegins.push_back(
+                    {node->Serial(), static_cast<int>(level->IntValue()), file ? file->Image() : VString()});
+            DovGatherTokens(node, &kept);
+        }
     }
     delete node;
 }

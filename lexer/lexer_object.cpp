@@ -106,6 +106,7 @@ void DovLexer::DropPendingNodes() {
     }
     for (HeldMarker& held : execHeldMarkers) delete held.node;
     execHeldMarkers.clear();
+    foldedBegins.clear();
     for (HeldMarker& held : textHeldMarkers) delete held.node;
     textHeldMarkers.clear();
 }

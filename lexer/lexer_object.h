@@ -403,6 +403,18 @@ public:
     // next one of its kind (a marker's read ahead, with the next token), and
     // on Reset.
     DovExpr* TakeMarkerNode(int code);
+    // The begins of members that went into the words of an EXEC SQL
+    // INCLUDE (a COPY statement between its words) and whose ends were not
+    // read there: each such end is delivered later as a marker, which goes
+    // into the text as well. The parser takes them before the marker read
+    // with them (TakeFoldedBegins).
+    struct FoldedBegin {
+        std::int32_t serial;  // the begin node's serial number
+        int level;
+        VString file;
+    };
+    bool HasFoldedBegins() const { return !foldedBegins.empty(); }
+    std::vector<FoldedBegin> TakeFoldedBegins() { return std::exchange(foldedBegins, {}); }
 
     // --- Text words and tokens ----------------------------------------------
     // Character strings that touch joined into one word (a picture string
@@ -702,6 +714,7 @@ private:
     // INCLUDE that was none, read again in order: each gets its node back
     // as pending when it comes.
     std::vector<HeldMarker> execHeldMarkers;
+    std::vector<FoldedBegin> foldedBegins;
     // A REPLACE statement's text is the text after COPY statements are
     // done: a FROM text is compared across a COPY statement and across the
     // end of a member. While a match is under way the COPY statement that

@@ -77,6 +77,13 @@ void DovParserImpl::NoteFoldedBegin(const DovExpr* begin) {
     foldedCopyLevels.push_back({DovCopyLevel(begin), file ? file->Image() : VString(), begin ? begin->Serial() : -1});
 }
 
+void DovParserImpl::NoteBeginsFoldedByLexer(const std::vector<DovLexer::FoldedBegin>& begins) {
+    for (const DovLexer::FoldedBegin& b : begins) {
+        foldedCopyLevels.push_back({b.level, b.file, b.serial});
+        membersOpen.emplace_back(b.serial, b.level);
+    }
+}
+
 void DovParserImpl::NoteMemberMarker(const DovExpr* marker) {
     if (DovIsCopyBeginNode(marker)) {
         membersOpen.emplace_back(marker->Serial(), DovCopyLevel(marker));

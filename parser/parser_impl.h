@@ -334,6 +334,10 @@ public:
     };
     std::vector<FoldedMember> foldedCopyLevels;
     void NoteFoldedBegin(const DovExpr* begin);
+    // Begins the lexer folded into the words of an EXEC SQL INCLUDE (read
+    // before the marker it hands over with them): noted as folded, and as
+    // open for NoteMemberMarker, so that their ends find them.
+    void NoteBeginsFoldedByLexer(const std::vector<DovLexer::FoldedBegin>& begins);
     void NoteFoldedLevel(int level) { foldedCopyLevels.push_back({level, VString(), -1}); }
     // The members as the lexer opens and closes them, strictly nested: the
     // begins still open (serial number and level, innermost last), and the

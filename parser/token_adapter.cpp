@@ -190,6 +190,9 @@ DovAheadItem ReadFromLexer(DovParserImpl* p) {
     DovAheadItem a;
     a.item = p->lexer.GetToken();
     const int code = a.item->token->code;
+    // Members whose begins went into the words of an EXEC SQL INCLUDE:
+    // their ends go into the text as well, when they come.
+    if (p->lexer.HasFoldedBegins()) p->NoteBeginsFoldedByLexer(p->lexer.TakeFoldedBegins());
     if (IsLexerMarker(code)) {
         a.marker = p->lexer.TakeMarkerNode(code);
         p->NoteMemberMarker(a.marker);

@@ -86,6 +86,15 @@ bool AmongExecWords(DovExpr* holder, DovTokenList* tokens) {
     return false;
 }
 
+// The same, for a block whose text the parser does not read (its words in
+// lines, as the source has them).
+bool AmongExecLines(DovExpr* holder, DovTokenList* tokens) {
+    if (!AmongExecWords(holder, tokens)) return false;
+    for (const DovExpr* node = holder; node; node = node->Parent())
+        if (IsExecBlock(node->Oper())) return node->Oper() == STMT_EXEC || node->Oper() == STMT_EXEC_IN_DCL;
+    return false;
+}
+
 // The walk over the tree's token lists in the order of the text.
 struct Finder {
     // The COPY statement being read as words: its list, its COPY word and
@@ -100,6 +109,7 @@ struct Finder {
     bool inPseudoText = false;
     bool inside = false;
     bool inExec = false;
+    bool inExecLines = false;
     bool inDataEntry = false;
     bool inStatement = false;
     // The statement stands behind words of the statement it stands in, in
@@ -173,6 +183,7 @@ struct Finder {
         file = FileOf(t);
         inside = InsideEntryOrStatement(holder);
         inExec = AmongExecWords(holder, tokens);
+        inExecLines = AmongExecLines(holder, tokens);
         inDataEntry = InsideDataEntry(holder);
         // Only a statement that stands in front of every word of its
         // statement (a member that begins it).
@@ -258,6 +269,7 @@ struct Finder {
         c.file = fileIndex;
         c.inside = inside;
         c.inExec = inExec;
+        c.inExecLines = inExecLines;
         c.level = static_cast<int>(open.size()) + 1;
         return c;
     }

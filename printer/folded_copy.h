@@ -41,6 +41,10 @@ struct DovFoldedCopy {
     int level = 0;
     bool inside = false;  // the statement stands inside a statement or description entry
     bool inExec = false;  // ... inside an EXEC block
+    // ... among the words of an EXEC block whose text the parser does not
+    // read, which keeps the lines of the text: the statement stays on its
+    // line there.
+    bool inExecLines = false;
     bool opened = false;  // printed, and its member's output opened
     // Its member's text holds no word (comments, blank lines or nothing):
     // `firstWord` is its first comment or its end token, and the statement

@@ -1047,11 +1047,13 @@ char OpenCopybook(DovExpr* node, const VString& name, int level) {
 // to its period, each once: a blank between two of them unless the source
 // has them touch, and a new line for one that does not fit. The member name
 // is spelled as the file read (`file`), under whose name the copybook is
-// written. The statement starts on a line of its own. `given` receives the
-// member name, `hasReplacing` whether a REPLACING phrase follows it.
+// written. The statement starts on a line of its own, but among the words
+// of a line of an EXEC block's text, where it stays on that line. `given`
+// receives the member name, `hasReplacing` whether a REPLACING phrase
+// follows it.
 void PrintCopyStatementWords(const DovFoldedCopy& copy, VString& given, bool& hasReplacing) {
     DovPrintState& st = DovPrinting;
-    if (st.g_xpos > 0) PrintChar('\n', 0, 0);
+    if (st.g_xpos > 0) PrintChar(copy.inExecLines ? ' ' : '\n', 0, 0);
     const DovToken* before = nullptr;
     bool inPseudoText = false;
     // The statement's words start at its COPY word, one of the list's: a
@@ -1085,7 +1087,7 @@ void PrintCopyStatementWords(const DovFoldedCopy& copy, VString& given, bool& ha
 // kept apart from the COPY statement's period). 0 or a result character.
 char EndMemberOutput() {
     DovPrintState& st = DovPrinting;
-    const bool lineStart = st.g_xpos == 0;
+    const bool lineStart = st.g_xpos == 0 && !st.copyLevels[st.currentLevel - 1].inExecText;
     st.copyLevels[st.currentLevel - 1].endSeen = true;
     if (char rc = DovCloseCopybookEarly()) return rc;
     if (lineStart && st.g_xpos > 0) PrintChar('\n', 0, 0);
@@ -1134,6 +1136,7 @@ char OpenFoldedCopy(const DovToken* word) {
     if (char rc = OpenCopybookOf(nullptr, name, given, level, FileOf(copy.copyWord), hasReplacing)) return rc;
     st.copyLevels[st.currentLevel - 1].endInText = copy.endWord != nullptr;
     st.copyLevels[st.currentLevel - 1].endToken = copy.endWord;
+    st.copyLevels[st.currentLevel - 1].inExecText = copy.inExecLines;
     st.filesSinceCopyNode.clear();
     return 0;
 }
@@ -1722,7 +1725,10 @@ char DovCloseCopybookEarly() {
     // was measured on the member's line; the including file's line, taken
     // up after the COPY statement, ends first where that text would pass
     // the right margin.
-    const int rest = Settings().gen_src ? 0 : DovTemplateRestOfStretch();
+    // Not in a line of an EXEC block's text, whose words stand at their
+    // source columns: a line end there would split the line in two.
+    const bool inExecText = st.copyLevels[level - 1].inExecText;
+    const int rest = Settings().gen_src || inExecText ? 0 : DovTemplateRestOfStretch();
     PopCopyLevel("Closed early", name);
     // A line end the template writes next is that one, not a blank line.
     if (rest > 0 && st.g_xpos > 0 && st.g_xpos + 1 + rest >= st.rightMargin) {
@@ -1981,7 +1987,7 @@ char DovOpenWordlessCopy(const DovToken& word) {
         VString given;
         bool hasReplacing = false;
         PrintCopyStatementWords(*c, given, hasReplacing);
-        PrintChar('\n', 0, 0);
+        if (!c->inExecLines) PrintChar('\n', 0, 0);
         return 0;
     }
     return c && c->wordless && !c->opened ? OpenFoldedCopy(c->firstWord) : 0;

@@ -60,6 +60,10 @@ struct DovPrintCopyLevel {
     // sentence. That token closes the output.
     bool endInText = false;
     const DovToken* endToken = nullptr;
+    // The member's COPY statement stands among the words of a line of an
+    // EXEC block's text, which goes on where the statement stands: an
+    // empty member leaves no line end behind it.
+    bool inExecText = false;
     // A copybook level gathers its text in `stream` (an ostringstream) and
     // writes its file at its end (DovFinishCopybookFile): the file `path`,
     // opened at the begin node unless an earlier COPY of this print wrote

@@ -1418,6 +1418,50 @@ TEST(PrintRoundTrip, AnSqlIncludeReadAsTextKeepsItsMemberInItsOwnFile) {
     EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies), "");
 }
 
+// A member whose COPY statement stands among the words of an EXEC SQL
+// INCLUDE and whose end comes after END-EXEC (the member holds the rest of
+// the include and an entry): its begin went into the include's words, and
+// its end goes into the text with it, so that the tree holds no end
+// without its begin. Printed through the templates, the program reads back
+// to an equal tree without a message; printed from source, the program and
+// the member come back byte for byte.
+TEST(PrintRoundTrip, AMemberBegunAmongTheWordsOfAnSqlIncludeLeavesNoEndOfItBehind) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01  A PIC X(8).\n";
+    const std::string procedure = "       PROCEDURE DIVISION.\n       P1.\n           STOP RUN.\n";
+    const std::string entry = "       01  B PIC X(8).\n";
+    const struct {
+        const char* what;
+        std::string include, member;
+    } cases[] = {
+        {"the member holds INCLUDE and the rest", "           EXEC SQL COPY KTEXT.\n",
+         "           INCLUDE KI END-EXEC.\n" + entry},
+        {"the member holds SQL and the rest", "           EXEC COPY KTEXT.\n",
+         "           SQL INCLUDE KI END-EXEC.\n" + entry},
+        {"the member ends right after the include's period", "           EXEC SQL COPY KTEXT.\n",
+         "           INCLUDE KI END-EXEC.\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string program = head + c.include + procedure;
+        const std::string included = "       01  H PIC X.\n";
+        const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", c.member}, {"KI.cpy", included}});
+        std::string messages, again;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
+        EXPECT_EQ(messages, "");
+        EXPECT_EQ(again, "");
+        VString text;
+        DovTokenList sourceMessages;
+        const fs::path copies = scratch.Fresh("src-copies");
+        EXPECT_EQ(PrintFromSource(dirs.in, "-lang=ansi85", copies, text, sourceMessages), 0);
+        EXPECT_EQ(std::string(text.CStr()), program);
+        EXPECT_EQ(vemlo_test::ReadFileBytes(copies / "KTEXT.cpy"), c.member);
+        EXPECT_EQ(vemlo_test::ReadFileBytes(copies / "KI.cpy"), included);
+    }
+}
+
 // A member that holds a division, section or paragraph header, or parts
 // its words, where the template writes those words and the header's
 // period as text of its own: the header's words in the member, its period
@@ -2847,6 +2891,17 @@ TEST(PrintRoundTrip, AMemberAmongTheWordsOfAnExecBlockOfAnotherSubsystemMakesNoW
          "      * THE MEMBER\n"},
         {"an empty member between two options",
          "           EXEC DLI GU SEGMENT(A)\n           COPY KTEXT.\n               INTO(A) END-EXEC.\n", ""},
+        // A COPY statement among the words of a line: the line reads back
+        // as one line, with no line end after the statement.
+        {"an empty member among the words of a line",
+         "           EXEC DLI GU USING PCB(1) COPY KTEXT. INTO(A)\n               END-EXEC.\n", ""},
+        {"the same, far along the line",
+         "           EXEC DLI GU USING PCB(1) SEGMENT(ROOT) COPY KTEXT. INTO(A)\n               END-EXEC.\n", ""},
+        {"a comment-only member among the words of a line",
+         "           EXEC DLI GU USING PCB(1) SEGMENT(ROOT) COPY KTEXT. INTO(A)\n               END-EXEC.\n",
+         "      * THE MEMBER\n"},
+        {"a member of words among the words of a line",
+         "           EXEC DLI GU COPY KTEXT. INTO(A)\n               END-EXEC.\n", "               USING PCB(1)\n"},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
