@@ -95,6 +95,17 @@ protected:
         run.parser().copyDirs.Append(dir_.Path().c_str());
         run.parser().copySuffixes.Append(".cpy");
     }
+    // Reads `text` with `members` under `dialect`.
+    int ParseCut(GrammarRun& run, const std::string& text, const Members& members, int dialect) {
+        if (dialect != DIAL_ANSI85) run.UseDialects(dialect);
+        Provide(run, members);
+        return run.ParseText(text);
+    }
+    // Reads `text` with the text of `members` pasted in, under `dialect`.
+    static int ParsePasted(GrammarRun& run, const std::string& text, const Members& members, int dialect) {
+        if (dialect != DIAL_ANSI85) run.UseDialects(dialect);
+        return run.ParseText(Pasted(text, members));
+    }
     // Reads `text` (which carries a syntax error) with `members` in ANSI85,
     // VSII and MF: it is read (status below 3) with every token in its place,
     // its marker nodes are `markers`, and it gives as many messages and error
@@ -107,17 +118,14 @@ protected:
             std::size_t errors = 0;
             {
                 GrammarRun run;
-                if (dialect != DIAL_ANSI85) run.UseDialects(dialect);
-                Provide(run, members);
-                EXPECT_LT(run.ParseText(text), 3) << run.MessageText();
+                EXPECT_LT(ParseCut(run, text, members, dialect), 3) << run.MessageText();
                 messages = run.Messages().size();
                 errors = FindAll(run.root(), STMT__SYNTAX_ERROR).size();
                 EXPECT_EQ(MarkerNodes(run.root()), markers);
                 EXPECT_EQ(run.TokenDifference(), "");
             }
             GrammarRun pasted;
-            if (dialect != DIAL_ANSI85) pasted.UseDialects(dialect);
-            pasted.ParseText(Pasted(text, members));
+            ParsePasted(pasted, text, members, dialect);
             EXPECT_GT(pasted.SyntaxErrors(), 0);
             EXPECT_EQ(messages, pasted.Messages().size()) << pasted.MessageText();
             EXPECT_EQ(errors, FindAll(pasted.root(), STMT__SYNTAX_ERROR).size());
@@ -609,8 +617,7 @@ TEST_F(CopyMembers, AMemberInASyntaxErrorsTextStaysANodeThere) {
                 EXPECT_EQ(run.TokenDifference(), "");
             }
             GrammarRun pasted;
-            if (dialect != DIAL_ANSI85) pasted.UseDialects(dialect);
-            pasted.ParseText(Pasted(Program(c.body), members));
+            ParsePasted(pasted, Program(c.body), members, dialect);
             EXPECT_EQ(errors, pasted.SyntaxErrors()) << pasted.MessageText();
         }
     }
@@ -808,14 +815,11 @@ TEST_F(CopyMembers, WordsSkippedAfterAMembersEndInAnErrorsTextStayInThatText) {
         for (const int dialect : {DIAL_ANSI85, DIAL_VSII, DIAL_MF}) {
             SCOPED_TRACE(dialect);
             GrammarRun run;
-            if (dialect != DIAL_ANSI85) run.UseDialects(dialect);
-            Provide(run, members);
-            EXPECT_LT(run.ParseText(c.text), 3) << run.MessageText();
+            EXPECT_LT(ParseCut(run, c.text, members, dialect), 3) << run.MessageText();
             EXPECT_EQ(ErrorWords(run.root()), c.errors);
             EXPECT_EQ(run.TokenDifference(), "");
             GrammarRun pasted;
-            if (dialect != DIAL_ANSI85) pasted.UseDialects(dialect);
-            pasted.ParseText(Pasted(c.text, members));
+            ParsePasted(pasted, c.text, members, dialect);
             EXPECT_EQ(ErrorWords(pasted.root()), withoutMarkers(c.errors));
             EXPECT_EQ(run.Messages().size(), pasted.Messages().size()) << pasted.MessageText();
         }
@@ -877,16 +881,13 @@ TEST_F(CopyMembers, AMemberAfterAClauseThatEndsInAListLeavesTheClauseToTheErrorA
         for (const int dialect : {DIAL_ANSI85, DIAL_VSII, DIAL_MF}) {
             SCOPED_TRACE(dialect);
             GrammarRun run;
-            if (dialect != DIAL_ANSI85) run.UseDialects(dialect);
-            Provide(run, members);
-            EXPECT_LT(run.ParseText(c.text), 3) << run.MessageText();
+            EXPECT_LT(ParseCut(run, c.text, members, dialect), 3) << run.MessageText();
             EXPECT_EQ(run.TokenDifference(), "");
             const std::vector<std::string> markers = MarkerNodes(run.root());
             EXPECT_EQ(std::count_if(markers.begin(), markers.end(), [](const std::string& m) { return m.starts_with("BEG"); }),
                       std::count_if(markers.begin(), markers.end(), [](const std::string& m) { return m.starts_with("END"); }));
             GrammarRun pasted;
-            if (dialect != DIAL_ANSI85) pasted.UseDialects(dialect);
-            pasted.ParseText(Pasted(c.text, members));
+            ParsePasted(pasted, c.text, members, dialect);
             EXPECT_GT(pasted.SyntaxErrors(), 0);
             EXPECT_EQ(run.Messages(), pasted.Messages());
             EXPECT_EQ(withoutMarkers(ErrorWords(run.root())), ErrorWords(pasted.root()));
@@ -930,13 +931,10 @@ TEST_F(CopyMembers, AMemberAfterALevelNumberInARecoveryReadsAsPasted) {
         for (const int dialect : {DIAL_ANSI85, DIAL_VSII, DIAL_MF}) {
             SCOPED_TRACE(dialect);
             GrammarRun run;
-            if (dialect != DIAL_ANSI85) run.UseDialects(dialect);
-            Provide(run, members);
-            EXPECT_LT(run.ParseText(c.text), 3) << run.MessageText();
+            EXPECT_LT(ParseCut(run, c.text, members, dialect), 3) << run.MessageText();
             EXPECT_EQ(run.TokenDifference(), "");
             GrammarRun pasted;
-            if (dialect != DIAL_ANSI85) pasted.UseDialects(dialect);
-            pasted.ParseText(Pasted(c.text, members));
+            ParsePasted(pasted, c.text, members, dialect);
             EXPECT_GT(pasted.SyntaxErrors(), 0);
             EXPECT_EQ(run.Messages(), pasted.Messages());
             // An empty slot and the null node are alike: a marker's slot
