@@ -2214,6 +2214,9 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
 }
 
 char AttachedTokens(DovTokenList& tokens, int* ended) { return SrcPrintText(tokens, 0, ended, DovKeptWords::kLater); }
+char LeadingKeptWords(DovTokenList& tokens, int* ended) {
+    return SrcPrintText(tokens, 0, ended, DovKeptWords::kPrinted);
+}
 
 void HookLeaf(DovExpr* node, int pass) { DovLastPrintResult = LeafPrint(node, pass & 1); }
 void HookStrConst(DovExpr* node, int pass) { DovLastPrintResult = StrConstPrint(node, pass & 1); }
@@ -2238,6 +2241,7 @@ void DovInstallPrintOperations() {
     DovPrintArgument = DovPrettyPrintNode;
     DovPrintAttachedTokens = AttachedTokens;
     DovPrintKeptWords = SrcPrintKeptWords;
+    DovPrintLeadingKeptWords = LeadingKeptWords;
     DovBeforePrintArgument = BeforeArgument;
     DovAfterPrintArguments = AfterArguments;
     DovTextAfterArgument = TextAfterArgument;

@@ -28,6 +28,7 @@ DovTextAfterArgumentFn DovTextAfterArgument = nullptr;
 DovOpenCopyReadAsTextFn DovOpenCopyReadAsText = nullptr;
 DovAttachedTokensFn DovPrintAttachedTokens = DovPrintAttachedComments;
 DovKeptWordsFn DovPrintKeptWords = nullptr;
+DovAttachedTokensFn DovPrintLeadingKeptWords = nullptr;
 
 char ArgNoError(long long n, DovExpr* node) {
     if (n < 1 || n > INT_MAX) {
@@ -225,6 +226,7 @@ private:
     char BreakPoint(char c);
     char Control(char c);
     char KeptWords();
+    void FindLeadingKeptWords(DovTokenList& tokens);
     void PlanLeftOver(const char* tmpl, DovTokenList* atStart);
     char PrintLeftOver(int after, DovTokenList* atStart);
     DovTxtPosn ArgStart(int i) const {
@@ -266,6 +268,14 @@ private:
     };
     std::vector<LeftOver> leftOver_;
     bool ownAtStart_ = false;        // the node's own tokens were printed in front of its text
+    // The words kept as text that the list printed in front of the node's
+    // text holds in front of the node's first word (text the parse refused
+    // before the node's keywords), up to the last of them: they print there,
+    // in their order with the members' ends among them, not with the
+    // node's other kept words after its text.
+    DovTokenList* keptLead_ = nullptr;
+    const DovToken* keptLeadLast_ = nullptr;
+    bool keptLeadPrinted_ = false;
     // Token lists whose tokens from a member's end on wait for the words
     // the template writes for the list's words in front of that end (Tokens).
     // `words`: how many of the list's words stand in front of the end, the
@@ -438,6 +448,25 @@ int TemplateWordFor(const std::vector<const DovToken*>& words, const std::vector
 char TemplateRun::Tokens(DovTokenList& tokens, int* ended) {
     int dummy = 0;
     if (!ended) ended = &dummy;
+    if (&tokens == keptLead_ && !keptLeadPrinted_) {
+        keptLeadPrinted_ = true;
+        DovTokenList head;
+        TakeFront(tokens, keptLeadLast_, true, head);
+        char rc = DovPrintLeadingKeptWords(head, ended);
+        // The node's text follows them on their line where the source has
+        // its first word there, else on the next line.
+        if (rc == 0 && Col() > 0 && DovPrinting.lastChar != ' ') {
+            const DovTxtPosn next = FirstWordPosn(tokens);
+            const DovTxtPosn& at = keptLeadLast_->End();
+            if (DovPosnGiven(next) && DovPosnGiven(at) && next.FileIndex() == at.FileIndex() && next.Line() == at.Line())
+                Out(' ');
+            else
+                PrintChar('\n', 0, 0);
+        }
+        if (rc == 0 && !tokens.IsEmpty()) rc = Tokens(tokens, ended);
+        tokens.PrependList(head);
+        return rc;
+    }
     if (HasApart(tokens)) return PrintApart(tokens, nullptr, ended);
     const std::vector<EndBehindWords> ends =
         attached_ && (segmentAt_ || tailFrom_) ? EndsBehindWords(tokens) : std::vector<EndBehindWords>();
@@ -1152,10 +1181,44 @@ char TemplateRun::BreakPoint(char c) {
 // the source.
 char TemplateRun::KeptWords() {
     if (!attached_ || !DovPrintKeptWords) return 0;
+    // Those printed in front of the node's text are passed over.
+    auto print = [this](DovTokenList& tokens) {
+        if (&tokens != keptLead_ || !keptLeadPrinted_) return DovPrintKeptWords(tokens);
+        DovTokenList head;
+        TakeFront(tokens, keptLeadLast_, true, head);
+        const char rc = DovPrintKeptWords(tokens);
+        tokens.PrependList(head);
+        return rc;
+    };
     for (int i = 0; i < node_->NumArgs(); ++i)
         if (DovArgSlot* slot = Slot(i))
-            if (char rc = DovPrintKeptWords(slot->tokens)) return rc;
-    return DovPrintKeptWords(node_->Tokens());
+            if (char rc = print(slot->tokens)) return rc;
+    return print(node_->Tokens());
+}
+
+// The words kept as text in front of the first word of `tokens`, the list
+// printed in front of the node's text, when a word of the node follows
+// them there: the template writes its own words after the list, so those
+// words, which the source has in front of the node's, print with the list.
+// The blanks, comments and ends of members among them go with them; a COPY
+// statement read as text ends the run.
+void TemplateRun::FindLeadingKeptWords(DovTokenList& tokens) {
+    if (!DovPrintLeadingKeptWords || !DovPrintKeptWords) return;
+    const DovToken* last = nullptr;
+    for (const DovToken* t : tokens) {
+        if (t->code == PRESERVED_STRING) {
+            if (!t->image.IsEmpty()) last = t;
+            continue;
+        }
+        if (t->code == PRESERVED_SPACE || t->code == SEP_SPACE || t->code == SEP_COPY_EOF || IsComment(t->code) ||
+            t->Beg().IsNull())
+            continue;
+        if (last && t->code != TK_COPY && t->code != SEP_EOF) {
+            keptLead_ = &tokens;
+            keptLeadLast_ = last;
+        }
+        return;
+    }
 }
 
 // True when `at` stands in front of every word of the node, its own and its
@@ -1376,6 +1439,7 @@ char TemplateRun::Run(const char* tmpl) {
         else
             tokens = &node_->Tokens();
         ownAtStart_ = !any;
+        if (!length_) FindLeadingKeptWords(*tokens);
         PlanLeftOver(p, tokens);
         const TemplateReader start(p, node_->NumArgs());
         if (char rc = HoldEndsAhead(start, tokens)) return rc;

@@ -84,3 +84,9 @@ char DovPrintAttachedComments(DovTokenList& tokens, int* ended);
 // printing installs it; until then null: they are left out.
 using DovKeptWordsFn = char (*)(DovTokenList& tokens);
 extern DovKeptWordsFn DovPrintKeptWords;
+// How the interpreter prints the words kept as text that a node's list
+// holds in front of the node's first word, with the tokens among them (the
+// ends of members, comments), in their order and in front of the node's
+// text: as DovPrintAttachedTokens does, the words printed where they stand.
+// Null: they wait for the end of the node as the others do.
+extern DovAttachedTokensFn DovPrintLeadingKeptWords;

@@ -1720,6 +1720,50 @@ TEST(PrintRoundTrip, AReplacedTextAcrossACopyStatementInAnErrorsTextMatchesAgain
     }
 }
 
+// A paragraph written twice whose second copy the parse refuses: its words
+// stand as text in front of the next paragraph's keywords, in that
+// paragraph's list, and a member's end may stand among them (the member
+// holds both headers, the program the name after them). Printed through the
+// templates, those words print in front of the next paragraph, each in the
+// file it was read from, so that the program reads back to an equal tree
+// with the same messages.
+TEST(PrintRoundTrip, AParagraphRefusedInFrontOfTheNextPrintsInFrontOfItThroughTheTemplates) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+                             "       CONFIGURATION SECTION.\n";
+    const struct {
+        const char* what;
+        std::string program, member;
+    } cases[] = {
+        {"the headers in the member, the second one's name after it",
+         head + "           COPY KTEXT.\n           X.\n       OBJECT-COMPUTER.\n           Y.\n",
+         "       SOURCE-COMPUTER. SOURCE-COMPUTER.\n"},
+        {"no IDENTIFICATION DIVISION header, the program's name on a line of its own",
+         "       PROGRAM-ID.\n           T.\n           COPY KTEXT.\n           X.\n       OBJECT-COMPUTER.\n"
+         "           X.\n",
+         "       SOURCE-COMPUTER. SOURCE-COMPUTER.\n"},
+        {"the object computer's paragraph twice, then special names",
+         head + "           COPY KTEXT.\n           X.\n       SPECIAL-NAMES.\n           CONSOLE IS CNSL.\n",
+         "       OBJECT-COMPUTER. Y. OBJECT-COMPUTER.\n"},
+        {"the whole second paragraph in the member",
+         head + "           COPY KTEXT.\n       OBJECT-COMPUTER.\n           Y.\n",
+         "       SOURCE-COMPUTER. SOURCE-COMPUTER. X.\n"},
+        {"no member",
+         head + "       SOURCE-COMPUTER. SOURCE-COMPUTER.\n           X.\n       OBJECT-COMPUTER.\n           Y.\n",
+         ""},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.member}});
+        std::string messages, again, lost;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again, &lost), "");
+        EXPECT_EQ(messages, "");
+        EXPECT_EQ(again, "");
+        EXPECT_EQ(lost, "");
+    }
+}
+
 // A member of comments only (or of nothing) copied between the clauses of
 // a SELECT entry, a file description or a data entry: its comments and its
 // end stand in the text of the clause after it, so the COPY statement
