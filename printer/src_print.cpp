@@ -430,20 +430,41 @@ char DovPrintCopyNodeLead(DovExpr* node) {
     const DovToken* own = slot ? slot->tokens.Last() : nullptr;
     if (!own || !DovPosnGiven(own->Beg())) return 0;
     if (!DovPrintSettings().gen_src) return EndMembersInFrontOfCopy(*slot, *own);
+    // An include's member opens where its statement ends: a COPY statement
+    // among its words (after INCLUDE, or after the member name) may have
+    // opened the member that holds the rest of them, END-EXEC and its
+    // period, and the include is nested in that member. Its words, in
+    // order, are those of the first slot, of the member name and its own.
+    std::vector<DovTokenList*> lists{&slot->tokens};
+    if (node->Oper() == STMT_INLINED_INCLUDE_BEG) {
+        const DovToken* last = node->Tokens().Last();
+        if (last && DovPosnGiven(last->Beg())) {
+            own = last;
+            if (DovExpr* name = DovArgOrNull(node, 0); name && name->NumArgs() == 0) lists.push_back(&name->Tokens());
+            lists.push_back(&node->Tokens());
+        }
+    }
     const std::uint32_t file = own->Beg().FileIndex();
-    DovTokenList& tokens = slot->tokens;
-    DovTokenList lead;
-    while (tokens.First() && DovPosnGiven(tokens.First()->Beg()) && tokens.First()->Beg().FileIndex() != file) {
-        DovToken* t = tokens.PopFront();
-        lead.AppendToken(t);
+    std::vector<DovTokenList> leads(lists.size());
+    const DovToken* first = nullptr;
+    for (std::size_t i = 0; i < lists.size() && !first; ++i) {
+        DovTokenList& tokens = *lists[i];
+        while (tokens.First() && DovPosnGiven(tokens.First()->Beg()) && tokens.First()->Beg().FileIndex() != file) {
+            DovToken* t = tokens.PopFront();
+            leads[i].AppendToken(t);
+        }
+        first = tokens.First();
     }
     // Printed here, they are not printed again with the node.
-    const DovToken* first = tokens.First();
-    char rc = lead.IsEmpty() ? 0 : SrcPrintText(lead, 1);
+    char rc = 0;
+    for (std::size_t i = 0; i < leads.size() && rc == 0; ++i)
+        if (!leads[i].IsEmpty()) rc = SrcPrintText(leads[i], 1);
     std::vector<const DovToken*>& ahead = DovPrinting.printedAhead;
     ahead.clear();
-    for (const DovToken* t : lead) ahead.push_back(t);
-    tokens.PrependList(lead);
+    for (std::size_t i = 0; i < leads.size(); ++i) {
+        for (const DovToken* t : leads[i]) ahead.push_back(t);
+        lists[i]->PrependList(leads[i]);
+    }
     if (rc == 0 && first) rc = FollowCopybookOf(*first);
     return rc;
 }

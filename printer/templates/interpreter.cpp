@@ -177,6 +177,14 @@ private:
     void Error(int severity, const VString& text) { node_->AddPError(severity, text); }
     DovArgSlot* Slot(int i) const { return i < node_->NumArgs() ? node_->ArgSlots(i) : nullptr; }
     DovExpr* Arg(int i) const { return DovArgOrNull(node_, i); }
+    // At the start of a line, the items of uninterpreted text (the words
+    // of a syntax error or of an EXEC block) are not padded to the column
+    // of the first: the line end parts them already, and a line padded
+    // for an item that prints nothing there (a blank, which a line end
+    // leaves out, after a comment line or a blank line of the text) would
+    // stand as a line of blanks alone and read back as one more element
+    // of the text.
+    bool TextItemAtLineStart() const { return Col() == 0 && node_->Oper() == EX_EXEC_TOKEN_LIST; }
     // Blanks up to 0-based column `target`.
     void PadTo(int target) {
         // At the start of a line the next character is indented first.
@@ -1475,7 +1483,7 @@ char TemplateRun::Run(const char* tmpl) {
                 break;
             }
             case TemplateItem::kColumn:
-                if (!length_) {
+                if (!length_ && !TextItemAtLineStart()) {
                     const int target = node_->PrinterMark();
                     if (target >= Margin()) {
                         Error(MSG_ERR, DovFormat("PrettyPrint: command $x: cannot position to column %d", target));

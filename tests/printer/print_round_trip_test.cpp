@@ -1424,7 +1424,9 @@ TEST(PrintRoundTrip, AnSqlIncludeReadAsTextKeepsItsMemberInItsOwnFile) {
 // its end goes into the text with it, so that the tree holds no end
 // without its begin. Printed through the templates, the program reads back
 // to an equal tree without a message; printed from source, the program and
-// the member come back byte for byte.
+// the member come back byte for byte. So too when the member begins after
+// INCLUDE or after the member name: the include is nested in the member
+// that holds END-EXEC (or in a member that one copies).
 TEST(PrintRoundTrip, AMemberBegunAmongTheWordsOfAnSqlIncludeLeavesNoEndOfItBehind) {
     DovInstallGrammar();
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
@@ -1434,6 +1436,7 @@ TEST(PrintRoundTrip, AMemberBegunAmongTheWordsOfAnSqlIncludeLeavesNoEndOfItBehin
     const struct {
         const char* what;
         std::string include, member;
+        std::string nested = "";  // KNEST.cpy, copied by the member
     } cases[] = {
         {"the member holds INCLUDE and the rest", "           EXEC SQL COPY KTEXT.\n",
          "           INCLUDE KI END-EXEC.\n" + entry},
@@ -1441,6 +1444,14 @@ TEST(PrintRoundTrip, AMemberBegunAmongTheWordsOfAnSqlIncludeLeavesNoEndOfItBehin
          "           SQL INCLUDE KI END-EXEC.\n" + entry},
         {"the member ends right after the include's period", "           EXEC SQL COPY KTEXT.\n",
          "           INCLUDE KI END-EXEC.\n"},
+        {"the member, after the name, holds END-EXEC and the rest", "           EXEC SQL INCLUDE KI COPY KTEXT.\n",
+         "           END-EXEC.\n" + entry},
+        {"the member, after the name, holds END-EXEC alone", "           EXEC SQL INCLUDE KI COPY KTEXT.\n",
+         "           END-EXEC\n"},
+        {"the member, after INCLUDE, holds the name and the rest", "           EXEC SQL INCLUDE COPY KTEXT.\n",
+         "           KI END-EXEC.\n" + entry},
+        {"END-EXEC in a member that the member copies", "           EXEC SQL INCLUDE KI COPY KTEXT.\n",
+         "           COPY KNEST.\n" + entry, "           END-EXEC.\n       01  C PIC X(8).\n"},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
@@ -1448,6 +1459,7 @@ TEST(PrintRoundTrip, AMemberBegunAmongTheWordsOfAnSqlIncludeLeavesNoEndOfItBehin
         const std::string program = head + c.include + procedure;
         const std::string included = "       01  H PIC X.\n";
         const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", c.member}, {"KI.cpy", included}});
+        if (!c.nested.empty()) std::ofstream(dirs.in / "KNEST.cpy", std::ios::binary) << c.nested;
         std::string messages, again;
         EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
         EXPECT_EQ(messages, "");
@@ -1459,6 +1471,9 @@ TEST(PrintRoundTrip, AMemberBegunAmongTheWordsOfAnSqlIncludeLeavesNoEndOfItBehin
         EXPECT_EQ(std::string(text.CStr()), program);
         EXPECT_EQ(vemlo_test::ReadFileBytes(copies / "KTEXT.cpy"), c.member);
         EXPECT_EQ(vemlo_test::ReadFileBytes(copies / "KI.cpy"), included);
+        if (!c.nested.empty()) {
+            EXPECT_EQ(vemlo_test::ReadFileBytes(copies / "KNEST.cpy"), c.nested);
+        }
     }
 }
 

@@ -306,6 +306,16 @@ std::vector<Case> Cases() {
                         "           DISPLAY A LINE 2 COLUMN 1 NO ADVANCING.\n           DISPLAY A WITH NO ADVANCING.\n"
                         "           DISPLAY A NO ADVANCING.\n           STOP RUN.\n"),
          "mf"},
+        // The text of a syntax error goes on past a comment line or a blank
+        // line at the start of a line, with no line of blanks of its own.
+        {"an entry with no period before a comment line and the next entry",
+         Program("       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n       01 B PIC 9\n"
+                 "      * comment\n       01 C PIC 9.\n       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "ansi85", true},
+        {"an entry with no period before a blank line and the next entry",
+         Program("       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n       01 B PIC 9\n"
+                 "\n       01 C PIC 9.\n       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "ansi85", true},
     };
 }
 
