@@ -861,7 +861,10 @@ DovTokenItem* DovLexer::ReadPhrases(DovTokenItem* item, DovExpr*& list, std::vec
 // ends the statement and goes with it.
 void DovLexer::DropStatement(DovExpr* node, DovTokenItem* offending, DovTokenList& before) {
     copyCarried.AppendList(before);
-    DovGatherTokens(node, &copyCarried);
+    DovTokenList words;
+    DovGatherTokens(node, &words);
+    for (DovToken* t : words) t->inDroppedStatement = true;
+    copyCarried.AppendList(words);
     delete node;
     if (offending->token->code == SEP_DOT)
         copyCarried.AppendItem(offending);

@@ -366,6 +366,15 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
             rc = CopyToken(*t, ended, stop);
         } else if (IsKeptWord(t->code) && kept != DovKeptWords::kLater) {
             SetKeptWord(*t, kept == DovKeptWords::kPrinted, lastKept);
+        } else if (t->inDroppedStatement && t->code == SEP_EQEQ) {
+            // A pseudo-text delimiter keeps no image of its own.
+            const bool glued = lastKept && lastKept->End() == t->Beg();
+            if (DovPrinting.g_xpos > 0 && DovPrinting.lastChar != ' ' && !glued) PrintChar(' ', 1, 0);
+            PrintStr("==", 1, 0);
+            lastKept = t;
+        } else if (t->inDroppedStatement && !t->IsBlankSeparator() && !DovIsComment(t->code) &&
+                   !t->image.IsEmpty()) {
+            SetKeptWord(*t, true, lastKept);
         }
         if (stop) break;
     }

@@ -60,13 +60,19 @@ public:
     // between the words of a longer text): the text around the replaced text
     // joins across it as if it had never been there. Set and read by the
     // lexer only; the TIC form does not carry it.
-    bool inReplacedText = false;
+    bool inReplacedText : 1 = false;
     // A word of library or pseudo-text that stands in a picture string (the
     // words after PIC or PICTURE [IS] up to the next blank): COPY REPLACING
     // and REPLACE compare it whole, never cut at a comma or semicolon inside
     // it, as those are the picture's own characters (ZZ,ZZ9.99). Set and
     // read by the lexer only; the TIC form does not carry it.
-    bool inPictureString = false;
+    bool inPictureString : 1 = false;
+    // A word of a COPY or REPLACE statement that could not be used: its
+    // words stand, as kept tokens, in front of the next word. Printed
+    // through the templates, they are written where they stand, so that the
+    // text read back holds the same statement. Set by the lexer; the TIC
+    // form does not carry it.
+    bool inDroppedStatement : 1 = false;
     // The token's place in the sequence of tokens the grammar read during
     // the parse that made it: 1, 2, ... in reading order; 0 for a token the
     // grammar never read as one of its own (blanks, comments, the words of a

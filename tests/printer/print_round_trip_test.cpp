@@ -1779,6 +1779,36 @@ TEST(PrintRoundTrip, AParagraphRefusedInFrontOfTheNextPrintsInFrontOfItThroughTh
     }
 }
 
+// A COPY statement that cannot be used (no BY after a text, its period past
+// the margin) inside a statement: its words stand in front of the
+// statement's next word. Printed through the templates, they print there,
+// so that the text read again holds the same statement and its message.
+TEST(PrintRoundTrip, AnUnusableCopyStatementInsideAStatementPrintsItsWords) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01 Y PIC X(5).\n       01 Z PIC X(5).\n"
+                             "       PROCEDURE DIVISION.\n       P1.\n";
+    const struct {
+        const char* what;
+        std::string program;
+    } cases[] = {
+        {"a literal after the phrase, where a text and BY should follow",
+         head + "           MOVE Z COPY KTEXT REPLACING ==RX== BY ==Y== \"LIT\" TO Z.\n           STOP RUN.\n"},
+        {"the period past the margin, the next line's literal read as a text",
+         head + "           MOVE FUNCTION REVERSE ( Z ) COPY KTEXT REPLACING ==RX== BY ==Y==.\n"
+                "           \"LIT\" TO Z\n           STOP RUN.\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", "           TO RX.\n           MOVE\n"}});
+        std::string messages, again, lost;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again, &lost), "");
+        EXPECT_EQ(again, "");
+        EXPECT_EQ(lost, "");
+    }
+}
+
 // A member of comments only (or of nothing) copied between the clauses of
 // a SELECT entry, a file description or a data entry: its comments and its
 // end stand in the text of the clause after it, so the COPY statement
