@@ -1,5 +1,6 @@
 // The template interpreter: both passes over a paragraph of MOVE statements
-// printed through the built-in template table, and a long list.
+// printed through the built-in template table, a long list, and a long
+// run of words kept as text (an EXEC block's or a syntax error's).
 #include <benchmark/benchmark.h>
 
 #include <ostream>
@@ -47,6 +48,23 @@ DovExprOper* LongList(int n) {
     return list;
 }
 
+// n words and blanks kept as text, in one list, each with its token on
+// lines of 10 words.
+DovExprOper* TextWords(int n) {
+    auto* list = new DovExprOper(EX_EXEC_TOKEN_LIST);
+    for (int i = 0; i < n; ++i) {
+        const bool word = i % 2 == 0;
+        const auto line = static_cast<std::uint32_t>(i / 20 + 1);
+        const auto column = static_cast<std::uint32_t>(i % 20 * 5 + 7);
+        auto* leaf = new DovTokenString(word ? "WORD" : " ");
+        DovToken* token = new DovToken(word ? TK_CHAR_STRING : SEP_SPACE, leaf->Image(),
+                                       {DovTxtPosn(line, column, 0), DovTxtPosn(line, column + (word ? 4 : 1), 0)});
+        leaf->Tokens().AppendToken(token);
+        list->AddArg(leaf);
+    }
+    return list;
+}
+
 // Times both passes over the tree `build` makes of range(0) items, in a
 // printer with the built-in template table.
 void TimeBothPasses(benchmark::State& state, DovExprOper* (*build)(int)) {
@@ -69,5 +87,8 @@ BENCHMARK(BM_TemplateStatements)->Arg(1000)->Arg(20000);
 
 void BM_TemplateLongList(benchmark::State& state) { TimeBothPasses(state, LongList); }
 BENCHMARK(BM_TemplateLongList)->Arg(1000)->Arg(20000);
+
+void BM_TemplateTextWords(benchmark::State& state) { TimeBothPasses(state, TextWords); }
+BENCHMARK(BM_TemplateTextWords)->Arg(1000)->Arg(20000);
 
 }  // namespace

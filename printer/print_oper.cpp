@@ -180,6 +180,23 @@ void PrintReplacedWordsInFront(const DovExpr* marker) {
     }
 }
 
+// The index of `node` among the elements of `list`, -1 when it is none.
+// The printer meets a list's leaves in order (each pass), so the search
+// starts at the one found last: a long text (an EXEC block, a syntax
+// error's words) costs no scan of the list per leaf.
+int IndexInList(const DovExpr* list, const DovExpr* node) {
+    static const DovExpr* lastList = nullptr;
+    static int last = -1;
+    const int n = list->NumArgs();
+    const int from = list == lastList ? std::clamp(last, 0, n) : 0;
+    lastList = list;
+    for (int i = from; i < n; ++i)
+        if (list->Args(i) == node) return last = i;
+    for (int i = 0; i < from; ++i)
+        if (list->Args(i) == node) return last = i;
+    return last = -1;
+}
+
 // How a leaf of uninterpreted text prints where a REPLACE statement's
 // replacement stands in it (ReplacedText): the first of the replacement's
 // words prints the replaced text (`text`); its other words, and the blanks
@@ -188,9 +205,7 @@ enum class ReplacedPart { kOwn, kText, kNothing };
 ReplacedPart InReplacement(DovExpr* node, VString& text) {
     const DovExpr* list = node->Parent();
     if (node->Oper() != TOKEN_STRING || !list || list->Oper() != EX_EXEC_TOKEN_LIST) return ReplacedPart::kOwn;
-    int at = -1;
-    for (int i = 0; i < list->NumArgs(); ++i)
-        if (list->Args(i) == node) at = i;
+    const int at = IndexInList(list, node);
     if (at < 0) return ReplacedPart::kOwn;
     auto sameSpan = [](const DovToken* a, const DovToken* b) {
         return a && b && a->Beg() == b->Beg() && a->End() == b->End();
