@@ -185,6 +185,33 @@ private:
     // stand as a line of blanks alone and read back as one more element
     // of the text.
     bool TextItemAtLineStart() const { return Col() == 0 && node_->Oper() == EX_EXEC_TOKEN_LIST; }
+    // An item of uninterpreted text that the source wrote glued to the item
+    // in front of it (`S9(18)`, `A(1)`), the argument `reader` prints next:
+    // it is not padded to the column of the first either. The items of such
+    // text take the source's columns, so one that goes to a line of its own
+    // (its column lies left of the text printed) is followed by the rest
+    // of its word on that line; padded, each would stand apart from the
+    // one before, start a line again, and read back as words of their own.
+    bool GluedTextItem(TemplateReader reader) const {
+        if (node_->Oper() != EX_EXEC_TOKEN_LIST || !reader.Next()) return false;
+        const TemplateItem& item = reader.Item();
+        if (item.kind != TemplateItem::kArg || item.index < 1) return false;
+        const DovToken* before = PlacedWord(Arg(item.index - 1));
+        const DovToken* self = PlacedWord(Arg(item.index));
+        return before && self && before->End() == self->Beg();
+    }
+    // The one token with a source position of an item of uninterpreted
+    // text, or null.
+    static const DovToken* PlacedWord(const DovExpr* item) {
+        if (!item || item->Oper() != TOKEN_STRING) return nullptr;
+        const DovToken* only = nullptr;
+        for (const DovToken* t : item->Tokens()) {
+            if (!DovPosnGiven(t->Beg())) continue;
+            if (only) return nullptr;
+            only = t;
+        }
+        return only;
+    }
     // Blanks up to 0-based column `target`.
     void PadTo(int target) {
         // At the start of a line the next character is indented first.
@@ -1483,7 +1510,7 @@ char TemplateRun::Run(const char* tmpl) {
                 break;
             }
             case TemplateItem::kColumn:
-                if (!length_ && !TextItemAtLineStart()) {
+                if (!length_ && !TextItemAtLineStart() && !GluedTextItem(reader)) {
                     const int target = node_->PrinterMark();
                     if (target >= Margin()) {
                         Error(MSG_ERR, DovFormat("PrettyPrint: command $x: cannot position to column %d", target));

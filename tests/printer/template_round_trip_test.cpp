@@ -316,6 +316,15 @@ std::vector<Case> Cases() {
          Program("       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n       01 B PIC 9\n"
                  "\n       01 C PIC 9.\n       PROCEDURE DIVISION.\n           STOP RUN.\n"),
          "ansi85", true},
+        // The words of a syntax error take the source's columns: one left
+        // of the text printed goes to a line of its own, and the items the
+        // source wrote glued to it follow it there as one word (A(1)), not
+        // each on a line of its own, where they read back as other words.
+        {"a syntax error whose glued words start left of where the entry prints them",
+         Program("       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01  G.\n"
+                 "       03 E A(1) PIC X.\n       03 F A(1)B(2) PIC X.\n"
+                 "       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "ansi85", true},
     };
 }
 
