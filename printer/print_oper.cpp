@@ -586,6 +586,24 @@ std::pair<int, int> ElementOrders(const DovExpr* list) {
     return {first, last};
 }
 
+// A syntax error among an entry's clauses in any order, written in front
+// of a clause present (`01 A PIC X VALUE VALUE "A".`): the template's place
+// for it (after the name) would put it in front of clauses the source has
+// ahead of it, which read another error.
+bool ErrorAheadOfAClause(const DovExpr* node, int fixed) {
+    int error = -1;
+    for (int s = fixed; s < node->NumArgs() && error < 0; ++s) {
+        const DovArgSlot* slot = node->ArgSlots(s);
+        if (slot && slot->arg && slot->arg->Oper() == STMT__SYNTAX_ERROR) error = slot->order;
+    }
+    if (error < 0) return false;
+    for (int s = fixed; s < node->NumArgs(); ++s) {
+        const DovArgSlot* slot = node->ArgSlots(s);
+        if (slot && slot->arg && slot->arg->Oper() != NULL_NODE && slot->order > error) return true;
+    }
+    return false;
+}
+
 // Printed through the templates into copybook files: the template of an
 // entry whose clauses may stand in any order and that holds a COPY
 // statement or a member's end among them (a COPY statement as a clause, or
@@ -595,13 +613,18 @@ std::pair<int, int> ElementOrders(const DovExpr* list) {
 // in the order the text wrote them. A member that begins or ends between
 // two clauses then holds the same clauses when printed as when read
 // (`01 A PIC X VALUE 0 COPY M.` with M holding SIGN TRAILING: the template
-// would print SIGN in front of VALUE). Empty where the template stands.
-std::string ClausesInTextOrder(DovExpr* node, const char* text) {
+// would print SIGN in front of VALUE). The same, printed into copybook files
+// or not (`copybookFiles`), for an entry with a syntax error in front of a
+// clause present, which prints where it stood. Empty where the template
+// stands.
+std::string ClausesInTextOrder(DovExpr* node, const char* text, bool copybookFiles) {
     const DovOper op = node->Oper();
     if (!text || !DovOperIsValid(op)) return {};
     const int fixed = DovOperCatalogue[op].fixedOrder;
     if (fixed < 0) return {};
-    bool marker = false;
+    const bool errorAhead = ErrorAheadOfAClause(node, fixed);
+    if (!copybookFiles && !errorAhead) return {};
+    bool marker = errorAhead;
     for (int s = fixed; s < node->NumArgs() && !marker; ++s) {
         const DovExpr* arg = DovArgOrNull(node, s);
         marker = arg && DovIsCopyMarker(arg->Oper());
@@ -2165,9 +2188,8 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
                 if (!lengthPass) PrintReplacedWordsInFront(node);
                 rc = node->print("\n", lengthPass, breakRequest, 0);
             }
-            const std::string inTextOrder = rc != 0 || !DovPrinting.copybookFiles
-                                                ? std::string()
-                                                : ClausesInTextOrder(node, entry->text);
+            const std::string inTextOrder =
+                rc != 0 ? std::string() : ClausesInTextOrder(node, entry->text, DovPrinting.copybookFiles);
             const std::string noPeriod = rc != 0 || !entry ? std::string() : SentenceEndedByCopy(node, entry->text);
             const char* text = !inTextOrder.empty() ? inTextOrder.c_str()
                                : !noPeriod.empty()  ? noPeriod.c_str()

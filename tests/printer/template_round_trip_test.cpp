@@ -190,6 +190,32 @@ std::vector<Case> Cases() {
          "vsii", true},
         {"a sentence kept as text without a period, a line of blanks ending the program",
          Program(data + "       PROCEDURE DIVISION.\n       P1.\n           MOVE 1\n           \n"), "vsii", true},
+        // A syntax error among a data entry's clauses prints where it stood
+        // among them: in front of the first, it would read as an error at
+        // that clause's keyword.
+        {"a data entry whose error stands between two of its clauses",
+         Program("       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01  G.\n"
+                 "           03  E PIC X(4) VALUE VALUE\n               \"ABCD\".\n"
+                 "       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "ansi85", true},
+        {"a data entry whose error stands behind its clauses written in another order than the template's",
+         Program("       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n"
+                 "       01  E VALUE 1 PIC 9 USAGE DISPLAY REDEFINES.\n"
+                 "       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "ansi85", true},
+        {"a data entry whose error stands in front of its clauses",
+         Program("       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n"
+                 "       01  E REDEFINES PIC 9 VALUE 1.\n"
+                 "       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "ansi85", true},
+        // Printed behind the clause in front of it, the error's glued words
+        // (S9(18)) lie left of the text printed and go to a line of their
+        // own, as one word.
+        {"a data entry whose error of glued words stands between two of its clauses",
+         Program("       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n"
+                 "       77  SUB-COMP3    PICTURE PICTURE S9(18) VALUE 49   COMPUTATIONAL.\n"
+                 "       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "ansi85", true},
         // Indented as deep as it goes, the CALL fills its line up to the
         // right margin: its USING list starts on the next line, its items
         // aligned there.
