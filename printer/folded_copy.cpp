@@ -161,6 +161,9 @@ struct Finder {
     std::vector<int> foundAt;
     const DovExpr* statementOfCopy = nullptr;
     std::vector<DovFoldedCopy> found;
+    // The members printed as the text they are: their file and that of
+    // their COPY statement.
+    std::vector<std::pair<int, int>> asText;
     // The main file: that of the first word of the text, which no COPY
     // statement can come before.
     int mainFile = -1;
@@ -256,6 +259,8 @@ struct Finder {
                 c.endWord = end ? nullptr : endWord;
                 foundAt[k] = static_cast<int>(found.size());
                 found.push_back(c);
+            } else if (copy.copyWord && DovPosnGiven(copy.copyWord->Beg())) {
+                asText.emplace_back(copy.file, FileOf(copy.copyWord));
             }
             return;
         }
@@ -516,6 +521,7 @@ void DovFoldedCopies::Assign(std::vector<DovFoldedCopy> copies) {
 
 void DovFoldedCopies::Clear() {
     all_.clear();
+    asText_.clear();
     byCopyWord_.clear();
     byFirstWord_.clear();
 }
@@ -526,6 +532,18 @@ DovFoldedCopy* DovFoldedCopies::WithCopyWord(const DovToken* word) {
     if (found == byCopyWord_.end()) return nullptr;
     ++DovPrinting.readAsTextLooks;
     return &all_[found->second.at.front()];
+}
+
+bool DovFoldedCopies::ReadAsTextWithin(int file, int holder) const {
+    // Each step goes one member out; a chain longer than the members would
+    // go round.
+    for (std::size_t steps = 0; steps <= asText_.size(); ++steps) {
+        const auto at = std::find_if(asText_.begin(), asText_.end(), [&](const auto& m) { return m.first == file; });
+        if (at == asText_.end()) return false;
+        if (at->second == holder) return true;
+        file = at->second;
+    }
+    return false;
 }
 
 DovFoldedCopy* DovFoldedCopies::FirstUnopened(Index& index, const DovToken* word) {
@@ -542,7 +560,7 @@ DovFoldedCopy* DovFoldedCopies::FirstUnopened(Index& index, const DovToken* word
     return nullptr;
 }
 
-std::vector<DovFoldedCopy> DovFindFoldedCopies(DovExpr* root) {
+std::vector<DovFoldedCopy> DovFindFoldedCopies(DovExpr* root, std::vector<std::pair<int, int>>* asText) {
     Finder finder;
     if (!root) return finder.found;
     DovNamedWalk(
@@ -559,6 +577,7 @@ std::vector<DovFoldedCopy> DovFindFoldedCopies(DovExpr* root) {
         });
     finder.Unopened(nullptr);
     finder.NestedLevels();
+    if (asText) *asText = std::move(finder.asText);
     return finder.found;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tree/oper.h"
@@ -77,6 +78,15 @@ public:
     // word) is `word`; null when none.
     DovFoldedCopy* UnopenedWithCopyWord(const DovToken* word) { return FirstUnopened(byCopyWord_, word); }
     DovFoldedCopy* UnopenedWithFirstWord(const DovToken* word) { return FirstUnopened(byFirstWord_, word); }
+    // The members printed as the text they are, which no statement of
+    // `All` opens (their COPY statement and end both stand inside one entry
+    // or statement): each as its source-file index and that of the file
+    // that holds its COPY statement.
+    void AssignReadAsText(std::vector<std::pair<int, int>> members) { asText_ = std::move(members); }
+    // Whether the text of file `file` is that of such a member, whose COPY
+    // statement stands in file `holder` or in the text of another such
+    // member that does.
+    bool ReadAsTextWithin(int file, int holder) const;
 
 private:
     // The indexes of the statements of one word, in order; those in front
@@ -90,6 +100,7 @@ private:
 
     std::vector<DovFoldedCopy> all_;
     Index byCopyWord_, byFirstWord_;
+    std::vector<std::pair<int, int>> asText_;
 };
 
 // Whether a member's end node has no begin node: `ends` holds the file of
@@ -122,5 +133,6 @@ bool DovEndsCopyStatement(const DovToken* t, bool& inPseudoText);
 bool DovIsStatementCode(DovOper op);
 
 // The COPY statements of the tree at `root` that the parse read as text, in
-// the order of the text.
-std::vector<DovFoldedCopy> DovFindFoldedCopies(DovExpr* root);
+// the order of the text; `asText`, where given, receives the members among
+// them that print as the text they are (as DovFoldedCopies keeps them).
+std::vector<DovFoldedCopy> DovFindFoldedCopies(DovExpr* root, std::vector<std::pair<int, int>>* asText = nullptr);

@@ -1523,7 +1523,7 @@ char TrackCopybookText(const DovExpr* node) {
     }
     DovPrintCopyLevel& level = st.copyLevels[st.currentLevel - 1];
     if (node->Flag() == 0) level.changed = true;
-    if (file >= 0 && file != level.srcFile) level.mixed = true;
+    if (file >= 0 && file != level.srcFile) DovNoteTextOfFile(level, file);
     return 0;
 }
 
@@ -1632,7 +1632,52 @@ bool WriteWholeFile(const VString& path, const std::string& text) {
     return !out.fail();
 }
 
+// Writes the source of file `file`, the text of a member printed as the
+// text it is inside a copybook whose source is written, to the copybook
+// file of its name beside it, as DovFinishCopybookFile writes a copybook's
+// text; false where that file cannot be written.
+bool WriteSourceBeside(int file) {
+    DovPrintState& st = DovPrinting;
+    const VString& name = DovSrcFileName(static_cast<std::uint32_t>(file));
+    std::string text;
+    if (!ReadWholeFile(name, text)) return false;
+    const VString outName = ChosenOutputName(VString(), name);
+    const VString fileName = DovIsAbsolutePath(outName.CStr()) ? DovBaseName(outName, true) : outName;
+    if (LeavesCopyDir(fileName) || NamesAFolder(fileName)) return false;
+    DovPrintCopyLevel side;
+    side.fileName = name;
+    side.sourceName = name;
+    side.path = st.copyDir;
+    side.path += fileName;
+    if (!st.writtenCopybooks.Find(side.path)) {
+        int error = 0;
+        if (!StaysInCopyDir(st.copyDir, side.path) || DovMkDir(side.path.CStr(), &error) != 0) return false;
+        auto* out = new std::ofstream;
+        if (DovOpenOutFile(*out, side.path, DovFileMode::Text, DovWriteMode::Truncate) != 0) {
+            delete out;
+            return false;
+        }
+        side.file = out;
+    }
+    auto* stream = new std::ostringstream;
+    *stream << text;
+    side.stream = stream;
+    DovFinishCopybookFile(side);
+    delete side.stream;
+    return true;
+}
+
 }  // namespace
+
+void DovNoteTextOfFile(DovPrintCopyLevel& level, int file) {
+    if (level.mixed || file < 0 || file == level.srcFile) return;
+    if (level.srcFile > 0 && DovPrinting.foldedCopies.ReadAsTextWithin(file, level.srcFile)) {
+        if (std::find(level.nestedText.begin(), level.nestedText.end(), file) == level.nestedText.end())
+            level.nestedText.push_back(file);
+        return;
+    }
+    level.mixed = true;
+}
 
 void DovFinishCopybookFile(DovPrintCopyLevel& inner) {
     if (!inner.stream || inner.path.IsEmpty()) return;
@@ -1646,8 +1691,22 @@ void DovFinishCopybookFile(DovPrintCopyLevel& inner) {
     // and the copybook's source where it fits, first when preferred.
     std::vector<std::string> fits{static_cast<std::ostringstream*>(inner.stream)->str()};
     std::string source;
-    if (inner.sourceFits && !inner.changed && !inner.mixed && ReadWholeFile(inner.sourceName, source) &&
-        source != fits.front())
+    // Members printed as text into it: where COPY ... REPLACING changed it,
+    // its source, with their sources beside it, reads back as it was read;
+    // the text printed does not. Elsewhere the text printed reads back, and
+    // its source only with theirs.
+    if (!inner.nestedText.empty()) {
+        bool beside = inner.preferSource && inner.sourceFits && !inner.changed && !inner.mixed &&
+                      ReadWholeFile(inner.sourceName, source);
+        for (std::size_t i = 0; beside && i < inner.nestedText.size(); ++i)
+            beside = WriteSourceBeside(inner.nestedText[i]);
+        if (beside)
+            fits = {source};
+        else
+            inner.mixed = true;
+    }
+    if (inner.sourceFits && !inner.changed && !inner.mixed && inner.nestedText.empty() &&
+        ReadWholeFile(inner.sourceName, source) && source != fits.front())
         fits.insert(inner.preferSource ? fits.begin() : fits.end(), source);
     if (inner.preferSource && inner.changed)
         DovExpr::AddError(MSG_WARN, DovFormat("SourcePrint: copybook '%s' changed where COPY ... REPLACING "

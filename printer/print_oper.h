@@ -95,3 +95,10 @@ char DovOpenCopybookOfText(int file);
 // fails the print (kDovPrintCopybookConflict).
 struct DovPrintCopyLevel;
 void DovFinishCopybookFile(DovPrintCopyLevel& level);
+
+// Printed through the templates: text of source file `file` printed into
+// copybook level `level`, of another file than its own: the text of a
+// member printed as the text it is, nested in the copybook's (noted in
+// its `nestedText`), or else text after which its source no longer reads
+// back to the text printed (`mixed`).
+void DovNoteTextOfFile(DovPrintCopyLevel& level, int file);

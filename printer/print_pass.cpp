@@ -242,7 +242,9 @@ int DovPrettyPrinterImpl::MainPass(std::ostream& out, DovExpr* root, DovTokenLis
                 // Also where every member read has its nodes: a COPY
                 // statement whose member was never opened may stand as text
                 // where the tree has no place for its node.
-                st.foldedCopies.Assign(DovFindFoldedCopies(root));
+                std::vector<std::pair<int, int>> asText;
+                st.foldedCopies.Assign(DovFindFoldedCopies(root, &asText));
+                st.foldedCopies.AssignReadAsText(std::move(asText));
             }
             DovChooseCopyOutputNames(root);
             rc = DovPrettyPrintNode(root, 0, 0);

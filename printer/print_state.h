@@ -84,6 +84,14 @@ struct DovPrintCopyLevel {
     bool unreplaced = false;
     bool changed = false;
     bool mixed = false;
+    // The files of members printed as the text they are (their COPY
+    // statement and end inside one entry or statement of the copybook's
+    // text, or of such a member's) whose text was printed into it: no text
+    // of another file as `mixed` counts it. Where COPY ... REPLACING
+    // changed the copybook, the replacing would apply to their text
+    // printed in it, which it never reached; its source, which holds their
+    // COPY statements, is written instead, and theirs beside it.
+    std::vector<int> nestedText;
     // The file is written as its source file is laid out: with its line end
     // for every newline, and its byte-order mark before the first byte
     // (`markDue` until that is written).

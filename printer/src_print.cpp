@@ -273,8 +273,8 @@ void NoteForeignWords(const DovTokenList& tokens) {
     for (const DovToken* t : tokens)
         if ((t->code == SEP_COPY_EOF || !Separating(t->code)) && DovPosnGiven(t->Beg()) &&
             static_cast<int>(t->Beg().FileIndex()) != level.srcFile) {
-            level.mixed = true;
-            return;
+            DovNoteTextOfFile(level, static_cast<int>(t->Beg().FileIndex()));
+            if (level.mixed) return;
         }
 }
 

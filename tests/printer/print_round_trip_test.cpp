@@ -3177,3 +3177,93 @@ TEST(PrintRoundTrip, MembersCutOutOfRealProgramsKeepTheirTextInTheirOwnFiles) {
         }
     }
 }
+
+// A member whose COPY statement and end both stand inside a data entry of
+// another member's text (COPY between VALUE and its literal) prints as the
+// text it is, in the file of the member around it. Where COPY ... REPLACING
+// copied that member, its replacing would apply to the nested member's
+// text printed there, which it never reached when read (a COPY REPLACING
+// does not reach into the members its text copies): the member is written
+// as its source, its COPY statement in place, and the nested member's
+// source beside it. The same member copied without REPLACING keeps the text
+// printed. Cases: the member copied from a member or from the program,
+// members nested in turn, the COPY statement after PIC, OCCURS or VALUE,
+// a replacing of the nested member's literal, and the member's words
+// replaced as well.
+TEST(PrintRoundTrip, MemberPrintedAsTextInsideAnEntryOfAReplacedMemberKeepsItsOwnFile) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01  R.\n";
+    const std::string tail = "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    const std::string zm3 = "           02  ZQR3 PIC X(42) VALUE\n           COPY ZM4.\n";
+    const std::string zm4 = "           \"LIT\".\n           02  ZQR3 PIC X(39) VALUE SPACES.\n";
+    const std::string replacing = "REPLACING ==ZQR3== BY ==FILLER==.\n";
+    struct Line {
+        const char* file;
+        const char* line;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> files;
+        std::vector<Line> holds;
+    } cases[] = {
+        {"copied by a member with REPLACING",
+         {{"T.cbl", head + "           COPY ZM2.\n" + tail},
+          {"ZM2.cpy", "           COPY ZM3 " + replacing},
+          {"ZM3.cpy", zm3},
+          {"ZM4.cpy", zm4}},
+         {{"ZM3.cpy", "COPY ZM4."}, {"ZM4.cpy", "02  ZQR3 PIC X(39) VALUE SPACES."}}},
+        {"copied by the program with REPLACING",
+         {{"T.cbl", head + "           COPY ZM3 " + replacing + tail}, {"ZM3.cpy", zm3}, {"ZM4.cpy", zm4}},
+         {{"ZM3.cpy", "COPY ZM4."}, {"ZM4.cpy", "\"LIT\"."}}},
+        {"copied without REPLACING", {{"T.cbl", head + "           COPY ZM3.\n" + tail}, {"ZM3.cpy", zm3}, {"ZM4.cpy", zm4}}, {}},
+        {"members nested in turn, each inside an entry",
+         {{"T.cbl", head + "           COPY ZM3 " + replacing + tail},
+          {"ZM3.cpy", zm3},
+          {"ZM4.cpy", "           \"LIT\".\n           02  ZQR3 PIC X(3) VALUE\n           COPY ZM5.\n"},
+          {"ZM5.cpy", "           \"ABC\".\n           02  ZQR3 PIC X.\n"}},
+         {{"ZM3.cpy", "COPY ZM4."}, {"ZM4.cpy", "COPY ZM5."}, {"ZM5.cpy", "02  ZQR3 PIC X."}}},
+        {"the COPY statement after PIC",
+         {{"T.cbl", head + "           COPY ZM3 " + replacing + tail},
+          {"ZM3.cpy", "           02  ZQR3 PIC\n           COPY ZM4.\n"},
+          {"ZM4.cpy", "           X(5).\n           02  ZQR3 PIC X.\n"}},
+         {{"ZM3.cpy", "COPY ZM4."}, {"ZM4.cpy", "02  ZQR3 PIC X."}}},
+        {"the COPY statement after OCCURS",
+         {{"T.cbl", head + "           COPY ZM3 " + replacing + tail},
+          {"ZM3.cpy", "           02  ZQR3 PIC X(42) OCCURS\n           COPY ZM4.\n"},
+          {"ZM4.cpy", "           3.\n           02  ZQR3 PIC X(39).\n"}},
+         {{"ZM3.cpy", "COPY ZM4."}, {"ZM4.cpy", "02  ZQR3 PIC X(39)."}}},
+        {"a replacing of the nested member's literal",
+         {{"T.cbl", head + "           COPY ZM3 REPLACING ==\"LIT\"== BY ==\"XYZ\"==.\n" + tail},
+          {"ZM3.cpy", zm3},
+          {"ZM4.cpy", "           \"LIT\".\n"}},
+         {{"ZM3.cpy", "COPY ZM4."}, {"ZM4.cpy", "\"LIT\"."}}},
+        {"the member's own words replaced too",
+         {{"T.cbl", head + "           COPY ZM3 " + replacing + tail},
+          {"ZM3.cpy", "           02  ZQR3 PIC X(2).\n" + zm3},
+          {"ZM4.cpy", zm4}},
+         {{"ZM3.cpy", "02  ZQR3 PIC X(2)."}, {"ZM3.cpy", "COPY ZM4."}}},
+    };
+    const auto linesOf = [](const fs::path& file) {
+        std::vector<std::string> lines;
+        std::istringstream in(vemlo_test::ReadFileBytes(file));
+        for (std::string line; std::getline(in, line);) lines.push_back(Trimmed(line));
+        return lines;
+    };
+    const vemlo_test::TempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
+        for (const auto& [name, text] : c.files) std::ofstream(in / name, std::ios::binary) << text;
+        std::string printerMessages, newMessages, lostMessages;
+        EXPECT_EQ(TemplatesRoundTrip(in, out, copies, &printerMessages, &newMessages, &lostMessages), "");
+        EXPECT_EQ(printerMessages, "");
+        EXPECT_EQ(newMessages, "");
+        EXPECT_EQ(lostMessages, "");
+        for (const Line& l : c.holds) {
+            const std::vector<std::string> lines = linesOf(copies / l.file);
+            EXPECT_TRUE(std::find(lines.begin(), lines.end(), Trimmed(l.line)) != lines.end())
+                << l.file << " lacks: " << l.line << "\n" << vemlo_test::ReadFileBytes(copies / l.file);
+        }
+    }
+}
