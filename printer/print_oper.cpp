@@ -29,6 +29,7 @@
 #include "printer/templates/comment.h"
 #include "printer/templates/interpreter.h"
 #include "printer/templates/print_templates.h"
+#include "printer/templates/template_reader.h"
 #include "tree/expr.h"
 #include "tree/leaf.h"
 #include "tree/oper.h"
@@ -616,8 +617,11 @@ bool ErrorAheadOfAClause(const DovExpr* node, int fixed) {
 // would print SIGN in front of VALUE). The same, printed into copybook files
 // or not (`copybookFiles`), for an entry with a syntax error in front of a
 // clause present, which prints where it stood. Empty where the template
-// stands.
-std::string ClausesInTextOrder(DovExpr* node, const char* text, bool copybookFiles) {
+// stands. A list of clauses (ALTERNATE RECORD KEY) whose elements other
+// clauses were written between prints in parts, its group once for each:
+// `parts` receives the element ranges of each such list.
+std::string ClausesInTextOrder(DovExpr* node, const char* text, bool copybookFiles,
+                               std::vector<DovListParts>& parts) {
     const DovOper op = node->Oper();
     if (!text || !DovOperIsValid(op)) return {};
     const int fixed = DovOperCatalogue[op].fixedOrder;
@@ -679,32 +683,68 @@ std::string ClausesInTextOrder(DovExpr* node, const char* text, bool copybookFil
             g = e == g ? g + 1 : e;
             continue;
         }
-        std::vector<std::pair<int, std::size_t>> keyed;
-        std::vector<std::pair<int, int>> listOrders;  // first and last order of each list clause
+        // Each present clause with the order it was written in; a list
+        // with the orders of its elements.
+        struct Key {
+            int order;
+            std::size_t k;
+        };
+        std::vector<Key> keyed;
+        std::vector<std::vector<int>> orders(e - g);
         for (std::size_t k = g; k < e; ++k) {
             const DovArgSlot* slot = node->ArgSlots(groups[k].arg);
             const DovExpr* arg = DovArgOrNull(node, groups[k].arg);
-            const bool present = arg && arg->Oper() != NULL_NODE;
-            int order = present && slot ? slot->order : INT32_MAX;
+            if (!arg || arg->Oper() == NULL_NODE) continue;
+            if (!slot) return {};
+            if (slot->order >= 0) {
+                orders[k - g].push_back(slot->order);
+                continue;
+            }
             // A clause that may be written more than once (ALTERNATE RECORD
             // KEY) gathers its clauses in a list, each element with its
-            // order: the list stands where its first element was written.
-            if (present && slot && order < 0) {
-                const auto [first, last] = ElementOrders(arg);
-                if (first < 0) return {};
-                order = first;
-                listOrders.emplace_back(first, last);
-            }
-            if (present && (!slot || order < 0)) return {};
-            keyed.emplace_back(order, k);
+            // order.
+            if (ElementOrders(arg).first < 0) return {};
+            for (int i = 0; i < arg->NumArgs(); ++i) orders[k - g].push_back(arg->ArgSlots(i)->order);
         }
-        // Where another clause was written between the elements of a list,
-        // the list cannot print in the order of the text.
-        for (const auto& [first, last] : listOrders)
-            for (const auto& [order, k] : keyed)
-                if (order > first && order < last && order != INT32_MAX) return {};
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Whether a clause other than the `k`th group's was written between
+        // orders `a` and `b`.
+        const auto otherBetween = [&](std::size_t k, int a, int b) {
+            for (std::size_t o = 0; o < orders.size(); ++o)
+                for (const int order : orders[o])
+                    if (o != k - g && order > std::min(a, b) && order < std::max(a, b)) return true;
+            return false;
+        };
+        for (std::size_t k = g; k < e; ++k) {
+            const std::vector<int>& own = orders[k - g];
+            if (own.empty()) {
+                keyed.push_back({INT32_MAX, k});
+                continue;
+            }
+            const DovExpr* arg = DovArgOrNull(node, groups[k].arg);
+            const int first = *std::min_element(own.begin(), own.end());
+            const int last = *std::max_element(own.begin(), own.end());
+            // A list stands where its first element was written; where
+            // another clause was written between its elements, it parts in
+            // runs of elements written one after the other, each printed
+            // where its first element was written. Only a list whose
+            // elements stand in the order they were written parts so.
+            if (own.size() < 2 || !otherBetween(k, first, last)) {
+                keyed.push_back({first, k});
+                continue;
+            }
+            if (!std::is_sorted(own.begin(), own.end())) return {};
+            DovListParts split{arg, {}, 0};
+            int from = 0;
+            for (int i = 1; i <= static_cast<int>(own.size()); ++i) {
+                if (i < static_cast<int>(own.size()) && !otherBetween(k, own[i - 1], own[i])) continue;
+                keyed.push_back({own[from], k});
+                split.ranges.emplace_back(from, i - 1);
+                from = i;
+            }
+            parts.push_back(std::move(split));
+            changed = true;
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const Key& a, const Key& b) { return a.order < b.order; });
         // The clauses part with break points: a COPY statement's own line
         // end (a SELECT entry's) moved in front of them would end the
         // line that the break points measure, so it breaks where it does
@@ -716,11 +756,11 @@ std::string ClausesInTextOrder(DovExpr* node, const char* text, bool copybookFil
         const bool breaks = std::memchr(text + groups[g].from, '|', groups[e - 1].to - groups[g].from) != nullptr;
         std::size_t last = keyed.size();
         for (std::size_t k = 0; k < keyed.size(); ++k)
-            if (keyed[k].first != INT32_MAX) last = k;
+            if (keyed[k].order != INT32_MAX) last = k;
         out.append(text + copied, groups[g].from - copied);
         for (std::size_t k = 0; k < keyed.size(); ++k) {
-            const Group& grp = groups[keyed[k].second];
-            changed = changed || keyed[k].second != g + k;
+            const Group& grp = groups[keyed[k].k];
+            changed = changed || keyed[k].k != g + k;
             const DovExpr* arg = DovArgOrNull(node, grp.arg);
             if (breaks && k != last && arg && DovIsCopyMarker(arg->Oper()))
                 out += "{$" + std::to_string(grp.arg + 1) + "?|$" + std::to_string(grp.arg + 1) + "}";
@@ -733,6 +773,32 @@ std::string ClausesInTextOrder(DovExpr* node, const char* text, bool copybookFil
     if (!changed) return {};
     out.append(text + copied);
     return out;
+}
+
+// The template of the part of list `node` (template `text`) to print now,
+// where the entry printing its clauses in the order of the text prints it
+// in parts: its elements of that part alone, as its template prints them
+// all. Empty for a list printed whole.
+std::string ListPartText(const DovExpr* node, const char* text) {
+    std::vector<DovListParts>& all = DovPrinting.listParts;
+    if (all.empty() || !text) return {};
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (it->list != node) continue;
+        const dov_template_detail::TemplateHead head = dov_template_detail::TemplateReader::Head(text);
+        if (!head.list || it->next >= it->ranges.size()) return {};
+        const auto [from, to] = it->ranges[it->next++];
+        // An element after the first prints, with its slot's tokens, in a
+        // conditional, as the list's template prints it.
+        const std::string first = std::to_string(from + 1);
+        std::string part = head.noBreak ? "\r^x" : "^x";
+        part += from == 0 ? "$1" : "{$" + first + "=$" + first + "}";
+        for (int i = from + 2; i <= to + 1; ++i) {
+            const std::string num = std::to_string(i);
+            part += "{$" + num + "=" + head.rest + "$x$" + num + "}";
+        }
+        return part;
+    }
+    return {};
 }
 
 // The copybook name and level a copybook node carries.
@@ -2247,16 +2313,26 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
                 if (!lengthPass) PrintReplacedWordsInFront(node);
                 rc = node->print("\n", lengthPass, breakRequest, 0);
             }
+            std::vector<DovListParts> parts;
             const std::string inTextOrder =
-                rc != 0 ? std::string() : ClausesInTextOrder(node, entry->text, DovPrinting.copybookFiles);
+                rc != 0 ? std::string() : ClausesInTextOrder(node, entry->text, DovPrinting.copybookFiles, parts);
+            const std::string listPart = rc != 0 || !entry ? std::string() : ListPartText(node, entry->text);
             const std::string noPeriod = rc != 0 || !entry ? std::string() : SentenceEndedByCopy(node, entry->text);
             const char* text = !inTextOrder.empty() ? inTextOrder.c_str()
+                               : !listPart.empty()  ? listPart.c_str()
                                : !noPeriod.empty()  ? noPeriod.c_str()
                                : entry              ? entry->text
                                                     : nullptr;
-            if (!inTextOrder.empty()) st.inTextOrder.push_back(node);
+            const std::size_t partsFrom = st.listParts.size();
+            if (!inTextOrder.empty()) {
+                st.inTextOrder.push_back(node);
+                st.listParts.insert(st.listParts.end(), parts.begin(), parts.end());
+            }
             if (rc == 0) rc = node->print(SingleValueRow(node) ? "$1" : text, lengthPass, breakRequest, 1);
-            if (!inTextOrder.empty()) st.inTextOrder.pop_back();
+            if (!inTextOrder.empty()) {
+                st.inTextOrder.pop_back();
+                st.listParts.resize(partsFrom);
+            }
             // A REPLACE or COPY statement ends with its own period, which
             // the period or word printed next on its line must not touch
             // (".." is one word, and the statement would go on).

@@ -78,6 +78,7 @@ void EndPass() {
     DovPrinting.beginsAhead.clear();
     DovPrinting.markersPrinted.clear();
     DovPrinting.inTextOrder.clear();
+    DovPrinting.listParts.clear();
     DovPrinting.ForgetMembers();
     DovEndSourceCopy();
     DovForgetReplacedText();

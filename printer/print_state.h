@@ -34,6 +34,14 @@ class DovTokenList;
 // member of a parsed tree is written to a file of its own.
 constexpr int kDovPrintCopyLevels = kDovMaxInputLevels;
 
+// A list printed in parts: the ranges of its element indexes (first and
+// last), in the order they print, and the next one to print.
+struct DovListParts {
+    const DovExpr* list = nullptr;
+    std::vector<std::pair<int, int>> ranges;
+    std::size_t next = 0;
+};
+
 // One output file level: the file (empty name for the main output), the
 // stream that receives its text, and what starting a nested level saves.
 struct DovPrintCopyLevel {
@@ -253,6 +261,11 @@ struct DovPrintState {
     // text (a COPY statement or a member's end among them): their markers
     // print in their own place, none ahead of its slot.
     std::vector<const DovExpr*> inTextOrder;
+    // ... and the lists among their clauses whose elements other clauses
+    // were written between (ALTERNATE RECORD KEY, a member holding RECORD
+    // KEY, ALTERNATE RECORD KEY): each prints in parts, each part where its
+    // first element was written.
+    std::vector<DovListParts> listParts;
     bool copybookConflict = false;            // a copybook read differently under two COPY statements
     // The lines of copybook sources whose words print as the source has
     // them, by source-file index, read once a print.

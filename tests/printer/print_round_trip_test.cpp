@@ -3267,3 +3267,93 @@ TEST(PrintRoundTrip, MemberPrintedAsTextInsideAnEntryOfAReplacedMemberKeepsItsOw
         }
     }
 }
+
+// An entry whose clauses print in the order of the text (a member begins
+// among them) and whose list of clauses of one kind (ALTERNATE RECORD KEY,
+// VALUE OF, ALPHABET) has a clause of another kind, or a member's COPY
+// statement, written between two of its elements: the list prints in parts,
+// each where its first element was written, so that each clause goes to the
+// file it was read from and the member holds its clauses and the entry's
+// period. Cases: the member holding a clause of another kind and the list's
+// next element, the member holding the element first, a member nested in
+// it holding the element, three parts, an element after the member, a
+// member copied with REPLACING, comments around the member, an FD entry's
+// VALUE OF list, SPECIAL-NAMES' ALPHABET list.
+TEST(PrintRoundTrip, ListOfClausesSplitByAMemberPrintsInPartsInTheOrderOfTheText) {
+    DovInstallGrammar();
+    const std::string ident = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n";
+    const std::string select = ident + "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                                       "           SELECT F1 ASSIGN TO \"A\"\n";
+    const std::string files = "       DATA DIVISION.\n       FILE SECTION.\n       FD  F1.\n       01  R1.\n"
+                              "           05 K1 PIC X.\n           05 K2 PIC X.\n           05 K3 PIC X.\n"
+                              "           05 K4 PIC X.\n       WORKING-STORAGE SECTION.\n       01  FS PIC XX.\n"
+                              "       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    const std::string alt2 = "           ALTERNATE RECORD KEY K2\n";
+    struct Line {
+        const char* file;
+        const char* line;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> files;
+        std::vector<Line> holds;
+    } cases[] = {
+        {"the member holds RECORD KEY, then the list's next element",
+         {{"T.cbl", select + alt2 + "           COPY ZM1.\n" + files},
+          {"ZM1.cpy", "           RECORD KEY IS K1\n           ALTERNATE RECORD KEY K3.\n"}},
+         {{"T.cbl", "ALTERNATE RECORD KEY IS K2 COPY ZM1."}, {"ZM1.cpy", "ALTERNATE RECORD KEY IS K3."}}},
+        {"the member holds the list's next element, then RECORD KEY",
+         {{"T.cbl", select + alt2 + "           COPY ZM1.\n" + files},
+          {"ZM1.cpy", "           ALTERNATE RECORD KEY K3\n           RECORD KEY IS K1.\n"}},
+         {{"T.cbl", "ALTERNATE RECORD KEY IS K2 COPY ZM1."}}},
+        {"a member nested in the member holds the list's next element",
+         {{"T.cbl", select + alt2 + "           COPY ZM1.\n" + files},
+          {"ZM1.cpy", "           RECORD KEY IS K1\n           COPY ZM2.\n"},
+          {"ZM2.cpy", "           ALTERNATE RECORD KEY K3.\n"}},
+         {{"T.cbl", "ALTERNATE RECORD KEY IS K2 COPY ZM1."}}},
+        {"three parts, the last in the member",
+         {{"T.cbl", select + alt2 + "           RECORD KEY K1\n           ALTERNATE RECORD KEY K3\n"
+                                    "           COPY ZM1.\n" + files},
+          {"ZM1.cpy", "           FILE STATUS FS\n           ALTERNATE RECORD KEY K4.\n"}},
+         {{"T.cbl", "ALTERNATE RECORD KEY IS K3 COPY ZM1."}, {"ZM1.cpy", "ALTERNATE RECORD KEY IS K4."}}},
+        {"an element after the member",
+         {{"T.cbl", select + alt2 + "           COPY ZM1.\n           ALTERNATE RECORD KEY K4.\n" + files},
+          {"ZM1.cpy", "           RECORD KEY IS K1\n           ALTERNATE RECORD KEY K3\n"}},
+         {{"T.cbl", "ALTERNATE RECORD KEY IS K4."}}},
+        {"the member copied with REPLACING",
+         {{"T.cbl", select + alt2 + "           COPY ZM1 REPLACING ==K3== BY ==K4==.\n" + files},
+          {"ZM1.cpy", "           RECORD KEY IS K1\n           ALTERNATE RECORD KEY K3.\n"}},
+         {}},
+        {"comments in front of the member and of its element",
+         {{"T.cbl", select + alt2 + "      * A COMMENT\n           COPY ZM1.\n" + files},
+          {"ZM1.cpy", "           RECORD KEY IS K1\n      * ZM1 COMMENT\n           ALTERNATE RECORD KEY K3.\n"}},
+         {{"T.cbl", "* A COMMENT"}, {"ZM1.cpy", "* ZM1 COMMENT"}}},
+        {"an FD entry's VALUE OF list",
+         {{"T.cbl", select + "           .\n       DATA DIVISION.\n       FILE SECTION.\n       FD  F1\n"
+                             "           VALUE OF X1 IS \"A\"\n           COPY ZM1.\n       01  R1.\n"
+                             "           05 K1 PIC X.\n       PROCEDURE DIVISION.\n           STOP RUN.\n"},
+          {"ZM1.cpy", "           BLOCK CONTAINS 2 RECORDS\n           VALUE OF X2 IS \"B\".\n"}},
+         {{"ZM1.cpy", "VALUE OF X2 IS \"B\"."}}},
+        {"SPECIAL-NAMES' ALPHABET list",
+         {{"T.cbl", ident + "       CONFIGURATION SECTION.\n       SPECIAL-NAMES.\n           ALPHABET A1 IS NATIVE\n"
+                            "           COPY ZM1.\n       PROCEDURE DIVISION.\n           STOP RUN.\n"},
+          {"ZM1.cpy", "           CLASS C1 IS \"A\"\n           ALPHABET A2 IS STANDARD-1.\n"}},
+         {{"ZM1.cpy", "ALPHABET A2 IS STANDARD-1."}}},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
+        for (const auto& [name, text] : c.files) std::ofstream(in / name, std::ios::binary) << text;
+        std::string printerMessages, newMessages, lostMessages;
+        EXPECT_EQ(TemplatesRoundTrip(in, out, copies, &printerMessages, &newMessages, &lostMessages), "");
+        EXPECT_EQ(printerMessages, "");
+        EXPECT_EQ(newMessages, "");
+        EXPECT_EQ(lostMessages, "");
+        for (const Line& l : c.holds) {
+            const fs::path written = std::string(l.file) == "T.cbl" ? out / l.file : copies / l.file;
+            const std::string text = vemlo_test::ReadFileBytes(written);
+            EXPECT_NE(text.find(l.line), std::string::npos) << l.file << " lacks: " << l.line << "\n" << text;
+        }
+    }
+}
