@@ -853,6 +853,14 @@ __attribute__((noinline)) bool Run::FoldableMisleads() {
     if ((yyps->errflag != 0 && Trial()) || yypath || replaying_error_) return false;
     if (svc_.fold_follows && svc_.fold_follows(yylval)) {
         Trace(1, "lookahead goes with a folded one");
+        // Under trial the alternative fails here only because the member's
+        // end is not to be taken: it misled that alternative as much as a
+        // begin would (an error the recovery window hides must not let the
+        // next alternative win instead).
+        if (Trial() && misled_lexeme_ < 0) {
+            misled_lexeme_ = yylexq.read - 1;
+            misled_reach_ = misled_lexeme_ + 1;
+        }
         return true;
     }
     // The lookahead, the foldable tokens after it and the first other one,

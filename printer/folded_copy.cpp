@@ -159,6 +159,13 @@ struct Finder {
     // (-1 while it is not there).
     std::vector<int> parentOf;
     std::vector<int> foundAt;
+    // Candidates whose statement stands in a member no begin node or
+    // statement read as text has opened yet: a member's begin node may
+    // stand in a slot the walk meets after the member's text (a member that
+    // opens the configuration section's paragraphs, whose begin node stands
+    // in the section's COPY slot behind them). That node tells their level.
+    // Each with the file that holds its statement.
+    std::vector<std::pair<int, int>> awaitingHolder;
     const DovExpr* statementOfCopy = nullptr;
     std::vector<DovFoldedCopy> found;
     // The members printed as the text they are: their file and that of
@@ -313,6 +320,7 @@ struct Finder {
         // ENVIRONMENT DIVISION, in the configuration section's COPY slot
         // behind its paragraphs).
         if (holder < 0 && file == mainFile) c.level = 1;
+        if (holder < 0 && file != mainFile) awaitingHolder.emplace_back(static_cast<int>(candidates.size()), file);
         parentOf.push_back(holder >= 0 ? open[static_cast<std::size_t>(holder)].second : -1);
         foundAt.push_back(-1);
         open.emplace_back(DovSrcFileName(t->Beg().FileIndex()), static_cast<int>(candidates.size()));
@@ -361,10 +369,33 @@ struct Finder {
         }
     }
 
+    // The begin node `node` of a member met after statements read as text
+    // in that member's text: each stands one level in from it, unless an
+    // end node told its level.
+    void HolderBegins(DovExpr* node) {
+        const VString name = ImageOf(node, 2);
+        const DovExpr* levelNode = DovArgOrNull(node, 3);
+        if (!levelNode) return;
+        const int level = static_cast<int>(levelNode->IntValue()) + 1;
+        std::size_t kept = 0;
+        for (const auto& [k, holderFile] : awaitingHolder) {
+            const auto at = static_cast<std::size_t>(k);
+            if (!(DovSrcFileName(static_cast<std::uint32_t>(holderFile)) == name)) {
+                awaitingHolder[kept++] = {k, holderFile};
+                continue;
+            }
+            candidates[at].level = level;
+            if (foundAt[at] >= 0 && found[static_cast<std::size_t>(foundAt[at])].endWord)
+                found[static_cast<std::size_t>(foundAt[at])].level = level;
+        }
+        awaitingHolder.resize(kept);
+    }
+
     void Node(DovExpr* node) {
         const DovOper op = node->Oper();
         if (DovIsCopyBegin(op)) {
             open.emplace_back(ImageOf(node, 2), -1);
+            if (!awaitingHolder.empty()) HolderBegins(node);
         } else if (DovIsCopyEnd(op)) {
             const DovExpr* level = DovArgOrNull(node, 1);
             Ends(ImageOf(node, 0), node, level ? static_cast<int>(level->IntValue()) : 0);

@@ -101,10 +101,17 @@ int CondMoveSources(DovExpr* node) {
     return Is(sources, IDENT_LIST) && sources->NumArgs() > 1;
 }
 
+// A paragraph with no clause: a COPY statement or the begin or end of a
+// member in its COPY slot is no clause, and the paragraph's one period is
+// the one after its name (SPECIAL-NAMES. then a member that holds nothing).
 int CondNoClauses(DovExpr* node) {
     if (!node) return 0;
-    for (int n = 1; n <= node->NumArgs(); ++n)
-        if (DovExpr* arg = Arg(node, n); arg && arg->Oper() != NULL_NODE) return 0;
+    for (int n = 1; n <= node->NumArgs(); ++n) {
+        DovExpr* arg = Arg(node, n);
+        if (!arg) continue;
+        const DovOper op = arg->Oper();
+        if (op != NULL_NODE && op != STMT_UNINLINED_COPY && !DovIsCopyBegin(op) && !DovIsCopyEnd(op)) return 0;
+    }
     return 1;
 }
 

@@ -897,7 +897,8 @@ TEST_F(CopyMembers, AMemberAfterAClauseThatEndsInAListLeavesTheClauseToTheErrorA
 
 // Right after an error, while its recovery still hides errors: a member
 // after a level number, whose text the name and the clauses of the entry
-// follow, with a nested member between PIC and its picture string. The
+// follow, with a nested member between PIC and its picture string or
+// holding the name. The
 // member is not read as a clause before the entry's name (which the hidden
 // recovery would take into an error's text): the entry reads as it does
 // with the members' text pasted in. And a member's end after a constant's
@@ -907,7 +908,9 @@ TEST_F(CopyMembers, AMemberAfterALevelNumberInARecoveryReadsAsPasted) {
                              {"MR2", "           X(5)\n           .\n"},
                              {"MS", "           R1K PIC\n"},
                              {"MD", "           COPY MR3.\n"},
-                             {"MR3", "      * A NOTE\n           .\n"}};
+                             {"MR3", "      * A NOTE\n           .\n"},
+                             {"MNM", "           COPY MNM2.\n"},
+                             {"MNM2", "           R1K\n"}};
     auto data = [](const std::string& entries) {
         return "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
                "       WORKING-STORAGE SECTION.\n       01 W1 PIC 9.\n" +
@@ -921,6 +924,10 @@ TEST_F(CopyMembers, AMemberAfterALevelNumberInARecoveryReadsAsPasted) {
          data("       01 R1 ASSIGN.\n           05\n           COPY MQ.\n       01 W3 PIC 9.\n")},
         {"the picture string after the member",
          data("       01 R1 ASSIGN.\n           05\n           COPY MS.\n           X(5).\n       01 W3 PIC 9.\n")},
+        // Both ends of the outer member go into the text, around the inner
+        // member's, which stand in the entry: the name is the entry's.
+        {"a member holding a nested member of the entry's name alone",
+         data("       01 R1 ASSIGN.\n           05\n           COPY MNM.\n           PIC X(5).\n       01 W3 PIC 9.\n")},
         // A member that ends after a constant's entry: the condition after it
         // goes below the constant, as it does with no member there.
         {"a nested member holding a constant's period, then a condition",

@@ -1189,6 +1189,49 @@ TEST(PrintRoundTrip, MembersEndingInARowEachCloseTheirOwnOutputThroughTheTemplat
     }
 }
 
+// The configuration section's paragraphs where members hold them or follow
+// them: SPECIAL-NAMES with no clause ends at the period after its name,
+// whatever its COPY slot holds (a COPY statement of a member of no word or
+// of none found, or the end of the member that holds the paragraph), so no
+// further period prints in front of the next division's header. Members
+// read as text inside a member whose begin node stands behind their text
+// (in the section's COPY slot) each go to their own file at their level.
+TEST(PrintRoundTrip, MembersAroundTheConfigurationSectionsParagraphsReadBackThroughTheTemplates) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+                             "       CONFIGURATION SECTION.\n";
+    const std::string rest = "       DATA DIVISION.\n       PROCEDURE DIVISION.\n           GOBACK.\n";
+    struct Case {
+        const char* what;
+        std::string program;
+        std::vector<std::pair<std::string, std::string>> members;
+    } cases[] = {
+        {"a member of SPECIAL-NAMES alone", head + "       COPY KO.\n" + rest, {{"KO", "       SPECIAL-NAMES.\n"}}},
+        {"an empty member after SPECIAL-NAMES", head + "       SPECIAL-NAMES.\n       COPY KE.\n" + rest,
+         {{"KE", ""}}},
+        {"a member of a comment after SPECIAL-NAMES", head + "       SPECIAL-NAMES.\n       COPY KC.\n" + rest,
+         {{"KC", "      * NOTE\n"}}},
+        {"a member not found after SPECIAL-NAMES", head + "       SPECIAL-NAMES.\n       COPY KX.\n" + rest, {}},
+        {"SPECIAL-NAMES after SOURCE-COMPUTER in one member", head + "       COPY KH.\n" + rest,
+         {{"KH", "       SOURCE-COMPUTER. X.\n       SPECIAL-NAMES.\n"}}},
+        {"three members, the outer one COPYed with REPLACING",
+         head + "       COPY KM REPLACING ==KR== BY ==SYSOUT==.\n" + rest,
+         {{"KM", "               COPY KN.\n"},
+          {"KN", "           COPY KO REPLACING ==KQ== BY ==KR==.\n"},
+          {"KO", "       SPECIAL-NAMES.\n"}}},
+        {"the same before the procedure division",
+         head + "       COPY KM REPLACING ==KR== BY ==SYSOUT==.\n       PROCEDURE DIVISION.\n           GOBACK.\n",
+         {{"KM", "               COPY KN.\n"},
+          {"KN", "           COPY KO REPLACING ==KQ== BY ==KR==.\n"},
+          {"KO", "       SPECIAL-NAMES.\n"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string printed = ExpectMembersInTheirOwnFiles(c.program, c.members);
+        EXPECT_EQ(printed.find(". ."), std::string::npos) << printed;
+    }
+}
+
 // A member behind a statement's leading word that holds the statement's
 // next words and its argument (GO, then a member holding TO P9): printed
 // through the templates, its file keeps every word of it, the argument's

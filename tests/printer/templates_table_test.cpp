@@ -424,12 +424,17 @@ TEST(TemplatePredicates, SelectTheConditionalText) {
     EXPECT_TRUE(CondExecLines(&exec));
     exec.SetArg(1, new DovExprOper(EX_EXEC_LINE_LIST, {S("a")}));
     EXPECT_FALSE(CondExecLines(&exec));
-    // A paragraph without clauses: null nodes count as absent.
+    // A paragraph without clauses: null nodes count as absent, and so do a
+    // COPY statement and a member's begin or end in its COPY slot.
     DovExprOper names(PARA_SPECIAL_NAMES);
     EXPECT_TRUE(CondNoClauses(&names));
     names.SetArg(0, new DovNullNode);
     EXPECT_TRUE(CondNoClauses(&names));
-    names.SetArg(13, new DovExprOper(STMT_UNINLINED_COPY));
+    for (const DovOper copy : {STMT_UNINLINED_COPY, STMT_INLINED_COPY_BEG, STMT_INLINED_COPY_END}) {
+        names.SetArg(13, new DovExprOper(copy));
+        EXPECT_TRUE(CondNoClauses(&names)) << copy;
+    }
+    names.SetArg(6, new DovExprOper(SNX_DECIMAL_POINT));
     EXPECT_FALSE(CondNoClauses(&names));
 }
 
