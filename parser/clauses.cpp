@@ -53,6 +53,20 @@ bool TextFollowsIn(DovExpr* node, const DovTokenList& text) {
     return true;
 }
 
+// True when the words of `text` follow `node`'s in the text of the same file
+// (TextFollowsIn), with no COPY statement held for later among them, and
+// stand after its last word there: a member's words read a second time
+// stand in front of those the first reading gave.
+bool TextStandsBehind(DovExpr* node, const DovTokenList& text) {
+    if (!TextFollowsIn(node, text)) return false;
+    for (const DovToken* t : text)
+        if (t->code == SEP_COPY_INC) return false;
+    const DovToken* last = LastPlacedToken(node);
+    for (const DovToken* t : text)
+        if (!t->Beg().IsNull()) return DovTxtPosnCompare(last->End(), t->Beg()) <= 0;
+    return true;
+}
+
 // The name of an operation without its family prefix.
 std::string OperNameWithout(const char* prefix, int oper) {
     std::string name = DovOperName(oper);
@@ -455,34 +469,41 @@ int DovCicsClauseHolder::PlaceOption(DovExpr* option) {
             Report(MSG_ERR, DovSrcPosnBeg(option),
                    DovFormat("Option %s can not be used in CICS statement %s. Option ignored.",
                              CicsOptionWord(option).CStr(), CicsStatementWords(current->Oper()).CStr()));
-        KeepRefusedText([&] { GatherAndDelete(option); });
+        KeepRefusedText([&] { GatherAndDelete(option); }, false);
         return -1;
     }
-    if (!placingWaiting_ && DovClausePresent(current, slot)) {
+    if (DovClausePresent(current, slot)) {
         // An option written twice is refused by SetClause. (Of the options
         // that waited for the statement's form, the refused one's text goes
         // with the next one placed, as the form's key option was read last.)
-        KeepRefusedText([&] { SetClause(slot, option); });
+        KeepRefusedText([&] { SetClause(slot, option); }, placingWaiting_);
         return slot;
     }
     SetClause(slot, option);
     return slot;
 }
 
-void DovCicsClauseHolder::KeepRefusedText(const std::function<void()>& refuse) {
-    // The refused option's source text stays where it was read; while the
-    // statement waits for its form, with the statement.
-    if (HasCicsForm(current->Oper())) {
-        refuse();
-        return;
-    }
+void DovCicsClauseHolder::KeepRefusedText(const std::function<void()>& refuse, bool withNext) {
     DovTokenList kept;
     kept.AppendList(gathered);
     refuse();
     DovTokenList text;
     text.AppendList(gathered);
     gathered.AppendList(kept);
-    KeepText(text);
+    FoldLiftedMarkers(WorkingParser, text);
+    // The refused option's source text stays where it was read; while the
+    // statement waits for its form, with the statement.
+    const bool toNext = withNext || HasCicsForm(current->Oper());
+    // Kept as text (as the other holders keep a refused clause's), the
+    // option's words print as they stand whatever prints the node that
+    // holds them. Text of another file (a member's) keeps its codes: read
+    // in order, its words print back into the member.
+    DovExpr* holder = toNext ? nullptr : LastOption();
+    if (TextStandsBehind(holder ? holder : current, text)) DovKeepTokensAsText(text);
+    if (toNext)
+        gathered.AppendList(text);
+    else
+        KeepText(text);
 }
 
 DovExpr* DovCicsClauseHolder::LastOption() const {

@@ -170,8 +170,10 @@ private:
     void ReturnWaitingText(bool toHead);
     int PlaceOption(DovExpr* option);
     // Runs `refuse`, which gathers a refused option's tokens, and keeps
-    // them where the option was read (KeepText).
-    void KeepRefusedText(const std::function<void()>& refuse);
+    // them as text where the option was read (KeepText); with the gathered
+    // tokens, for the next option placed or the statement, while the
+    // statement waits for its form or `withNext` is set.
+    void KeepRefusedText(const std::function<void()>& refuse, bool withNext);
     // Places the waiting options, in order.
     void PlaceWaiting();
     // True while PlaceWaiting places them.
