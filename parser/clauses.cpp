@@ -445,6 +445,7 @@ void DovCicsClauseHolder::Reset() {
     for (DovExpr* option : waiting) delete option;
     waiting.clear();
     waitingText_.clear();
+    refusedBeforeForm_.Clear();
     headText.Clear();
 }
 
@@ -499,8 +500,11 @@ void DovCicsClauseHolder::KeepRefusedText(const std::function<void()>& refuse, b
     // holds them. Text of another file (a member's) keeps its codes: read
     // in order, its words print back into the member.
     DovExpr* holder = toNext ? nullptr : LastOption();
-    if (TextStandsBehind(holder ? holder : current, text)) DovKeepTokensAsText(text);
-    if (toNext)
+    const bool asText = TextStandsBehind(holder ? holder : current, text);
+    if (asText) DovKeepTokensAsText(text);
+    if (toNext && !withNext && !placingWaiting_ && asText && HasCicsForm(current->Oper()))
+        refusedBeforeForm_.AppendList(text);
+    else if (toNext)
         gathered.AppendList(text);
     else
         KeepText(text);
@@ -553,6 +557,7 @@ void DovCicsClauseHolder::ReturnWaitingText(bool toHead) {
 
 void DovCicsClauseHolder::PlaceWaiting() {
     ReturnWaitingText(false);
+    gathered.AppendList(refusedBeforeForm_);
     std::vector<DovExpr*> options;
     options.swap(waiting);
     placingWaiting_ = true;
@@ -562,6 +567,7 @@ void DovCicsClauseHolder::PlaceWaiting() {
 
 void DovCicsClauseHolder::DropWaiting() {
     ReturnWaitingText(false);
+    gathered.AppendList(refusedBeforeForm_);
     std::vector<DovExpr*> options;
     options.swap(waiting);
     for (DovExpr* option : options) GatherAndDelete(option);
@@ -604,6 +610,10 @@ int DovCicsClauseHolder::AddOption(DovExpr* option) {
         // slot 0; every option is placed in source order.
         current->SetOper(static_cast<DovOper>(form), 0, 1);
         ReturnWaitingText(true);
+        // The options that neither form takes, refused while the statement
+        // waited for its form, were read in the first form: their text
+        // prints in front of the key option, which the form prints first.
+        if (DovTokenList* lead = option->LeadingTokens()) lead->PrependList(refusedBeforeForm_);
         PlaceWaiting();
         return PlaceOption(option);
     }

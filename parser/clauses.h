@@ -166,6 +166,11 @@ private:
         std::unique_ptr<DovTokenList> text;
     };
     std::vector<WaitingText> waitingText_;
+    // Text of the options that neither form takes, refused while the
+    // statement waits for its form (kept as text): it goes in front of the
+    // key option when it comes, else to the gathered tokens when the
+    // waiting options are placed or dropped.
+    DovTokenList refusedBeforeForm_;
     // Hands the text of waitingText_ on: to the head, or behind its option.
     void ReturnWaitingText(bool toHead);
     int PlaceOption(DovExpr* option);

@@ -78,6 +78,10 @@ const Case kCases[] = {
      "Option MAPONLY can not be used in CICS statement RETURN"},
     {"an option neither form takes, the statement keeping its first form", "EXEC CICS SEND PROGRAM('P') FROM(A)",
      "Option PROGRAM can not be used in CICS statement SEND"},
+    {"an option neither form takes, ahead of the option that decides the second form",
+     "EXEC CICS SEND FROM(A) PROGRAM('P') MAP('M')", "Option PROGRAM can not be used in CICS statement SEND."},
+    {"an option the second form does not take, read in it", "EXEC CICS SEND MAP('M') CTLCHAR(A) FROM(B)",
+     "Option CTLCHAR can not be used in CICS statement SEND MAP."},
     {"options refused both ways, on lines of their own", "EXEC CICS FORMATTIME ABSTIME(A)\n"
                                                          "                 FILE('F')\n"
                                                          "                 TIME(B)\n"
