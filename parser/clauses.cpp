@@ -470,21 +470,21 @@ int DovCicsClauseHolder::PlaceOption(DovExpr* option) {
             Report(MSG_ERR, DovSrcPosnBeg(option),
                    DovFormat("Option %s can not be used in CICS statement %s. Option ignored.",
                              CicsOptionWord(option).CStr(), CicsStatementWords(current->Oper()).CStr()));
-        KeepRefusedText([&] { GatherAndDelete(option); }, false);
+        KeepRefusedText([&] { GatherAndDelete(option); }, false, nullptr);
         return -1;
     }
     if (DovClausePresent(current, slot)) {
         // An option written twice is refused by SetClause. (Of the options
         // that waited for the statement's form, the refused one's text goes
         // with the next one placed, as the form's key option was read last.)
-        KeepRefusedText([&] { SetClause(slot, option); }, placingWaiting_);
+        KeepRefusedText([&] { SetClause(slot, option); }, placingWaiting_, current->Args(slot));
         return slot;
     }
     SetClause(slot, option);
     return slot;
 }
 
-void DovCicsClauseHolder::KeepRefusedText(const std::function<void()>& refuse, bool withNext) {
+void DovCicsClauseHolder::KeepRefusedText(const std::function<void()>& refuse, bool withNext, DovExpr* instance) {
     DovTokenList kept;
     kept.AppendList(gathered);
     refuse();
@@ -492,6 +492,25 @@ void DovCicsClauseHolder::KeepRefusedText(const std::function<void()>& refuse, b
     text.AppendList(gathered);
     gathered.AppendList(kept);
     FoldLiftedMarkers(WorkingParser, text);
+    // An option written twice follows the instance kept, in the same file.
+    // Behind the option read before it, its text prints after that option,
+    // and the statement prints its options in slot order: where that
+    // option's slot stands in front of the instance's (or the option is not
+    // known yet: the statement waits for its form), the text goes behind
+    // the instance, so that it is read (and refused) after the instance
+    // again.
+    auto slotOf = [this](DovExpr* option) {
+        DovExpr* parent = option ? option->Parent() : nullptr;
+        if (parent && parent != current) parent = (option = parent)->Parent();
+        return parent == current && current ? current->FindArg(option) : -1;
+    };
+    const bool behindInstance =
+        instance && (withNext || HasCicsForm(current->Oper()) || slotOf(LastOption()) < slotOf(instance));
+    if (behindInstance && TextStandsBehind(instance, text)) {
+        DovKeepTokensAsText(text);
+        instance->Tokens().AppendList(text);
+        return;
+    }
     // The refused option's source text stays where it was read; while the
     // statement waits for its form, with the statement.
     const bool toNext = withNext || HasCicsForm(current->Oper());

@@ -175,10 +175,11 @@ private:
     void ReturnWaitingText(bool toHead);
     int PlaceOption(DovExpr* option);
     // Runs `refuse`, which gathers a refused option's tokens, and keeps
-    // them as text where the option was read (KeepText); with the gathered
-    // tokens, for the next option placed or the statement, while the
-    // statement waits for its form or `withNext` is set.
-    void KeepRefusedText(const std::function<void()>& refuse, bool withNext);
+    // them as text: behind `instance`, the option kept, for one written
+    // twice; else where the option was read (KeepText), or with the
+    // gathered tokens, for the next option placed or the statement, while
+    // the statement waits for its form or `withNext` is set.
+    void KeepRefusedText(const std::function<void()>& refuse, bool withNext, DovExpr* instance);
     // Places the waiting options, in order.
     void PlaceWaiting();
     // True while PlaceWaiting places them.

@@ -82,6 +82,10 @@ const Case kCases[] = {
      "EXEC CICS SEND FROM(A) PROGRAM('P') MAP('M')", "Option PROGRAM can not be used in CICS statement SEND."},
     {"an option the second form does not take, read in it", "EXEC CICS SEND MAP('M') CTLCHAR(A) FROM(B)",
      "Option CTLCHAR can not be used in CICS statement SEND MAP."},
+    {"an option written twice, another option between whose slot comes first",
+     "EXEC CICS LINK COMMAREA(A) PROGRAM('P') COMMAREA(B)", "Clause Commarea is set more than once"},
+    {"an option written twice ahead of the option that decides the second form",
+     "EXEC CICS SEND PROGRAM('P') FROM(A) FROM(B) MAP('M')", "Clause From/Maponly is set more than once"},
     {"options refused both ways, on lines of their own", "EXEC CICS FORMATTIME ABSTIME(A)\n"
                                                          "                 FILE('F')\n"
                                                          "                 TIME(B)\n"
