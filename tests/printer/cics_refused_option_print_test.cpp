@@ -54,10 +54,12 @@ const Case kCases[] = {
     {"an option with an argument written twice, one between", "EXEC CICS XCTL PROGRAM('P') COMMAREA(A)\n"
                                                               "               COMMAREA(A) LENGTH(L)",
      "Clause Commarea is set more than once"},
-    {"the only option written twice", "EXEC CICS ASKTIME ABSTIME(A) ABSTIME(B)", "Clause Abstime is set more than once"},
+    {"the only option written twice", "EXEC CICS ASKTIME ABSTIME(A) ABSTIME(B)",
+     "Clause Abstime is set more than once"},
     {"an option without an argument written twice", "EXEC CICS READ UPDATE FILE('F') INTO(A) RIDFLD(B) UPDATE",
      "Clause Update is set more than once"},
-    {"a keyword option written twice, in the statement's second form", "EXEC CICS SEND MAP('M') MAPSET('S') ERASE ERASE",
+    {"a keyword option written twice, in the statement's second form",
+     "EXEC CICS SEND MAP('M') MAPSET('S') ERASE ERASE",
      "Clause Erase is set more than once"},
     {"the key option of the second form written twice", "EXEC CICS SEND MAP('M') ERASE MAP('N')",
      "Clause Map is set more than once"},
@@ -71,7 +73,8 @@ const Case kCases[] = {
      "Option FILE can not be used in CICS statement LINK"},
     {"an option the command does not take, twice", "EXEC CICS LINK FILE('E') PROGRAM('P') FILE('F')",
      "Option FILE can not be used in CICS statement LINK"},
-    {"the only option, not taken", "EXEC CICS ASKTIME FILE('F')", "Option FILE can not be used in CICS statement ASKTIME"},
+    {"the only option, not taken", "EXEC CICS ASKTIME FILE('F')",
+     "Option FILE can not be used in CICS statement ASKTIME"},
     {"a keyword option the command does not take", "EXEC CICS RETURN TRANSID('T') MAPONLY",
      "Option MAPONLY can not be used in CICS statement RETURN"},
     {"a keyword option not taken, no other option", "EXEC CICS RETURN MAPONLY",
@@ -93,39 +96,70 @@ const Case kCases[] = {
      "Clause Time is set more than once"},
 };
 
+// Reads `text`, expects a message holding each of `expected` (and one of
+// an unended block exactly when `unended`), prints the tree back from
+// source (byte for byte) and through the templates, and reads the latter
+// back: an equal tree with the same messages.
+void ExpectPrintsBack(const vemlo_test::TempDir& scratch, const std::string& text,
+                      const std::vector<const char*>& expected, bool unended) {
+    std::vector<std::string> firstMessages;
+    DovExpr* first = Parse(scratch.Write("in.cbl", text), scratch.Path(), firstMessages);
+    ASSERT_NE(first, nullptr);
+    // The case is what it says.
+    auto reported = [&](const char* what) {
+        return std::any_of(firstMessages.begin(), firstMessages.end(),
+                           [&](const std::string& m) { return m.find(what) != std::string::npos; });
+    };
+    for (const char* what : expected) EXPECT_TRUE(reported(what)) << what;
+    EXPECT_EQ(reported("Unexpected end-of-file within EXEC"), unended);
+    const std::vector<std::string> before = vemlo_test::TreeShape(first);
+    EXPECT_EQ(Print(first, 1), text);
+    const std::string printed = Print(first, 0);
+    delete first;
+    std::vector<std::string> secondMessages;
+    DovExpr* second = Parse(scratch.Write("out.cbl", printed), scratch.Path(), secondMessages);
+    ASSERT_NE(second, nullptr) << printed;
+    EXPECT_EQ(secondMessages, firstMessages) << "printed:\n" << printed;
+    EXPECT_EQ(vemlo_test::ShapeDifference(before, vemlo_test::TreeShape(second)), "") << "printed:\n" << printed;
+    delete second;
+}
+
 TEST(CicsRefusedOptionPrint, ARefusedOptionPrintsBackWithItsMessage) {
     DovInstallGrammar();
     const vemlo_test::TempDir scratch;
-    const fs::path dir = scratch.Path();
     for (const Case& c : kCases)
         for (const bool endExec : {true, false}) {
             // Without END-EXEC the block runs to the end of the text.
             const std::string text = std::string(kHead) + "           " + c.block +
                                      (endExec ? "\n           END-EXEC\n           STOP RUN.\n" : "\n");
             SCOPED_TRACE(std::string(c.name) + (endExec ? "" : ", no END-EXEC") + "\n" + text);
-            std::vector<std::string> firstMessages;
-            DovExpr* first = Parse(scratch.Write("in.cbl", text), dir, firstMessages);
-            ASSERT_NE(first, nullptr);
-            // The case is what it says: the option is refused, and a block
-            // without END-EXEC reported as unended.
-            auto reported = [&](const char* what) {
-                return std::any_of(firstMessages.begin(), firstMessages.end(),
-                                   [&](const std::string& m) { return m.find(what) != std::string::npos; });
-            };
-            EXPECT_TRUE(reported(c.message));
-            EXPECT_EQ(reported("Unexpected end-of-file within EXEC"), !endExec);
-            const std::vector<std::string> before = vemlo_test::TreeShape(first);
-            EXPECT_EQ(Print(first, 1), text);
-            const std::string printed = Print(first, 0);
-            delete first;
-            std::vector<std::string> secondMessages;
-            DovExpr* second = Parse(scratch.Write("out.cbl", printed), dir, secondMessages);
-            ASSERT_NE(second, nullptr) << printed;
-            EXPECT_EQ(secondMessages, firstMessages) << "printed:\n" << printed;
-            EXPECT_EQ(vemlo_test::ShapeDifference(before, vemlo_test::TreeShape(second)), "") << "printed:\n"
-                                                                                              << printed;
-            delete second;
+            ExpectPrintsBack(scratch, text, {c.message}, !endExec);
         }
+}
+
+// Blocks of every kind that run to the end of the text, the END-EXEC and
+// the sentence's period supplied there, and a last sentence without its
+// period: printed through the templates without them, they read back the
+// same.
+TEST(CicsRefusedOptionPrint, TextEndingInsideABlockPrintsBackUnended) {
+    DovInstallGrammar();
+    const vemlo_test::TempDir scratch;
+    const struct {
+        const char* tail;
+        bool unended;
+    } cases[] = {
+        {"           EXEC CICS RETURN\n", true},
+        {"           EXEC CICS LINK PROGRAM('P')\n               COMMAREA(A)\n", true},
+        {"           DISPLAY A\n           EXEC CICS RETURN\n", true},
+        {"           EXEC SQL SELECT C INTO :A FROM T\n", true},
+        {"           EXEC DLI GU USING PCB(1)\n", true},
+        {"           DISPLAY A\n           STOP RUN\n", false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(kHead) + c.tail;
+        SCOPED_TRACE(text);
+        ExpectPrintsBack(scratch, text, {}, c.unended);
+    }
 }
 
 }  // namespace
