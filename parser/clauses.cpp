@@ -476,7 +476,8 @@ int DovCicsClauseHolder::PlaceOption(DovExpr* option) {
     if (DovClausePresent(current, slot)) {
         // An option written twice is refused by SetClause. (Of the options
         // that waited for the statement's form, the refused one's text goes
-        // with the next one placed, as the form's key option was read last.)
+        // behind the instance kept, or, in another file, with the next one
+        // placed, as the form's key option was read last.)
         KeepRefusedText([&] { SetClause(slot, option); }, placingWaiting_, current->Args(slot));
         return slot;
     }
