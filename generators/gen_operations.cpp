@@ -496,7 +496,8 @@ struct CondEntry {
 
 const char* const kPredicates[] = {"CondFdCopyAtEnd",  "CondDdCopy",    "CondDdErrorAhead",    "CondValueErrorAhead", "CondElseIf",      "CondDiskDevice",
                                    "CondValueRanges",  "CondMoveSources", "CondCallMnemonic", "CondExecLines",
-                                   "CondNoName",       "CondEqualsAtEdge", "CondNoClauses",   "CondUsageCut"};
+                                   "CondNoName",       "CondEqualsAtEdge", "CondNoClauses",   "CondUsageCut",
+                                   "CondEndExecSupplied", "CondPeriodSupplied"};
 
 // Reads CONDITIONAL.def: "CODE NAME PREDICATE "TEXT"" lines in increasing
 // code order (a code may have several, tried in the order they stand), and

@@ -53,6 +53,20 @@ bool TextFollowsIn(DovExpr* node, const DovTokenList& text) {
     return true;
 }
 
+// True when the words of `text` follow `node`'s in the text of the same file
+// (TextFollowsIn), with no COPY statement held for later among them, and
+// stand after its last word there: a member's words read a second time
+// stand in front of those the first reading gave.
+bool TextStandsBehind(DovExpr* node, const DovTokenList& text) {
+    if (!TextFollowsIn(node, text)) return false;
+    for (const DovToken* t : text)
+        if (t->code == SEP_COPY_INC) return false;
+    const DovToken* last = LastPlacedToken(node);
+    for (const DovToken* t : text)
+        if (!t->Beg().IsNull()) return DovTxtPosnCompare(last->End(), t->Beg()) <= 0;
+    return true;
+}
+
 // The name of an operation without its family prefix.
 std::string OperNameWithout(const char* prefix, int oper) {
     std::string name = DovOperName(oper);
@@ -431,6 +445,7 @@ void DovCicsClauseHolder::Reset() {
     for (DovExpr* option : waiting) delete option;
     waiting.clear();
     waitingText_.clear();
+    refusedBeforeForm_.Clear();
     headText.Clear();
 }
 
@@ -455,34 +470,64 @@ int DovCicsClauseHolder::PlaceOption(DovExpr* option) {
             Report(MSG_ERR, DovSrcPosnBeg(option),
                    DovFormat("Option %s can not be used in CICS statement %s. Option ignored.",
                              CicsOptionWord(option).CStr(), CicsStatementWords(current->Oper()).CStr()));
-        KeepRefusedText([&] { GatherAndDelete(option); });
+        KeepRefusedText([&] { GatherAndDelete(option); }, false, nullptr);
         return -1;
     }
-    if (!placingWaiting_ && DovClausePresent(current, slot)) {
+    if (DovClausePresent(current, slot)) {
         // An option written twice is refused by SetClause. (Of the options
         // that waited for the statement's form, the refused one's text goes
-        // with the next one placed, as the form's key option was read last.)
-        KeepRefusedText([&] { SetClause(slot, option); });
+        // behind the instance kept, or, in another file, with the next one
+        // placed, as the form's key option was read last.)
+        KeepRefusedText([&] { SetClause(slot, option); }, placingWaiting_, current->Args(slot));
         return slot;
     }
     SetClause(slot, option);
     return slot;
 }
 
-void DovCicsClauseHolder::KeepRefusedText(const std::function<void()>& refuse) {
-    // The refused option's source text stays where it was read; while the
-    // statement waits for its form, with the statement.
-    if (HasCicsForm(current->Oper())) {
-        refuse();
-        return;
-    }
+void DovCicsClauseHolder::KeepRefusedText(const std::function<void()>& refuse, bool withNext, DovExpr* instance) {
     DovTokenList kept;
     kept.AppendList(gathered);
     refuse();
     DovTokenList text;
     text.AppendList(gathered);
     gathered.AppendList(kept);
-    KeepText(text);
+    FoldLiftedMarkers(WorkingParser, text);
+    // An option written twice follows the instance kept, in the same file.
+    // Behind the option read before it, its text prints after that option,
+    // and the statement prints its options in slot order: where that
+    // option's slot stands in front of the instance's (or the option is not
+    // known yet: the statement waits for its form), the text goes behind
+    // the instance, so that it is read (and refused) after the instance
+    // again.
+    auto slotOf = [this](DovExpr* option) {
+        DovExpr* parent = option ? option->Parent() : nullptr;
+        if (parent && parent != current) parent = (option = parent)->Parent();
+        return parent == current && current ? current->FindArg(option) : -1;
+    };
+    const bool behindInstance =
+        instance && (withNext || HasCicsForm(current->Oper()) || slotOf(LastOption()) < slotOf(instance));
+    if (behindInstance && TextStandsBehind(instance, text)) {
+        DovKeepTokensAsText(text);
+        instance->Tokens().AppendList(text);
+        return;
+    }
+    // The refused option's source text stays where it was read; while the
+    // statement waits for its form, with the statement.
+    const bool toNext = withNext || HasCicsForm(current->Oper());
+    // Kept as text (as the other holders keep a refused clause's), the
+    // option's words print as they stand whatever prints the node that
+    // holds them. Text of another file (a member's) keeps its codes: read
+    // in order, its words print back into the member.
+    DovExpr* holder = toNext ? nullptr : LastOption();
+    const bool asText = TextStandsBehind(holder ? holder : current, text);
+    if (asText) DovKeepTokensAsText(text);
+    if (toNext && !withNext && !placingWaiting_ && asText && HasCicsForm(current->Oper()))
+        refusedBeforeForm_.AppendList(text);
+    else if (toNext)
+        gathered.AppendList(text);
+    else
+        KeepText(text);
 }
 
 DovExpr* DovCicsClauseHolder::LastOption() const {
@@ -532,6 +577,7 @@ void DovCicsClauseHolder::ReturnWaitingText(bool toHead) {
 
 void DovCicsClauseHolder::PlaceWaiting() {
     ReturnWaitingText(false);
+    gathered.AppendList(refusedBeforeForm_);
     std::vector<DovExpr*> options;
     options.swap(waiting);
     placingWaiting_ = true;
@@ -541,6 +587,7 @@ void DovCicsClauseHolder::PlaceWaiting() {
 
 void DovCicsClauseHolder::DropWaiting() {
     ReturnWaitingText(false);
+    gathered.AppendList(refusedBeforeForm_);
     std::vector<DovExpr*> options;
     options.swap(waiting);
     for (DovExpr* option : options) GatherAndDelete(option);
@@ -583,6 +630,10 @@ int DovCicsClauseHolder::AddOption(DovExpr* option) {
         // slot 0; every option is placed in source order.
         current->SetOper(static_cast<DovOper>(form), 0, 1);
         ReturnWaitingText(true);
+        // The options that neither form takes, refused while the statement
+        // waited for its form, were read in the first form: their text
+        // prints in front of the key option, which the form prints first.
+        if (DovTokenList* lead = option->LeadingTokens()) lead->PrependList(refusedBeforeForm_);
         PlaceWaiting();
         return PlaceOption(option);
     }

@@ -166,12 +166,20 @@ private:
         std::unique_ptr<DovTokenList> text;
     };
     std::vector<WaitingText> waitingText_;
+    // Text of the options that neither form takes, refused while the
+    // statement waits for its form (kept as text): it goes in front of the
+    // key option when it comes, else to the gathered tokens when the
+    // waiting options are placed or dropped.
+    DovTokenList refusedBeforeForm_;
     // Hands the text of waitingText_ on: to the head, or behind its option.
     void ReturnWaitingText(bool toHead);
     int PlaceOption(DovExpr* option);
     // Runs `refuse`, which gathers a refused option's tokens, and keeps
-    // them where the option was read (KeepText).
-    void KeepRefusedText(const std::function<void()>& refuse);
+    // them as text: behind `instance`, the option kept, for one written
+    // twice; else where the option was read (KeepText), or with the
+    // gathered tokens, for the next option placed or the statement, while
+    // the statement waits for its form or `withNext` is set.
+    void KeepRefusedText(const std::function<void()>& refuse, bool withNext, DovExpr* instance);
     // Places the waiting options, in order.
     void PlaceWaiting();
     // True while PlaceWaiting places them.

@@ -119,3 +119,22 @@ int CondExecLines(DovExpr* node) {
     DovExpr* lines = Arg(node, 2);
     return lines && lines->Oper() != NULL_NODE && lines->Oper() == EX_EXEC_LINE_LIST && lines->NumArgs() > 1;
 }
+
+namespace {
+
+// The last token of `node`'s own list of code `code` is one the parser
+// supplied at the end of the text: it holds no text of the source (its
+// range is empty).
+bool SuppliedTail(DovExpr* node, int code) {
+    if (!node) return false;
+    const DovToken* last = nullptr;
+    for (const DovToken* t : node->Tokens())
+        if (t->code == code) last = t;
+    return last && !last->Beg().IsNull() && last->Beg() == last->End();
+}
+
+}  // namespace
+
+int CondEndExecSupplied(DovExpr* node) { return SuppliedTail(node, RW_END_EXEC); }
+
+int CondPeriodSupplied(DovExpr* node) { return SuppliedTail(node, SEP_DOT); }

@@ -46,3 +46,9 @@ int CondNoClauses(DovExpr* node);
 // Argument 2 is an exec-line list of more than one line (no table entry
 // uses it).
 int CondExecLines(DovExpr* node);
+// STMT_EXEC, STMT_EXEC_SQL, STMT_EXEC_CICS: the block's END-EXEC is one the
+// parser supplied at the end of the text (no END-EXEC was written): printed,
+// it would end the block that the reread finds unended.
+int CondEndExecSupplied(DovExpr* node);
+// SENTENCE: the period is one the parser supplied at the end of the text.
+int CondPeriodSupplied(DovExpr* node);

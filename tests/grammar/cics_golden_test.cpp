@@ -243,20 +243,27 @@ TEST(CicsGolden, TokenPlacement) {
     DovExpr* link = FindFirst(run.root(), CS_STMT_LINK);
     ASSERT_NE(link, nullptr);
     EXPECT_TRUE(link->Tokens().IsEmpty());
+    // The words of a refused option are kept as text, with their spellings.
     const auto codes = [](const DovTokenList& tokens) {
         std::string text;
         for (const DovToken* t : tokens)
-            if (t->code != SEP_SPACE) text += std::to_string(t->code) + " ";
+            if (t->code != SEP_SPACE && t->code != PRESERVED_SPACE) {
+                text += std::to_string(t->code);
+                if (t->code == PRESERVED_STRING) text += ":" + std::string(t->image.CStr());
+                text += " ";
+            }
         return text;
     };
-    const std::string refused = std::to_string(CTK_FILE) + " " + std::to_string(SEP_LEFT_PAR) + " " +
-                                std::to_string(TK_NONNUM_LIT) + " " + std::to_string(SEP_RIGHT_PAR) + " ";
+    const auto refused = [](const char* literal) {
+        const std::string kept = std::to_string(PRESERVED_STRING) + ":";
+        return kept + "FILE " + kept + "( " + kept + literal + " " + kept + ") ";
+    };
     // LINK, then the refused FILE ( 'E' ).
-    EXPECT_EQ(codes(link->ArgSlots(0)->tokens), std::to_string(CTK_LINK) + " " + refused);
+    EXPECT_EQ(codes(link->ArgSlots(0)->tokens), std::to_string(CTK_LINK) + " " + refused("'E'"));
     // PROGRAM's ) then the refused FILE ( 'F' ).
     const DovExpr* program = FindFirst(link, CS_CL_PROGRAM);
     ASSERT_NE(program, nullptr);
-    EXPECT_EQ(codes(program->Tokens()), std::to_string(SEP_RIGHT_PAR) + " " + refused);
+    EXPECT_EQ(codes(program->Tokens()), std::to_string(SEP_RIGHT_PAR) + " " + refused("'F'"));
     EXPECT_EQ(vemlo_cics_test::LostOrDuplicated(run), "");
 
     GrammarRun assign;

@@ -13,9 +13,9 @@ fail=0
 "$gen" "$ops" "$tmp" || { echo "FAIL: the real catalogue is refused"; fail=1; }
 "$gen" --print-table "$ops" "$cond" "$tmp" || { echo "FAIL: the real conditional entries are refused"; fail=1; }
 rows=$(grep -c '^    PrintTemplate(' "$tmp/default_table.cpp")
-[ "$rows" = 1413 ] || { echo "FAIL: $rows rows in default_table, not 1413"; fail=1; }
+[ "$rows" = 1417 ] || { echo "FAIL: $rows rows in default_table, not 1417"; fail=1; }
 conds=$(grep -c '^    PrintTemplate([0-9]*, Cond' "$tmp/default_table.cpp")
-[ "$conds" = 17 ] || { echo "FAIL: $conds conditional rows, not 17"; fail=1; }
+[ "$conds" = 21 ] || { echo "FAIL: $conds conditional rows, not 21"; fail=1; }
 
 # Each case: a sed edit of the catalogue and a text the message must hold.
 check() {
@@ -81,7 +81,7 @@ ccheck() {
 ccheck 's/"VALUES \$1{\$2?|\$2}"/"VALUES $1{$3?|$3}"/' '$3: the operation has 2 slots'
 ccheck 's/CondElseIf /CondElse /' "unknown predicate 'CondElse'"
 ccheck 's/^602  EX_ELSE /602  EX_IF /' 'code 602 is EX_ELSE, not EX_IF'
-ccheck 's/conditional=17/conditional=9/' 'there are 17 conditional entries, the totals line says 9'
+ccheck 's/conditional=21/conditional=9/' 'there are 21 conditional entries, the totals line says 9'
 ccheck 's/^126  FCX_DEVICE /1396 SECTION_SCHEMA /' 'SECTION_SCHEMA is undefined'
 ccheck 's/"ELSE \\r\$1"/"ELSE{$1?\\n\\t$1\\b}"/' 'the conditional text equals the unconditional one'
 exit $fail

@@ -1,0 +1,165 @@
+// EXEC CICS options the command refuses: one written twice, or one the
+// command does not take. The parse reports it and keeps its words in the
+// tree as text. Printed through the templates, the program parses back to an
+// equal tree with the same messages (the refused option is printed, so it is
+// reported again; a block without END-EXEC at the end of the text is printed
+// without one, so it is unended again); printed from source, it comes back
+// byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "grammar/cobol_grammar.h"
+#include "tests/lexer/temp_dir.h"
+#include "tests/printer/printer_fixture.h"
+#include "tests/support/tree_shape.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The tree of `file` and its messages' texts, sorted.
+DovExpr* Parse(const fs::path& file, const fs::path& copies, std::vector<std::string>& texts) {
+    DovExpr* root = vemlo_test::ParseUnder(file, "vsii", copies, &texts);
+    std::sort(texts.begin(), texts.end());
+    return root;
+}
+
+std::string Print(DovExpr* root, int fromSource) {
+    VString text;
+    DovTokenList messages;
+    DovPrettyPrinterImpl printer;
+    printer.gen_src = fromSource;
+    EXPECT_EQ(printer.PrintToString(text, root, &messages), 0);
+    EXPECT_TRUE(messages.IsEmpty()) << vemlo_test::Texts(messages);
+    return text.CStr();
+}
+
+const char kHead[] = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                     "       WORKING-STORAGE SECTION.\n       01  A PIC X(8).\n       01  B PIC X(8).\n"
+                     "       01  L PIC S9(4) COMP.\n       PROCEDURE DIVISION.\n";
+
+struct Case {
+    const char* name;
+    const char* block;    // EXEC CICS and its options, without END-EXEC
+    const char* message;  // the refusal's message holds it
+};
+
+const Case kCases[] = {
+    {"an option with an argument written twice, the last one", "EXEC CICS FORMATTIME ABSTIME(A) TIME(B) TIME(B)",
+     "Clause Time is set more than once"},
+    {"an option with an argument written twice, one between", "EXEC CICS XCTL PROGRAM('P') COMMAREA(A)\n"
+                                                              "               COMMAREA(A) LENGTH(L)",
+     "Clause Commarea is set more than once"},
+    {"the only option written twice", "EXEC CICS ASKTIME ABSTIME(A) ABSTIME(B)",
+     "Clause Abstime is set more than once"},
+    {"an option without an argument written twice", "EXEC CICS READ UPDATE FILE('F') INTO(A) RIDFLD(B) UPDATE",
+     "Clause Update is set more than once"},
+    {"a keyword option written twice, in the statement's second form",
+     "EXEC CICS SEND MAP('M') MAPSET('S') ERASE ERASE",
+     "Clause Erase is set more than once"},
+    {"the key option of the second form written twice", "EXEC CICS SEND MAP('M') ERASE MAP('N')",
+     "Clause Map is set more than once"},
+    {"an option written twice while the statement waits for its form", "EXEC CICS SEND FROM(A) LENGTH(L) FROM(B)",
+     "Clause From is set more than once"},
+    {"a keyword option written twice while the statement waits for its form", "EXEC CICS SEND ERASE ERASE FROM(A)",
+     "is set more than once"},
+    {"an option the command does not take, first", "EXEC CICS LINK FILE('E') PROGRAM('P')",
+     "Option FILE can not be used in CICS statement LINK"},
+    {"an option the command does not take, last", "EXEC CICS LINK PROGRAM('P') FILE('E')",
+     "Option FILE can not be used in CICS statement LINK"},
+    {"an option the command does not take, twice", "EXEC CICS LINK FILE('E') PROGRAM('P') FILE('F')",
+     "Option FILE can not be used in CICS statement LINK"},
+    {"the only option, not taken", "EXEC CICS ASKTIME FILE('F')",
+     "Option FILE can not be used in CICS statement ASKTIME"},
+    {"a keyword option the command does not take", "EXEC CICS RETURN TRANSID('T') MAPONLY",
+     "Option MAPONLY can not be used in CICS statement RETURN"},
+    {"a keyword option not taken, no other option", "EXEC CICS RETURN MAPONLY",
+     "Option MAPONLY can not be used in CICS statement RETURN"},
+    {"an option neither form takes, the statement keeping its first form", "EXEC CICS SEND PROGRAM('P') FROM(A)",
+     "Option PROGRAM can not be used in CICS statement SEND"},
+    {"an option neither form takes, ahead of the option that decides the second form",
+     "EXEC CICS SEND FROM(A) PROGRAM('P') MAP('M')", "Option PROGRAM can not be used in CICS statement SEND."},
+    {"an option the second form does not take, read in it", "EXEC CICS SEND MAP('M') CTLCHAR(A) FROM(B)",
+     "Option CTLCHAR can not be used in CICS statement SEND MAP."},
+    {"an option written twice, another option between whose slot comes first",
+     "EXEC CICS LINK COMMAREA(A) PROGRAM('P') COMMAREA(B)", "Clause Commarea is set more than once"},
+    {"an option written twice ahead of the option that decides the second form",
+     "EXEC CICS SEND PROGRAM('P') FROM(A) FROM(B) MAP('M')", "Clause From/Maponly is set more than once"},
+    {"options refused both ways, on lines of their own", "EXEC CICS FORMATTIME ABSTIME(A)\n"
+                                                         "                 FILE('F')\n"
+                                                         "                 TIME(B)\n"
+                                                         "                 TIME(B)",
+     "Clause Time is set more than once"},
+};
+
+// Reads `text`, expects a message holding each of `expected` (and one of
+// an unended block exactly when `unended`), prints the tree back from
+// source (byte for byte) and through the templates, and reads the latter
+// back: an equal tree with the same messages.
+void ExpectPrintsBack(const vemlo_test::TempDir& scratch, const std::string& text,
+                      const std::vector<const char*>& expected, bool unended) {
+    std::vector<std::string> firstMessages;
+    DovExpr* first = Parse(scratch.Write("in.cbl", text), scratch.Path(), firstMessages);
+    ASSERT_NE(first, nullptr);
+    // The case is what it says.
+    auto reported = [&](const char* what) {
+        return std::any_of(firstMessages.begin(), firstMessages.end(),
+                           [&](const std::string& m) { return m.find(what) != std::string::npos; });
+    };
+    for (const char* what : expected) EXPECT_TRUE(reported(what)) << what;
+    EXPECT_EQ(reported("Unexpected end-of-file within EXEC"), unended);
+    const std::vector<std::string> before = vemlo_test::TreeShape(first);
+    EXPECT_EQ(Print(first, 1), text);
+    const std::string printed = Print(first, 0);
+    delete first;
+    std::vector<std::string> secondMessages;
+    DovExpr* second = Parse(scratch.Write("out.cbl", printed), scratch.Path(), secondMessages);
+    ASSERT_NE(second, nullptr) << printed;
+    EXPECT_EQ(secondMessages, firstMessages) << "printed:\n" << printed;
+    EXPECT_EQ(vemlo_test::ShapeDifference(before, vemlo_test::TreeShape(second)), "") << "printed:\n" << printed;
+    delete second;
+}
+
+TEST(CicsRefusedOptionPrint, ARefusedOptionPrintsBackWithItsMessage) {
+    DovInstallGrammar();
+    const vemlo_test::TempDir scratch;
+    for (const Case& c : kCases)
+        for (const bool endExec : {true, false}) {
+            // Without END-EXEC the block runs to the end of the text.
+            const std::string text = std::string(kHead) + "           " + c.block +
+                                     (endExec ? "\n           END-EXEC\n           STOP RUN.\n" : "\n");
+            SCOPED_TRACE(std::string(c.name) + (endExec ? "" : ", no END-EXEC") + "\n" + text);
+            ExpectPrintsBack(scratch, text, {c.message}, !endExec);
+        }
+}
+
+// Blocks of every kind that run to the end of the text, the END-EXEC and
+// the sentence's period supplied there, and a last sentence without its
+// period: printed through the templates without them, they read back the
+// same.
+TEST(CicsRefusedOptionPrint, TextEndingInsideABlockPrintsBackUnended) {
+    DovInstallGrammar();
+    const vemlo_test::TempDir scratch;
+    const struct {
+        const char* tail;
+        bool unended;
+    } cases[] = {
+        {"           EXEC CICS RETURN\n", true},
+        {"           EXEC CICS LINK PROGRAM('P')\n               COMMAREA(A)\n", true},
+        {"           DISPLAY A\n           EXEC CICS RETURN\n", true},
+        {"           EXEC SQL SELECT C INTO :A FROM T\n", true},
+        {"           EXEC DLI GU USING PCB(1)\n", true},
+        {"           DISPLAY A\n           STOP RUN\n", false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(kHead) + c.tail;
+        SCOPED_TRACE(text);
+        ExpectPrintsBack(scratch, text, {}, c.unended);
+    }
+}
+
+}  // namespace
