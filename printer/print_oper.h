@@ -74,6 +74,16 @@ char DovEndMemberReadAsText(const DovToken& end);
 // character.
 char DovOpenWordlessCopy(const DovToken& word);
 
+// Printed through the templates into copybook files: `t`, a token among
+// words kept as text (a clause or paragraph the parse refused), that is the
+// first word or comment of a member whose COPY statement is kept there as
+// well opens the member's output, the statement printed from its words.
+// `*last` is then set, for a COPY word of such a statement, to its last
+// word: its words print where the member opens, not as they stand. The
+// member's end token closes its output (`*last` is set to it): what follows
+// goes on on a line of its own. 0 or a result character.
+char DovKeptCopyToken(const DovToken& t, const DovToken** last);
+
 // Printed from source: opens the output of the copybook whose text is
 // source file `file`, one level below the current one, for copybook text
 // the tree holds without a begin node in front of it (a COPY inside a

@@ -241,6 +241,25 @@ void SetKeptWord(const DovToken& t, bool print, const DovToken*& lastWord) {
     lastWord = &t;
 }
 
+// Printed through the templates into copybook files: `*it`, a word kept as
+// text or a comment among such words, opens the output of the member kept
+// as text it begins (DovKeptCopyToken); where it is the COPY word of such a
+// member's statement, which that prints, `it` is left at the statement's
+// last word and `passed` set: its words are not printed as they stand.
+char KeptCopyToken(DovTokenList::Iterator& it, DovTokenList::Iterator end, bool& passed) {
+    passed = false;
+    const DovToken* last = nullptr;
+    if (char rc = DovKeptCopyToken(**it, &last)) return rc;
+    if (!last) return 0;
+    for (DovTokenList::Iterator at = it; at != end; ++at)
+        if (*at == last) {
+            it = at;
+            passed = true;
+            return 0;
+        }
+    return 0;
+}
+
 }  // namespace
 
 void DovForgetSourceLines() {
@@ -331,6 +350,16 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
             if (InsideLaterToken(later, *t)) continue;
         }
         if (copy && ForeignBlank(next, *t)) continue;
+        // A member kept as text opens at its first word or comment where
+        // the words kept as text print; its end closes it wherever it
+        // prints.
+        if ((kept == DovKeptWords::kPrinted && (IsKeptWord(t->code) || t->code == CM_COMMENT)) ||
+            t->code == SEP_COPY_EOF) {
+            bool passed = false;
+            rc = KeptCopyToken(it, tokens.end(), passed);
+            if (rc) break;
+            if (passed) continue;
+        }
         if (!settings.gen_src && (t->code == CM_COMMENT || t->code == CM_PERSISTENT)) {
             if (WaitsForItsMember(next, tokens.end(), *t)) continue;
             bool skip = false;
@@ -569,8 +598,19 @@ void DovHoldCommentsAhead(const DovTokenList& tokens, const DovToken* upTo, int 
 
 char SrcPrintKeptWords(DovTokenList& tokens) {
     const DovToken* lastKept = nullptr;
-    for (const DovToken* t : tokens)
-        if (IsKeptWord(t->code)) SetKeptWord(*t, true, lastKept);
+    for (DovTokenList::Iterator it = tokens.begin(); it != tokens.end(); ++it) {
+        const DovToken* t = *it;
+        if (!IsKeptWord(t->code) && t->code != SEP_COPY_EOF) continue;
+        bool passed = false;
+        if (char rc = KeptCopyToken(it, tokens.end(), passed)) return rc;
+        if (passed) continue;
+        if (t->code == SEP_COPY_EOF) {
+            if (DovPosnGiven(t->Beg()))
+                if (char rc = DovEndMemberReadAsText(*t)) return rc;
+            continue;
+        }
+        SetKeptWord(*t, true, lastKept);
+    }
     return 0;
 }
 
