@@ -159,8 +159,11 @@ struct Finder {
     std::vector<bool> midStatement;
     // Per candidate whose statement is kept as text: whether a word of its
     // member's text stands in another list, or is no word kept as text (a
-    // member whose text the parse read in part).
-    std::vector<bool> apart;
+    // member whose text the parse read in part: `left`), and whether a word
+    // kept as text in the statement's list follows such a word (`apart`);
+    // the member's last word kept as text there.
+    std::vector<bool> left, apart;
+    std::vector<const DovToken*> keptLastOf;
     // Per candidate: the statement its COPY statement stands in front of,
     // and the number of words of its member's text.
     std::vector<const DovExpr*> stmtOf;
@@ -261,16 +264,23 @@ struct Finder {
             // words of its own, and the statement prints, and opens the
             // member's output, once it has written them.
             const bool mid = !end && endWord && !copy.wordless && midStatement[k];
-            // A statement kept as text with its member's text and end in
-            // its own list: the words print in the order of the text,
-            // wherever the list stands, and part between the two files.
-            // Where the member's text goes on in another list, the
-            // statement stays the text it is.
+            // A statement kept as text with its member's text in its own
+            // list: the words print in the order of the text, wherever the
+            // list stands, and part between the two files. The member's
+            // output closes at its end token; where the end token stands in
+            // another list, or the member's text goes on in words the parse
+            // read (the entry's period), behind its last word kept as text:
+            // the template may write other text first, and what the member
+            // holds after those words reads back the same in the including
+            // file. Where words kept as text of the member follow such
+            // words, the statement stays the text it is.
             if (copy.keptText) {
-                if (!end && endWord && walked == copy.words && !apart[k]) {
+                const bool own = walked == copy.words && !left[k];
+                if (!end && endWord && !apart[k] && (own || keptLastOf[k])) {
                     foundAt[k] = static_cast<int>(found.size());
                     found.push_back(copy);
                     found.back().endWord = endWord;
+                    if (!own) found.back().keptLast = keptLastOf[k];
                 }
                 return;
             }
@@ -350,6 +360,8 @@ struct Finder {
         wordBehind.push_back(false);
         midStatement.push_back(behindWords && walked == list);
         apart.push_back(false);
+        left.push_back(false);
+        keptLastOf.push_back(nullptr);
         if (inner) open.push_back(innerOpen);
     }
 
@@ -373,8 +385,13 @@ struct Finder {
                 const auto k = static_cast<std::size_t>(candidate);
                 holdsWords[k] = true;
                 ++wordCount[k];
-                if (candidates[k].keptText && (t->code != PRESERVED_STRING || walked != candidates[k].words))
+                if (!candidates[k].keptText) continue;
+                if (t->code != PRESERVED_STRING || walked != candidates[k].words)
+                    left[k] = true;
+                else if (left[k])
                     apart[k] = true;
+                else
+                    keptLastOf[k] = t;
             }
     }
 

@@ -65,6 +65,10 @@ struct DovFoldedCopy {
     // they stand, the statement where its member's first word opens the
     // member's output, which the end token closes.
     bool keptText = false;
+    // ... and where its end token stands in another list, behind text the
+    // template may write first: the last word or comment of its member's
+    // text among those words, behind which its output closes.
+    const DovToken* keptLast = nullptr;
 };
 
 // The COPY statements read as text of one print, in the order of the text,

@@ -1153,6 +1153,7 @@ char OpenFoldedCopy(const DovToken* word) {
     st.copyLevels[st.currentLevel - 1].endToken = copy.endWord;
     st.copyLevels[st.currentLevel - 1].inExecText = copy.inExecLines;
     st.copyLevels[st.currentLevel - 1].keptText = copy.keptText;
+    st.copyLevels[st.currentLevel - 1].keptLast = copy.keptLast;
     st.filesSinceCopyNode.clear();
     return 0;
 }
@@ -2009,6 +2010,18 @@ char DovOpenWordlessCopy(const DovToken& word) {
     return c && c->wordless && !c->opened ? OpenFoldedCopy(c->firstWord) : 0;
 }
 
+char DovCloseKeptCopiesAfter(const DovToken& t) {
+    DovPrintState& st = DovPrinting;
+    while (st.currentLevel >= 2 && st.currentLevel <= kDovPrintCopyLevels &&
+           st.copyLevels[st.currentLevel - 1].keptText && st.copyLevels[st.currentLevel - 1].keptLast == &t) {
+        const int open = st.currentLevel;
+        if (char rc = EndMemberOutput()) return rc;
+        if (st.g_xpos > 0) PrintChar('\n', 0, 0);
+        if (st.currentLevel == open) return 0;
+    }
+    return 0;
+}
+
 char DovKeptCopyToken(const DovToken& t, const DovToken** last) {
     *last = nullptr;
     DovFoldedCopies& folded = DovPrinting.foldedCopies;
@@ -2027,10 +2040,11 @@ char DovKeptCopyToken(const DovToken& t, const DovToken** last) {
         if (char rc = OpenFoldedCopy(&t)) return rc;
     DovFoldedCopy* c = t.code == PRESERVED_STRING ? folded.WithCopyWord(&t) : nullptr;
     if (!c || !c->keptText || c->unopened) return 0;
-    // A member of no word opens where its COPY word stands.
-    if (c->wordless && !c->opened)
+    // It opens where its COPY word stands: whatever prints its list, what
+    // follows the statement there is the member's text.
+    if (!c->opened)
         if (char rc = OpenFoldedCopy(c->firstWord)) return rc;
-    *last = c->lastWord;
+    if (c->opened) *last = c->lastWord;
     return 0;
 }
 

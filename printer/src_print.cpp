@@ -395,6 +395,7 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
             rc = CopyToken(*t, ended, stop);
         } else if (IsKeptWord(t->code) && kept != DovKeptWords::kLater) {
             SetKeptWord(*t, kept == DovKeptWords::kPrinted, lastKept);
+            if (kept == DovKeptWords::kPrinted && (rc = DovCloseKeptCopiesAfter(*t)) != 0) break;
         } else if (t->inDroppedStatement && t->code == SEP_EQEQ) {
             // A pseudo-text delimiter keeps no image of its own.
             const bool glued = lastKept && lastKept->End() == t->Beg();
@@ -610,6 +611,7 @@ char SrcPrintKeptWords(DovTokenList& tokens) {
             continue;
         }
         SetKeptWord(*t, true, lastKept);
+        if (char rc = DovCloseKeptCopiesAfter(*t)) return rc;
     }
     return 0;
 }
