@@ -241,6 +241,30 @@ void SetKeptWord(const DovToken& t, bool print, const DovToken*& lastWord) {
     lastWord = &t;
 }
 
+// Printed through the templates into copybook files, along a token list:
+// whether a token stands inside the text of a member kept as text, from its
+// COPY word to its end token (or to its last word kept as text, where its
+// output closes). Its comments there print with the words kept as text,
+// into its output, where a list's words kept as text print apart from its
+// other tokens.
+class KeptMemberSpans {
+public:
+    KeptMemberSpans()
+        : on_(!DovPrintSettings().gen_src && !DovPrinting.copyDir.IsEmpty() && !DovPrinting.foldedCopies.Empty()) {}
+    void Step(const DovToken* t) {
+        if (!on_) return;
+        while (!ends_.empty() && ends_.back() == t) ends_.pop_back();
+        if (t->code != PRESERVED_STRING) return;
+        const DovFoldedCopy* c = DovPrinting.foldedCopies.WithCopyWord(t);
+        if (c && c->keptText && !c->unopened) ends_.push_back(c->keptLast ? c->keptLast : c->endWord);
+    }
+    bool Inside() const { return !ends_.empty(); }
+
+private:
+    bool on_;
+    std::vector<const DovToken*> ends_;
+};
+
 // Printed through the templates into copybook files: `*it`, a word kept as
 // text or a comment among such words, opens the output of the member kept
 // as text it begins (DovKeptCopyToken); where it is the COPY word of such a
@@ -336,8 +360,11 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
     // once for the whole run.
     const DovToken* later = nullptr;
     bool laterFound = false;
+    KeptMemberSpans spans;
     for (DovTokenList::Iterator it = tokens.begin(); it != tokens.end(); ++it) {
         DovToken* t = *it;
+        spans.Step(t);
+        if (kept != DovKeptWords::kPrinted && t->code == CM_COMMENT && spans.Inside()) continue;
         DovTokenList::Iterator next = it;
         ++next;
         if (laterFound && t == later) laterFound = false;
@@ -599,8 +626,16 @@ void DovHoldCommentsAhead(const DovTokenList& tokens, const DovToken* upTo, int 
 
 char SrcPrintKeptWords(DovTokenList& tokens) {
     const DovToken* lastKept = nullptr;
+    KeptMemberSpans spans;
+    int ended = 0;
     for (DovTokenList::Iterator it = tokens.begin(); it != tokens.end(); ++it) {
         const DovToken* t = *it;
+        spans.Step(t);
+        if (t->code == CM_COMMENT && spans.Inside()) {
+            CommentLine(*t, ended);
+            lastKept = nullptr;
+            continue;
+        }
         if (!IsKeptWord(t->code) && t->code != SEP_COPY_EOF) continue;
         bool passed = false;
         if (char rc = KeptCopyToken(it, tokens.end(), passed)) return rc;

@@ -3183,8 +3183,8 @@ TEST(PrintRoundTrip, MembersCutOutOfRealProgramsKeepTheirTextInTheirOwnFiles) {
 // member's end are kept as text with the refused words. Printed through the
 // templates, the statement prints where it stands and its member is written
 // to its own file, whatever the member holds (nothing, one or two lines, a
-// comment first, a nested COPY statement), so that the program reads back
-// to an equal tree with the same messages.
+// comment first, a nested COPY statement), its comments with it, so that
+// the program reads back to an equal tree with the same messages.
 TEST(PrintRoundTrip, ACopyStatementInsideRefusedTextWritesItsMemberToItsOwnFile) {
     DovInstallGrammar();
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
@@ -3251,6 +3251,11 @@ TEST(PrintRoundTrip, ACopyStatementInsideRefusedTextWritesItsMemberToItsOwnFile)
                 EXPECT_NE(written.find(p.word), std::string::npos) << written;
             }
             const std::string main = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
+            // The member's comment goes with it.
+            if (member.find("comment") != std::string::npos) {
+                EXPECT_NE(written.find("the member's comment"), std::string::npos) << written;
+                EXPECT_EQ(main.find("the member's comment"), std::string::npos) << main;
+            }
             if (m.nested) {
                 EXPECT_NE(main.find("COPY KOUTER."), std::string::npos) << main;
                 EXPECT_NE(vemlo_test::ReadFileBytes(dirs.copies / "KOUTER.cpy").find("COPY KTEXT."), std::string::npos);
