@@ -3184,7 +3184,8 @@ TEST(PrintRoundTrip, MembersCutOutOfRealProgramsKeepTheirTextInTheirOwnFiles) {
 // templates, the statement prints where it stands and its member is written
 // to its own file, whatever the member holds (nothing, one or two lines, a
 // comment first, a nested COPY statement), its comments with it, so that
-// the program reads back to an equal tree with the same messages.
+// the program reads back to an equal tree with the same messages. The
+// words refused after a paragraph's period print behind that period.
 TEST(PrintRoundTrip, ACopyStatementInsideRefusedTextWritesItsMemberToItsOwnFile) {
     DovInstallGrammar();
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
@@ -3204,7 +3205,7 @@ TEST(PrintRoundTrip, ACopyStatementInsideRefusedTextWritesItsMemberToItsOwnFile)
          "           XNAME.\n", "           XNAME\n", "           .\n", "XNAME", true},
         {"the second paragraph after a whole first one",
          config + "       SOURCE-COMPUTER. X1.\n       SOURCE-COMPUTER.\n@       OBJECT-COMPUTER. X2.\n",
-         "           XNAME.\n", "           XNAME\n", "           .\n", "XNAME", false},
+         "           XNAME.\n", "           XNAME\n", "           .\n", "XNAME", true},
         {"a clause of the special names written twice",
          config + "       SPECIAL-NAMES.\n           DECIMAL-POINT IS COMMA\n           DECIMAL-POINT IS\n@"
                   "           CONSOLE IS CNSL.\n",
