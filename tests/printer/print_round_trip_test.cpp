@@ -3179,7 +3179,8 @@ TEST(PrintRoundTrip, MembersCutOutOfRealProgramsKeepTheirTextInTheirOwnFiles) {
 }
 
 // A COPY statement inside a clause or paragraph the parse refuses (written
-// a second time): the statement's words, its member's text and the
+// a second time: a configuration paragraph, a clause of SPECIAL-NAMES, a
+// SELECT entry, a file description or a data entry): the statement's words, its member's text and the
 // member's end are kept as text with the refused words. Printed through the
 // templates, the statement prints where it stands and its member is written
 // to its own file, whatever the member holds (nothing, one or two lines, a
@@ -3215,6 +3216,18 @@ TEST(PrintRoundTrip, ACopyStatementInsideRefusedTextWritesItsMemberToItsOwnFile)
          "           .\n", "\"XNAME\"", false},
         {"a data entry's PICTURE written twice",
          data + "       01 A PIC X PIC\n@" + tail, "           X.\n", "           X\n", "           .\n", "X", false},
+        {"a SELECT entry's ORGANIZATION written twice, the entry's period in the member",
+         head + "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                "           SELECT F ASSIGN TO \"F\" ORGANIZATION IS SEQUENTIAL\n           ORGANIZATION IS\n@"
+                "       DATA DIVISION.\n       FILE SECTION.\n       FD F.\n       01 R PIC X.\n" +
+             tail.substr(tail.find("       PROCEDURE")),
+         "           SEQUENTIAL.\n", "           SEQUENTIAL\n", "           .\n", "SEQUENTIAL", true},
+        {"a file description's LABEL RECORDS written twice",
+         head + "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                "           SELECT F ASSIGN TO \"F\".\n       DATA DIVISION.\n       FILE SECTION.\n"
+                "       FD F LABEL RECORDS ARE STANDARD LABEL RECORDS ARE\n@       01 R PIC X.\n" +
+             tail.substr(tail.find("       PROCEDURE")),
+         "           STANDARD.\n", "           STANDARD\n", "           .\n", "STANDARD", false},
     };
     const struct {
         const char* what;
