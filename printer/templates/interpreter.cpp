@@ -1262,6 +1262,14 @@ void TemplateRun::FindLeadingKeptWords(DovTokenList& tokens) {
         }
         return;
     }
+    // The list is the first slot's, and the slot's argument, the node's
+    // first text, follows the words (a clause refused in front of the next
+    // one, whose words stand in the element the next one begins).
+    DovArgSlot* first = node_->NumArgs() > 0 ? Slot(0) : nullptr;
+    if (last && first && &tokens == &first->tokens && Present(first->arg)) {
+        keptLead_ = &tokens;
+        keptLeadLast_ = last;
+    }
 }
 
 // True when `at` stands in front of every word of the node, its own and its

@@ -3186,7 +3186,8 @@ TEST(PrintRoundTrip, MembersCutOutOfRealProgramsKeepTheirTextInTheirOwnFiles) {
 // to its own file, whatever the member holds (nothing, one or two lines, a
 // comment first, a nested COPY statement), its comments with it, so that
 // the program reads back to an equal tree with the same messages. The
-// words refused after a paragraph's period print behind that period.
+// words refused after a paragraph's period print behind that period, and
+// those refused in front of the next clause in front of it.
 TEST(PrintRoundTrip, ACopyStatementInsideRefusedTextWritesItsMemberToItsOwnFile) {
     DovInstallGrammar();
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
@@ -3194,40 +3195,42 @@ TEST(PrintRoundTrip, ACopyStatementInsideRefusedTextWritesItsMemberToItsOwnFile)
     const std::string data = head + "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n";
     const std::string tail = "       01 B PIC X.\n       PROCEDURE DIVISION.\n           STOP RUN.\n";
     // Each place: the program, with `@` where the COPY statement stands,
-    // the member's words on one line and on two, its first word, and
-    // whether the program reads without them (a member of no line).
+    // the member's words on one line and on two, its first word, whether
+    // the program reads without them (a member of no line), and the first
+    // word the program has after them.
     const struct {
         const char* where;
         std::string program, oneLine, firstLine, secondLine, word;
         bool empty;
+        const char* next;
     } places[] = {
         {"a source computer's paragraph written twice, its name in the member",
          config + "       SOURCE-COMPUTER. SOURCE-COMPUTER.\n@       SPECIAL-NAMES.\n           CONSOLE IS CNSL.\n",
-         "           XNAME.\n", "           XNAME\n", "           .\n", "XNAME", true},
+         "           XNAME.\n", "           XNAME\n", "           .\n", "XNAME", true, "SPECIAL-NAMES"},
         {"the second paragraph after a whole first one",
          config + "       SOURCE-COMPUTER. X1.\n       SOURCE-COMPUTER.\n@       OBJECT-COMPUTER. X2.\n",
-         "           XNAME.\n", "           XNAME\n", "           .\n", "XNAME", true},
+         "           XNAME.\n", "           XNAME\n", "           .\n", "XNAME", true, "OBJECT-COMPUTER"},
         {"a clause of the special names written twice",
          config + "       SPECIAL-NAMES.\n           DECIMAL-POINT IS COMMA\n           DECIMAL-POINT IS\n@"
                   "           CONSOLE IS CNSL.\n",
-         "           COMMA\n", "           COMMA\n", "\n", "COMMA", false},
+         "           COMMA\n", "           COMMA\n", "\n", "COMMA", false, "CONSOLE"},
         {"a data entry's VALUE written twice, the entry's period in the member",
          data + "       01 A PIC X VALUE \"A\" VALUE\n@" + tail, "           \"XNAME\".\n", "           \"XNAME\"\n",
-         "           .\n", "\"XNAME\"", false},
+         "           .\n", "\"XNAME\"", false, "PROCEDURE"},
         {"a data entry's PICTURE written twice",
-         data + "       01 A PIC X PIC\n@" + tail, "           X.\n", "           X\n", "           .\n", "X", false},
+         data + "       01 A PIC X PIC\n@" + tail, "           X.\n", "           X\n", "           .\n", "X", true, "PROCEDURE"},
         {"a SELECT entry's ORGANIZATION written twice, the entry's period in the member",
          head + "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
                 "           SELECT F ASSIGN TO \"F\" ORGANIZATION IS SEQUENTIAL\n           ORGANIZATION IS\n@"
                 "       DATA DIVISION.\n       FILE SECTION.\n       FD F.\n       01 R PIC X.\n" +
              tail.substr(tail.find("       PROCEDURE")),
-         "           SEQUENTIAL.\n", "           SEQUENTIAL\n", "           .\n", "SEQUENTIAL", true},
+         "           SEQUENTIAL.\n", "           SEQUENTIAL\n", "           .\n", "SEQUENTIAL", true, "DATA DIVISION"},
         {"a file description's LABEL RECORDS written twice",
          head + "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
                 "           SELECT F ASSIGN TO \"F\".\n       DATA DIVISION.\n       FILE SECTION.\n"
                 "       FD F LABEL RECORDS ARE STANDARD LABEL RECORDS ARE\n@       01 R PIC X.\n" +
              tail.substr(tail.find("       PROCEDURE")),
-         "           STANDARD.\n", "           STANDARD\n", "           .\n", "STANDARD", false},
+         "           STANDARD.\n", "           STANDARD\n", "           .\n", "STANDARD", false, "PROCEDURE"},
     };
     const struct {
         const char* what;
@@ -3270,6 +3273,10 @@ TEST(PrintRoundTrip, ACopyStatementInsideRefusedTextWritesItsMemberToItsOwnFile)
                 EXPECT_NE(written.find("the member's comment"), std::string::npos) << written;
                 EXPECT_EQ(main.find("the member's comment"), std::string::npos) << main;
             }
+            // The statement stands where the source has it, in front of
+            // the text after it.
+            const std::size_t copy = main.find(m.nested ? "COPY KOUTER." : "COPY KTEXT.");
+            EXPECT_LT(copy, main.find(p.next)) << main;
             if (m.nested) {
                 EXPECT_NE(main.find("COPY KOUTER."), std::string::npos) << main;
                 EXPECT_NE(vemlo_test::ReadFileBytes(dirs.copies / "KOUTER.cpy").find("COPY KTEXT."), std::string::npos);
