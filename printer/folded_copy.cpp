@@ -330,9 +330,6 @@ struct Finder {
         c.nameWord = nameWord;
         c.lastWord = lastWord;
         c.firstWord = t;
-        // A member kept as text opens at its first comment, which the
-        // words kept as text print in their order.
-        if (c.keptText && lead && !wordless) c.firstWord = lead;
         // The level of the file that holds the statement: one in from
         // that file's member, where it is open. Members the walk passes
         // open inside it may have ended in the text before (a member whose

@@ -62,7 +62,7 @@ struct DovFoldedCopy {
     // Its statement's words, its member's text and the member's end are
     // words kept as text in one token list (a clause or paragraph the parse
     // refused, with the COPY statement inside it): the words print where
-    // they stand, the statement where its member's first word opens the
+    // they stand, the statement where its COPY word stands, opening the
     // member's output, which the end token closes.
     bool keptText = false;
     // ... and where its end token stands in another list, behind text the

@@ -1082,8 +1082,8 @@ void PrintCopyStatementWords(const DovFoldedCopy& copy, VString& given, bool& ha
         if (copy.nameWord ? t == copy.nameWord : before == copy.copyWord) {
             given = t->image;
             VString spelled;
-            if ((t->code == TK_CHAR_STRING || t->code == PRESERVED_STRING) && !copy.unopened && SpelledAsFile(t->image, DovSrcFileName(copy.file), spelled))
-                text = spelled;
+            const bool named = t->code == TK_CHAR_STRING || t->code == PRESERVED_STRING;
+            if (named && !copy.unopened && SpelledAsFile(t->image, DovSrcFileName(copy.file), spelled)) text = spelled;
         }
         if (DovStrCaseCompare(text.CStr(), "REPLACING") == 0) hasReplacing = true;
         if (before) {
