@@ -1171,8 +1171,8 @@ void PrintCopyStatementWords(const DovFoldedCopy& copy, VString& given, bool& ha
         if (copy.nameWord ? t == copy.nameWord : before == copy.copyWord) {
             given = t->image;
             VString spelled;
-            if (t->code == TK_CHAR_STRING && !copy.unopened && SpelledAsFile(t->image, DovSrcFileName(copy.file), spelled))
-                text = spelled;
+            const bool named = t->code == TK_CHAR_STRING || t->code == PRESERVED_STRING;
+            if (named && !copy.unopened && SpelledAsFile(t->image, DovSrcFileName(copy.file), spelled)) text = spelled;
         }
         if (DovStrCaseCompare(text.CStr(), "REPLACING") == 0) hasReplacing = true;
         if (before) {
@@ -1241,6 +1241,8 @@ char OpenFoldedCopy(const DovToken* word) {
     st.copyLevels[st.currentLevel - 1].endInText = copy.endWord != nullptr;
     st.copyLevels[st.currentLevel - 1].endToken = copy.endWord;
     st.copyLevels[st.currentLevel - 1].inExecText = copy.inExecLines;
+    st.copyLevels[st.currentLevel - 1].keptText = copy.keptText;
+    st.copyLevels[st.currentLevel - 1].keptLast = copy.keptLast;
     st.filesSinceCopyNode.clear();
     return 0;
 }
@@ -2154,6 +2156,44 @@ char DovOpenWordlessCopy(const DovToken& word) {
         return 0;
     }
     return c && c->wordless && !c->opened ? OpenFoldedCopy(c->firstWord) : 0;
+}
+
+char DovCloseKeptCopiesAfter(const DovToken& t) {
+    DovPrintState& st = DovPrinting;
+    while (st.currentLevel >= 2 && st.currentLevel <= kDovPrintCopyLevels &&
+           st.copyLevels[st.currentLevel - 1].keptText && st.copyLevels[st.currentLevel - 1].keptLast == &t) {
+        const int open = st.currentLevel;
+        if (char rc = EndMemberOutput()) return rc;
+        if (st.g_xpos > 0) PrintChar('\n', 0, 0);
+        if (st.currentLevel == open) return 0;
+    }
+    return 0;
+}
+
+char DovKeptCopyToken(const DovToken& t, const DovToken** last) {
+    *last = nullptr;
+    DovFoldedCopies& folded = DovPrinting.foldedCopies;
+    if (Settings().gen_src || DovPrinting.copyDir.IsEmpty() || folded.Empty()) return 0;
+    DovPrintState& st = DovPrinting;
+    if (t.code == SEP_COPY_EOF) {
+        if (st.currentLevel < 2 || st.currentLevel > kDovPrintCopyLevels) return 0;
+        const DovPrintCopyLevel& level = st.copyLevels[st.currentLevel - 1];
+        if (!level.keptText || level.endToken != &t) return 0;
+        *last = &t;
+        if (char rc = DovEndMemberReadAsText(t)) return rc;
+        if (st.g_xpos > 0) PrintChar('\n', 0, 0);
+        return 0;
+    }
+    if (const DovFoldedCopy* first = folded.UnopenedWithFirstWord(&t); first && first->keptText)
+        if (char rc = OpenFoldedCopy(&t)) return rc;
+    DovFoldedCopy* c = t.code == PRESERVED_STRING ? folded.WithCopyWord(&t) : nullptr;
+    if (!c || !c->keptText || c->unopened) return 0;
+    // It opens where its COPY word stands: whatever prints its list, what
+    // follows the statement there is the member's text.
+    if (!c->opened)
+        if (char rc = OpenFoldedCopy(c->firstWord)) return rc;
+    if (c->opened) *last = c->lastWord;
+    return 0;
 }
 
 bool DovEndInlineMemberAt(int file) {

@@ -283,6 +283,13 @@ private:
     bool ignoreBreak_ = false;
     bool lineEnd_ = false;
     bool keptDone_ = false;  // the kept words were printed before the tail
+    // The node's period in its own list with words kept as text behind it
+    // (text the parse refused after the node's end: its paragraph written
+    // again): those words print behind the period the tail writes, where
+    // the source has them.
+    const DovToken* keptBehind_ = nullptr;
+    const DovToken* KeptBehindPeriod() const;
+    char KeptWordsBehindPeriod();
     int subIndex_ = 0;
     int subStart_;
     TemplateRun* outer_ = nullptr;
@@ -1228,7 +1235,35 @@ char TemplateRun::KeptWords() {
     for (int i = 0; i < node_->NumArgs(); ++i)
         if (DovArgSlot* slot = Slot(i))
             if (char rc = print(slot->tokens)) return rc;
-    return print(node_->Tokens());
+    if (!keptBehind_) return print(node_->Tokens());
+    DovTokenList head;
+    TakeFront(node_->Tokens(), keptBehind_, true, head);
+    const char rc = print(head);
+    node_->Tokens().PrependList(head);
+    return rc;
+}
+
+const DovToken* TemplateRun::KeptBehindPeriod() const {
+    if (keptLead_ == &node_->Tokens()) return nullptr;
+    const DovToken* dot = nullptr;
+    for (const DovToken* t : node_->Tokens()) {
+        if (t->code == SEP_DOT)
+            dot = t;
+        else if (dot && t->code == PRESERVED_STRING && !t->image.IsEmpty())
+            return dot;
+    }
+    return nullptr;
+}
+
+char TemplateRun::KeptWordsBehindPeriod() {
+    const DovToken* dot = keptBehind_;
+    keptBehind_ = nullptr;
+    if (!dot) return 0;
+    DovTokenList head;
+    TakeFront(node_->Tokens(), dot, true, head);
+    const char rc = DovPrintKeptWords(node_->Tokens());
+    node_->Tokens().PrependList(head);
+    return rc;
 }
 
 // The words kept as text in front of the first word of `tokens`, the list
@@ -1253,6 +1288,14 @@ void TemplateRun::FindLeadingKeptWords(DovTokenList& tokens) {
             keptLeadLast_ = last;
         }
         return;
+    }
+    // The list is the first slot's, and the slot's argument, the node's
+    // first text, follows the words (a clause refused in front of the next
+    // one, whose words stand in the element the next one begins).
+    DovArgSlot* first = node_->NumArgs() > 0 ? Slot(0) : nullptr;
+    if (last && first && &tokens == &first->tokens && Present(first->arg)) {
+        keptLead_ = &tokens;
+        keptLeadLast_ = last;
     }
 }
 
@@ -1634,6 +1677,9 @@ char TemplateRun::Run(const char* tmpl) {
                     tailFrom_ = tailTo_ = nullptr;
                     if (rc) return rc;
                 }
+                if (attached_ && DovPrintKeptWords && item.end &&
+                    std::find(item.at + 1, item.end, '.') != item.end)
+                    keptBehind_ = KeptBehindPeriod();
                 if (char rc = KeptWords()) return rc;
                 keptDone_ = true;
                 if (!item.end) {
@@ -1646,6 +1692,7 @@ char TemplateRun::Run(const char* tmpl) {
                 }
                 for (const char* t = item.at + 1; t < item.end; ++t)
                     if (char rc = TemplateChar(*t)) return rc;
+                if (char rc = KeptWordsBehindPeriod()) return rc;
                 break;
             }
             case TemplateItem::kEscape: {

@@ -3400,3 +3400,111 @@ TEST(PrintRoundTrip, ListOfClausesSplitByAMemberPrintsInPartsInTheOrderOfTheText
         }
     }
 }
+
+// A COPY statement inside a clause or paragraph the parse refuses (written
+// a second time: a configuration paragraph, a clause of SPECIAL-NAMES, a
+// SELECT entry, a file description or a data entry): the statement's words, its member's text and the
+// member's end are kept as text with the refused words. Printed through the
+// templates, the statement prints where it stands and its member is written
+// to its own file, whatever the member holds (nothing, one or two lines, a
+// comment first, a nested COPY statement), its comments with it, so that
+// the program reads back to an equal tree with the same messages. The
+// words refused after a paragraph's period print behind that period, and
+// those refused in front of the next clause in front of it.
+TEST(PrintRoundTrip, ACopyStatementInsideRefusedTextWritesItsMemberToItsOwnFile) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
+    const std::string config = head + "       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n";
+    const std::string data = head + "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n";
+    const std::string tail = "       01 B PIC X.\n       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    // Each place: the program, with `@` where the COPY statement stands,
+    // the member's words on one line and on two, its first word, whether
+    // the program reads without them (a member of no line), and the first
+    // word the program has after them.
+    const struct {
+        const char* where;
+        std::string program, oneLine, firstLine, secondLine, word;
+        bool empty;
+        const char* next;
+    } places[] = {
+        {"a source computer's paragraph written twice, its name in the member",
+         config + "       SOURCE-COMPUTER. SOURCE-COMPUTER.\n@       SPECIAL-NAMES.\n           CONSOLE IS CNSL.\n",
+         "           XNAME.\n", "           XNAME\n", "           .\n", "XNAME", true, "SPECIAL-NAMES"},
+        {"the second paragraph after a whole first one",
+         config + "       SOURCE-COMPUTER. X1.\n       SOURCE-COMPUTER.\n@       OBJECT-COMPUTER. X2.\n",
+         "           XNAME.\n", "           XNAME\n", "           .\n", "XNAME", true, "OBJECT-COMPUTER"},
+        {"a clause of the special names written twice",
+         config + "       SPECIAL-NAMES.\n           DECIMAL-POINT IS COMMA\n           DECIMAL-POINT IS\n@"
+                  "           CONSOLE IS CNSL.\n",
+         "           COMMA\n", "           COMMA\n", "\n", "COMMA", false, "CONSOLE"},
+        {"a data entry's VALUE written twice, the entry's period in the member",
+         data + "       01 A PIC X VALUE \"A\" VALUE\n@" + tail, "           \"XNAME\".\n", "           \"XNAME\"\n",
+         "           .\n", "\"XNAME\"", false, "PROCEDURE"},
+        {"a data entry's PICTURE written twice",
+         data + "       01 A PIC X PIC\n@" + tail, "           X.\n", "           X\n", "           .\n", "X", true, "PROCEDURE"},
+        {"a SELECT entry's ORGANIZATION written twice, the entry's period in the member",
+         head + "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                "           SELECT F ASSIGN TO \"F\" ORGANIZATION IS SEQUENTIAL\n           ORGANIZATION IS\n@"
+                "       DATA DIVISION.\n       FILE SECTION.\n       FD F.\n       01 R PIC X.\n" +
+             tail.substr(tail.find("       PROCEDURE")),
+         "           SEQUENTIAL.\n", "           SEQUENTIAL\n", "           .\n", "SEQUENTIAL", true, "DATA DIVISION"},
+        {"a file description's LABEL RECORDS written twice",
+         head + "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                "           SELECT F ASSIGN TO \"F\".\n       DATA DIVISION.\n       FILE SECTION.\n"
+                "       FD F LABEL RECORDS ARE STANDARD LABEL RECORDS ARE\n@       01 R PIC X.\n" +
+             tail.substr(tail.find("       PROCEDURE")),
+         "           STANDARD.\n", "           STANDARD\n", "           .\n", "STANDARD", false, "PROCEDURE"},
+    };
+    const struct {
+        const char* what;
+        bool nested, words;
+        std::string Member(const std::string& one, const std::string& first, const std::string& second) const {
+            if (std::string(what) == "two lines") return first + second;
+            if (std::string(what) == "a comment first") return "      * the member's comment\n" + one;
+            return words ? one : "";
+        }
+    } members[] = {{"no line", false, false},
+                   {"one line", false, true},
+                   {"two lines", false, true},
+                   {"a comment first", false, true},
+                   {"nested", true, true}};
+    const vemlo_test::TempDir scratch;
+    for (const auto& p : places)
+        for (const auto& m : members) {
+            if (!m.words && !p.empty) continue;
+            SCOPED_TRACE(std::string(p.where) + ", the member: " + m.what);
+            std::string program = p.program;
+            program.replace(program.find('@'), 1, m.nested ? "           COPY KOUTER.\n" : "           COPY KTEXT.\n");
+            const std::string member = m.Member(p.oneLine, p.firstLine, p.secondLine);
+            const CaseFolders dirs(scratch,
+                                   {{"T.cbl", program}, {"KTEXT.cpy", member}, {"KOUTER.cpy", "           COPY KTEXT.\n"}});
+            std::string messages, again, lost;
+            EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again, &lost), "");
+            EXPECT_EQ(messages, "");
+            EXPECT_EQ(again, "");
+            EXPECT_EQ(lost, "");
+            // The member's file is written, its first word in it; the
+            // program names it.
+            ASSERT_TRUE(fs::exists(dirs.copies / "KTEXT.cpy"));
+            const std::string written = vemlo_test::ReadFileBytes(dirs.copies / "KTEXT.cpy");
+            if (m.words) {
+                EXPECT_NE(written.find(p.word), std::string::npos) << written;
+            }
+            const std::string main = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
+            // The member's comment goes with it.
+            if (member.find("comment") != std::string::npos) {
+                EXPECT_NE(written.find("the member's comment"), std::string::npos) << written;
+                EXPECT_EQ(main.find("the member's comment"), std::string::npos) << main;
+            }
+            // The statement stands where the source has it, in front of
+            // the text after it.
+            const std::size_t copy = main.find(m.nested ? "COPY KOUTER." : "COPY KTEXT.");
+            EXPECT_LT(copy, main.find(p.next)) << main;
+            if (m.nested) {
+                EXPECT_NE(main.find("COPY KOUTER."), std::string::npos) << main;
+                EXPECT_NE(vemlo_test::ReadFileBytes(dirs.copies / "KOUTER.cpy").find("COPY KTEXT."), std::string::npos);
+            } else {
+                EXPECT_NE(main.find("COPY KTEXT."), std::string::npos) << main;
+            }
+        }
+}
