@@ -88,6 +88,17 @@ std::vector<Case> Cases() {
         {"BLANK WHEN ZERO", "       01  B PIC 9 BLANK WHEN ZERO BLANK ZERO.\n"},
         {"SIGN", "       01  B PIC S9 SIGN LEADING SIGN IS TRAILING SEPARATE.\n"},
         {"three times", "       01  B PIC 9 PIC X PIC 99.\n"},
+        // A clause between the two that the template prints in front of the
+        // first one; the second one's words go with it.
+        {"PICTURE behind REDEFINES", "       01  B PIC 9 VALUE 1 REDEFINES A PIC X.\n"},
+        {"USAGE around PICTURE", "       01  B USAGE COMP PIC 9 USAGE DISPLAY.\n"},
+        {"VALUE around PICTURE", "       01  B VALUE 1 PIC 9 VALUE 2.\n"},
+        {"OCCURS around PICTURE", "       01  G.\n           05  B OCCURS 2 PIC 9 OCCURS 3.\n"},
+        {"SIGN around PICTURE", "       01  B SIGN LEADING PIC S9 SIGN TRAILING.\n"},
+        {"SYNCHRONIZED around PICTURE", "       01  B COMP SYNC PIC 9 SYNC LEFT.\n"},
+        {"VALUE behind a clause without an argument", "       01  B VALUE 1 BLANK ZERO VALUE 2 PIC 9.\n"},
+        {"VALUE around PICTURE on lines of their own",
+         "       01  B\n           VALUE 1\n           PIC 9\n           VALUE 2.\n"},
     };
     std::vector<Case> cases;
     for (const auto& [kind, entry] : entries) {
@@ -102,6 +113,8 @@ std::vector<Case> Cases() {
         {"FD RECORD CONTAINS", "       FD  F RECORD CONTAINS 80 CHARACTERS RECORD 80.\n"},
         {"FD DATA RECORDS", "       FD  F\n           DATA RECORD R\n           DATA RECORDS ARE R.\n"},
         {"FD EXTERNAL", "       FD  F IS EXTERNAL EXTERNAL.\n"},
+        {"FD BLOCK CONTAINS around RECORD CONTAINS",
+         "       FD  F BLOCK CONTAINS 2 RECORDS\n           RECORD CONTAINS 80 CHARACTERS\n           BLOCK 4.\n"},
         {"SD RECORD CONTAINS", "       SD  F RECORD CONTAINS 80 CHARACTERS RECORD 80.\n"},
     };
     for (const auto& [kind, fd] : fds) cases.push_back({kind, File(kSelect, fd, kRecord)});
