@@ -1236,7 +1236,9 @@ char TemplateRun::KeptWords() {
 // them there: the template writes its own words after the list, so those
 // words, which the source has in front of the node's, print with the list.
 // The blanks, comments and ends of members among them go with them; a COPY
-// statement read as text ends the run.
+// statement read as text ends the run, unless it is the node's own (words
+// kept in front of the COPY statement of a member that begins among an
+// entry's clauses, which its period would otherwise follow).
 void TemplateRun::FindLeadingKeptWords(DovTokenList& tokens) {
     if (!DovPrintLeadingKeptWords || !DovPrintKeptWords) return;
     const DovToken* last = nullptr;
@@ -1248,7 +1250,7 @@ void TemplateRun::FindLeadingKeptWords(DovTokenList& tokens) {
         if (t->code == PRESERVED_SPACE || t->code == SEP_SPACE || t->code == SEP_COPY_EOF || IsComment(t->code) ||
             t->Beg().IsNull())
             continue;
-        if (last && t->code != TK_COPY && t->code != SEP_EOF) {
+        if (last && (t->code != TK_COPY || DovIsCopyMarker(node_->Oper())) && t->code != SEP_EOF) {
             keptLead_ = &tokens;
             keptLeadLast_ = last;
         }

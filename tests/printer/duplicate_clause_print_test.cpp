@@ -199,4 +199,61 @@ TEST(DuplicateClausePrint, AClauseWrittenTwiceInAMemberAfterASyntaxErrorPrintsBa
     }
 }
 
+// An entry with a clause written twice and a COPY statement among its
+// clauses, the member holding clauses of the entry (one of the two, or the
+// clauses after them). Printed through the templates, the member into a
+// copybook file of its own, the program reads back to an equal tree with
+// the same messages.
+TEST(DuplicateClausePrint, AClauseWrittenTwiceNextToAMemberPrintsBack) {
+    DovInstallGrammar();
+    struct MemberCase {
+        const char* name;
+        const char* entry;
+        const char* member;
+    };
+    const MemberCase cases[] = {
+        // The second clause follows one without an argument, in front of
+        // the COPY statement.
+        {"BLANK WHEN ZERO in front of the member", "       01  B\n           BLANK ZERO\n           BLANK ZERO\n"
+                                                  "           COPY CK3.\n",
+         "           SYNC.\n"},
+        {"JUSTIFIED in front of the member", "       01  B JUST RIGHT JUSTIFIED\n           COPY CK3.\n",
+         "           SIGN LEADING.\n"},
+        {"the first one in the member", "       01  B COPY CK3.\n           PIC 9 VALUE 2.\n", "           VALUE 1\n"},
+        {"the second one in the member", "       01  B VALUE 1 PIC 9 COPY CK3.\n", "           VALUE 2.\n"},
+        {"the clause between them in the member", "       01  B USAGE COMP COPY CK3.\n           USAGE DISPLAY.\n",
+         "           PIC 9\n"},
+        {"REDEFINES after the first one in the member", "       01  B PIC 9 VALUE 1 COPY CK3.\n",
+         "           REDEFINES A PIC X.\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    const fs::path dir = scratch.Path();
+    for (const MemberCase& c : cases)
+        for (const char* lang : {"ansi85", "vsii"}) {
+            const std::string program = Storage(c.entry);
+            SCOPED_TRACE(std::string(c.name) + " (" + lang + ")\n" + program + c.member);
+            fs::remove_all(dir / "out");
+            fs::create_directories(dir / "out" / "copies");
+            scratch.Write("in/CK3.cpy", c.member);
+            std::vector<std::string> firstMessages;
+            DovExpr* first = Parse(scratch.Write("in/T.cbl", program), lang, dir / "in", firstMessages);
+            ASSERT_NE(first, nullptr);
+            const std::vector<std::string> before = vemlo_test::TreeShape(first);
+            DovPrettyPrinterImpl printer;
+            const std::string copies = (dir / "out" / "copies").string();
+            printer.gen_copy_dir = copies.c_str();
+            printer.gen_src = 0;
+            DovTokenList printMessages;
+            EXPECT_EQ(printer.PrintToFile((dir / "out" / "T.cbl").string().c_str(), first, &printMessages), 0);
+            EXPECT_TRUE(printMessages.IsEmpty()) << vemlo_test::Texts(printMessages);
+            delete first;
+            std::vector<std::string> secondMessages;
+            DovExpr* second = Parse(dir / "out" / "T.cbl", lang, dir / "out" / "copies", secondMessages);
+            ASSERT_NE(second, nullptr);
+            EXPECT_EQ(secondMessages, firstMessages);
+            EXPECT_EQ(vemlo_test::ShapeDifference(before, vemlo_test::TreeShape(second)), "");
+            delete second;
+        }
+}
+
 }  // namespace
