@@ -115,6 +115,9 @@ std::vector<Case> Cases() {
         {"FD EXTERNAL", "       FD  F IS EXTERNAL EXTERNAL.\n"},
         {"FD BLOCK CONTAINS around RECORD CONTAINS",
          "       FD  F BLOCK CONTAINS 2 RECORDS\n           RECORD CONTAINS 80 CHARACTERS\n           BLOCK 4.\n"},
+        {"FD DATA RECORDS behind RECORD CONTAINS",
+         "       FD  F\n           DATA RECORD R\n           RECORD 80\n           DATA RECORD R.\n"},
+        {"FD BLOCK CONTAINS behind RECORD CONTAINS", "       FD  F BLOCK 4 RECORD 80 BLOCK CONTAINS 2 RECORDS.\n"},
         {"SD RECORD CONTAINS", "       SD  F RECORD CONTAINS 80 CHARACTERS RECORD 80.\n"},
     };
     for (const auto& [kind, fd] : fds) cases.push_back({kind, File(kSelect, fd, kRecord)});
