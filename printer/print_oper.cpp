@@ -605,6 +605,30 @@ bool ErrorAheadOfAClause(const DovExpr* node, int fixed) {
     return false;
 }
 
+// True when `tokens` hold words kept as text.
+bool HoldsKeptText(const DovTokenList& tokens) {
+    for (const DovToken* t : tokens)
+        if (t->code == PRESERVED_STRING) return true;
+    return false;
+}
+
+// A clause written twice among an entry's clauses in any order: the second
+// one's words are kept as text with the clause read before it (behind it)
+// or after it (in front of it). The template's place for that clause may be
+// in front of the clause's first instance (`01 A PIC X VALUE 1 REDEFINES B
+// PIC 9.`, REDEFINES printed ahead of PIC X), which then reads back as the
+// second one.
+bool KeptTextAmongClauses(DovExpr* node, int fixed) {
+    for (int s = fixed; s < node->NumArgs(); ++s) {
+        DovExpr* arg = DovArgOrNull(node, s);
+        if (!arg || arg->Oper() == NULL_NODE || arg->Oper() == STMT__SYNTAX_ERROR || DovIsCopyMarker(arg->Oper()))
+            continue;
+        if (HoldsKeptText(arg->Tokens()) || (arg->NumArgs() > 0 && HoldsKeptText(*arg->LeadingTokens())))
+            return true;
+    }
+    return false;
+}
+
 // Printed through the templates into copybook files: the template of an
 // entry whose clauses may stand in any order and that holds a COPY
 // statement or a member's end among them (a COPY statement as a clause, or
@@ -616,17 +640,18 @@ bool ErrorAheadOfAClause(const DovExpr* node, int fixed) {
 // (`01 A PIC X VALUE 0 COPY M.` with M holding SIGN TRAILING: the template
 // would print SIGN in front of VALUE). The same, printed into copybook files
 // or not (`copybookFiles`), for an entry with a syntax error in front of a
-// clause present, which prints where it stood. Empty where the template
-// stands. A list of clauses (ALTERNATE RECORD KEY) whose elements other
-// clauses were written between prints in parts, its group once for each:
-// `parts` receives the element ranges of each such list.
+// clause present, which prints where it stood, and for one with a clause
+// written twice, whose second one's words print behind the first. Empty
+// where the template stands. A list of clauses (ALTERNATE RECORD KEY) whose
+// elements other clauses were written between prints in parts, its group
+// once for each: `parts` receives the element ranges of each such list.
 std::string ClausesInTextOrder(DovExpr* node, const char* text, bool copybookFiles,
                                std::vector<DovListParts>& parts) {
     const DovOper op = node->Oper();
     if (!text || !DovOperIsValid(op)) return {};
     const int fixed = DovOperCatalogue[op].fixedOrder;
     if (fixed < 0) return {};
-    const bool errorAhead = ErrorAheadOfAClause(node, fixed);
+    const bool errorAhead = ErrorAheadOfAClause(node, fixed) || KeptTextAmongClauses(node, fixed);
     if (!copybookFiles && !errorAhead) return {};
     bool marker = errorAhead;
     for (int s = fixed; s < node->NumArgs() && !marker; ++s) {

@@ -261,6 +261,7 @@ private:
     char BreakPoint(char c);
     char Control(char c);
     char KeptWords();
+    bool KeptWordsLast() const;
     void FindLeadingKeptWords(DovTokenList& tokens);
     void PlanLeftOver(const char* tmpl, DovTokenList* atStart);
     char PrintLeftOver(int after, DovTokenList* atStart);
@@ -1266,12 +1267,34 @@ char TemplateRun::KeptWordsBehindPeriod() {
     return rc;
 }
 
+// True when the node's own list ends in words kept as text and holds no
+// other word behind the first of them, and no other list of the node holds
+// such words: they stand behind all of the node's text, its tail too.
+bool TemplateRun::KeptWordsLast() const {
+    if (!attached_) return false;
+    for (int i = 0; i < node_->NumArgs(); ++i)
+        for (const DovToken* t : Slot(i)->tokens)
+            if (t->code == PRESERVED_STRING) return false;
+    bool kept = false;
+    for (const DovToken* t : node_->Tokens()) {
+        if (t->code == PRESERVED_STRING) {
+            kept = kept || !t->image.IsEmpty();
+            continue;
+        }
+        if (kept && t->code != PRESERVED_SPACE && t->code != SEP_SPACE && !IsComment(t->code) && !t->Beg().IsNull())
+            return false;
+    }
+    return kept;
+}
+
 // The words kept as text in front of the first word of `tokens`, the list
 // printed in front of the node's text, when a word of the node follows
 // them there: the template writes its own words after the list, so those
 // words, which the source has in front of the node's, print with the list.
 // The blanks, comments and ends of members among them go with them; a COPY
-// statement read as text ends the run.
+// statement read as text ends the run, unless it is the node's own (words
+// kept in front of the COPY statement of a member that begins among an
+// entry's clauses, which its period would otherwise follow).
 void TemplateRun::FindLeadingKeptWords(DovTokenList& tokens) {
     if (!DovPrintLeadingKeptWords || !DovPrintKeptWords) return;
     const DovToken* last = nullptr;
@@ -1283,7 +1306,7 @@ void TemplateRun::FindLeadingKeptWords(DovTokenList& tokens) {
         if (t->code == PRESERVED_SPACE || t->code == SEP_SPACE || t->code == SEP_COPY_EOF || IsComment(t->code) ||
             t->Beg().IsNull())
             continue;
-        if (last && t->code != TK_COPY && t->code != SEP_EOF) {
+        if (last && (t->code != TK_COPY || DovIsCopyMarker(node_->Oper())) && t->code != SEP_EOF) {
             keptLead_ = &tokens;
             keptLeadLast_ = last;
         }
@@ -1677,11 +1700,16 @@ char TemplateRun::Run(const char* tmpl) {
                     tailFrom_ = tailTo_ = nullptr;
                     if (rc) return rc;
                 }
-                if (attached_ && DovPrintKeptWords && item.end &&
-                    std::find(item.at + 1, item.end, '.') != item.end)
-                    keptBehind_ = KeptBehindPeriod();
-                if (char rc = KeptWords()) return rc;
-                keptDone_ = true;
+                // Kept words that stand behind every word of the node (a
+                // clause written twice after it) print after its tail.
+                const bool keptLast = KeptWordsLast();
+                if (!keptLast) {
+                    if (attached_ && DovPrintKeptWords && item.end &&
+                        std::find(item.at + 1, item.end, '.') != item.end)
+                        keptBehind_ = KeptBehindPeriod();
+                    if (char rc = KeptWords()) return rc;
+                }
+                keptDone_ = !keptLast;
                 if (!item.end) {
                     Error(MSG_ERR, "PrettyPrint: tail text not closed with ']'");
                     return '.';
