@@ -374,16 +374,13 @@ TEST(PrintRoundTrip, PrintedThroughTheTemplatesEveryParsedProgramParsesToAnEqual
 // The folders of one case: its sources, written byte for byte as given
 // (file name, text), the printed program and the copybooks the print writes.
 struct CaseFolders {
-    CaseFolders(const vemlo_test::TempDir& scratch, std::initializer_list<std::pair<const char*, std::string>> files)
+    CaseFolders(const vemlo_test::TempDir& scratch, const std::vector<std::pair<const char*, std::string>>& files)
         : in(scratch.Fresh("in")), out(scratch.Fresh("out")), copies(scratch.Fresh("copies")) {
         for (const auto& [name, text] : files) std::ofstream(in / name, std::ios::binary) << text;
     }
     fs::path in, out, copies;
 };
 
-// The program T.cbl and its copybook KTEXT.cpy, parsed under `lang` and
-// printed from source with a copy folder: the program comes back byte for
-// byte, and so does the copybook, in its own file under the copy folder.
 // T.cbl of `in`, with its copybooks there (suffix .cpy), parsed under `lang`
 // and printed from source into `text` with the copy folder `copies`: the
 // print's result, or -1 when the program does not parse.
@@ -403,6 +400,9 @@ int PrintFromSource(const fs::path& in, const char* lang, const fs::path& copies
     return rc;
 }
 
+// The program T.cbl and its copybook KTEXT.cpy, parsed under `lang` and
+// printed from source with a copy folder: the program comes back byte for
+// byte, and so does the copybook, in its own file under the copy folder.
 void ExpectBackFromSource(const vemlo_test::TempDir& scratch, const char* lang, const std::string& program,
                           const std::string& copybook) {
     const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", copybook}});
@@ -441,6 +441,16 @@ std::string TemplatesRoundTrip(const fs::path& in, const fs::path& out, const fs
     const std::string difference = vemlo_test::ShapeDifference(before, vemlo_test::TreeShape(second));
     delete second;
     return difference.empty() ? "" : difference + vemlo_test::ReadFileBytes(out / "T.cbl");
+}
+
+// The program of `dirs` printed through the templates reads back as an equal
+// tree, and the print gives no message, nor does the reread gain or lose one.
+void ExpectQuietTemplatesRoundTrip(const CaseFolders& dirs) {
+    std::string printerMessages, newMessages, lostMessages;
+    EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &printerMessages, &newMessages, &lostMessages), "");
+    EXPECT_EQ(printerMessages, "");
+    EXPECT_EQ(newMessages, "");
+    EXPECT_EQ(lostMessages, "");
 }
 
 // The kinds of line end a text holds ("CR LF", "CR", "LF"), and "mark" for a
@@ -3082,13 +3092,7 @@ TEST(PrintRoundTrip, DataEntryErrorAheadOfClausesReadsBackAsTheSameTree) {
                                                 "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n") +
                                     c.entries + "       PROCEDURE DIVISION.\n           STOP RUN.\n";
         ExpectBackFromSource(scratch, "-lang=ansi85", program, c.member);
-        const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", c.member}});
-        std::string printerMessages, newMessages, lostMessages;
-        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &printerMessages, &newMessages, &lostMessages),
-                  "");
-        EXPECT_EQ(printerMessages, "");
-        EXPECT_EQ(newMessages, "");
-        EXPECT_EQ(lostMessages, "");
+        ExpectQuietTemplatesRoundTrip(CaseFolders(scratch, {{"T.cbl", program}, {"KTEXT.cpy", c.member}}));
     }
 }
 
@@ -3096,6 +3100,14 @@ TEST(PrintRoundTrip, DataEntryErrorAheadOfClausesReadsBackAsTheSameTree) {
 std::string Trimmed(const std::string& line) {
     const std::size_t from = line.find_first_not_of(' ');
     return from == std::string::npos ? std::string() : line.substr(from, line.find_last_not_of(' ') + 1 - from);
+}
+
+// The lines of a file, each trimmed.
+std::vector<std::string> TrimmedLines(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::istringstream in(vemlo_test::ReadFileBytes(file));
+    for (std::string line; std::getline(in, line);) lines.push_back(Trimmed(line));
+    return lines;
 }
 
 // Members cut out of real programs, printed through the templates: the
@@ -3191,30 +3203,20 @@ TEST(PrintRoundTrip, MembersCutOutOfRealProgramsKeepTheirTextInTheirOwnFiles) {
          {{"ZM1.cpy", "ENVIRONMENT DIVISION."}, {"ZM4.cpy", "COPY ZM2."}, {"ZM2.cpy", "PROCEDURE DIVISION."}},
          {{"T.cbl", "PROCEDURE DIVISION."}}},
     };
-    const auto linesOf = [](const fs::path& file) {
-        std::vector<std::string> lines;
-        std::istringstream in(vemlo_test::ReadFileBytes(file));
-        for (std::string line; std::getline(in, line);) lines.push_back(Trimmed(line));
-        return lines;
-    };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
-        for (const auto& [name, text] : c.files) std::ofstream(in / name, std::ios::binary) << text;
-        std::string printerMessages, newMessages, lostMessages;
-        EXPECT_EQ(TemplatesRoundTrip(in, out, copies, &printerMessages, &newMessages, &lostMessages), "");
-        EXPECT_EQ(printerMessages, "");
-        EXPECT_EQ(newMessages, "");
-        EXPECT_EQ(lostMessages, "");
+        const CaseFolders dirs(scratch, c.files);
+        ExpectQuietTemplatesRoundTrip(dirs);
+        const fs::path &out = dirs.out, &copies = dirs.copies;
         const auto written = [&](const char* file) { return std::string(file) == "T.cbl" ? out / file : copies / file; };
         for (const Line& l : c.holds) {
-            const std::vector<std::string> lines = linesOf(written(l.file));
+            const std::vector<std::string> lines = TrimmedLines(written(l.file));
             EXPECT_TRUE(std::find(lines.begin(), lines.end(), Trimmed(l.line)) != lines.end())
                 << l.file << " lacks: " << l.line << "\n" << vemlo_test::ReadFileBytes(written(l.file));
         }
         for (const Line& l : c.lacks) {
-            const std::vector<std::string> lines = linesOf(written(l.file));
+            const std::vector<std::string> lines = TrimmedLines(written(l.file));
             EXPECT_TRUE(std::find(lines.begin(), lines.end(), Trimmed(l.line)) == lines.end())
                 << l.file << " holds: " << l.line << "\n" << vemlo_test::ReadFileBytes(written(l.file));
         }
@@ -3287,26 +3289,15 @@ TEST(PrintRoundTrip, MemberPrintedAsTextInsideAnEntryOfAReplacedMemberKeepsItsOw
           {"ZM4.cpy", zm4}},
          {{"ZM3.cpy", "02  ZQR3 PIC X(2)."}, {"ZM3.cpy", "COPY ZM4."}}},
     };
-    const auto linesOf = [](const fs::path& file) {
-        std::vector<std::string> lines;
-        std::istringstream in(vemlo_test::ReadFileBytes(file));
-        for (std::string line; std::getline(in, line);) lines.push_back(Trimmed(line));
-        return lines;
-    };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
-        for (const auto& [name, text] : c.files) std::ofstream(in / name, std::ios::binary) << text;
-        std::string printerMessages, newMessages, lostMessages;
-        EXPECT_EQ(TemplatesRoundTrip(in, out, copies, &printerMessages, &newMessages, &lostMessages), "");
-        EXPECT_EQ(printerMessages, "");
-        EXPECT_EQ(newMessages, "");
-        EXPECT_EQ(lostMessages, "");
+        const CaseFolders dirs(scratch, c.files);
+        ExpectQuietTemplatesRoundTrip(dirs);
         for (const Line& l : c.holds) {
-            const std::vector<std::string> lines = linesOf(copies / l.file);
+            const std::vector<std::string> lines = TrimmedLines(dirs.copies / l.file);
             EXPECT_TRUE(std::find(lines.begin(), lines.end(), Trimmed(l.line)) != lines.end())
-                << l.file << " lacks: " << l.line << "\n" << vemlo_test::ReadFileBytes(copies / l.file);
+                << l.file << " lacks: " << l.line << "\n" << vemlo_test::ReadFileBytes(dirs.copies / l.file);
         }
     }
 }
@@ -3386,13 +3377,9 @@ TEST(PrintRoundTrip, ListOfClausesSplitByAMemberPrintsInPartsInTheOrderOfTheText
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
-        for (const auto& [name, text] : c.files) std::ofstream(in / name, std::ios::binary) << text;
-        std::string printerMessages, newMessages, lostMessages;
-        EXPECT_EQ(TemplatesRoundTrip(in, out, copies, &printerMessages, &newMessages, &lostMessages), "");
-        EXPECT_EQ(printerMessages, "");
-        EXPECT_EQ(newMessages, "");
-        EXPECT_EQ(lostMessages, "");
+        const CaseFolders dirs(scratch, c.files);
+        ExpectQuietTemplatesRoundTrip(dirs);
+        const fs::path &out = dirs.out, &copies = dirs.copies;
         for (const Line& l : c.holds) {
             const fs::path written = std::string(l.file) == "T.cbl" ? out / l.file : copies / l.file;
             const std::string text = vemlo_test::ReadFileBytes(written);
