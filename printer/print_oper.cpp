@@ -123,8 +123,10 @@ int ProgramFile(const DovExpr* node) {
 
 // The source text a token spans, on one line of the file printed at this
 // level (outside a copybook, the program's own file alone: a member's text
-// printed in line is no longer under its REPLACING); empty where it spans
-// no such text. `node` is a node of the tree.
+// printed in line is no longer under its REPLACING, and a COPY statement
+// in such text, which names that member's file as the including one, does
+// not change that); empty where it spans no such text. `node` is a node of
+// the tree.
 VString PrintedFileText(const DovToken* t, const DovExpr* node) {
     const DovPrintState& st = DovPrinting;
     if (!t || t->Beg().IsNull() || t->End().IsNull()) return VString();
@@ -134,7 +136,7 @@ VString PrintedFileText(const DovToken* t, const DovExpr* node) {
     const int printed = st.copyLevels[st.currentLevel - 1].srcFile;
     if (end.FileIndex() != beg.FileIndex() || end.Line() != beg.Line() || end.Column() <= beg.Column())
         return VString();
-    if (printed >= 0 ? file != printed : st.currentLevel != 1 || file != ProgramFile(node)) return VString();
+    if (st.currentLevel == 1 ? file != ProgramFile(node) : printed < 0 || file != printed) return VString();
     const std::vector<std::string>* lines = MemberLines(file);
     if (!lines || beg.Line() < 1 || beg.Line() > lines->size()) return VString();
     const std::string& line = (*lines)[beg.Line() - 1];
