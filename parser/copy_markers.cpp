@@ -903,7 +903,10 @@ void DovParserImpl::DeliveredBeginFolded(const DovExpr* begin) {
     m.node = nullptr;
     if (m.partner < 0) return;
     DovCopyMarker& end = copyMarkers[static_cast<std::size_t>(m.partner)];
-    if (end.state == DovCopyMarker::kHeld) end.mustFold = true;
+    if (end.state != DovCopyMarker::kHeld) return;
+    end.mustFold = true;
+    // Read already: no end to come is to fold for it.
+    DropFoldedMember(end.node);
 }
 
 void DovParserImpl::FoldPlaceholdersIn(DovTokenList& list) {
