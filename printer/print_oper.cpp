@@ -444,6 +444,10 @@ bool UnreplacedWord(const DovExpr* node, VString& word) {
     if (end.Column() > line.size() || line.find('\t') < end.Column()) return false;
     const char* text = line.data() + beg.Column();
     const int len = static_cast<int>(end.Column() - beg.Column());
+    // Text of more than one word is a match of several words, which each
+    // word put in its place spans (a REPLACE statement's among them, whose
+    // keywords the template prints on its own): the leaf prints its image.
+    if (std::memchr(text, ' ', static_cast<std::size_t>(len))) return false;
     const VString& image = node->Image();
     if (len == image.Len()) {
         int i = 0;

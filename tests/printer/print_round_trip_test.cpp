@@ -1743,7 +1743,11 @@ TEST(PrintRoundTrip, AReplacedTextAcrossACopyStatementInAnErrorsTextMatchesAgain
 // tree holds no end without its begin. A member copied into a statement
 // that holds a COPY statement of its own, printed in line: the replaced
 // text of a sentence in error after it still prints as the source has it,
-// so that the text read again is replaced again. Printed through the
+// so that the text read again is replaced again. In a member that COPY
+// ... REPLACING changed, whose words print as its source has them, a word
+// that a REPLACE statement's match of two words put in prints as itself,
+// not as the text of the whole match, which the keyword printed in front
+// of it would stand in front of twice. Printed through the
 // templates, each program parses back to an equal tree; the print gives
 // no message, and the text read again none the program did not give (but
 // where the member went into the text: no member of that name is written).
@@ -1769,6 +1773,10 @@ TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackT
          head + "           REPLACE ==GIVING B== BY ==GIVING D==.\n           PERFORM UNTIL ( A OR B )\n"
                 "           END-PERFORM\n           GO\n           COPY KTEXT.\n           GIVING B\n",
          "           DEPENDING A.\n           COPY KNEST.\n", "      * NESTED\n", false},
+        {"two words replaced in a statement of a member that COPY ... REPLACING changed",
+         head + "           REPLACE ==FROM D== BY ==FROM A==.\n       P1.\n           REDEFINES.\n"
+                "           COPY KTEXT REPLACING ==RX== BY ==D==.\n           INTO B.\n           STOP RUN.\n",
+         "           SUBTRACT RX FROM D\n           DIVIDE B\n", "", false},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
