@@ -124,8 +124,10 @@ int ProgramFile(const DovExpr* node) {
 
 // The source text a token spans, on one line of the file printed at this
 // level (outside a copybook, the program's own file alone: a member's text
-// printed in line is no longer under its REPLACING); empty where it spans
-// no such text. `node` is a node of the tree.
+// printed in line is no longer under its REPLACING, and a COPY statement
+// in such text, which names that member's file as the including one, does
+// not change that); empty where it spans no such text. `node` is a node of
+// the tree.
 VString PrintedFileText(const DovToken* t, const DovExpr* node) {
     const DovPrintState& st = DovPrinting;
     if (!t || t->Beg().IsNull() || t->End().IsNull()) return VString();
@@ -135,7 +137,7 @@ VString PrintedFileText(const DovToken* t, const DovExpr* node) {
     const int printed = st.copyLevels[st.currentLevel - 1].srcFile;
     if (end.FileIndex() != beg.FileIndex() || end.Line() != beg.Line() || end.Column() <= beg.Column())
         return VString();
-    if (printed >= 0 ? file != printed : st.currentLevel != 1 || file != ProgramFile(node)) return VString();
+    if (st.currentLevel == 1 ? file != ProgramFile(node) : printed < 0 || file != printed) return VString();
     const std::vector<std::string>* lines = MemberLines(file);
     if (!lines || beg.Line() < 1 || beg.Line() > lines->size()) return VString();
     const std::string& line = (*lines)[beg.Line() - 1];
@@ -443,6 +445,10 @@ bool UnreplacedWord(const DovExpr* node, VString& word) {
     if (end.Column() > line.size() || line.find('\t') < end.Column()) return false;
     const char* text = line.data() + beg.Column();
     const int len = static_cast<int>(end.Column() - beg.Column());
+    // Text of more than one word is a match of several words, which each
+    // word put in its place spans (a REPLACE statement's among them, whose
+    // keywords the template prints on its own): the leaf prints its image.
+    if (std::memchr(text, ' ', static_cast<std::size_t>(len))) return false;
     const VString& image = node->Image();
     if (len == image.Len()) {
         int i = 0;

@@ -1788,6 +1788,62 @@ TEST(PrintRoundTrip, AReplacedTextAcrossACopyStatementInAnErrorsTextMatchesAgain
     }
 }
 
+// Sentences in error under a REPLACE statement, with members around them.
+// A member whose COPY statement begins a sentence and whose first word is
+// the error: the grammar, trying the ways the REPLACE statement in front of
+// the paragraph opens, takes the statement's words into the text after its
+// member's end was read; the end goes into the text with them, so that the
+// tree holds no end without its begin. A member copied into a statement
+// that holds a COPY statement of its own, printed in line: the replaced
+// text of a sentence in error after it still prints as the source has it,
+// so that the text read again is replaced again. In a member that COPY
+// ... REPLACING changed, whose words print as its source has them, a word
+// that a REPLACE statement's match of two words put in prints as itself,
+// not as the text of the whole match, which the keyword printed in front
+// of it would stand in front of twice. Printed through the
+// templates, each program parses back to an equal tree; the print gives
+// no message, and the text read again none the program did not give (but
+// where the member went into the text: no member of that name is written).
+TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackTheSame) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n       01 B PIC 9.\n"
+                             "       01 D PIC 9.\n       PROCEDURE DIVISION.\n";
+    const struct {
+        const char* what;
+        std::string program, member, nested;
+        bool memberAsText;
+    } cases[] = {
+        {"a member whose first word is the error begins the paragraph's first sentence",
+         head + "           REPLACE ==TO B== BY ==TO A==.\n       P1.\n           COPY KTEXT. .\n"
+                "           STOP RUN.\n",
+         "           REDEFINES\n", "", true},
+        {"a member with a COPY statement copied into a statement, two words replaced after it",
+         head + "           REPLACE ==GIVING D== BY ==GIVING B==.\n           MOVE\n           COPY KTEXT.\n"
+                "           .\n           GIVING D\n",
+         "           A TO B\n           COPY KNEST.\n", "", false},
+        {"the same, the member ending the sentence the statement stands in",
+         head + "           REPLACE ==GIVING B== BY ==GIVING D==.\n           PERFORM UNTIL ( A OR B )\n"
+                "           END-PERFORM\n           GO\n           COPY KTEXT.\n           GIVING B\n",
+         "           DEPENDING A.\n           COPY KNEST.\n", "      * NESTED\n", false},
+        {"two words replaced in a statement of a member that COPY ... REPLACING changed",
+         head + "           REPLACE ==FROM D== BY ==FROM A==.\n       P1.\n           REDEFINES.\n"
+                "           COPY KTEXT REPLACING ==RX== BY ==D==.\n           INTO B.\n           STOP RUN.\n",
+         "           SUBTRACT RX FROM D\n           DIVIDE B\n", "", false},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.member}, {"KNEST.cpy", c.nested}});
+        std::string messages, again;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
+        EXPECT_EQ(messages, "");
+        if (!c.memberAsText) {
+            EXPECT_EQ(again, "");
+        }
+    }
+}
+
 // A paragraph written twice whose second copy the parse refuses: its words
 // stand as text in front of the next paragraph's keywords, in that
 // paragraph's list, and a member's end may stand among them (the member
