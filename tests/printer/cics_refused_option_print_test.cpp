@@ -21,23 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The tree of `file` and its messages' texts, sorted.
-DovExpr* Parse(const fs::path& file, const fs::path& copies, std::vector<std::string>& texts) {
-    DovExpr* root = vemlo_test::ParseUnder(file, "vsii", copies, &texts);
-    std::sort(texts.begin(), texts.end());
-    return root;
-}
-
-std::string Print(DovExpr* root, int fromSource) {
-    VString text;
-    DovTokenList messages;
-    DovPrettyPrinterImpl printer;
-    printer.gen_src = fromSource;
-    EXPECT_EQ(printer.PrintToString(text, root, &messages), 0);
-    EXPECT_TRUE(messages.IsEmpty()) << vemlo_test::Texts(messages);
-    return text.CStr();
-}
-
 const char kHead[] = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
                      "       WORKING-STORAGE SECTION.\n       01  A PIC X(8).\n       01  B PIC X(8).\n"
                      "       01  L PIC S9(4) COMP.\n       PROCEDURE DIVISION.\n";
@@ -103,7 +86,7 @@ const Case kCases[] = {
 void ExpectPrintsBack(const vemlo_test::TempDir& scratch, const std::string& text,
                       const std::vector<const char*>& expected, bool unended) {
     std::vector<std::string> firstMessages;
-    DovExpr* first = Parse(scratch.Write("in.cbl", text), scratch.Path(), firstMessages);
+    DovExpr* first = vemlo_test::ParseSorted(scratch.Write("in.cbl", text), "vsii", scratch.Path(), firstMessages);
     ASSERT_NE(first, nullptr);
     // The case is what it says.
     auto reported = [&](const char* what) {
@@ -112,16 +95,7 @@ void ExpectPrintsBack(const vemlo_test::TempDir& scratch, const std::string& tex
     };
     for (const char* what : expected) EXPECT_TRUE(reported(what)) << what;
     EXPECT_EQ(reported("Unexpected end-of-file within EXEC"), unended);
-    const std::vector<std::string> before = vemlo_test::TreeShape(first);
-    EXPECT_EQ(Print(first, 1), text);
-    const std::string printed = Print(first, 0);
-    delete first;
-    std::vector<std::string> secondMessages;
-    DovExpr* second = Parse(scratch.Write("out.cbl", printed), scratch.Path(), secondMessages);
-    ASSERT_NE(second, nullptr) << printed;
-    EXPECT_EQ(secondMessages, firstMessages) << "printed:\n" << printed;
-    EXPECT_EQ(vemlo_test::ShapeDifference(before, vemlo_test::TreeShape(second)), "") << "printed:\n" << printed;
-    delete second;
+    vemlo_test::ExpectPrintsBackInOneFile(first, text, firstMessages, "vsii", scratch.Path(), scratch.Path("out.cbl"));
 }
 
 TEST(CicsRefusedOptionPrint, ARefusedOptionPrintsBackWithItsMessage) {

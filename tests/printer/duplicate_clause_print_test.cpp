@@ -23,23 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The tree of `file` and its messages' texts, sorted.
-DovExpr* Parse(const fs::path& file, const std::string& lang, const fs::path& copies, std::vector<std::string>& texts) {
-    DovExpr* root = vemlo_test::ParseUnder(file, lang, copies, &texts);
-    std::sort(texts.begin(), texts.end());
-    return root;
-}
-
-std::string Print(DovExpr* root, int fromSource) {
-    VString text;
-    DovTokenList messages;
-    DovPrettyPrinterImpl printer;
-    printer.gen_src = fromSource;
-    EXPECT_EQ(printer.PrintToString(text, root, &messages), 0);
-    EXPECT_TRUE(messages.IsEmpty()) << vemlo_test::Texts(messages);
-    return text.CStr();
-}
-
 const char kHead[] = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
 const char kProc[] = "       PROCEDURE DIVISION.\n           STOP RUN.\n";
 
@@ -142,7 +125,7 @@ TEST(DuplicateClausePrint, AClauseWrittenTwicePrintsBackWithItsMessage) {
         for (const Case& c : Cases()) {
             SCOPED_TRACE(std::string(c.name) + " (" + lang + ")\n" + c.text);
             std::vector<std::string> firstMessages;
-            DovExpr* first = Parse(scratch.Write("in.cbl", c.text), lang, dir, firstMessages);
+            DovExpr* first = vemlo_test::ParseSorted(scratch.Write("in.cbl", c.text), lang, dir, firstMessages);
             ASSERT_NE(first, nullptr);
             // The case is what it says: the second clause is reported.
             const bool reported = std::any_of(firstMessages.begin(), firstMessages.end(), [](const std::string& m) {
@@ -150,17 +133,7 @@ TEST(DuplicateClausePrint, AClauseWrittenTwicePrintsBackWithItsMessage) {
             });
             EXPECT_TRUE(reported);
             for (const std::string& m : firstMessages) EXPECT_EQ(m.find("syntax error"), std::string::npos) << m;
-            const std::vector<std::string> before = vemlo_test::TreeShape(first);
-            EXPECT_EQ(Print(first, 1), c.text);
-            const std::string printed = Print(first, 0);
-            delete first;
-            std::vector<std::string> secondMessages;
-            DovExpr* second = Parse(scratch.Write("out.cbl", printed), lang, dir, secondMessages);
-            ASSERT_NE(second, nullptr) << printed;
-            EXPECT_EQ(secondMessages, firstMessages) << "printed:\n" << printed;
-            EXPECT_EQ(vemlo_test::ShapeDifference(before, vemlo_test::TreeShape(second)), "") << "printed:\n"
-                                                                                              << printed;
-            delete second;
+            vemlo_test::ExpectPrintsBackInOneFile(first, c.text, firstMessages, lang, dir, dir / "out.cbl");
         }
 }
 
@@ -177,28 +150,13 @@ TEST(DuplicateClausePrint, AClauseWrittenTwiceInAMemberAfterASyntaxErrorPrintsBa
                                 "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n"
                                 "       01 B PIC 9\n       COPY CK2.\n" +
                                 kProc;
-    fs::create_directories(dir / "out" / "copies");
     scratch.Write("in/CK2.cpy", "       01 C PIC 9.\n");
     for (const char* lang : {"ansi85", "vsii", "mf"}) {
         SCOPED_TRACE(lang);
         std::vector<std::string> firstMessages;
-        DovExpr* first = Parse(scratch.Write("in/T.cbl", program), lang, dir / "in", firstMessages);
+        DovExpr* first = vemlo_test::ParseSorted(scratch.Write("in/T.cbl", program), lang, dir / "in", firstMessages);
         ASSERT_NE(first, nullptr);
-        const std::vector<std::string> before = vemlo_test::TreeShape(first);
-        DovPrettyPrinterImpl printer;
-        const std::string copies = (dir / "out" / "copies").string();
-        printer.gen_copy_dir = copies.c_str();
-        printer.gen_src = 0;
-        DovTokenList printMessages;
-        EXPECT_EQ(printer.PrintToFile((dir / "out" / "T.cbl").string().c_str(), first, &printMessages), 0);
-        EXPECT_TRUE(printMessages.IsEmpty()) << vemlo_test::Texts(printMessages);
-        delete first;
-        std::vector<std::string> secondMessages;
-        DovExpr* second = Parse(dir / "out" / "T.cbl", lang, dir / "out" / "copies", secondMessages);
-        ASSERT_NE(second, nullptr);
-        EXPECT_EQ(secondMessages, firstMessages);
-        EXPECT_EQ(vemlo_test::ShapeDifference(before, vemlo_test::TreeShape(second)), "");
-        delete second;
+        vemlo_test::ExpectPrintsBackIntoFiles(first, firstMessages, lang, dir / "out");
     }
 }
 
@@ -235,27 +193,11 @@ TEST(DuplicateClausePrint, AClauseWrittenTwiceNextToAMemberPrintsBack) {
         for (const char* lang : {"ansi85", "vsii"}) {
             const std::string program = Storage(c.entry);
             SCOPED_TRACE(std::string(c.name) + " (" + lang + ")\n" + program + c.member);
-            fs::remove_all(dir / "out");
-            fs::create_directories(dir / "out" / "copies");
             scratch.Write("in/CK3.cpy", c.member);
             std::vector<std::string> firstMessages;
-            DovExpr* first = Parse(scratch.Write("in/T.cbl", program), lang, dir / "in", firstMessages);
+            DovExpr* first = vemlo_test::ParseSorted(scratch.Write("in/T.cbl", program), lang, dir / "in", firstMessages);
             ASSERT_NE(first, nullptr);
-            const std::vector<std::string> before = vemlo_test::TreeShape(first);
-            DovPrettyPrinterImpl printer;
-            const std::string copies = (dir / "out" / "copies").string();
-            printer.gen_copy_dir = copies.c_str();
-            printer.gen_src = 0;
-            DovTokenList printMessages;
-            EXPECT_EQ(printer.PrintToFile((dir / "out" / "T.cbl").string().c_str(), first, &printMessages), 0);
-            EXPECT_TRUE(printMessages.IsEmpty()) << vemlo_test::Texts(printMessages);
-            delete first;
-            std::vector<std::string> secondMessages;
-            DovExpr* second = Parse(dir / "out" / "T.cbl", lang, dir / "out" / "copies", secondMessages);
-            ASSERT_NE(second, nullptr);
-            EXPECT_EQ(secondMessages, firstMessages);
-            EXPECT_EQ(vemlo_test::ShapeDifference(before, vemlo_test::TreeShape(second)), "");
-            delete second;
+            vemlo_test::ExpectPrintsBackIntoFiles(first, firstMessages, lang, dir / "out");
         }
 }
 

@@ -3166,6 +3166,25 @@ std::vector<std::string> TrimmedLines(const fs::path& file) {
     return lines;
 }
 
+// A line of a file printed through the templates: T.cbl is the program,
+// any other name a copybook written to the copy folder.
+struct PrintedLine {
+    const char* file;
+    const char* line;
+};
+
+fs::path PrintedFile(const CaseFolders& dirs, const char* file) {
+    return std::string(file) == "T.cbl" ? dirs.out / file : dirs.copies / file;
+}
+
+// The printed file holds the line (blanks around it aside), or does not.
+void ExpectPrintedLine(const CaseFolders& dirs, const PrintedLine& l, bool holds) {
+    const std::vector<std::string> lines = TrimmedLines(PrintedFile(dirs, l.file));
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), Trimmed(l.line)) != lines.end(), holds)
+        << l.file << (holds ? " lacks: " : " holds: ") << l.line << "\n"
+        << vemlo_test::ReadFileBytes(PrintedFile(dirs, l.file));
+}
+
 // Members cut out of real programs, printed through the templates: the
 // program reads back to an equal tree with no message, and each member's
 // text is written to its own file (`holds`: a line each named file holds,
@@ -3194,14 +3213,10 @@ TEST(PrintRoundTrip, MembersCutOutOfRealProgramsKeepTheirTextInTheirOwnFiles) {
                                        "       FILE-CONTROL.\n           SELECT F1 ASSIGN TO \"A\"\n";
     const std::string files = "       DATA DIVISION.\n       FILE SECTION.\n       FD  F1.\n       01  R1.\n"
                               "           05 K1 PIC X.\n           05 K2 PIC X.\n           05 K3 PIC X.\n" + tail;
-    struct Line {
-        const char* file;
-        const char* line;
-    };
     struct Case {
         const char* name;
         std::vector<std::pair<const char*, std::string>> files;
-        std::vector<Line> holds, lacks;
+        std::vector<PrintedLine> holds, lacks;
     } cases[] = {
         {"a comment, then a nested member of two configuration paragraphs",
          {{"T.cbl", ident + "       COPY ZM2.\n           X1.\n" + tail},
@@ -3264,18 +3279,8 @@ TEST(PrintRoundTrip, MembersCutOutOfRealProgramsKeepTheirTextInTheirOwnFiles) {
         SCOPED_TRACE(c.name);
         const CaseFolders dirs(scratch, c.files);
         ExpectQuietTemplatesRoundTrip(dirs);
-        const fs::path &out = dirs.out, &copies = dirs.copies;
-        const auto written = [&](const char* file) { return std::string(file) == "T.cbl" ? out / file : copies / file; };
-        for (const Line& l : c.holds) {
-            const std::vector<std::string> lines = TrimmedLines(written(l.file));
-            EXPECT_TRUE(std::find(lines.begin(), lines.end(), Trimmed(l.line)) != lines.end())
-                << l.file << " lacks: " << l.line << "\n" << vemlo_test::ReadFileBytes(written(l.file));
-        }
-        for (const Line& l : c.lacks) {
-            const std::vector<std::string> lines = TrimmedLines(written(l.file));
-            EXPECT_TRUE(std::find(lines.begin(), lines.end(), Trimmed(l.line)) == lines.end())
-                << l.file << " holds: " << l.line << "\n" << vemlo_test::ReadFileBytes(written(l.file));
-        }
+        for (const PrintedLine& l : c.holds) ExpectPrintedLine(dirs, l, true);
+        for (const PrintedLine& l : c.lacks) ExpectPrintedLine(dirs, l, false);
     }
 }
 
@@ -3299,14 +3304,10 @@ TEST(PrintRoundTrip, MemberPrintedAsTextInsideAnEntryOfAReplacedMemberKeepsItsOw
     const std::string zm3 = "           02  ZQR3 PIC X(42) VALUE\n           COPY ZM4.\n";
     const std::string zm4 = "           \"LIT\".\n           02  ZQR3 PIC X(39) VALUE SPACES.\n";
     const std::string replacing = "REPLACING ==ZQR3== BY ==FILLER==.\n";
-    struct Line {
-        const char* file;
-        const char* line;
-    };
     struct Case {
         const char* name;
         std::vector<std::pair<const char*, std::string>> files;
-        std::vector<Line> holds;
+        std::vector<PrintedLine> holds;
     } cases[] = {
         {"copied by a member with REPLACING",
          {{"T.cbl", head + "           COPY ZM2.\n" + tail},
@@ -3350,11 +3351,7 @@ TEST(PrintRoundTrip, MemberPrintedAsTextInsideAnEntryOfAReplacedMemberKeepsItsOw
         SCOPED_TRACE(c.name);
         const CaseFolders dirs(scratch, c.files);
         ExpectQuietTemplatesRoundTrip(dirs);
-        for (const Line& l : c.holds) {
-            const std::vector<std::string> lines = TrimmedLines(dirs.copies / l.file);
-            EXPECT_TRUE(std::find(lines.begin(), lines.end(), Trimmed(l.line)) != lines.end())
-                << l.file << " lacks: " << l.line << "\n" << vemlo_test::ReadFileBytes(dirs.copies / l.file);
-        }
+        for (const PrintedLine& l : c.holds) ExpectPrintedLine(dirs, l, true);
     }
 }
 
@@ -3379,14 +3376,10 @@ TEST(PrintRoundTrip, ListOfClausesSplitByAMemberPrintsInPartsInTheOrderOfTheText
                               "           05 K4 PIC X.\n       WORKING-STORAGE SECTION.\n       01  FS PIC XX.\n"
                               "       PROCEDURE DIVISION.\n           STOP RUN.\n";
     const std::string alt2 = "           ALTERNATE RECORD KEY K2\n";
-    struct Line {
-        const char* file;
-        const char* line;
-    };
     struct Case {
         const char* name;
         std::vector<std::pair<const char*, std::string>> files;
-        std::vector<Line> holds;
+        std::vector<PrintedLine> holds;
     } cases[] = {
         {"the member holds RECORD KEY, then the list's next element",
          {{"T.cbl", select + alt2 + "           COPY ZM1.\n" + files},
@@ -3435,10 +3428,8 @@ TEST(PrintRoundTrip, ListOfClausesSplitByAMemberPrintsInPartsInTheOrderOfTheText
         SCOPED_TRACE(c.name);
         const CaseFolders dirs(scratch, c.files);
         ExpectQuietTemplatesRoundTrip(dirs);
-        const fs::path &out = dirs.out, &copies = dirs.copies;
-        for (const Line& l : c.holds) {
-            const fs::path written = std::string(l.file) == "T.cbl" ? out / l.file : copies / l.file;
-            const std::string text = vemlo_test::ReadFileBytes(written);
+        for (const PrintedLine& l : c.holds) {
+            const std::string text = vemlo_test::ReadFileBytes(PrintedFile(dirs, l.file));
             EXPECT_NE(text.find(l.line), std::string::npos) << l.file << " lacks: " << l.line << "\n" << text;
         }
     }

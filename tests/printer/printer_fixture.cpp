@@ -1,5 +1,11 @@
 #include "tests/printer/printer_fixture.h"
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "tests/support/tree_shape.h"
+
 namespace vemlo_test {
 
 void ResetPrintState() {
@@ -92,6 +98,71 @@ DovExpr* ParseUnder(const std::filesystem::path& file, const std::string& lang, 
     if (texts)
         for (const DovToken* m : messages) texts->emplace_back(m->image.CStr(), m->image.Len());
     return root;
+}
+
+DovExpr* ParseSorted(const std::filesystem::path& file, const std::string& lang, const std::filesystem::path& copies,
+                     std::vector<std::string>& texts) {
+    DovExpr* root = ParseUnder(file, lang, copies, &texts);
+    std::sort(texts.begin(), texts.end());
+    return root;
+}
+
+std::string PrintQuietly(DovExpr* root, int fromSource) {
+    VString text;
+    DovTokenList messages;
+    DovPrettyPrinterImpl printer;
+    printer.gen_src = fromSource;
+    EXPECT_EQ(printer.PrintToString(text, root, &messages), 0);
+    EXPECT_TRUE(messages.IsEmpty()) << Texts(messages);
+    return text.CStr();
+}
+
+namespace {
+
+// `second`, read back from `printed`, is the tree `before` with the messages
+// `messages`. Deletes `second`.
+void ExpectReadBackEqual(DovExpr* second, const std::vector<std::string>& before,
+                         const std::vector<std::string>& messages, const std::vector<std::string>& secondMessages,
+                         const std::string& printed) {
+    ASSERT_NE(second, nullptr) << printed;
+    EXPECT_EQ(secondMessages, messages) << "printed:\n" << printed;
+    EXPECT_EQ(ShapeDifference(before, TreeShape(second)), "") << "printed:\n" << printed;
+    delete second;
+}
+
+}  // namespace
+
+void ExpectPrintsBackInOneFile(DovExpr* root, const std::string& text, const std::vector<std::string>& messages,
+                               const std::string& lang, const std::filesystem::path& copies,
+                               const std::filesystem::path& printed) {
+    const std::vector<std::string> before = TreeShape(root);
+    EXPECT_EQ(PrintQuietly(root, 1), text);
+    const std::string templated = PrintQuietly(root, 0);
+    delete root;
+    std::ofstream(printed, std::ios::binary) << templated;
+    std::vector<std::string> secondMessages;
+    DovExpr* second = ParseSorted(printed, lang, copies, secondMessages);
+    ExpectReadBackEqual(second, before, messages, secondMessages, templated);
+}
+
+void ExpectPrintsBackIntoFiles(DovExpr* root, const std::vector<std::string>& messages, const std::string& lang,
+                               const std::filesystem::path& out) {
+    const std::vector<std::string> before = TreeShape(root);
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out / "copies");
+    DovPrettyPrinterImpl printer;
+    const std::string copies = (out / "copies").string();
+    printer.gen_copy_dir = copies.c_str();
+    printer.gen_src = 0;
+    DovTokenList printMessages;
+    EXPECT_EQ(printer.PrintToFile((out / "T.cbl").string().c_str(), root, &printMessages), 0);
+    EXPECT_TRUE(printMessages.IsEmpty()) << Texts(printMessages);
+    delete root;
+    std::vector<std::string> secondMessages;
+    DovExpr* second = ParseSorted(out / "T.cbl", lang, out / "copies", secondMessages);
+    std::ifstream in(out / "T.cbl", std::ios::binary);
+    const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ExpectReadBackEqual(second, before, messages, secondMessages, printed);
 }
 
 }  // namespace vemlo_test

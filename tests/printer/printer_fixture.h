@@ -93,6 +93,29 @@ private:
 DovExpr* ParseUnder(const std::filesystem::path& file, const std::string& lang, const std::filesystem::path& copies,
                     std::vector<std::string>* texts = nullptr);
 
+// ParseUnder, the texts of the messages sorted.
+DovExpr* ParseSorted(const std::filesystem::path& file, const std::string& lang, const std::filesystem::path& copies,
+                     std::vector<std::string>& texts);
+
+// `root` printed into a string, from source when `fromSource`, else through
+// the templates; the print succeeds with no message.
+std::string PrintQuietly(DovExpr* root, int fromSource);
+
+// `root`, the tree of the program `text` read under `lang` with copybooks
+// from `copies` and the sorted messages `messages`, prints back from source
+// byte for byte, and through the templates into the file `printed`, which
+// reads back as an equal tree with the same messages. Deletes `root`.
+void ExpectPrintsBackInOneFile(DovExpr* root, const std::string& text, const std::vector<std::string>& messages,
+                               const std::string& lang, const std::filesystem::path& copies,
+                               const std::filesystem::path& printed);
+
+// `root`, read under `lang` with the sorted messages `messages`, printed
+// through the templates into `out`/T.cbl and its copybooks into
+// `out`/copies, reads back from there as an equal tree with the same
+// messages. Deletes `root`.
+void ExpectPrintsBackIntoFiles(DovExpr* root, const std::vector<std::string>& messages, const std::string& lang,
+                               const std::filesystem::path& out);
+
 // Position shorthand (file 1).
 inline DovTxtPosn P(int line, int col, int file = 1) {
     return DovTxtPosn(static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(col),
