@@ -1145,6 +1145,13 @@ std::string Squeezed(const std::string& text) {
     return out;
 }
 
+// A case of a program and its members (name without suffix, text).
+struct ProgramCase {
+    const char* what;
+    std::string program;
+    std::vector<std::pair<std::string, std::string>> members;
+};
+
 // A program and its members printed through the templates: it reads back
 // to an equal tree with no message, and each member's file holds the
 // member's words. Gives the printed program.
@@ -1173,11 +1180,7 @@ TEST(PrintRoundTrip, MembersEndingInARowEachCloseTheirOwnOutputThroughTheTemplat
                              "       WORKING-STORAGE SECTION.\n";
     const std::string procedure = "       PROCEDURE DIVISION.\n";
     const std::string entryEnd = "          A PIC 9.\n" + procedure + "           GOBACK.\n";
-    struct Case {
-        const char* what;
-        std::string program;
-        std::vector<std::pair<std::string, std::string>> members;
-    } cases[] = {
+    const ProgramCase cases[] = {
         {"two members end after a level number", head + "       COPY KM.\n" + entryEnd,
          {{"KM", "           COPY KN.\n"}, {"KN", "       01\n"}}},
         {"three members end after a level number", head + "       COPY KM.\n" + entryEnd,
@@ -1193,7 +1196,7 @@ TEST(PrintRoundTrip, MembersEndingInARowEachCloseTheirOwnOutputThroughTheTemplat
                 "             STOP RUN.\n           GOBACK.\n",
          {{"KM", "           COPY KN.\n"}, {"KN", "           MOVE 1 TO A\n"}}},
     };
-    for (const Case& c : cases) {
+    for (const ProgramCase& c : cases) {
         SCOPED_TRACE(c.what);
         ExpectMembersInTheirOwnFiles(c.program, c.members);
     }
@@ -1211,11 +1214,7 @@ TEST(PrintRoundTrip, MembersAroundTheConfigurationSectionsParagraphsReadBackThro
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
                              "       CONFIGURATION SECTION.\n";
     const std::string rest = "       DATA DIVISION.\n       PROCEDURE DIVISION.\n           GOBACK.\n";
-    struct Case {
-        const char* what;
-        std::string program;
-        std::vector<std::pair<std::string, std::string>> members;
-    } cases[] = {
+    const ProgramCase cases[] = {
         {"a member of SPECIAL-NAMES alone", head + "       COPY KO.\n" + rest, {{"KO", "       SPECIAL-NAMES.\n"}}},
         {"an empty member after SPECIAL-NAMES", head + "       SPECIAL-NAMES.\n       COPY KE.\n" + rest,
          {{"KE", ""}}},
@@ -1235,7 +1234,7 @@ TEST(PrintRoundTrip, MembersAroundTheConfigurationSectionsParagraphsReadBackThro
           {"KN", "           COPY KO REPLACING ==KQ== BY ==KR==.\n"},
           {"KO", "       SPECIAL-NAMES.\n"}}},
     };
-    for (const Case& c : cases) {
+    for (const ProgramCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string printed = ExpectMembersInTheirOwnFiles(c.program, c.members);
         EXPECT_EQ(printed.find(". ."), std::string::npos) << printed;
@@ -1251,11 +1250,7 @@ TEST(PrintRoundTrip, AMemberBehindALeadingWordKeepsTheArgumentItHoldsThroughTheT
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n"
                              "       P1.\n";
     const std::string tail = "       P9.\n           STOP RUN.\n";
-    struct Case {
-        const char* what;
-        std::string program;
-        std::vector<std::pair<std::string, std::string>> members;
-    } cases[] = {
+    const ProgramCase cases[] = {
         {"TO and the label, the period in the member", head + "           GO\n           COPY KM.\n" + tail,
          {{"KM", "               TO P9.\n"}}},
         {"TO and the label, the period after the COPY statement",
@@ -1265,7 +1260,7 @@ TEST(PrintRoundTrip, AMemberBehindALeadingWordKeepsTheArgumentItHoldsThroughTheT
          {{"KM", "               TO P9\n"}}},
         {"RUN behind STOP", head + "           STOP\n           COPY KM.\n" + tail, {{"KM", "               RUN.\n"}}},
     };
-    for (const Case& c : cases) {
+    for (const ProgramCase& c : cases) {
         SCOPED_TRACE(c.what);
         ExpectMembersInTheirOwnFiles(c.program, c.members);
     }
@@ -1297,11 +1292,7 @@ TEST(PrintRoundTrip, CopyStatementsReadAsTextKeepTheirPlaceThroughTheTemplates) 
     const std::string file = "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
                              "           SELECT F ASSIGN TO \"F\".\n       DATA DIVISION.\n       FILE SECTION.\n"
                              "       FD  F.\n       01  R PIC X(80).\n";
-    struct Case {
-        const char* what;
-        std::string program;
-        std::vector<std::pair<std::string, std::string>> members;  // name, text
-    } cases[] = {
+    const ProgramCase cases[] = {
         // Members never opened.
         {"a missing member after PROGRAM-ID", id + "       COPY NOSUCH.\n" + proc + "           STOP RUN.\n", {}},
         {"a missing member with REPLACING after PROGRAM-ID, comments around",
@@ -1394,7 +1385,7 @@ TEST(PrintRoundTrip, CopyStatementsReadAsTextKeepTheirPlaceThroughTheTemplates) 
                                                                     "           STOP RUN.\n",
          {{"KM", "       D1 SECTION.\n"}}},
     };
-    for (const Case& c : cases) {
+    for (const ProgramCase& c : cases) {
         SCOPED_TRACE(c.what);
         const vemlo_test::TempDir scratch;
         const CaseFolders dirs(scratch, {{"T.cbl", c.program}});
@@ -1433,11 +1424,7 @@ TEST(PrintRoundTrip, AnSqlIncludeReadAsTextKeepsItsMemberInItsOwnFile) {
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
                              "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n";
     const std::string procedure = "       PROCEDURE DIVISION.\n";
-    struct Case {
-        const char* what;
-        std::string program;
-        std::vector<std::pair<std::string, std::string>> members;
-    } cases[] = {
+    const ProgramCase cases[] = {
         {"an entry a COPY begins and an INCLUDE finishes",
          head + "           COPY KM.\n           EXEC SQL INCLUDE KN END-EXEC.\n" + procedure + "           GOBACK.\n",
          {{"KM", "       01 F2\n"}, {"KN", "           PIC X(4).\n"}}},
@@ -1448,7 +1435,7 @@ TEST(PrintRoundTrip, AnSqlIncludeReadAsTextKeepsItsMemberInItsOwnFile) {
          head + "           COPY KM.\n           EXEC SQL INCLUDE KN END-EXEC\n" + procedure + "           GOBACK.\n",
          {{"KM", "       01 F2\n"}, {"KN", "           EXEC SQL INCLUDE KE END-EXEC.\n           PIC X(4).\n"}, {"KE", ""}}},
     };
-    for (const Case& c : cases) {
+    for (const ProgramCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_NE(ExpectMembersInTheirOwnFiles(c.program, c.members).find("EXEC SQL INCLUDE KN END-EXEC"),
                   std::string::npos);
@@ -1649,11 +1636,7 @@ TEST(PrintRoundTrip, AMemberThatHoldsOrPartsAHeaderIsWrittenToItsOwnFile) {
 // message, and printed from source it comes back byte for byte.
 TEST(PrintRoundTrip, AFoldedMembersEndIsNotTakenForAnothersOfTheSameLevel) {
     DovInstallGrammar();
-    const struct {
-        const char* what;
-        std::string program;
-        std::vector<std::pair<std::string, std::string>> members;
-    } cases[] = {
+    const ProgramCase cases[] = {
         {"an empty member, then another after a level number",
          "       PROGRAM-ID.\n           T.\n       COPY KONE.\n       WORKING-STORAGE SECTION.\n       01\n"
          "       COPY KTWO.\n           X PICTURE 9.\n",
