@@ -41,6 +41,13 @@ const Case kCases[] = {
      "       TO.\n"
      "           MOVE 1 TO A.\n",
      "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,TO,.))"},
+    {"keyword after the INPUT-OUTPUT SECTION header",
+     "       ENVIRONMENT DIVISION.\n"
+     "       INPUT-OUTPUT SECTION.\n"
+     "       TO P1.\n"
+     "       PROCEDURE DIVISION.\n"
+     "           MOVE 1 TO A.\n",
+     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,TO, ,P1,.))"},
     {"keyword after the header of a program after END PROGRAM",
      "       PROCEDURE DIVISION.\n"
      "           STOP RUN.\n"

@@ -198,6 +198,13 @@ std::vector<Case> Cases() {
          "vsii", true},
         {"a syntax error in area B right after the procedure division header",
          Program(data + "       PROCEDURE DIVISION.\n           TO.\n           MOVE 1 TO A.\n"), "vsii", true},
+        // The file-control entries print on the line after the section
+        // header when the paragraph has no header of its own: no blank line
+        // goes into the text of an error there.
+        {"a syntax error right after the INPUT-OUTPUT SECTION header",
+         Program("       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       TO P1.\n" + data +
+                 "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
+         "vsii", true},
         // A syntax error among a data entry's clauses prints where it stood
         // among them: in front of the first, it would read as an error at
         // that clause's keyword.
