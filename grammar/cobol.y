@@ -199,8 +199,6 @@
  * `error` appears only at these entry boundaries, always as the last
  * alternative and followed by its sync token:
  *   procedure_element (a sentence), synced on the period.
- *   opt_proc_copy_marker (between the procedure header and declaratives),
- *   synced on the period.
  *   exec_stmt (the statement of an EXEC SQL block), synced on END-EXEC.
  *   cics_statement (an EXEC CICS statement), synced on END-EXEC by exec_stmt.
  *   cics_option (an option of a CICS command), synced on the next option or
@@ -210,6 +208,9 @@
  *   COPY/error clause and the entry ends at its period).
  *   data_entry_element, report_group_element, screen_element (a data,
  *   report group or screen entry), synced on the period.
+ * An error met as the first word after a header, before the empty rules that
+ * open the header's list are reduced, reaches that list's alternative through
+ * the empty reductions the frame makes with error as the lookahead.
  */
 
 %%

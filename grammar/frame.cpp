@@ -238,7 +238,8 @@ private:
         repeat_period_ = 0;
     }
     bool ReduceStack(std::vector<int>& stack, int rule) const;
-    Step Recover();
+    Step Recover(DovGrammarReduction& r);
+    void ReduceTowardError(DovGrammarReduction& r);
     Step Commit();
     int Accept();
     int Abort();
@@ -1269,10 +1270,39 @@ bool Run::FoldQueued(int index) {
     return true;
 }
 
-Run::Step Run::Recover() {
+// Where no state on the stack shifts error, popping would find none: the
+// error is met before the list that takes it is open (the first word after a
+// header, before the empty rules that start the header's entries are
+// reduced). The empty reductions the tables make with error as the
+// lookahead run first, as they would before any entry of the list, up to the
+// state that shifts it. Outside trial mode; where a state on the stack shifts error,
+// the recovery pops to it as before.
+void Run::ReduceTowardError(DovGrammarReduction& r) {
+    for (const int* s = yyps->ss; s <= yyps->ssp; ++s)
+        if (Lookup(t_.sindex, *s, kErrorToken) >= 0) return;
+    for (;;) {
+        const int state = *yyps->ssp;
+        if (Lookup(t_.sindex, state, kErrorToken) >= 0) return;
+        int rule = t_.defred[state];
+        if (!rule) {
+            const int n = Lookup(t_.rindex, state, kErrorToken);
+            if (n < 0) return;
+            rule = t_.table[n];
+        }
+        // Only the empty rules that open what follows the header: a
+        // reduction that would close a part with words in it (a division
+        // left for the next one) is no place for the error.
+        if (t_.len[rule] != 0) return;
+        Trace(1, "reduction toward a state that shifts error, rule", rule);
+        if (Reduce(rule, r) != Step::kLoop) return;
+    }
+}
+
+Run::Step Run::Recover(DovGrammarReduction& r) {
     const bool trial = Trial();
     if (yyps->errflag < 3) {
         yyps->errflag = 3;
+        if (!trial) ReduceTowardError(r);
         const bool tell = !trial && svc_.recovery_pops;
         if (tell) svc_.recovery_pops(true);
         for (;;) {
@@ -1460,7 +1490,7 @@ int Run::Parse() {
             step = TrialFailed();
             break;
         case Step::kRecover:
-            step = Recover();
+            step = Recover(reduction);
             break;
         case Step::kCommit:
             step = Commit();

@@ -190,6 +190,21 @@ std::vector<Case> Cases() {
          "vsii", true},
         {"a sentence kept as text without a period, a line of blanks ending the program",
          Program(data + "       PROCEDURE DIVISION.\n       P1.\n           MOVE 1\n           \n"), "vsii", true},
+        // A syntax error as the first word after the procedure division
+        // header, in area A or B, before any paragraph or sentence.
+        {"a syntax error in area A right after the procedure division header",
+         Program(data + "       PROCEDURE DIVISION.\n       REDEFINES P1.\n           MOVE 1 TO A.\n       P2.\n"
+                        "           STOP RUN.\n"),
+         "vsii", true},
+        {"a syntax error in area B right after the procedure division header",
+         Program(data + "       PROCEDURE DIVISION.\n           TO.\n           MOVE 1 TO A.\n"), "vsii", true},
+        // The file-control entries print on the line after the section
+        // header when the paragraph has no header of its own: no blank line
+        // goes into the text of an error there.
+        {"a syntax error right after the INPUT-OUTPUT SECTION header",
+         Program("       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       TO P1.\n" + data +
+                 "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
+         "vsii", true},
         // A syntax error among a data entry's clauses prints where it stood
         // among them: in front of the first, it would read as an error at
         // that clause's keyword.

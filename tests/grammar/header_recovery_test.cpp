@@ -1,0 +1,78 @@
+// A syntax error as the first word after a header, before any entry of the
+// list that the header opens: the recovery takes it there as it does after
+// a first entry, so the program still yields its tree, the error node holds
+// the words skipped and the rest parses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/grammar/grammar_fixture.h"
+
+namespace {
+
+using vemlo_grammar_test::GrammarRun;
+
+struct Case {
+    const char* name;
+    const char* source;
+    const char* error;  // the shape of the error node
+};
+
+const char* const kHead =
+    "       IDENTIFICATION DIVISION.\n"
+    "       PROGRAM-ID. T.\n";
+
+const Case kCases[] = {
+    {"keyword in area A after the procedure division header",
+     "       PROCEDURE DIVISION.\n"
+     "       REDEFINES P1.\n"
+     "           MOVE 1 TO A.\n"
+     "       P2.\n"
+     "           STOP RUN.\n",
+     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,REDEFINES, ,P1,.))"},
+    {"keyword in area B after the procedure division header",
+     "       PROCEDURE DIVISION.\n"
+     "           TO P1.\n"
+     "           MOVE 1 TO A.\n",
+     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,TO, ,P1,.))"},
+    {"keyword and period after the procedure division header",
+     "       PROCEDURE DIVISION.\n"
+     "       TO.\n"
+     "           MOVE 1 TO A.\n",
+     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,TO,.))"},
+    {"keyword after the INPUT-OUTPUT SECTION header",
+     "       ENVIRONMENT DIVISION.\n"
+     "       INPUT-OUTPUT SECTION.\n"
+     "       TO P1.\n"
+     "       PROCEDURE DIVISION.\n"
+     "           MOVE 1 TO A.\n",
+     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,TO, ,P1,.))"},
+    {"keyword after the header of a program after END PROGRAM",
+     "       PROCEDURE DIVISION.\n"
+     "           STOP RUN.\n"
+     "       END PROGRAM T.\n"
+     "       IDENTIFICATION DIVISION.\n"
+     "       PROGRAM-ID. U.\n"
+     "       PROCEDURE DIVISION.\n"
+     "       TO P1.\n"
+     "           MOVE 1 TO A.\n",
+     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,TO, ,P1,.))"},
+};
+
+TEST(HeaderRecovery, AnErrorAsTheFirstWordAfterAHeaderIsRecovered) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        GrammarRun run;
+        EXPECT_EQ(run.ParseText(std::string(kHead) + c.source), 2) << run.MessageText();
+        ASSERT_NE(run.root(), nullptr);
+        EXPECT_EQ(run.SyntaxErrors(), 1) << run.MessageText();
+        const std::vector<DovExpr*> errors = vemlo_grammar_test::FindAll(run.root(), STMT__SYNTAX_ERROR);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(vemlo_grammar_test::Shape(errors[0]), c.error);
+        EXPECT_EQ(vemlo_grammar_test::FindAll(run.root(), STMT_MOVE).size(), 1u);
+        EXPECT_EQ(run.TokenDifference(), "");
+    }
+}
+
+}  // namespace
