@@ -1245,6 +1245,33 @@ char OpenFoldedCopy(const DovToken* word) {
     return 0;
 }
 
+// The COPY word of the statement read as text that follows, with blanks
+// alone between, the end token of `copy`'s member, one of no word; null
+// when another token follows or that statement is opened already or names
+// no member read.
+const DovToken* StatementAfterWordless(const DovFoldedCopy& copy) {
+    if (!copy.endWord || !copy.words) return nullptr;
+    DovTokenList::Iterator it(const_cast<DovToken*>(copy.endWord), copy.words->Last());
+    for (++it; it != copy.words->end(); ++it) {
+        const DovToken* t = *it;
+        if (DovIsBlankRun(t->code)) continue;
+        if (t->code != TK_COPY) return nullptr;
+        const DovFoldedCopy* next = DovPrinting.foldedCopies.WithCopyWord(t);
+        return next && !next->opened && !next->unopened && next->firstWord ? t : nullptr;
+    }
+    return nullptr;
+}
+
+// Printed through the templates: the statement of `copy`, whose member holds
+// no word, prints and opens the member's output, which its comments go to
+// and its end token closes. 0 or a result character.
+char PrintWordlessMember(DovFoldedCopy& copy) {
+    if (char rc = OpenFoldedCopy(copy.firstWord)) return rc;
+    if (!copy.opened) return 0;
+    DovPrintCommentsAhead(*copy.words, copy.endWord, copy.file);
+    return DovEndMemberReadAsText(*copy.endWord);
+}
+
 // Printed through the templates: `word`, the first word of a node's or
 // slot's text, opens the output of a member whose COPY statement the parse
 // read as text, when it is that member's first word or the COPY word of
@@ -1258,9 +1285,18 @@ char OpenFoldedCopyAt(const DovToken*& word) {
     DovFoldedCopies& folded = DovPrinting.foldedCopies;
     if (folded.Empty() || !word) return 0;
     for (std::size_t steps = 0; steps < folded.All().size(); ++steps) {
-        const DovFoldedCopy* c = folded.WithCopyWord(word);
+        DovFoldedCopy* c = folded.WithCopyWord(word);
         if (!c || c->unopened) break;
         word = c->firstWord;
+        // A member of no word whose statement another follows in the list
+        // (COPY statements in front of a header, the header's first word
+        // in a later one's member): its comments and end print here, and
+        // the text goes on with that next statement.
+        if (const DovToken* next = c->wordless && !c->opened ? StatementAfterWordless(*c) : nullptr) {
+            if (char rc = PrintWordlessMember(*c)) return rc;
+            if (!c->opened) return 0;
+            word = next;
+        }
     }
     return OpenFoldedCopy(word);
 }
