@@ -1245,16 +1245,17 @@ char OpenFoldedCopy(const DovToken* word) {
     return 0;
 }
 
-// The COPY word of the statement read as text that follows, with blanks
-// alone between, the end token of `copy`'s member, one of no word; null
-// when another token follows or that statement is opened already or names
+// The COPY word of the statement read as text that follows the end token
+// of `copy`'s member, one of no word, with nothing but blanks, comments and
+// the ends of members around it (whose text ends there too) between; null
+// when another token follows, or that statement is opened already or names
 // no member read.
 const DovToken* StatementAfterWordless(const DovFoldedCopy& copy) {
     if (!copy.endWord || !copy.words) return nullptr;
     DovTokenList::Iterator it(const_cast<DovToken*>(copy.endWord), copy.words->Last());
     for (++it; it != copy.words->end(); ++it) {
         const DovToken* t = *it;
-        if (DovIsBlankRun(t->code)) continue;
+        if (DovIsBlankRun(t->code) || DovIsComment(t->code) || t->code == SEP_COPY_EOF) continue;
         if (t->code != TK_COPY) return nullptr;
         const DovFoldedCopy* next = DovPrinting.foldedCopies.WithCopyWord(t);
         return next && !next->opened && !next->unopened && next->firstWord ? t : nullptr;
@@ -1263,13 +1264,27 @@ const DovToken* StatementAfterWordless(const DovFoldedCopy& copy) {
 }
 
 // Printed through the templates: the statement of `copy`, whose member holds
-// no word, prints and opens the member's output, which its comments go to
-// and its end token closes. 0 or a result character.
-char PrintWordlessMember(DovFoldedCopy& copy) {
+// no word, prints and opens the member's output (and those of the members
+// around it, read as text), which its comments go to and its end token
+// closes; so for each member around it that ends in front of `next`, the
+// COPY word of the statement that follows. 0 or a result character;
+// `closed` tells whether each of them closed.
+char PrintWordlessMember(DovFoldedCopy& copy, const DovToken* next, bool& closed) {
+    DovPrintState& st = DovPrinting;
+    closed = false;
     if (char rc = OpenFoldedCopy(copy.firstWord)) return rc;
     if (!copy.opened) return 0;
-    DovPrintCommentsAhead(*copy.words, copy.endWord, copy.file);
-    return DovEndMemberReadAsText(*copy.endWord);
+    DovTokenList::Iterator it(const_cast<DovToken*>(copy.endWord), copy.words->Last());
+    for (; it != copy.words->end() && *it != next; ++it) {
+        const DovToken* end = *it;
+        if (end->code != SEP_COPY_EOF) continue;
+        const int open = st.currentLevel;
+        DovPrintCommentsAhead(*copy.words, end, FileOf(end));
+        if (char rc = DovEndMemberReadAsText(*end)) return rc;
+        if (st.currentLevel == open) return 0;
+    }
+    closed = true;
+    return 0;
 }
 
 // Printed through the templates: `word`, the first word of a node's or
@@ -1293,8 +1308,9 @@ char OpenFoldedCopyAt(const DovToken*& word) {
         // in a later one's member): its comments and end print here, and
         // the text goes on with that next statement.
         if (const DovToken* next = c->wordless && !c->opened ? StatementAfterWordless(*c) : nullptr) {
-            if (char rc = PrintWordlessMember(*c)) return rc;
-            if (!c->opened) return 0;
+            bool closed = false;
+            if (char rc = PrintWordlessMember(*c, next, closed)) return rc;
+            if (!closed) return 0;
             word = next;
         }
     }

@@ -3402,9 +3402,9 @@ TEST(PrintRoundTrip, ListOfClausesSplitByAMemberPrintsInPartsInTheOrderOfTheText
 }
 
 // COPY statements read as text in front of a header, whose member begins
-// with the header: members of no word (a comment alone, or nothing) ahead
-// of the one that holds the header each open and close in the order of the
-// text, so that the header's member, and a member it nests at its end, are
+// with the header: members of no word (comments, blank lines or nothing,
+// and members of no word they nest) ahead of the one that holds the header
+// each open and close in the order of the text, so that the header's member, and a member it nests at its end, are
 // written to their own files and read back as the tree read. Printed from
 // source, the program comes back byte for byte.
 TEST(PrintRoundTrip, WordlessMembersInFrontOfAHeadersMemberEachOpenAndCloseInOrder) {
@@ -3422,10 +3422,19 @@ TEST(PrintRoundTrip, WordlessMembersInFrontOfAHeadersMemberEachOpenAndCloseInOrd
         {"DATA DIVISION", ident, "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n" + entry, proc + stop},
         {"a SECTION", ident + "       DATA DIVISION.\n", "       WORKING-STORAGE SECTION.\n" + entry, proc + stop},
     };
+    // The text of each member of no word, that of the member it nests
+    // (ZV), and a comment of the program in front of each COPY statement.
     struct Wordless {
         const char* name;
-        std::string text;
-    } kinds[] = {{"a comment alone", "      * NOTE\n"}, {"nothing", ""}};
+        std::string text, nested, ahead;
+    } kinds[] = {
+        {"a comment alone", "      * NOTE\n", "", ""},
+        {"nothing", "", "", ""},
+        {"blank lines", "\n\n", "", ""},
+        {"a comment alone, behind a comment of the program", "      * NOTE\n", "", "      * AHEAD\n"},
+        {"a comment, then a member of a comment", "      * NOTE\n       COPY ZV.\n", "      * INNER\n", ""},
+        {"a member of a comment, then a comment", "       COPY ZV.\n      * NOTE\n", "      * INNER\n", ""},
+    };
     const vemlo_test::TempDir scratch;
     for (const Header& h : headers)
         for (const Wordless& kind : kinds)
@@ -3436,8 +3445,9 @@ TEST(PrintRoundTrip, WordlessMembersInFrontOfAHeadersMemberEachOpenAndCloseInOrd
                         // header (or an empty PROCEDURE DIVISION) after it.
                         const std::string after = !bare ? h.after : h.after == stop ? "" : proc;
                         std::string program = h.before;
-                        for (int i = 1; i <= count; ++i) program += "       COPY ZW" + std::to_string(i) + ".\n";
-                        program += "       COPY ZH.\n";
+                        for (int i = 1; i <= count; ++i)
+                            program += kind.ahead + "       COPY ZW" + std::to_string(i) + ".\n";
+                        program += kind.ahead + "       COPY ZH.\n";
                         const std::string header = nests ? h.member + "       COPY ZN.\n" : h.member;
                         if (!nests) program += after;
                         SCOPED_TRACE(std::string(h.name) + ", " + std::to_string(count) + " of " + kind.name +
@@ -3445,6 +3455,7 @@ TEST(PrintRoundTrip, WordlessMembersInFrontOfAHeadersMemberEachOpenAndCloseInOrd
                         const CaseFolders dirs(scratch, {{"T.cbl", program},
                                                          {"ZW1.cpy", kind.text},
                                                          {"ZW2.cpy", kind.text},
+                                                         {"ZV.cpy", kind.nested},
                                                          {"ZH.cpy", header},
                                                          {"ZN.cpy", after}});
                         std::string printerMessages;
@@ -3459,6 +3470,7 @@ TEST(PrintRoundTrip, WordlessMembersInFrontOfAHeadersMemberEachOpenAndCloseInOrd
                         const CaseFolders again(scratch, {{"T.cbl", program},
                                                           {"ZW1.cpy", kind.text},
                                                           {"ZW2.cpy", kind.text},
+                                                          {"ZV.cpy", kind.nested},
                                                           {"ZH.cpy", header},
                                                           {"ZN.cpy", after}});
                         VString text;
