@@ -3421,6 +3421,7 @@ TEST(PrintRoundTrip, WordlessMembersInFrontOfAHeadersMemberEachOpenAndCloseInOrd
         {"PROCEDURE DIVISION", ident, proc, stop},
         {"DATA DIVISION", ident, "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n" + entry, proc + stop},
         {"a SECTION", ident + "       DATA DIVISION.\n", "       WORKING-STORAGE SECTION.\n" + entry, proc + stop},
+        {"a paragraph", ident + proc + "       P0.\n           DISPLAY 1.\n", "       P1.\n", stop},
     };
     // The text of each member of no word, that of the member it nests
     // (ZV), and a comment of the program in front of each COPY statement.
