@@ -889,6 +889,26 @@ DovExpr* DovParserImpl::MarkerForErrorText(DovToken* token) {
     return node;
 }
 
+bool DovParserImpl::FoldMustFoldInto(DovToken* placeholder, DovTokenList& tokens) {
+    const int index = HeldRecordOf(placeholder);
+    return index >= 0 && copyMarkers[static_cast<std::size_t>(index)].mustFold &&
+           FoldPlaceholderInto(placeholder, tokens);
+}
+
+void DovParserImpl::DeliveredBeginFolded(const DovExpr* begin) {
+    if (deliveredLive == 0 || !DovIsCopyBeginNode(begin)) return;
+    const int index = DeliveredRecord(begin, true);
+    if (index < 0) return;
+    DovCopyMarker& m = copyMarkers[static_cast<std::size_t>(index)];
+    m.node = nullptr;
+    if (m.partner < 0) return;
+    DovCopyMarker& end = copyMarkers[static_cast<std::size_t>(m.partner)];
+    if (end.state != DovCopyMarker::kHeld) return;
+    end.mustFold = true;
+    // Read already: no end to come is to fold for it.
+    DropFoldedMember(end.node);
+}
+
 void DovParserImpl::FoldPlaceholdersIn(DovTokenList& list) {
     DovTokenList kept;
     while (DovToken* t = list.PopFront()) {

@@ -250,6 +250,11 @@ void AttachErrTokens(DovTokenList* tokens, int type) {
             endWords.AppendToken(token);
             continue;
         }
+        // A marker whose member's other end went into the text goes there too.
+        if (DovTokenList words; parser->FoldMustFoldInto(token, words)) {
+            tokens->PrependList(words);
+            continue;
+        }
         const std::size_t first = items.size();
         if (DovExpr* marker = parser->MarkerForErrorText(token)) {
             SplitSkippedWords(marker, items);

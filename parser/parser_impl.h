@@ -167,6 +167,13 @@ public:
     // the other end of its member keeps, or takes, a place of its own.
     // False for a token that is no placeholder.
     bool FoldPlaceholderInto(DovToken* placeholder, DovTokenList& tokens);
+    // The same for a placeholder whose marker must go into the text (the
+    // other end of its member did): false for any other token, which stays.
+    bool FoldMustFoldInto(DovToken* placeholder, DovTokenList& tokens);
+    // A begin given to the grammar went into the text after all (the grammar
+    // folded it): its record leaves, and its member's end, held already
+    // (read ahead inside the sentence), goes into the text as well.
+    void DeliveredBeginFolded(const DovExpr* begin);
     // Every placeholder of `list` replaced by its marker's words, in order.
     void FoldPlaceholdersIn(DovTokenList& list);
     // A syntax error's text takes `token`: where it stands for a marker (a

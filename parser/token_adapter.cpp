@@ -692,9 +692,10 @@ void DovMarkerFolded(const DovExpr* node) {
     DovParserImpl* p = WorkingParser;
     if (!p || !node) return;
     // The end of a member whose begin is folded away goes with it.
-    if (DovIsCopyBeginNode(node))
+    if (DovIsCopyBeginNode(node)) {
         p->NoteFoldedBegin(node);
-    else if (!p->endsToFold.empty() && std::erase(p->endsToFold, node->Serial()) > 0)
+        p->DeliveredBeginFolded(node);
+    } else if (!p->endsToFold.empty() && std::erase(p->endsToFold, node->Serial()) > 0)
         return;
     else
         p->DropFoldedMember(node);

@@ -56,8 +56,13 @@ bool IsExecBlock(DovOper op) {
 }  // namespace
 
 bool DovEndsCopyStatement(const DovToken* t, bool& inPseudoText) {
-    if (t->code == SEP_EQEQ) inPseudoText = !inPseudoText;
-    return t->code == SEP_DOT && !inPseudoText;
+    const bool kept = t->code == PRESERVED_STRING;
+    if (t->code == SEP_EQEQ || (kept && std::strcmp(t->image.CStr(), "==") == 0)) inPseudoText = !inPseudoText;
+    return (t->code == SEP_DOT || (kept && std::strcmp(t->image.CStr(), ".") == 0)) && !inPseudoText;
+}
+
+bool DovIsKeptCopyWord(const DovToken* t) {
+    return t->code == PRESERVED_STRING && DovStrCaseCompare(t->image.CStr(), "COPY") == 0;
 }
 
 bool DovIsStatementCode(DovOper op) {
@@ -115,6 +120,8 @@ struct Finder {
     // The statement stands behind words of the statement it stands in, in
     // the same list (STOP COPY M. with M holding RUN.).
     bool behindWords = false;
+    // Its words are kept as text.
+    bool keptWords = false;
     // The token list being walked.
     const DovTokenList* walked = nullptr;
     // The statement the token list walked stands in, and that of the last
@@ -150,6 +157,13 @@ struct Finder {
     // Per candidate: whether its statement stands behind words of its
     // statement and its member's first word follows in the same list.
     std::vector<bool> midStatement;
+    // Per candidate whose statement is kept as text: whether a word of its
+    // member's text stands in another list, or is no word kept as text (a
+    // member whose text the parse read in part: `left`), and whether a word
+    // kept as text in the statement's list follows such a word (`apart`);
+    // the member's last word kept as text there.
+    std::vector<bool> left, apart;
+    std::vector<const DovToken*> keptLastOf;
     // Per candidate: the statement its COPY statement stands in front of,
     // and the number of words of its member's text.
     std::vector<const DovExpr*> stmtOf;
@@ -184,6 +198,7 @@ struct Finder {
         includeWords = 0;
         nameWord = nullptr;
         lastWord = nullptr;
+        keptWords = false;
     }
 
     // The statement whose first word is `t` stands in `tokens` of `holder`.
@@ -201,6 +216,7 @@ struct Finder {
         behindWords = statementHere && holder == statementHere && statementHere == statementOfWord &&
                       WordAhead(*tokens, t);
         statementOfCopy = statementHere;
+        keptWords = t->code == PRESERVED_STRING;
     }
 
     // The words of an EXEC SQL INCLUDE read as text, in order: `t` is the
@@ -258,6 +274,26 @@ struct Finder {
             // words of its own, and the statement prints, and opens the
             // member's output, once it has written them.
             const bool mid = !end && endWord && !copy.wordless && midStatement[k];
+            // A statement kept as text with its member's text in its own
+            // list: the words print in the order of the text, wherever the
+            // list stands, and part between the two files. The member's
+            // output closes at its end token; where the end token stands in
+            // another list, or the member's text goes on in words the parse
+            // read (the entry's period), behind its last word kept as text:
+            // the template may write other text first, and what the member
+            // holds after those words reads back the same in the including
+            // file. Where words kept as text of the member follow such
+            // words, the statement stays the text it is.
+            if (copy.keptText) {
+                const bool own = walked == copy.words && !left[k];
+                if (!end && endWord && !apart[k] && (own || keptLastOf[k])) {
+                    foundAt[k] = static_cast<int>(found.size());
+                    found.push_back(copy);
+                    found.back().endWord = endWord;
+                    if (!own) found.back().keptLast = keptLastOf[k];
+                }
+                return;
+            }
             if (end || !copy.inside || (copy.wordless && copy.inExec) || onlyCopies || frontOf || between || mid) {
                 DovFoldedCopy c = copy;
                 c.midStatement = mid;
@@ -282,6 +318,7 @@ struct Finder {
         c.inside = inside;
         c.inExec = inExec;
         c.inExecLines = inExecLines;
+        c.keptText = keptWords;
         c.level = static_cast<int>(open.size()) + 1;
         return c;
     }
@@ -332,6 +369,9 @@ struct Finder {
         wordCount.push_back(0);
         wordBehind.push_back(false);
         midStatement.push_back(behindWords && walked == list);
+        apart.push_back(false);
+        left.push_back(false);
+        keptLastOf.push_back(nullptr);
         if (inner) open.push_back(innerOpen);
     }
 
@@ -352,8 +392,16 @@ struct Finder {
         statementOfWord = statementHere;
         for (const auto& [name, candidate] : open)
             if (candidate >= 0) {
-                holdsWords[static_cast<std::size_t>(candidate)] = true;
-                ++wordCount[static_cast<std::size_t>(candidate)];
+                const auto k = static_cast<std::size_t>(candidate);
+                holdsWords[k] = true;
+                ++wordCount[k];
+                if (!candidates[k].keptText) continue;
+                if (t->code != PRESERVED_STRING || walked != candidates[k].words)
+                    left[k] = true;
+                else if (left[k])
+                    apart[k] = true;
+                else
+                    keptLastOf[k] = t;
             }
     }
 
@@ -476,7 +524,7 @@ struct Finder {
                 Forget();
                 continue;
             }
-            if (t->code == TK_COPY) {
+            if (t->code == TK_COPY || DovIsKeptCopyWord(t)) {
                 // A member that begins with a COPY statement: its first
                 // word is that statement's COPY word.
                 // One that goes on with the statement behind its leading

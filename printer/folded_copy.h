@@ -60,6 +60,16 @@ struct DovFoldedCopy {
     // token, goes on with that statement's next word (STOP COPY M. with M
     // holding RUN.): it opens once the template has written those words.
     bool midStatement = false;
+    // Its statement's words, its member's text and the member's end are
+    // words kept as text in one token list (a clause or paragraph the parse
+    // refused, with the COPY statement inside it): the words print where
+    // they stand, the statement where its COPY word stands, opening the
+    // member's output, which the end token closes.
+    bool keptText = false;
+    // ... and where its end token stands in another list, behind text the
+    // template may write first: the last word or comment of its member's
+    // text among those words, behind which its output closes.
+    const DovToken* keptLast = nullptr;
 };
 
 // The COPY statements read as text of one print, in the order of the text,
@@ -126,7 +136,12 @@ bool DovCopiedMoreThanBegun(DovExpr* root, const std::vector<std::string>& begin
 // Whether `t`, the next token of a COPY statement read in order, is the
 // period that ends it: a period between the two == of a pseudo-text is a
 // word of the text. `inPseudoText` carries that state from token to token.
+// The words of a statement kept as text count as the words they spell.
 bool DovEndsCopyStatement(const DovToken* t, bool& inPseudoText);
+
+// Whether `t` is the COPY word of a COPY statement kept as text (the words
+// of a clause or paragraph the parse refused).
+bool DovIsKeptCopyWord(const DovToken* t);
 
 // A statement (an entry-or-statement code whose name begins with STMT_), as
 // against an entry, a phrase or a clause.

@@ -124,8 +124,10 @@ int ProgramFile(const DovExpr* node) {
 
 // The source text a token spans, on one line of the file printed at this
 // level (outside a copybook, the program's own file alone: a member's text
-// printed in line is no longer under its REPLACING); empty where it spans
-// no such text. `node` is a node of the tree.
+// printed in line is no longer under its REPLACING, and a COPY statement
+// in such text, which names that member's file as the including one, does
+// not change that); empty where it spans no such text. `node` is a node of
+// the tree.
 VString PrintedFileText(const DovToken* t, const DovExpr* node) {
     const DovPrintState& st = DovPrinting;
     if (!t || t->Beg().IsNull() || t->End().IsNull()) return VString();
@@ -135,7 +137,7 @@ VString PrintedFileText(const DovToken* t, const DovExpr* node) {
     const int printed = st.copyLevels[st.currentLevel - 1].srcFile;
     if (end.FileIndex() != beg.FileIndex() || end.Line() != beg.Line() || end.Column() <= beg.Column())
         return VString();
-    if (printed >= 0 ? file != printed : st.currentLevel != 1 || file != ProgramFile(node)) return VString();
+    if (st.currentLevel == 1 ? file != ProgramFile(node) : printed < 0 || file != printed) return VString();
     const std::vector<std::string>* lines = MemberLines(file);
     if (!lines || beg.Line() < 1 || beg.Line() > lines->size()) return VString();
     const std::string& line = (*lines)[beg.Line() - 1];
@@ -443,6 +445,10 @@ bool UnreplacedWord(const DovExpr* node, VString& word) {
     if (end.Column() > line.size() || line.find('\t') < end.Column()) return false;
     const char* text = line.data() + beg.Column();
     const int len = static_cast<int>(end.Column() - beg.Column());
+    // Text of more than one word is a match of several words, which each
+    // word put in its place spans (a REPLACE statement's among them, whose
+    // keywords the template prints on its own): the leaf prints its image.
+    if (std::memchr(text, ' ', static_cast<std::size_t>(len))) return false;
     const VString& image = node->Image();
     if (len == image.Len()) {
         int i = 0;
@@ -605,6 +611,30 @@ bool ErrorAheadOfAClause(const DovExpr* node, int fixed) {
     return false;
 }
 
+// True when `tokens` hold words kept as text.
+bool HoldsKeptText(const DovTokenList& tokens) {
+    for (const DovToken* t : tokens)
+        if (t->code == PRESERVED_STRING) return true;
+    return false;
+}
+
+// A clause written twice among an entry's clauses in any order: the second
+// one's words are kept as text with the clause read before it (behind it)
+// or after it (in front of it). The template's place for that clause may be
+// in front of the clause's first instance (`01 A PIC X VALUE 1 REDEFINES B
+// PIC 9.`, REDEFINES printed ahead of PIC X), which then reads back as the
+// second one.
+bool KeptTextAmongClauses(DovExpr* node, int fixed) {
+    for (int s = fixed; s < node->NumArgs(); ++s) {
+        DovExpr* arg = DovArgOrNull(node, s);
+        if (!arg || arg->Oper() == NULL_NODE || arg->Oper() == STMT__SYNTAX_ERROR || DovIsCopyMarker(arg->Oper()))
+            continue;
+        if (HoldsKeptText(arg->Tokens()) || (arg->NumArgs() > 0 && HoldsKeptText(*arg->LeadingTokens())))
+            return true;
+    }
+    return false;
+}
+
 // Printed through the templates into copybook files: the template of an
 // entry whose clauses may stand in any order and that holds a COPY
 // statement or a member's end among them (a COPY statement as a clause, or
@@ -616,17 +646,18 @@ bool ErrorAheadOfAClause(const DovExpr* node, int fixed) {
 // (`01 A PIC X VALUE 0 COPY M.` with M holding SIGN TRAILING: the template
 // would print SIGN in front of VALUE). The same, printed into copybook files
 // or not (`copybookFiles`), for an entry with a syntax error in front of a
-// clause present, which prints where it stood. Empty where the template
-// stands. A list of clauses (ALTERNATE RECORD KEY) whose elements other
-// clauses were written between prints in parts, its group once for each:
-// `parts` receives the element ranges of each such list.
+// clause present, which prints where it stood, and for one with a clause
+// written twice, whose second one's words print behind the first. Empty
+// where the template stands. A list of clauses (ALTERNATE RECORD KEY) whose
+// elements other clauses were written between prints in parts, its group
+// once for each: `parts` receives the element ranges of each such list.
 std::string ClausesInTextOrder(DovExpr* node, const char* text, bool copybookFiles,
                                std::vector<DovListParts>& parts) {
     const DovOper op = node->Oper();
     if (!text || !DovOperIsValid(op)) return {};
     const int fixed = DovOperCatalogue[op].fixedOrder;
     if (fixed < 0) return {};
-    const bool errorAhead = ErrorAheadOfAClause(node, fixed);
+    const bool errorAhead = ErrorAheadOfAClause(node, fixed) || KeptTextAmongClauses(node, fixed);
     if (!copybookFiles && !errorAhead) return {};
     bool marker = errorAhead;
     for (int s = fixed; s < node->NumArgs() && !marker; ++s) {
@@ -1171,8 +1202,8 @@ void PrintCopyStatementWords(const DovFoldedCopy& copy, VString& given, bool& ha
         if (copy.nameWord ? t == copy.nameWord : before == copy.copyWord) {
             given = t->image;
             VString spelled;
-            if (t->code == TK_CHAR_STRING && !copy.unopened && SpelledAsFile(t->image, DovSrcFileName(copy.file), spelled))
-                text = spelled;
+            const bool named = t->code == TK_CHAR_STRING || t->code == PRESERVED_STRING;
+            if (named && !copy.unopened && SpelledAsFile(t->image, DovSrcFileName(copy.file), spelled)) text = spelled;
         }
         if (DovStrCaseCompare(text.CStr(), "REPLACING") == 0) hasReplacing = true;
         if (before) {
@@ -1241,6 +1272,8 @@ char OpenFoldedCopy(const DovToken* word) {
     st.copyLevels[st.currentLevel - 1].endInText = copy.endWord != nullptr;
     st.copyLevels[st.currentLevel - 1].endToken = copy.endWord;
     st.copyLevels[st.currentLevel - 1].inExecText = copy.inExecLines;
+    st.copyLevels[st.currentLevel - 1].keptText = copy.keptText;
+    st.copyLevels[st.currentLevel - 1].keptLast = copy.keptLast;
     st.filesSinceCopyNode.clear();
     return 0;
 }
@@ -2206,6 +2239,44 @@ char DovOpenWordlessCopy(const DovToken& word) {
         return 0;
     }
     return c && c->wordless && !c->opened ? OpenFoldedCopy(c->firstWord) : 0;
+}
+
+char DovCloseKeptCopiesAfter(const DovToken& t) {
+    DovPrintState& st = DovPrinting;
+    while (st.currentLevel >= 2 && st.currentLevel <= kDovPrintCopyLevels &&
+           st.copyLevels[st.currentLevel - 1].keptText && st.copyLevels[st.currentLevel - 1].keptLast == &t) {
+        const int open = st.currentLevel;
+        if (char rc = EndMemberOutput()) return rc;
+        if (st.g_xpos > 0) PrintChar('\n', 0, 0);
+        if (st.currentLevel == open) return 0;
+    }
+    return 0;
+}
+
+char DovKeptCopyToken(const DovToken& t, const DovToken** last) {
+    *last = nullptr;
+    DovFoldedCopies& folded = DovPrinting.foldedCopies;
+    if (Settings().gen_src || DovPrinting.copyDir.IsEmpty() || folded.Empty()) return 0;
+    DovPrintState& st = DovPrinting;
+    if (t.code == SEP_COPY_EOF) {
+        if (st.currentLevel < 2 || st.currentLevel > kDovPrintCopyLevels) return 0;
+        const DovPrintCopyLevel& level = st.copyLevels[st.currentLevel - 1];
+        if (!level.keptText || level.endToken != &t) return 0;
+        *last = &t;
+        if (char rc = DovEndMemberReadAsText(t)) return rc;
+        if (st.g_xpos > 0) PrintChar('\n', 0, 0);
+        return 0;
+    }
+    if (const DovFoldedCopy* first = folded.UnopenedWithFirstWord(&t); first && first->keptText)
+        if (char rc = OpenFoldedCopy(&t)) return rc;
+    DovFoldedCopy* c = t.code == PRESERVED_STRING ? folded.WithCopyWord(&t) : nullptr;
+    if (!c || !c->keptText || c->unopened) return 0;
+    // It opens where its COPY word stands: whatever prints its list, what
+    // follows the statement there is the member's text.
+    if (!c->opened)
+        if (char rc = OpenFoldedCopy(c->firstWord)) return rc;
+    if (c->opened) *last = c->lastWord;
+    return 0;
 }
 
 bool DovEndInlineMemberAt(int file) {

@@ -74,6 +74,23 @@ char DovEndMemberReadAsText(const DovToken& end);
 // character.
 char DovOpenWordlessCopy(const DovToken& word);
 
+// Printed through the templates into copybook files: `t`, a token among
+// words kept as text (a clause or paragraph the parse refused), that is the
+// COPY word of a member's statement kept there as well, or the first word or
+// comment of such a member, opens the member's output, the statement
+// printed from its words. `*last` is then set, for the COPY word, to the
+// statement's last word: its words are not printed again as they stand. The
+// member's end token closes its output (`*last` is set to it): what follows
+// goes on on a line of its own. 0 or a result character.
+char DovKeptCopyToken(const DovToken& t, const DovToken** last);
+
+// Printed through the templates into copybook files: `t`, printed as a
+// word kept as text, is the last word of the text of a member kept as text
+// whose end token stands in another list: the member's output closes behind
+// it (and so for each member around it that ends there too), and what
+// follows goes on on a line of its own. 0 or a result character.
+char DovCloseKeptCopiesAfter(const DovToken& t);
+
 // Printed from source: opens the output of the copybook whose text is
 // source file `file`, one level below the current one, for copybook text
 // the tree holds without a begin node in front of it (a COPY inside a

@@ -72,6 +72,13 @@ struct DovPrintCopyLevel {
     // EXEC block's text, which goes on where the statement stands: an
     // empty member leaves no line end behind it.
     bool inExecText = false;
+    // The member's COPY statement, text and end are words kept as text (a
+    // clause the parse refused): what follows its end goes on on a line of
+    // its own.
+    bool keptText = false;
+    // ... its output closing behind this word where its end token stands
+    // in another list.
+    const DovToken* keptLast = nullptr;
     // A copybook level gathers its text in `stream` (an ostringstream) and
     // writes its file at its end (DovFinishCopybookFile): the file `path`,
     // opened at the begin node unless an earlier COPY of this print wrote

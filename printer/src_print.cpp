@@ -241,6 +241,49 @@ void SetKeptWord(const DovToken& t, bool print, const DovToken*& lastWord) {
     lastWord = &t;
 }
 
+// Printed through the templates into copybook files, along a token list:
+// whether a token stands inside the text of a member kept as text, from its
+// COPY word to its end token (or to its last word kept as text, where its
+// output closes). Its comments there print with the words kept as text,
+// into its output, where a list's words kept as text print apart from its
+// other tokens.
+class KeptMemberSpans {
+public:
+    KeptMemberSpans()
+        : on_(!DovPrintSettings().gen_src && !DovPrinting.copyDir.IsEmpty() && !DovPrinting.foldedCopies.Empty()) {}
+    void Step(const DovToken* t) {
+        if (!on_) return;
+        while (!ends_.empty() && ends_.back() == t) ends_.pop_back();
+        if (t->code != PRESERVED_STRING) return;
+        const DovFoldedCopy* c = DovPrinting.foldedCopies.WithCopyWord(t);
+        if (c && c->keptText && !c->unopened) ends_.push_back(c->keptLast ? c->keptLast : c->endWord);
+    }
+    bool Inside() const { return !ends_.empty(); }
+
+private:
+    bool on_;
+    std::vector<const DovToken*> ends_;
+};
+
+// Printed through the templates into copybook files: `*it`, a word kept as
+// text or a comment among such words, opens the output of the member kept
+// as text it begins (DovKeptCopyToken); where it is the COPY word of such a
+// member's statement, which that prints, `it` is left at the statement's
+// last word and `passed` set: its words are not printed as they stand.
+char KeptCopyToken(DovTokenList::Iterator& it, DovTokenList::Iterator end, bool& passed) {
+    passed = false;
+    const DovToken* last = nullptr;
+    if (char rc = DovKeptCopyToken(**it, &last)) return rc;
+    if (!last) return 0;
+    for (DovTokenList::Iterator at = it; at != end; ++at)
+        if (*at == last) {
+            it = at;
+            passed = true;
+            return 0;
+        }
+    return 0;
+}
+
 }  // namespace
 
 void DovForgetSourceLines() {
@@ -317,8 +360,11 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
     // once for the whole run.
     const DovToken* later = nullptr;
     bool laterFound = false;
+    KeptMemberSpans spans;
     for (DovTokenList::Iterator it = tokens.begin(); it != tokens.end(); ++it) {
         DovToken* t = *it;
+        spans.Step(t);
+        if (kept != DovKeptWords::kPrinted && t->code == CM_COMMENT && spans.Inside()) continue;
         DovTokenList::Iterator next = it;
         ++next;
         if (laterFound && t == later) laterFound = false;
@@ -331,6 +377,16 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
             if (InsideLaterToken(later, *t)) continue;
         }
         if (copy && ForeignBlank(next, *t)) continue;
+        // A member kept as text opens at its first word or comment where
+        // the words kept as text print; its end closes it wherever it
+        // prints.
+        if ((kept == DovKeptWords::kPrinted && (IsKeptWord(t->code) || t->code == CM_COMMENT)) ||
+            t->code == SEP_COPY_EOF) {
+            bool passed = false;
+            rc = KeptCopyToken(it, tokens.end(), passed);
+            if (rc) break;
+            if (passed) continue;
+        }
         if (!settings.gen_src && (t->code == CM_COMMENT || t->code == CM_PERSISTENT)) {
             if (WaitsForItsMember(next, tokens.end(), *t)) continue;
             bool skip = false;
@@ -366,6 +422,7 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
             rc = CopyToken(*t, ended, stop);
         } else if (IsKeptWord(t->code) && kept != DovKeptWords::kLater) {
             SetKeptWord(*t, kept == DovKeptWords::kPrinted, lastKept);
+            if (kept == DovKeptWords::kPrinted && (rc = DovCloseKeptCopiesAfter(*t)) != 0) break;
         } else if (t->inDroppedStatement && t->code == SEP_EQEQ) {
             // A pseudo-text delimiter keeps no image of its own.
             const bool glued = lastKept && lastKept->End() == t->Beg();
@@ -569,8 +626,28 @@ void DovHoldCommentsAhead(const DovTokenList& tokens, const DovToken* upTo, int 
 
 char SrcPrintKeptWords(DovTokenList& tokens) {
     const DovToken* lastKept = nullptr;
-    for (const DovToken* t : tokens)
-        if (IsKeptWord(t->code)) SetKeptWord(*t, true, lastKept);
+    KeptMemberSpans spans;
+    int ended = 0;
+    for (DovTokenList::Iterator it = tokens.begin(); it != tokens.end(); ++it) {
+        const DovToken* t = *it;
+        spans.Step(t);
+        if (t->code == CM_COMMENT && spans.Inside()) {
+            CommentLine(*t, ended);
+            lastKept = nullptr;
+            continue;
+        }
+        if (!IsKeptWord(t->code) && t->code != SEP_COPY_EOF) continue;
+        bool passed = false;
+        if (char rc = KeptCopyToken(it, tokens.end(), passed)) return rc;
+        if (passed) continue;
+        if (t->code == SEP_COPY_EOF) {
+            if (DovPosnGiven(t->Beg()))
+                if (char rc = DovEndMemberReadAsText(*t)) return rc;
+            continue;
+        }
+        SetKeptWord(*t, true, lastKept);
+        if (char rc = DovCloseKeptCopiesAfter(*t)) return rc;
+    }
     return 0;
 }
 

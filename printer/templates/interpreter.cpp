@@ -261,6 +261,7 @@ private:
     char BreakPoint(char c);
     char Control(char c);
     char KeptWords();
+    bool KeptWordsLast() const;
     void FindLeadingKeptWords(DovTokenList& tokens);
     void PlanLeftOver(const char* tmpl, DovTokenList* atStart);
     char PrintLeftOver(int after, DovTokenList* atStart);
@@ -283,6 +284,13 @@ private:
     bool ignoreBreak_ = false;
     bool lineEnd_ = false;
     bool keptDone_ = false;  // the kept words were printed before the tail
+    // The node's period in its own list with words kept as text behind it
+    // (text the parse refused after the node's end: its paragraph written
+    // again): those words print behind the period the tail writes, where
+    // the source has them.
+    const DovToken* keptBehind_ = nullptr;
+    const DovToken* KeptBehindPeriod() const;
+    char KeptWordsBehindPeriod();
     int subIndex_ = 0;
     int subStart_;
     TemplateRun* outer_ = nullptr;
@@ -1228,7 +1236,55 @@ char TemplateRun::KeptWords() {
     for (int i = 0; i < node_->NumArgs(); ++i)
         if (DovArgSlot* slot = Slot(i))
             if (char rc = print(slot->tokens)) return rc;
-    return print(node_->Tokens());
+    if (!keptBehind_) return print(node_->Tokens());
+    DovTokenList head;
+    TakeFront(node_->Tokens(), keptBehind_, true, head);
+    const char rc = print(head);
+    node_->Tokens().PrependList(head);
+    return rc;
+}
+
+const DovToken* TemplateRun::KeptBehindPeriod() const {
+    if (keptLead_ == &node_->Tokens()) return nullptr;
+    const DovToken* dot = nullptr;
+    for (const DovToken* t : node_->Tokens()) {
+        if (t->code == SEP_DOT)
+            dot = t;
+        else if (dot && t->code == PRESERVED_STRING && !t->image.IsEmpty())
+            return dot;
+    }
+    return nullptr;
+}
+
+char TemplateRun::KeptWordsBehindPeriod() {
+    const DovToken* dot = keptBehind_;
+    keptBehind_ = nullptr;
+    if (!dot) return 0;
+    DovTokenList head;
+    TakeFront(node_->Tokens(), dot, true, head);
+    const char rc = DovPrintKeptWords(node_->Tokens());
+    node_->Tokens().PrependList(head);
+    return rc;
+}
+
+// True when the node's own list ends in words kept as text and holds no
+// other word behind the first of them, and no other list of the node holds
+// such words: they stand behind all of the node's text, its tail too.
+bool TemplateRun::KeptWordsLast() const {
+    if (!attached_) return false;
+    for (int i = 0; i < node_->NumArgs(); ++i)
+        for (const DovToken* t : Slot(i)->tokens)
+            if (t->code == PRESERVED_STRING) return false;
+    bool kept = false;
+    for (const DovToken* t : node_->Tokens()) {
+        if (t->code == PRESERVED_STRING) {
+            kept = kept || !t->image.IsEmpty();
+            continue;
+        }
+        if (kept && t->code != PRESERVED_SPACE && t->code != SEP_SPACE && !IsComment(t->code) && !t->Beg().IsNull())
+            return false;
+    }
+    return kept;
 }
 
 // The words kept as text in front of the first word of `tokens`, the list
@@ -1236,7 +1292,9 @@ char TemplateRun::KeptWords() {
 // them there: the template writes its own words after the list, so those
 // words, which the source has in front of the node's, print with the list.
 // The blanks, comments and ends of members among them go with them; a COPY
-// statement read as text ends the run.
+// statement read as text ends the run, unless it is the node's own (words
+// kept in front of the COPY statement of a member that begins among an
+// entry's clauses, which its period would otherwise follow).
 void TemplateRun::FindLeadingKeptWords(DovTokenList& tokens) {
     if (!DovPrintLeadingKeptWords || !DovPrintKeptWords) return;
     const DovToken* last = nullptr;
@@ -1248,11 +1306,19 @@ void TemplateRun::FindLeadingKeptWords(DovTokenList& tokens) {
         if (t->code == PRESERVED_SPACE || t->code == SEP_SPACE || t->code == SEP_COPY_EOF || IsComment(t->code) ||
             t->Beg().IsNull())
             continue;
-        if (last && t->code != TK_COPY && t->code != SEP_EOF) {
+        if (last && (t->code != TK_COPY || DovIsCopyMarker(node_->Oper())) && t->code != SEP_EOF) {
             keptLead_ = &tokens;
             keptLeadLast_ = last;
         }
         return;
+    }
+    // The list is the first slot's, and the slot's argument, the node's
+    // first text, follows the words (a clause refused in front of the next
+    // one, whose words stand in the element the next one begins).
+    DovArgSlot* first = node_->NumArgs() > 0 ? Slot(0) : nullptr;
+    if (last && first && &tokens == &first->tokens && Present(first->arg)) {
+        keptLead_ = &tokens;
+        keptLeadLast_ = last;
     }
 }
 
@@ -1634,8 +1700,16 @@ char TemplateRun::Run(const char* tmpl) {
                     tailFrom_ = tailTo_ = nullptr;
                     if (rc) return rc;
                 }
-                if (char rc = KeptWords()) return rc;
-                keptDone_ = true;
+                // Kept words that stand behind every word of the node (a
+                // clause written twice after it) print after its tail.
+                const bool keptLast = KeptWordsLast();
+                if (!keptLast) {
+                    if (attached_ && DovPrintKeptWords && item.end &&
+                        std::find(item.at + 1, item.end, '.') != item.end)
+                        keptBehind_ = KeptBehindPeriod();
+                    if (char rc = KeptWords()) return rc;
+                }
+                keptDone_ = !keptLast;
                 if (!item.end) {
                     Error(MSG_ERR, "PrettyPrint: tail text not closed with ']'");
                     return '.';
@@ -1646,6 +1720,7 @@ char TemplateRun::Run(const char* tmpl) {
                 }
                 for (const char* t = item.at + 1; t < item.end; ++t)
                     if (char rc = TemplateChar(*t)) return rc;
+                if (char rc = KeptWordsBehindPeriod()) return rc;
                 break;
             }
             case TemplateItem::kEscape: {

@@ -88,6 +88,17 @@ std::vector<Case> Cases() {
         {"BLANK WHEN ZERO", "       01  B PIC 9 BLANK WHEN ZERO BLANK ZERO.\n"},
         {"SIGN", "       01  B PIC S9 SIGN LEADING SIGN IS TRAILING SEPARATE.\n"},
         {"three times", "       01  B PIC 9 PIC X PIC 99.\n"},
+        // A clause between the two that the template prints in front of the
+        // first one; the second one's words go with it.
+        {"PICTURE behind REDEFINES", "       01  B PIC 9 VALUE 1 REDEFINES A PIC X.\n"},
+        {"USAGE around PICTURE", "       01  B USAGE COMP PIC 9 USAGE DISPLAY.\n"},
+        {"VALUE around PICTURE", "       01  B VALUE 1 PIC 9 VALUE 2.\n"},
+        {"OCCURS around PICTURE", "       01  G.\n           05  B OCCURS 2 PIC 9 OCCURS 3.\n"},
+        {"SIGN around PICTURE", "       01  B SIGN LEADING PIC S9 SIGN TRAILING.\n"},
+        {"SYNCHRONIZED around PICTURE", "       01  B COMP SYNC PIC 9 SYNC LEFT.\n"},
+        {"VALUE behind a clause without an argument", "       01  B VALUE 1 BLANK ZERO VALUE 2 PIC 9.\n"},
+        {"VALUE around PICTURE on lines of their own",
+         "       01  B\n           VALUE 1\n           PIC 9\n           VALUE 2.\n"},
     };
     std::vector<Case> cases;
     for (const auto& [kind, entry] : entries) {
@@ -102,6 +113,11 @@ std::vector<Case> Cases() {
         {"FD RECORD CONTAINS", "       FD  F RECORD CONTAINS 80 CHARACTERS RECORD 80.\n"},
         {"FD DATA RECORDS", "       FD  F\n           DATA RECORD R\n           DATA RECORDS ARE R.\n"},
         {"FD EXTERNAL", "       FD  F IS EXTERNAL EXTERNAL.\n"},
+        {"FD BLOCK CONTAINS around RECORD CONTAINS",
+         "       FD  F BLOCK CONTAINS 2 RECORDS\n           RECORD CONTAINS 80 CHARACTERS\n           BLOCK 4.\n"},
+        {"FD DATA RECORDS behind RECORD CONTAINS",
+         "       FD  F\n           DATA RECORD R\n           RECORD 80\n           DATA RECORD R.\n"},
+        {"FD BLOCK CONTAINS behind RECORD CONTAINS", "       FD  F BLOCK 4 RECORD 80 BLOCK CONTAINS 2 RECORDS.\n"},
         {"SD RECORD CONTAINS", "       SD  F RECORD CONTAINS 80 CHARACTERS RECORD 80.\n"},
     };
     for (const auto& [kind, fd] : fds) cases.push_back({kind, File(kSelect, fd, kRecord)});
@@ -184,6 +200,63 @@ TEST(DuplicateClausePrint, AClauseWrittenTwiceInAMemberAfterASyntaxErrorPrintsBa
         EXPECT_EQ(vemlo_test::ShapeDifference(before, vemlo_test::TreeShape(second)), "");
         delete second;
     }
+}
+
+// An entry with a clause written twice and a COPY statement among its
+// clauses, the member holding clauses of the entry (one of the two, or the
+// clauses after them). Printed through the templates, the member into a
+// copybook file of its own, the program reads back to an equal tree with
+// the same messages.
+TEST(DuplicateClausePrint, AClauseWrittenTwiceNextToAMemberPrintsBack) {
+    DovInstallGrammar();
+    struct MemberCase {
+        const char* name;
+        const char* entry;
+        const char* member;
+    };
+    const MemberCase cases[] = {
+        // The second clause follows one without an argument, in front of
+        // the COPY statement.
+        {"BLANK WHEN ZERO in front of the member", "       01  B\n           BLANK ZERO\n           BLANK ZERO\n"
+                                                  "           COPY CK3.\n",
+         "           SYNC.\n"},
+        {"JUSTIFIED in front of the member", "       01  B JUST RIGHT JUSTIFIED\n           COPY CK3.\n",
+         "           SIGN LEADING.\n"},
+        {"the first one in the member", "       01  B COPY CK3.\n           PIC 9 VALUE 2.\n", "           VALUE 1\n"},
+        {"the second one in the member", "       01  B VALUE 1 PIC 9 COPY CK3.\n", "           VALUE 2.\n"},
+        {"the clause between them in the member", "       01  B USAGE COMP COPY CK3.\n           USAGE DISPLAY.\n",
+         "           PIC 9\n"},
+        {"REDEFINES after the first one in the member", "       01  B PIC 9 VALUE 1 COPY CK3.\n",
+         "           REDEFINES A PIC X.\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    const fs::path dir = scratch.Path();
+    for (const MemberCase& c : cases)
+        for (const char* lang : {"ansi85", "vsii"}) {
+            const std::string program = Storage(c.entry);
+            SCOPED_TRACE(std::string(c.name) + " (" + lang + ")\n" + program + c.member);
+            fs::remove_all(dir / "out");
+            fs::create_directories(dir / "out" / "copies");
+            scratch.Write("in/CK3.cpy", c.member);
+            std::vector<std::string> firstMessages;
+            DovExpr* first = Parse(scratch.Write("in/T.cbl", program), lang, dir / "in", firstMessages);
+            ASSERT_NE(first, nullptr);
+            const std::vector<std::string> before = vemlo_test::TreeShape(first);
+            DovPrettyPrinterImpl printer;
+            const std::string copies = (dir / "out" / "copies").string();
+            printer.gen_copy_dir = copies.c_str();
+            printer.gen_src = 0;
+            DovTokenList printMessages;
+            EXPECT_EQ(printer.PrintToFile((dir / "out" / "T.cbl").string().c_str(), first, &printMessages), 0);
+            EXPECT_TRUE(printMessages.IsEmpty()) << vemlo_test::Texts(printMessages);
+            delete first;
+            std::vector<std::string> secondMessages;
+            DovExpr* second = Parse(dir / "out" / "T.cbl", lang, dir / "out" / "copies", secondMessages);
+            ASSERT_NE(second, nullptr);
+            EXPECT_EQ(secondMessages, firstMessages);
+            EXPECT_EQ(vemlo_test::ShapeDifference(before, vemlo_test::TreeShape(second)), "");
+            delete second;
+        }
 }
 
 }  // namespace

@@ -374,16 +374,13 @@ TEST(PrintRoundTrip, PrintedThroughTheTemplatesEveryParsedProgramParsesToAnEqual
 // The folders of one case: its sources, written byte for byte as given
 // (file name, text), the printed program and the copybooks the print writes.
 struct CaseFolders {
-    CaseFolders(const vemlo_test::TempDir& scratch, std::initializer_list<std::pair<const char*, std::string>> files)
+    CaseFolders(const vemlo_test::TempDir& scratch, const std::vector<std::pair<const char*, std::string>>& files)
         : in(scratch.Fresh("in")), out(scratch.Fresh("out")), copies(scratch.Fresh("copies")) {
         for (const auto& [name, text] : files) std::ofstream(in / name, std::ios::binary) << text;
     }
     fs::path in, out, copies;
 };
 
-// The program T.cbl and its copybook KTEXT.cpy, parsed under `lang` and
-// printed from source with a copy folder: the program comes back byte for
-// byte, and so does the copybook, in its own file under the copy folder.
 // T.cbl of `in`, with its copybooks there (suffix .cpy), parsed under `lang`
 // and printed from source into `text` with the copy folder `copies`: the
 // print's result, or -1 when the program does not parse.
@@ -403,6 +400,9 @@ int PrintFromSource(const fs::path& in, const char* lang, const fs::path& copies
     return rc;
 }
 
+// The program T.cbl and its copybook KTEXT.cpy, parsed under `lang` and
+// printed from source with a copy folder: the program comes back byte for
+// byte, and so does the copybook, in its own file under the copy folder.
 void ExpectBackFromSource(const vemlo_test::TempDir& scratch, const char* lang, const std::string& program,
                           const std::string& copybook) {
     const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", copybook}});
@@ -441,6 +441,16 @@ std::string TemplatesRoundTrip(const fs::path& in, const fs::path& out, const fs
     const std::string difference = vemlo_test::ShapeDifference(before, vemlo_test::TreeShape(second));
     delete second;
     return difference.empty() ? "" : difference + vemlo_test::ReadFileBytes(out / "T.cbl");
+}
+
+// The program of `dirs` printed through the templates reads back as an equal
+// tree, and the print gives no message, nor does the reread gain or lose one.
+void ExpectQuietTemplatesRoundTrip(const CaseFolders& dirs) {
+    std::string printerMessages, newMessages, lostMessages;
+    EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &printerMessages, &newMessages, &lostMessages), "");
+    EXPECT_EQ(printerMessages, "");
+    EXPECT_EQ(newMessages, "");
+    EXPECT_EQ(lostMessages, "");
 }
 
 // The kinds of line end a text holds ("CR LF", "CR", "LF"), and "mark" for a
@@ -1778,6 +1788,62 @@ TEST(PrintRoundTrip, AReplacedTextAcrossACopyStatementInAnErrorsTextMatchesAgain
     }
 }
 
+// Sentences in error under a REPLACE statement, with members around them.
+// A member whose COPY statement begins a sentence and whose first word is
+// the error: the grammar, trying the ways the REPLACE statement in front of
+// the paragraph opens, takes the statement's words into the text after its
+// member's end was read; the end goes into the text with them, so that the
+// tree holds no end without its begin. A member copied into a statement
+// that holds a COPY statement of its own, printed in line: the replaced
+// text of a sentence in error after it still prints as the source has it,
+// so that the text read again is replaced again. In a member that COPY
+// ... REPLACING changed, whose words print as its source has them, a word
+// that a REPLACE statement's match of two words put in prints as itself,
+// not as the text of the whole match, which the keyword printed in front
+// of it would stand in front of twice. Printed through the
+// templates, each program parses back to an equal tree; the print gives
+// no message, and the text read again none the program did not give (but
+// where the member went into the text: no member of that name is written).
+TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackTheSame) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n       01 B PIC 9.\n"
+                             "       01 D PIC 9.\n       PROCEDURE DIVISION.\n";
+    const struct {
+        const char* what;
+        std::string program, member, nested;
+        bool memberAsText;
+    } cases[] = {
+        {"a member whose first word is the error begins the paragraph's first sentence",
+         head + "           REPLACE ==TO B== BY ==TO A==.\n       P1.\n           COPY KTEXT. .\n"
+                "           STOP RUN.\n",
+         "           REDEFINES\n", "", true},
+        {"a member with a COPY statement copied into a statement, two words replaced after it",
+         head + "           REPLACE ==GIVING D== BY ==GIVING B==.\n           MOVE\n           COPY KTEXT.\n"
+                "           .\n           GIVING D\n",
+         "           A TO B\n           COPY KNEST.\n", "", false},
+        {"the same, the member ending the sentence the statement stands in",
+         head + "           REPLACE ==GIVING B== BY ==GIVING D==.\n           PERFORM UNTIL ( A OR B )\n"
+                "           END-PERFORM\n           GO\n           COPY KTEXT.\n           GIVING B\n",
+         "           DEPENDING A.\n           COPY KNEST.\n", "      * NESTED\n", false},
+        {"two words replaced in a statement of a member that COPY ... REPLACING changed",
+         head + "           REPLACE ==FROM D== BY ==FROM A==.\n       P1.\n           REDEFINES.\n"
+                "           COPY KTEXT REPLACING ==RX== BY ==D==.\n           INTO B.\n           STOP RUN.\n",
+         "           SUBTRACT RX FROM D\n           DIVIDE B\n", "", false},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.member}, {"KNEST.cpy", c.nested}});
+        std::string messages, again;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
+        EXPECT_EQ(messages, "");
+        if (!c.memberAsText) {
+            EXPECT_EQ(again, "");
+        }
+    }
+}
+
 // A paragraph written twice whose second copy the parse refuses: its words
 // stand as text in front of the next paragraph's keywords, in that
 // paragraph's list, and a member's end may stand among them (the member
@@ -3082,13 +3148,7 @@ TEST(PrintRoundTrip, DataEntryErrorAheadOfClausesReadsBackAsTheSameTree) {
                                                 "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n") +
                                     c.entries + "       PROCEDURE DIVISION.\n           STOP RUN.\n";
         ExpectBackFromSource(scratch, "-lang=ansi85", program, c.member);
-        const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", c.member}});
-        std::string printerMessages, newMessages, lostMessages;
-        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &printerMessages, &newMessages, &lostMessages),
-                  "");
-        EXPECT_EQ(printerMessages, "");
-        EXPECT_EQ(newMessages, "");
-        EXPECT_EQ(lostMessages, "");
+        ExpectQuietTemplatesRoundTrip(CaseFolders(scratch, {{"T.cbl", program}, {"KTEXT.cpy", c.member}}));
     }
 }
 
@@ -3096,6 +3156,14 @@ TEST(PrintRoundTrip, DataEntryErrorAheadOfClausesReadsBackAsTheSameTree) {
 std::string Trimmed(const std::string& line) {
     const std::size_t from = line.find_first_not_of(' ');
     return from == std::string::npos ? std::string() : line.substr(from, line.find_last_not_of(' ') + 1 - from);
+}
+
+// The lines of a file, each trimmed.
+std::vector<std::string> TrimmedLines(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::istringstream in(vemlo_test::ReadFileBytes(file));
+    for (std::string line; std::getline(in, line);) lines.push_back(Trimmed(line));
+    return lines;
 }
 
 // Members cut out of real programs, printed through the templates: the
@@ -3191,30 +3259,20 @@ TEST(PrintRoundTrip, MembersCutOutOfRealProgramsKeepTheirTextInTheirOwnFiles) {
          {{"ZM1.cpy", "ENVIRONMENT DIVISION."}, {"ZM4.cpy", "COPY ZM2."}, {"ZM2.cpy", "PROCEDURE DIVISION."}},
          {{"T.cbl", "PROCEDURE DIVISION."}}},
     };
-    const auto linesOf = [](const fs::path& file) {
-        std::vector<std::string> lines;
-        std::istringstream in(vemlo_test::ReadFileBytes(file));
-        for (std::string line; std::getline(in, line);) lines.push_back(Trimmed(line));
-        return lines;
-    };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
-        for (const auto& [name, text] : c.files) std::ofstream(in / name, std::ios::binary) << text;
-        std::string printerMessages, newMessages, lostMessages;
-        EXPECT_EQ(TemplatesRoundTrip(in, out, copies, &printerMessages, &newMessages, &lostMessages), "");
-        EXPECT_EQ(printerMessages, "");
-        EXPECT_EQ(newMessages, "");
-        EXPECT_EQ(lostMessages, "");
+        const CaseFolders dirs(scratch, c.files);
+        ExpectQuietTemplatesRoundTrip(dirs);
+        const fs::path &out = dirs.out, &copies = dirs.copies;
         const auto written = [&](const char* file) { return std::string(file) == "T.cbl" ? out / file : copies / file; };
         for (const Line& l : c.holds) {
-            const std::vector<std::string> lines = linesOf(written(l.file));
+            const std::vector<std::string> lines = TrimmedLines(written(l.file));
             EXPECT_TRUE(std::find(lines.begin(), lines.end(), Trimmed(l.line)) != lines.end())
                 << l.file << " lacks: " << l.line << "\n" << vemlo_test::ReadFileBytes(written(l.file));
         }
         for (const Line& l : c.lacks) {
-            const std::vector<std::string> lines = linesOf(written(l.file));
+            const std::vector<std::string> lines = TrimmedLines(written(l.file));
             EXPECT_TRUE(std::find(lines.begin(), lines.end(), Trimmed(l.line)) == lines.end())
                 << l.file << " holds: " << l.line << "\n" << vemlo_test::ReadFileBytes(written(l.file));
         }
@@ -3287,26 +3345,15 @@ TEST(PrintRoundTrip, MemberPrintedAsTextInsideAnEntryOfAReplacedMemberKeepsItsOw
           {"ZM4.cpy", zm4}},
          {{"ZM3.cpy", "02  ZQR3 PIC X(2)."}, {"ZM3.cpy", "COPY ZM4."}}},
     };
-    const auto linesOf = [](const fs::path& file) {
-        std::vector<std::string> lines;
-        std::istringstream in(vemlo_test::ReadFileBytes(file));
-        for (std::string line; std::getline(in, line);) lines.push_back(Trimmed(line));
-        return lines;
-    };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
-        for (const auto& [name, text] : c.files) std::ofstream(in / name, std::ios::binary) << text;
-        std::string printerMessages, newMessages, lostMessages;
-        EXPECT_EQ(TemplatesRoundTrip(in, out, copies, &printerMessages, &newMessages, &lostMessages), "");
-        EXPECT_EQ(printerMessages, "");
-        EXPECT_EQ(newMessages, "");
-        EXPECT_EQ(lostMessages, "");
+        const CaseFolders dirs(scratch, c.files);
+        ExpectQuietTemplatesRoundTrip(dirs);
         for (const Line& l : c.holds) {
-            const std::vector<std::string> lines = linesOf(copies / l.file);
+            const std::vector<std::string> lines = TrimmedLines(dirs.copies / l.file);
             EXPECT_TRUE(std::find(lines.begin(), lines.end(), Trimmed(l.line)) != lines.end())
-                << l.file << " lacks: " << l.line << "\n" << vemlo_test::ReadFileBytes(copies / l.file);
+                << l.file << " lacks: " << l.line << "\n" << vemlo_test::ReadFileBytes(dirs.copies / l.file);
         }
     }
 }
@@ -3386,13 +3433,9 @@ TEST(PrintRoundTrip, ListOfClausesSplitByAMemberPrintsInPartsInTheOrderOfTheText
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path in = scratch.Fresh("in"), out = scratch.Fresh("out"), copies = scratch.Fresh("copies");
-        for (const auto& [name, text] : c.files) std::ofstream(in / name, std::ios::binary) << text;
-        std::string printerMessages, newMessages, lostMessages;
-        EXPECT_EQ(TemplatesRoundTrip(in, out, copies, &printerMessages, &newMessages, &lostMessages), "");
-        EXPECT_EQ(printerMessages, "");
-        EXPECT_EQ(newMessages, "");
-        EXPECT_EQ(lostMessages, "");
+        const CaseFolders dirs(scratch, c.files);
+        ExpectQuietTemplatesRoundTrip(dirs);
+        const fs::path &out = dirs.out, &copies = dirs.copies;
         for (const Line& l : c.holds) {
             const fs::path written = std::string(l.file) == "T.cbl" ? out / l.file : copies / l.file;
             const std::string text = vemlo_test::ReadFileBytes(written);
@@ -3401,12 +3444,121 @@ TEST(PrintRoundTrip, ListOfClausesSplitByAMemberPrintsInPartsInTheOrderOfTheText
     }
 }
 
+// A COPY statement inside a clause or paragraph the parse refuses (written
+// a second time: a configuration paragraph, a clause of SPECIAL-NAMES, a
+// SELECT entry, a file description or a data entry): the statement's words, its member's text and the
+// member's end are kept as text with the refused words. Printed through the
+// templates, the statement prints where it stands and its member is written
+// to its own file, whatever the member holds (nothing, one or two lines, a
+// comment first, a nested COPY statement), its comments with it, so that
+// the program reads back to an equal tree with the same messages. The
+// words refused after a paragraph's period print behind that period, and
+// those refused in front of the next clause in front of it.
+TEST(PrintRoundTrip, ACopyStatementInsideRefusedTextWritesItsMemberToItsOwnFile) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
+    const std::string config = head + "       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n";
+    const std::string data = head + "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n";
+    const std::string tail = "       01 B PIC X.\n       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    // Each place: the program, with `@` where the COPY statement stands,
+    // the member's words on one line and on two, its first word, whether
+    // the program reads without them (a member of no line), and the first
+    // word the program has after them.
+    const struct {
+        const char* where;
+        std::string program, oneLine, firstLine, secondLine, word;
+        bool empty;
+        const char* next;
+    } places[] = {
+        {"a source computer's paragraph written twice, its name in the member",
+         config + "       SOURCE-COMPUTER. SOURCE-COMPUTER.\n@       SPECIAL-NAMES.\n           CONSOLE IS CNSL.\n",
+         "           XNAME.\n", "           XNAME\n", "           .\n", "XNAME", true, "SPECIAL-NAMES"},
+        {"the second paragraph after a whole first one",
+         config + "       SOURCE-COMPUTER. X1.\n       SOURCE-COMPUTER.\n@       OBJECT-COMPUTER. X2.\n",
+         "           XNAME.\n", "           XNAME\n", "           .\n", "XNAME", true, "OBJECT-COMPUTER"},
+        {"a clause of the special names written twice",
+         config + "       SPECIAL-NAMES.\n           DECIMAL-POINT IS COMMA\n           DECIMAL-POINT IS\n@"
+                  "           CONSOLE IS CNSL.\n",
+         "           COMMA\n", "           COMMA\n", "\n", "COMMA", false, "CONSOLE"},
+        {"a data entry's VALUE written twice, the entry's period in the member",
+         data + "       01 A PIC X VALUE \"A\" VALUE\n@" + tail, "           \"XNAME\".\n", "           \"XNAME\"\n",
+         "           .\n", "\"XNAME\"", false, "PROCEDURE"},
+        {"a data entry's PICTURE written twice",
+         data + "       01 A PIC X PIC\n@" + tail, "           X.\n", "           X\n", "           .\n", "X", true, "PROCEDURE"},
+        {"a SELECT entry's ORGANIZATION written twice, the entry's period in the member",
+         head + "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                "           SELECT F ASSIGN TO \"F\" ORGANIZATION IS SEQUENTIAL\n           ORGANIZATION IS\n@"
+                "       DATA DIVISION.\n       FILE SECTION.\n       FD F.\n       01 R PIC X.\n" +
+             tail.substr(tail.find("       PROCEDURE")),
+         "           SEQUENTIAL.\n", "           SEQUENTIAL\n", "           .\n", "SEQUENTIAL", true, "DATA DIVISION"},
+        {"a file description's LABEL RECORDS written twice",
+         head + "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                "           SELECT F ASSIGN TO \"F\".\n       DATA DIVISION.\n       FILE SECTION.\n"
+                "       FD F LABEL RECORDS ARE STANDARD LABEL RECORDS ARE\n@       01 R PIC X.\n" +
+             tail.substr(tail.find("       PROCEDURE")),
+         "           STANDARD.\n", "           STANDARD\n", "           .\n", "STANDARD", false, "PROCEDURE"},
+    };
+    const struct {
+        const char* what;
+        bool nested, words;
+        std::string Member(const std::string& one, const std::string& first, const std::string& second) const {
+            if (std::string(what) == "two lines") return first + second;
+            if (std::string(what) == "a comment first") return "      * the member's comment\n" + one;
+            return words ? one : "";
+        }
+    } members[] = {{"no line", false, false},
+                   {"one line", false, true},
+                   {"two lines", false, true},
+                   {"a comment first", false, true},
+                   {"nested", true, true}};
+    const vemlo_test::TempDir scratch;
+    for (const auto& p : places)
+        for (const auto& m : members) {
+            if (!m.words && !p.empty) continue;
+            SCOPED_TRACE(std::string(p.where) + ", the member: " + m.what);
+            std::string program = p.program;
+            program.replace(program.find('@'), 1, m.nested ? "           COPY KOUTER.\n" : "           COPY KTEXT.\n");
+            const std::string member = m.Member(p.oneLine, p.firstLine, p.secondLine);
+            const CaseFolders dirs(scratch,
+                                   {{"T.cbl", program}, {"KTEXT.cpy", member}, {"KOUTER.cpy", "           COPY KTEXT.\n"}});
+            std::string messages, again, lost;
+            EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again, &lost), "");
+            EXPECT_EQ(messages, "");
+            EXPECT_EQ(again, "");
+            EXPECT_EQ(lost, "");
+            // The member's file is written, its first word in it; the
+            // program names it.
+            ASSERT_TRUE(fs::exists(dirs.copies / "KTEXT.cpy"));
+            const std::string written = vemlo_test::ReadFileBytes(dirs.copies / "KTEXT.cpy");
+            if (m.words) {
+                EXPECT_NE(written.find(p.word), std::string::npos) << written;
+            }
+            const std::string main = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
+            // The member's comment goes with it.
+            if (member.find("comment") != std::string::npos) {
+                EXPECT_NE(written.find("the member's comment"), std::string::npos) << written;
+                EXPECT_EQ(main.find("the member's comment"), std::string::npos) << main;
+            }
+            // The statement stands where the source has it, in front of
+            // the text after it.
+            const std::size_t copy = main.find(m.nested ? "COPY KOUTER." : "COPY KTEXT.");
+            EXPECT_LT(copy, main.find(p.next)) << main;
+            if (m.nested) {
+                EXPECT_NE(main.find("COPY KOUTER."), std::string::npos) << main;
+                EXPECT_NE(vemlo_test::ReadFileBytes(dirs.copies / "KOUTER.cpy").find("COPY KTEXT."), std::string::npos);
+            } else {
+                EXPECT_NE(main.find("COPY KTEXT."), std::string::npos) << main;
+            }
+        }
+}
+
 // COPY statements read as text in front of a header, whose member begins
 // with the header: members of no word (comments, blank lines or nothing,
 // and members of no word they nest) ahead of the one that holds the header
-// each open and close in the order of the text, so that the header's member, and a member it nests at its end, are
-// written to their own files and read back as the tree read. Printed from
-// source, the program comes back byte for byte.
+// each open and close in the order of the text, so that the header's
+// member, and a member it nests at its end, are written to their own files
+// and read back as the tree read. Printed from source, the program comes
+// back byte for byte.
 TEST(PrintRoundTrip, WordlessMembersInFrontOfAHeadersMemberEachOpenAndCloseInOrder) {
     DovInstallGrammar();
     const std::string ident = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
@@ -3459,9 +3611,7 @@ TEST(PrintRoundTrip, WordlessMembersInFrontOfAHeadersMemberEachOpenAndCloseInOrd
                                                          {"ZV.cpy", kind.nested},
                                                          {"ZH.cpy", header},
                                                          {"ZN.cpy", after}});
-                        std::string printerMessages;
-                        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &printerMessages), "");
-                        EXPECT_EQ(printerMessages, "");
+                        ExpectQuietTemplatesRoundTrip(dirs);
                         // The header is written to its member's file.
                         const std::string first = h.member.substr(0, h.member.find('\n') + 1);
                         EXPECT_EQ(vemlo_test::ReadFileBytes(dirs.copies / "ZH.cpy").rfind(first, 0), 0U);
