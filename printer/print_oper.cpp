@@ -1278,6 +1278,48 @@ char OpenFoldedCopy(const DovToken* word) {
     return 0;
 }
 
+// The COPY word of the statement read as text that follows the end token
+// of `copy`'s member, one of no word, with nothing but blanks, comments and
+// the ends of members around it (whose text ends there too) between; null
+// when another token follows, or that statement is opened already or names
+// no member read.
+const DovToken* StatementAfterWordless(const DovFoldedCopy& copy) {
+    if (!copy.endWord || !copy.words) return nullptr;
+    DovTokenList::Iterator it(const_cast<DovToken*>(copy.endWord), copy.words->Last());
+    for (++it; it != copy.words->end(); ++it) {
+        const DovToken* t = *it;
+        if (DovIsBlankRun(t->code) || DovIsComment(t->code) || t->code == SEP_COPY_EOF) continue;
+        if (t->code != TK_COPY) return nullptr;
+        const DovFoldedCopy* next = DovPrinting.foldedCopies.WithCopyWord(t);
+        return next && !next->opened && !next->unopened && next->firstWord ? t : nullptr;
+    }
+    return nullptr;
+}
+
+// Printed through the templates: the statement of `copy`, whose member holds
+// no word, prints and opens the member's output (and those of the members
+// around it, read as text), which its comments go to and its end token
+// closes; so for each member around it that ends in front of `next`, the
+// COPY word of the statement that follows. 0 or a result character;
+// `closed` tells whether each of them closed.
+char PrintWordlessMember(DovFoldedCopy& copy, const DovToken* next, bool& closed) {
+    DovPrintState& st = DovPrinting;
+    closed = false;
+    if (char rc = OpenFoldedCopy(copy.firstWord)) return rc;
+    if (!copy.opened) return 0;
+    DovTokenList::Iterator it(const_cast<DovToken*>(copy.endWord), copy.words->Last());
+    for (; it != copy.words->end() && *it != next; ++it) {
+        const DovToken* end = *it;
+        if (end->code != SEP_COPY_EOF) continue;
+        const int open = st.currentLevel;
+        DovPrintCommentsAhead(*copy.words, end, FileOf(end));
+        if (char rc = DovEndMemberReadAsText(*end)) return rc;
+        if (st.currentLevel == open) return 0;
+    }
+    closed = true;
+    return 0;
+}
+
 // Printed through the templates: `word`, the first word of a node's or
 // slot's text, opens the output of a member whose COPY statement the parse
 // read as text, when it is that member's first word or the COPY word of
@@ -1291,9 +1333,19 @@ char OpenFoldedCopyAt(const DovToken*& word) {
     DovFoldedCopies& folded = DovPrinting.foldedCopies;
     if (folded.Empty() || !word) return 0;
     for (std::size_t steps = 0; steps < folded.All().size(); ++steps) {
-        const DovFoldedCopy* c = folded.WithCopyWord(word);
+        DovFoldedCopy* c = folded.WithCopyWord(word);
         if (!c || c->unopened) break;
         word = c->firstWord;
+        // A member of no word whose statement another follows in the list
+        // (COPY statements in front of a header, the header's first word
+        // in a later one's member): its comments and end print here, and
+        // the text goes on with that next statement.
+        if (const DovToken* next = c->wordless && !c->opened ? StatementAfterWordless(*c) : nullptr) {
+            bool closed = false;
+            if (char rc = PrintWordlessMember(*c, next, closed)) return rc;
+            if (!closed) return 0;
+            word = next;
+        }
     }
     return OpenFoldedCopy(word);
 }

@@ -3525,3 +3525,82 @@ TEST(PrintRoundTrip, ACopyStatementInsideRefusedTextWritesItsMemberToItsOwnFile)
             }
         }
 }
+
+// COPY statements read as text in front of a header, whose member begins
+// with the header: members of no word (comments, blank lines or nothing,
+// and members of no word they nest) ahead of the one that holds the header
+// each open and close in the order of the text, so that the header's
+// member, and a member it nests at its end, are written to their own files
+// and read back as the tree read. Printed from source, the program comes
+// back byte for byte.
+TEST(PrintRoundTrip, WordlessMembersInFrontOfAHeadersMemberEachOpenAndCloseInOrder) {
+    DovInstallGrammar();
+    const std::string ident = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n";
+    const std::string entry = "       01  A PIC X.\n";
+    const std::string proc = "       PROCEDURE DIVISION.\n";
+    const std::string stop = "           STOP RUN.\n";
+    struct Header {
+        const char* name;
+        std::string before, member, after;  // the text in front of the header, the header's, after it
+    } headers[] = {
+        {"IDENTIFICATION DIVISION", "", ident, proc + stop},
+        {"PROCEDURE DIVISION", ident, proc, stop},
+        {"DATA DIVISION", ident, "       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n" + entry, proc + stop},
+        {"a SECTION", ident + "       DATA DIVISION.\n", "       WORKING-STORAGE SECTION.\n" + entry, proc + stop},
+        {"a paragraph", ident + proc + "       P0.\n           DISPLAY 1.\n", "       P1.\n", stop},
+    };
+    // The text of each member of no word, that of the member it nests
+    // (ZV), and a comment of the program in front of each COPY statement.
+    struct Wordless {
+        const char* name;
+        std::string text, nested, ahead;
+    } kinds[] = {
+        {"a comment alone", "      * NOTE\n", "", ""},
+        {"nothing", "", "", ""},
+        {"blank lines", "\n\n", "", ""},
+        {"a comment alone, behind a comment of the program", "      * NOTE\n", "", "      * AHEAD\n"},
+        {"a comment, then a member of a comment", "      * NOTE\n       COPY ZV.\n", "      * INNER\n", ""},
+        {"a member of a comment, then a comment", "       COPY ZV.\n      * NOTE\n", "      * INNER\n", ""},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const Header& h : headers)
+        for (const Wordless& kind : kinds)
+            for (int count = 0; count <= 2; ++count)
+                for (const bool nests : {false, true})
+                    for (const bool bare : {false, true}) {
+                        // `bare`: the program's text ends with the one
+                        // header (or an empty PROCEDURE DIVISION) after it.
+                        const std::string after = !bare ? h.after : h.after == stop ? "" : proc;
+                        std::string program = h.before;
+                        for (int i = 1; i <= count; ++i)
+                            program += kind.ahead + "       COPY ZW" + std::to_string(i) + ".\n";
+                        program += kind.ahead + "       COPY ZH.\n";
+                        const std::string header = nests ? h.member + "       COPY ZN.\n" : h.member;
+                        if (!nests) program += after;
+                        SCOPED_TRACE(std::string(h.name) + ", " + std::to_string(count) + " of " + kind.name +
+                                     (nests ? ", nesting the rest" : "") + (bare ? ", bare" : ""));
+                        const CaseFolders dirs(scratch, {{"T.cbl", program},
+                                                         {"ZW1.cpy", kind.text},
+                                                         {"ZW2.cpy", kind.text},
+                                                         {"ZV.cpy", kind.nested},
+                                                         {"ZH.cpy", header},
+                                                         {"ZN.cpy", after}});
+                        ExpectQuietTemplatesRoundTrip(dirs);
+                        // The header is written to its member's file.
+                        const std::string first = h.member.substr(0, h.member.find('\n') + 1);
+                        EXPECT_EQ(vemlo_test::ReadFileBytes(dirs.copies / "ZH.cpy").rfind(first, 0), 0U);
+                        if (count > 0) {
+                            EXPECT_EQ(vemlo_test::ReadFileBytes(dirs.copies / "ZW1.cpy"), kind.text);
+                        }
+                        const CaseFolders again(scratch, {{"T.cbl", program},
+                                                          {"ZW1.cpy", kind.text},
+                                                          {"ZW2.cpy", kind.text},
+                                                          {"ZV.cpy", kind.nested},
+                                                          {"ZH.cpy", header},
+                                                          {"ZN.cpy", after}});
+                        VString text;
+                        DovTokenList messages;
+                        EXPECT_EQ(PrintFromSource(again.in, "-lang=ansi85", again.copies, text, messages), 0);
+                        EXPECT_EQ(std::string(text.CStr()), program);
+                    }
+}
