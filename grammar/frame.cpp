@@ -1270,6 +1270,9 @@ bool Run::FoldQueued(int index) {
     return true;
 }
 
+// The longest chain of empty reductions made toward a state that shifts error.
+constexpr int kMaxEmptyReductionsTowardError = 64;
+
 // Where no state on the stack shifts error, popping would find none: the
 // error is met before the list that takes it is open (the first word after a
 // header, before the empty rules that start the header's entries are
@@ -1280,7 +1283,9 @@ bool Run::FoldQueued(int index) {
 void Run::ReduceTowardError(DovGrammarReduction& r) {
     for (const int* s = yyps->ss; s <= yyps->ssp; ++s)
         if (Lookup(t_.sindex, *s, kErrorToken) >= 0) return;
-    for (;;) {
+    // Bounded: a chain of empty rules is short, and a table that would
+    // reduce empty rules for ever must not hang the parse.
+    for (int steps = 0; steps < kMaxEmptyReductionsTowardError; ++steps) {
         const int state = *yyps->ssp;
         if (Lookup(t_.sindex, state, kErrorToken) >= 0) return;
         int rule = t_.defred[state];
