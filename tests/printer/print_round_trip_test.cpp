@@ -1819,9 +1819,9 @@ TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackT
          head + "           REPLACE ==GIVING D== BY ==GIVING B==.\n       P1.\n"
                 "           REDEFINES DIVIDE A INTO B GIVING\n           D.\n           STOP RUN.\n",
          "", "", false},
-        {"two words replaced, the match's first word at the margin after a member",
+        {"two words replaced, the match going on to the next line, after members",
          head + "           REPLACE ==GIVING D== BY ==GIVING B==.\n           COPY KTEXT. X.\n"
-                "           END-PERFORM COPY KNEST REPLACING ==RX== BY ==D==. INTO A GIVING\n           D\n",
+                "           END-PERFORM COPY KNEST REPLACING ==R== BY ==D==.INTO A GIVING\n           D\n",
          "           MOVE\n", "", false},
     };
     const vemlo_test::TempDir scratch;
