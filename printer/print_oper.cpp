@@ -122,12 +122,42 @@ int ProgramFile(const DovExpr* node) {
     return FirstWordFile(node);
 }
 
-// The source text a token spans, on one line of the file printed at this
-// level (outside a copybook, the program's own file alone: a member's text
+// The parts of the lines a token spans over several lines of `lines`, each
+// with the column it starts in, blanks around it left out: a REPLACE
+// statement's match whose words go on to the next line. Comment lines among
+// them hold no part; false for a continuation line or a tab.
+using SourcePart = std::pair<std::size_t, std::string>;
+bool SourceParts(const DovToken* t, const std::vector<std::string>& lines, std::vector<SourcePart>& parts) {
+    const DovPrintState& st = DovPrinting;
+    const DovTxtPosn beg = t->Beg(), end = t->End();
+    if (end.Line() <= beg.Line() || beg.Line() < 1 || end.Line() > lines.size()) return false;
+    // Fixed form: the indicator area, then the text area up to the margin.
+    const bool fixed = st.areaA > 1;
+    const std::size_t textFrom = fixed ? 7 : 0;
+    for (std::uint32_t n = beg.Line(); n <= end.Line(); ++n) {
+        const std::string& line = lines[n - 1];
+        std::size_t from = n == beg.Line() ? beg.Column() : textFrom;
+        std::size_t to = n == end.Line() ? end.Column() : std::min<std::size_t>(line.size(), st.rightMargin);
+        if (to > line.size() || line.find('\t') < to) return false;
+        if (n != beg.Line() && fixed && line.size() > 6 && line[6] != ' ') {
+            if (line[6] == '*' || line[6] == '/') continue;
+            return false;
+        }
+        while (from < to && line[from] == ' ') ++from;
+        while (to > from && line[to - 1] == ' ') --to;
+        if (from < to) parts.emplace_back(from, line.substr(from, to - from));
+    }
+    return !parts.empty();
+}
+
+// The source text a token spans in the file printed at this level
+// (outside a copybook, the program's own file alone: a member's text
 // printed in line is no longer under its REPLACING, and a COPY statement
 // in such text, which names that member's file as the including one, does
 // not change that); empty where it spans no such text. `node` is a node of
-// the tree.
+// the tree. Text on one line comes as written; text over several lines
+// (SourceParts) as its parts joined on one line, one blank between them:
+// the match takes the words whatever parts them.
 VString PrintedFileText(const DovToken* t, const DovExpr* node) {
     const DovPrintState& st = DovPrinting;
     if (!t || t->Beg().IsNull() || t->End().IsNull()) return VString();
@@ -135,14 +165,77 @@ VString PrintedFileText(const DovToken* t, const DovExpr* node) {
     const DovTxtPosn beg = t->Beg(), end = t->End();
     const int file = static_cast<int>(beg.FileIndex());
     const int printed = st.copyLevels[st.currentLevel - 1].srcFile;
-    if (end.FileIndex() != beg.FileIndex() || end.Line() != beg.Line() || end.Column() <= beg.Column())
+    if (end.FileIndex() != beg.FileIndex() || end.Line() < beg.Line() ||
+        (end.Line() == beg.Line() && end.Column() <= beg.Column()))
         return VString();
     if (st.currentLevel == 1 ? file != ProgramFile(node) : printed < 0 || file != printed) return VString();
     const std::vector<std::string>* lines = MemberLines(file);
     if (!lines || beg.Line() < 1 || beg.Line() > lines->size()) return VString();
-    const std::string& line = (*lines)[beg.Line() - 1];
-    if (end.Column() > line.size() || line.find('\t') < end.Column()) return VString();
-    return VString(line.data() + beg.Column(), static_cast<int>(end.Column() - beg.Column()));
+    if (end.Line() == beg.Line()) {
+        const std::string& line = (*lines)[beg.Line() - 1];
+        if (end.Column() > line.size() || line.find('\t') < end.Column()) return VString();
+        return VString(line.data() + beg.Column(), static_cast<int>(end.Column() - beg.Column()));
+    }
+    std::vector<SourcePart> parts;
+    if (!SourceParts(t, *lines, parts)) return VString();
+    std::string joined;
+    for (const SourcePart& part : parts) {
+        if (!joined.empty()) joined += ' ';
+        joined += part.second;
+    }
+    return VString(joined.data(), static_cast<int>(joined.size()));
+}
+
+// Text of several words that does not fit on the rest of the line: each
+// word that would pass the right margin starts a new line, so that no word
+// is split and the text reads as the same words.
+void PrintWordsToMargin(const VString& text, int mark) {
+    const DovPrintState& st = DovPrinting;
+    const char* c = text.CStr();
+    const int len = text.Len();
+    for (int i = 0; i < len;) {
+        if (c[i] == ' ') {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < len && c[j] != ' ') ++j;
+        const int apart = st.g_xpos > 0 && st.lastChar != ' ' ? 1 : 0;
+        if (st.g_xpos > 0 && st.g_xpos + apart + (j - i) > st.rightMargin)
+            PrintChar('\n', mark, 0);
+        else if (apart)
+            PrintChar(' ', mark, 0);
+        PrintStr(VString(c + i, j - i), mark, 0);
+        i = j;
+    }
+}
+
+// Replaced text whose source spans several lines, printed as those lines
+// have it: its first line's part here, each next part on a line of its
+// own in its source column, so that the words after it, set by their
+// source columns, follow it as they did. False, printing nothing, where
+// the text spans one line or a part would not fit between its column and
+// the right margin.
+bool PrintReplacedLines(const DovExpr* node) {
+    DovPrintState& st = DovPrinting;
+    const DovToken* t = TextToken(node);
+    if (!t || t->End().Line() <= t->Beg().Line()) return false;
+    const std::vector<std::string>* lines = MemberLines(static_cast<int>(t->Beg().FileIndex()));
+    std::vector<SourcePart> parts;
+    if (!lines || !SourceParts(t, *lines, parts)) return false;
+    const std::size_t textFrom = st.areaA > 1 ? static_cast<std::size_t>(st.areaA) : 0;
+    if (st.g_xpos + parts.front().second.size() > static_cast<std::size_t>(st.rightMargin)) return false;
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        if (parts[i].first < textFrom || parts[i].first + parts[i].second.size() > static_cast<std::size_t>(st.rightMargin))
+            return false;
+    const int mark = node->Flag();
+    PrintStr(VString(parts.front().second.data(), static_cast<int>(parts.front().second.size())), mark, 0);
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        PrintChar('\n', mark, 0);
+        while (static_cast<std::size_t>(st.g_xpos) < parts[i].first) PutcMargin(' ', 0);
+        PrintStr(VString(parts[i].second.data(), static_cast<int>(parts[i].second.size())), mark, 0);
+    }
+    return true;
 }
 
 // The text a REPLACE statement (or COPY ... REPLACING) replaced, where a
@@ -316,6 +409,10 @@ char LeafPrint(DovExpr* node, int lengthPass) {
         if (node->Oper() == CHAR_STRING && LiteralImage(text) &&
             DovPrinting.g_xpos + text.Len() > DovPrinting.rightMargin)
             PrintLiteralText(node, text);
+        else if (part == ReplacedPart::kText && PrintReplacedLines(node))
+            ;
+        else if (part == ReplacedPart::kText && DovPrinting.g_xpos + text.Len() > DovPrinting.rightMargin)
+            PrintWordsToMargin(text, node->Flag());
         else
             PrintStr(text, node->Flag(), 0);
         PrintLibraryPhrase(node, 0);

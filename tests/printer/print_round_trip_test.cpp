@@ -1783,7 +1783,9 @@ TEST(PrintRoundTrip, AReplacedTextAcrossACopyStatementInAnErrorsTextMatchesAgain
 // ... REPLACING changed, whose words print as its source has them, a word
 // that a REPLACE statement's match of two words put in prints as itself,
 // not as the text of the whole match, which the keyword printed in front
-// of it would stand in front of twice. Printed through the
+// of it would stand in front of twice. A match whose words go on to the
+// next line prints as those lines have it, so that the text read again is
+// replaced again and the words after it keep their place. Printed through the
 // templates, each program parses back to an equal tree; the print gives
 // no message, and the text read again none the program did not give (but
 // where the member went into the text: no member of that name is written).
@@ -1813,6 +1815,14 @@ TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackT
          head + "           REPLACE ==FROM D== BY ==FROM A==.\n       P1.\n           REDEFINES.\n"
                 "           COPY KTEXT REPLACING ==RX== BY ==D==.\n           INTO B.\n           STOP RUN.\n",
          "           SUBTRACT RX FROM D\n           DIVIDE B\n", "", false},
+        {"two words replaced, the match going on to the next line, a period after it",
+         head + "           REPLACE ==GIVING D== BY ==GIVING B==.\n       P1.\n"
+                "           REDEFINES DIVIDE A INTO B GIVING\n           D.\n           STOP RUN.\n",
+         "", "", false},
+        {"two words replaced, the match going on to the next line, after members",
+         head + "           REPLACE ==GIVING D== BY ==GIVING B==.\n           COPY KTEXT. X.\n"
+                "           END-PERFORM COPY KNEST REPLACING ==R== BY ==D==.INTO A GIVING\n           D\n",
+         "           MOVE\n", "", false},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
