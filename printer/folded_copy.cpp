@@ -48,6 +48,15 @@ bool InsideDataEntry(const DovExpr* node) {
     return false;
 }
 
+// The text of a syntax error that `holder` is, or is an item of: its words
+// stand one in each item's list; null for any other node.
+const DovExpr* ErrorTextOf(const DovExpr* holder) {
+    const DovExpr* parent = holder->Parent();
+    if (holder->Oper() == TOKEN_STRING && parent && parent->Oper() == EX_EXEC_TOKEN_LIST) holder = parent;
+    parent = holder->Parent();
+    return holder->Oper() == EX_EXEC_TOKEN_LIST && parent && parent->Oper() == STMT__SYNTAX_ERROR ? holder : nullptr;
+}
+
 bool IsExecBlock(DovOper op) {
     return op == STMT_EXEC || op == STMT_EXEC_IN_DCL || op == STMT_EXEC_SQL || op == STMT_EXEC_SQL_IN_DCL ||
            op == STMT_EXEC_CICS;
@@ -122,8 +131,11 @@ struct Finder {
     bool behindWords = false;
     // Its words are kept as text.
     bool keptWords = false;
-    // The token list being walked.
+    // The token list being walked, and the syntax error's text it is a
+    // list of (null for none); that of the statement being read.
     const DovTokenList* walked = nullptr;
+    const DovExpr* walkedText = nullptr;
+    const DovExpr* listText = nullptr;
     // The statement the token list walked stands in, and that of the last
     // word of the text that is no word of a COPY statement read as text.
     const DovExpr* statementHere = nullptr;
@@ -164,6 +176,8 @@ struct Finder {
     // the member's last word kept as text there.
     std::vector<bool> left, apart;
     std::vector<const DovToken*> keptLastOf;
+    // Per candidate: the syntax error's text its statement stands in.
+    std::vector<const DovExpr*> textOf;
     // Per candidate: the statement its COPY statement stands in front of,
     // and the number of words of its member's text.
     std::vector<const DovExpr*> stmtOf;
@@ -204,6 +218,7 @@ struct Finder {
     // The statement whose first word is `t` stands in `tokens` of `holder`.
     void Begins(const DovToken* t, DovTokenList* tokens, DovExpr* holder) {
         list = tokens;
+        listText = ErrorTextOf(holder);
         copyWord = t;
         file = FileOf(t);
         inside = InsideEntryOrStatement(holder);
@@ -285,7 +300,7 @@ struct Finder {
             // file. Where words kept as text of the member follow such
             // words, the statement stays the text it is.
             if (copy.keptText) {
-                const bool own = walked == copy.words && !left[k];
+                const bool own = Walking(copy.words, textOf[k]) && !left[k];
                 if (!end && endWord && !apart[k] && (own || keptLastOf[k])) {
                     foundAt[k] = static_cast<int>(found.size());
                     found.push_back(copy);
@@ -319,6 +334,7 @@ struct Finder {
         c.inExec = inExec;
         c.inExecLines = inExecLines;
         c.keptText = keptWords;
+        c.inErrorItems = listText != nullptr;
         c.level = static_cast<int>(open.size()) + 1;
         return c;
     }
@@ -372,6 +388,7 @@ struct Finder {
         apart.push_back(false);
         left.push_back(false);
         keptLastOf.push_back(nullptr);
+        textOf.push_back(listText);
         if (inner) open.push_back(innerOpen);
     }
 
@@ -396,7 +413,7 @@ struct Finder {
                 holdsWords[k] = true;
                 ++wordCount[k];
                 if (!candidates[k].keptText) continue;
-                if (t->code != PRESERVED_STRING || walked != candidates[k].words)
+                if (t->code != PRESERVED_STRING || !Walking(candidates[k].words, textOf[k]))
                     left[k] = true;
                 else if (left[k])
                     apart[k] = true;
@@ -474,6 +491,12 @@ struct Finder {
         return false;
     }
 
+    // Whether the list walked is `tokens`, or a list of syntax error's text
+    // `text`.
+    bool Walking(const DovTokenList* tokens, const DovExpr* text) const {
+        return walked == tokens || (text && walkedText == text);
+    }
+
     void Tokens(DovTokenList* tokens, DovExpr* holder) {
         const DovOper op = holder->Oper();
         // The statement of a COPY node holds its own COPY word, the last in
@@ -498,12 +521,13 @@ struct Finder {
         const bool endNode = DovIsCopyEnd(op) && tokens == &holder->Tokens();
         statementHere = StatementOf(holder);
         walked = tokens;
+        walkedText = ErrorTextOf(holder);
         for (auto at = tokens->begin(); at != tokens->end(); ++at) {
             const DovToken* t = *at;
             if (mainFile < 0 && DovPosnGiven(t->Beg()) && !Between(t->code) && !EndToken(t)) mainFile = FileOf(t);
             if (Between(t->code)) {
                 if (copyWord && complete && !lead && t->code == CM_COMMENT && DovPosnGiven(t->Beg()) &&
-                    FileOf(t) != file && tokens == list)
+                    FileOf(t) != file && Walking(list, listText))
                     lead = t;
                 continue;
             }
@@ -513,7 +537,7 @@ struct Finder {
                 // right after its statement: its text is its comments.
                 // The print opens such a member where its COPY word (an
                 // INCLUDE's EXEC) is met.
-                if (!endNode && copyWord && complete && tokens == list && DovPosnGiven(t->Beg()) &&
+                if (!endNode && copyWord && complete && Walking(list, listText) && DovPosnGiven(t->Beg()) &&
                     FileOf(t) != file) {
                     Candidate(lead ? lead : t, true);
                     wordBehind.back() = WordAhead(*tokens, copyWord) && WordBehind(at, tokens->end());
@@ -557,9 +581,17 @@ struct Finder {
             if (!complete) {
                 // The words run to the period (END-EXEC) in the one list and
                 // file.
-                if (tokens != list || FileOf(t) != file || (includeWords > 0 && !IncludeWord(t))) {
+                if (!Walking(list, listText) || FileOf(t) != file || (includeWords > 0 && !IncludeWord(t))) {
                     Forget();
                     Word(t);
+                } else if (listText && includeWords == 0 && !nameWord) {
+                    // Items of a syntax error's text print their own words:
+                    // the name is kept for the member's output.
+                    nameWord = t;
+                    if (DovEndsCopyStatement(t, inPseudoText)) {
+                        complete = true;
+                        lastWord = t;
+                    }
                 } else if (includeWords > 0) {
                     if (++includeWords == 4) nameWord = t;
                     if (includeWords == 5) {
@@ -579,7 +611,10 @@ struct Finder {
             }
             if (t->code == SEP_COMMA || t->code == SEP_SEMI) continue;
             Unopened(t);
-            Candidate(t);
+            // Items of a syntax error's text: the member's comments in
+            // front of its first word are items too, and print in its
+            // output.
+            Candidate(listText && lead ? lead : t);
             Word(t);
             Forget();
         }

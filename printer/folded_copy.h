@@ -70,6 +70,10 @@ struct DovFoldedCopy {
     // template may write first: the last word or comment of its member's
     // text among those words, behind which its output closes.
     const DovToken* keptLast = nullptr;
+    // Its statement's words and its member's text are items of a syntax
+    // error's text, one word each: each item prints its own word, and the
+    // member's output opens at its first word.
+    bool inErrorItems = false;
 };
 
 // The COPY statements read as text of one print, in the order of the text,

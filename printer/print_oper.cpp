@@ -1359,7 +1359,11 @@ char OpenFoldedCopy(const DovToken* word) {
     DovPrintCommentsAhead(*copy.words, copy.copyWord, FileOf(copy.copyWord));
     VString given;
     bool hasReplacing = false;
-    PrintCopyStatementWords(copy, given, hasReplacing);
+    // Items of a syntax error's text printed the statement's words already.
+    if (copy.inErrorItems && copy.nameWord)
+        given = copy.nameWord->image;
+    else
+        PrintCopyStatementWords(copy, given, hasReplacing);
     const VString& name = DovSrcFileName(static_cast<std::uint32_t>(copy.file));
     if (Trace())
         std::cout << "\n\n***PrettyCOPY: Open file " << name.CStr() << " of a COPY read as text, stack_level="
@@ -1431,7 +1435,9 @@ char OpenFoldedCopyAt(const DovToken*& word) {
     if (folded.Empty() || !word) return 0;
     for (std::size_t steps = 0; steps < folded.All().size(); ++steps) {
         DovFoldedCopy* c = folded.WithCopyWord(word);
-        if (!c || c->unopened) break;
+        // Items of a syntax error's text: the member opens at its first
+        // word's item, once the statement's items have printed.
+        if (!c || c->unopened || c->inErrorItems) break;
         word = c->firstWord;
         // A member of no word whose statement another follows in the list
         // (COPY statements in front of a header, the header's first word

@@ -1787,8 +1787,7 @@ TEST(PrintRoundTrip, AReplacedTextAcrossACopyStatementInAnErrorsTextMatchesAgain
 // next line prints as those lines have it, so that the text read again is
 // replaced again and the words after it keep their place. Printed through the
 // templates, each program parses back to an equal tree; the print gives
-// no message, and the text read again none the program did not give (but
-// where the member went into the text: no member of that name is written).
+// no message, and the text read again none the program did not give.
 TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackTheSame) {
     DovInstallGrammar();
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
@@ -1797,32 +1796,31 @@ TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackT
     const struct {
         const char* what;
         std::string program, member, nested;
-        bool memberAsText;
     } cases[] = {
         {"a member whose first word is the error begins the paragraph's first sentence",
          head + "           REPLACE ==TO B== BY ==TO A==.\n       P1.\n           COPY KTEXT. .\n"
                 "           STOP RUN.\n",
-         "           REDEFINES\n", "", true},
+         "           REDEFINES\n", ""},
         {"a member with a COPY statement copied into a statement, two words replaced after it",
          head + "           REPLACE ==GIVING D== BY ==GIVING B==.\n           MOVE\n           COPY KTEXT.\n"
                 "           .\n           GIVING D\n",
-         "           A TO B\n           COPY KNEST.\n", "", false},
+         "           A TO B\n           COPY KNEST.\n", ""},
         {"the same, the member ending the sentence the statement stands in",
          head + "           REPLACE ==GIVING B== BY ==GIVING D==.\n           PERFORM UNTIL ( A OR B )\n"
                 "           END-PERFORM\n           GO\n           COPY KTEXT.\n           GIVING B\n",
-         "           DEPENDING A.\n           COPY KNEST.\n", "      * NESTED\n", false},
+         "           DEPENDING A.\n           COPY KNEST.\n", "      * NESTED\n"},
         {"two words replaced in a statement of a member that COPY ... REPLACING changed",
          head + "           REPLACE ==FROM D== BY ==FROM A==.\n       P1.\n           REDEFINES.\n"
                 "           COPY KTEXT REPLACING ==RX== BY ==D==.\n           INTO B.\n           STOP RUN.\n",
-         "           SUBTRACT RX FROM D\n           DIVIDE B\n", "", false},
+         "           SUBTRACT RX FROM D\n           DIVIDE B\n", ""},
         {"two words replaced, the match going on to the next line, a period after it",
          head + "           REPLACE ==GIVING D== BY ==GIVING B==.\n       P1.\n"
                 "           REDEFINES DIVIDE A INTO B GIVING\n           D.\n           STOP RUN.\n",
-         "", "", false},
+         "", ""},
         {"two words replaced, the match going on to the next line, after members",
          head + "           REPLACE ==GIVING D== BY ==GIVING B==.\n           COPY KTEXT. X.\n"
                 "           END-PERFORM COPY KNEST REPLACING ==R== BY ==D==.INTO A GIVING\n           D\n",
-         "           MOVE\n", "", false},
+         "           MOVE\n", ""},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
@@ -1831,9 +1829,39 @@ TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackT
         std::string messages, again;
         EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
         EXPECT_EQ(messages, "");
-        if (!c.memberAsText) {
-            EXPECT_EQ(again, "");
-        }
+        EXPECT_EQ(again, "");
+    }
+}
+
+// A member whose COPY statement begins the first sentence of a paragraph
+// under a REPLACE statement, its words the start of a syntax error: the
+// statement, the member's text and its end all stand in the error's text,
+// one word to an item. Printed through the templates, the statement prints
+// in place and the member's text goes to its own file (a member that holds
+// only a COPY statement: each to its own), so that the text read again
+// finds each member and gives the messages the program gave.
+TEST(PrintRoundTrip, AMemberWithinASyntaxErrorsTextIsWrittenToItsOwnFile) {
+    DovInstallGrammar();
+    const std::string program = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n"
+                                "           REPLACE ==Q== BY ==R==.\n       P1.\n           COPY KTEXT. .\n";
+    const struct {
+        const char* what;
+        std::string member, nested;
+    } cases[] = {
+        {"a member of one word", "           REDEFINES\n", ""},
+        {"a member of two words", "           REDEFINES\n           OCCURS\n", ""},
+        {"a member of no word", "", ""},
+        {"a member of a comment alone", "      * ONLY A NOTE\n", ""},
+        {"a member holding only a COPY statement", "           COPY KNEST.\n", "           REDEFINES\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", c.member}, {"KNEST.cpy", c.nested}});
+        std::string messages, again;
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
+        EXPECT_EQ(messages, "");
+        EXPECT_EQ(again, "");
     }
 }
 
