@@ -838,10 +838,7 @@ TEST(PrintRoundTrip, AMemberWithoutWordsOrCommentsAfterProgramIdIsWrittenToItsOw
 void ExpectMemberInItsOwnFile(const vemlo_test::TempDir& scratch, const std::string& program, const std::string& member,
                               const std::vector<std::string>& memberWords) {
     const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", member}});
-    std::string messages, again;
-    EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
-    EXPECT_EQ(messages, "");
-    EXPECT_EQ(again, "");
+    ExpectQuietTemplatesRoundTrip(dirs);
     const std::string mainText = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
     const std::string memberText = vemlo_test::ReadFileBytes(dirs.copies / "KTEXT.cpy");
     EXPECT_NE(mainText.find("COPY KTEXT."), std::string::npos) << mainText;
@@ -1500,10 +1497,7 @@ TEST(PrintRoundTrip, AMemberBegunAmongTheWordsOfAnSqlIncludeLeavesNoEndOfItBehin
         const std::string included = "       01  H PIC X.\n";
         const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", c.member}, {"KI.cpy", included}});
         if (!c.nested.empty()) std::ofstream(dirs.in / "KNEST.cpy", std::ios::binary) << c.nested;
-        std::string messages, again;
-        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
-        EXPECT_EQ(messages, "");
-        EXPECT_EQ(again, "");
+        ExpectQuietTemplatesRoundTrip(dirs);
         VString text;
         DovTokenList sourceMessages;
         const fs::path copies = scratch.Fresh("src-copies");
@@ -1609,10 +1603,7 @@ TEST(PrintRoundTrip, AMemberThatHoldsOrPartsAHeaderIsWrittenToItsOwnFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.member}, {"KREC.cpy", c.nested}});
-        std::string messages, again;
-        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
-        EXPECT_EQ(messages, "");
-        EXPECT_EQ(again, "");
+        ExpectQuietTemplatesRoundTrip(dirs);
         const std::string mainText = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
         EXPECT_NE(mainText.find("COPY KTEXT"), std::string::npos) << mainText;
         EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KTEXT.cpy")), c.printed) << mainText;
@@ -1681,10 +1672,7 @@ TEST(PrintRoundTrip, AFoldedMembersEndIsNotTakenForAnothersOfTheSameLevel) {
         SCOPED_TRACE(c.what);
         const CaseFolders dirs(scratch, {{"T.cbl", c.program}});
         for (const auto& [name, text] : c.members) std::ofstream(dirs.in / (name + ".cpy"), std::ios::binary) << text;
-        std::string messages, again;
-        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
-        EXPECT_EQ(messages, "");
-        EXPECT_EQ(again, "");
+        ExpectQuietTemplatesRoundTrip(dirs);
         VString text;
         DovTokenList printed;
         EXPECT_EQ(PrintFromSource(dirs.in, "-lang=ansi85", scratch.Fresh("from-source"), text, printed), 0);
@@ -1826,10 +1814,7 @@ TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackT
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.member}, {"KNEST.cpy", c.nested}});
-        std::string messages, again;
-        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
-        EXPECT_EQ(messages, "");
-        EXPECT_EQ(again, "");
+        ExpectQuietTemplatesRoundTrip(dirs);
     }
 }
 
@@ -1858,10 +1843,7 @@ TEST(PrintRoundTrip, AMemberWithinASyntaxErrorsTextIsWrittenToItsOwnFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", c.member}, {"KNEST.cpy", c.nested}});
-        std::string messages, again;
-        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
-        EXPECT_EQ(messages, "");
-        EXPECT_EQ(again, "");
+        ExpectQuietTemplatesRoundTrip(dirs);
     }
 }
 
@@ -1985,10 +1967,7 @@ TEST(PrintRoundTrip, AMemberOfCommentsOnlyBetweenTheClausesOfAnEntryPrintsWhereT
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KTEXT.cpy", c.member}});
-        std::string messages, again;
-        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
-        EXPECT_EQ(messages, "");
-        EXPECT_EQ(again, "");
+        ExpectQuietTemplatesRoundTrip(dirs);
         EXPECT_TRUE(fs::exists(dirs.copies / "KTEXT.cpy"));
         ExpectBackFromSource(scratch, "-lang=ansi85", c.program, c.member);
     }
@@ -2957,10 +2936,7 @@ TEST(PrintRoundTrip, AWordlessMemberOrAnSqlCommentAmongTheWordsOfAnExecBlockStay
         SCOPED_TRACE(c.what);
         const std::string program = head + c.body + tail;
         const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", c.member}});
-        std::string messages, again;
-        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
-        EXPECT_EQ(messages, "");
-        EXPECT_EQ(again, "");
+        ExpectQuietTemplatesRoundTrip(dirs);
         const std::string main = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
         EXPECT_NE(main.find("COPY KTEXT."), std::string::npos) << main;
         EXPECT_TRUE(fs::exists(dirs.copies / "KTEXT.cpy")) << main;
@@ -3001,10 +2977,7 @@ TEST(PrintRoundTrip, AMemberBegunInTheTextOfAnExecBlockEndsInTheTextToo) {
                                                           ? "           STOP RUN.\n"
                                                           : "");
         const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", c.member}});
-        std::string messages, again;
-        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
-        EXPECT_EQ(messages, "");
-        EXPECT_EQ(again, "");
+        ExpectQuietTemplatesRoundTrip(dirs);
         ExpectBackFromSource(scratch, "-lang=ansi85", program, c.member);
     }
 }
@@ -3061,10 +3034,7 @@ TEST(PrintRoundTrip, MembersThatCutAnExecSqlBlockComeBack) {
                      : head + c.body + tail;
         {
             const CaseFolders dirs(scratch, {{"T.cbl", program}, {"K1.cpy", c.k1}, {"K2.cpy", c.k2}});
-            std::string messages, again;
-            EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
-            EXPECT_EQ(messages, "");
-            EXPECT_EQ(again, "");
+            ExpectQuietTemplatesRoundTrip(dirs);
         }
         const CaseFolders dirs(scratch, {{"T.cbl", program}, {"K1.cpy", c.k1}, {"K2.cpy", c.k2}});
         VString text;
@@ -3127,10 +3097,7 @@ TEST(PrintRoundTrip, AMemberAmongTheWordsOfAnExecBlockOfAnotherSubsystemMakesNoW
         SCOPED_TRACE(c.what);
         const std::string program = head + c.body + tail;
         const CaseFolders dirs(scratch, {{"T.cbl", program}, {"KTEXT.cpy", c.member}});
-        std::string messages, again;
-        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, &again), "");
-        EXPECT_EQ(messages, "");
-        EXPECT_EQ(again, "");
+        ExpectQuietTemplatesRoundTrip(dirs);
         ExpectBackFromSource(scratch, "-lang=ansi85", program, c.member);
     }
 }
