@@ -1278,16 +1278,20 @@ constexpr int kMaxEmptyReductionsTowardError = 64;
 // header, before the empty rules that start the header's entries are
 // reduced). The empty reductions the tables make with error as the
 // lookahead run first, as they would before any entry of the list, up to the
-// state that shifts it. Outside trial mode; where a state on the stack shifts error,
-// the recovery pops to it as before.
+// state that shifts it. They are tried on the states alone first and made
+// only where they end in such a state: their actions (a part reported
+// missing) must not run for a recovery that fails. Outside trial mode; where
+// a state on the stack shifts error, the recovery pops to it as before.
 void Run::ReduceTowardError(DovGrammarReduction& r) {
     for (const int* s = yyps->ss; s <= yyps->ssp; ++s)
         if (Lookup(t_.sindex, *s, kErrorToken) >= 0) return;
+    std::vector<int> stack(yyps->ss, yyps->ssp + 1);
+    std::vector<int> rules;
     // Bounded: a chain of empty rules is short, and a table that would
     // reduce empty rules for ever must not hang the parse.
-    for (int steps = 0; steps < kMaxEmptyReductionsTowardError; ++steps) {
-        const int state = *yyps->ssp;
-        if (Lookup(t_.sindex, state, kErrorToken) >= 0) return;
+    while (Lookup(t_.sindex, stack.back(), kErrorToken) < 0) {
+        if (static_cast<int>(rules.size()) == kMaxEmptyReductionsTowardError) return;
+        const int state = stack.back();
         int rule = t_.defred[state];
         if (!rule) {
             const int n = Lookup(t_.rindex, state, kErrorToken);
@@ -1297,7 +1301,10 @@ void Run::ReduceTowardError(DovGrammarReduction& r) {
         // Only the empty rules that open what follows the header: a
         // reduction that would close a part with words in it (a division
         // left for the next one) is no place for the error.
-        if (t_.len[rule] != 0) return;
+        if (t_.len[rule] != 0 || !ReduceStack(stack, rule)) return;
+        rules.push_back(rule);
+    }
+    for (const int rule : rules) {
         Trace(1, "reduction toward a state that shifts error, rule", rule);
         if (Reduce(rule, r) != Step::kLoop) return;
     }
