@@ -1067,6 +1067,36 @@ int SourceFileIndex(const VString& name) {
     return index > 0 ? index : -1;
 }
 
+// Why a copybook's file is not written.
+enum class CopybookFileRefusal { kNone, kLeavesCopyDir, kNamesAFolder, kThroughLink, kNoFolder, kNotOpened };
+
+// The path in the copy directory that copybook `outName` is written to, and
+// its file, opened (and emptied) only when no earlier COPY of this print
+// wrote it (else null). A copybook named by an absolute path is written in
+// the copy directory under the path's last part, with its extension. Two
+// such paths with one last part meet in one file, where the text of the
+// first stays unless the second reads the same. `error` receives errno
+// where the folders cannot be made.
+CopybookFileRefusal OpenCopybookFile(const VString& outName, VString& path, std::ofstream*& file, int& error) {
+    DovPrintState& st = DovPrinting;
+    file = nullptr;
+    const VString fileName = DovIsAbsolutePath(outName.CStr()) ? DovBaseName(outName, true) : outName;
+    if (LeavesCopyDir(fileName)) return CopybookFileRefusal::kLeavesCopyDir;
+    if (NamesAFolder(fileName)) return CopybookFileRefusal::kNamesAFolder;
+    path = st.copyDir;
+    path += fileName;
+    if (st.writtenCopybooks.Find(path)) return CopybookFileRefusal::kNone;
+    if (!StaysInCopyDir(st.copyDir, path)) return CopybookFileRefusal::kThroughLink;
+    if (DovMkDir(path.CStr(), &error) != 0) return CopybookFileRefusal::kNoFolder;
+    file = new std::ofstream;
+    if (DovOpenOutFile(*file, path, DovFileMode::Text, DovWriteMode::Truncate) != 0) {
+        delete file;
+        file = nullptr;
+        return CopybookFileRefusal::kNotOpened;
+    }
+    return CopybookFileRefusal::kNone;
+}
+
 // Opens the output of copybook `name` (the file read, source-file index
 // `srcFile`) under `outName`, one level below the current one. The file is
 // opened (and emptied) only when no earlier COPY of this print wrote it.
@@ -1078,45 +1108,34 @@ char OpenCopybookAs(DovExpr* node, const VString& name, const VString& outName, 
                                       kDovPrintCopyLevels));
         return kDovCopybookRefused;
     }
-    // A copybook named by an absolute path is written in the copy directory
-    // under the path's last part, with its extension. Two such paths with
-    // one last part meet in one file, where the text of the first stays
-    // unless the second reads the same.
-    const VString fileName = DovIsAbsolutePath(outName.CStr()) ? DovBaseName(outName, true) : outName;
-    if (LeavesCopyDir(fileName)) {
-        CopybookError(node, DovFormat("SourcePrint: copybook name '%s' leads outside the copy directory; "
-                                      "copybook not written",
-                                      outName.CStr()));
-        return kDovCopybookRefused;
-    }
-    if (NamesAFolder(fileName)) {
-        CopybookError(node, DovFormat("SourcePrint: copybook name '%s' names a folder, not a file; "
-                                      "copybook not written",
-                                      outName.CStr()));
-        return kDovCopybookRefused;
-    }
-    VString path = st.copyDir;
-    path += fileName;
+    VString path;
     std::ofstream* file = nullptr;
-    if (!st.writtenCopybooks.Find(path)) {
-        int error = 0;
-        if (!StaysInCopyDir(st.copyDir, path)) {
+    int error = 0;
+    switch (OpenCopybookFile(outName, path, file, error)) {
+        case CopybookFileRefusal::kNone:
+            break;
+        case CopybookFileRefusal::kLeavesCopyDir:
+            CopybookError(node, DovFormat("SourcePrint: copybook name '%s' leads outside the copy directory; "
+                                          "copybook not written",
+                                          outName.CStr()));
+            return kDovCopybookRefused;
+        case CopybookFileRefusal::kNamesAFolder:
+            CopybookError(node, DovFormat("SourcePrint: copybook name '%s' names a folder, not a file; "
+                                          "copybook not written",
+                                          outName.CStr()));
+            return kDovCopybookRefused;
+        case CopybookFileRefusal::kThroughLink:
             CopybookError(node, DovFormat("SourcePrint: copybook name '%s' leads outside the copy directory "
                                           "through a symbolic link; copybook not written",
                                           outName.CStr()));
             return kDovCopybookRefused;
-        }
-        if (DovMkDir(path.CStr(), &error) != 0) {
+        case CopybookFileRefusal::kNoFolder:
             CopybookError(node, DovFormat("SourcePrint: cannot create directory '%s': %s", path.CStr(),
                                           std::strerror(error)));
             return kDovCopybookRefused;
-        }
-        file = new std::ofstream;
-        if (DovOpenOutFile(*file, path, DovFileMode::Text, DovWriteMode::Truncate) != 0) {
-            delete file;
+        case CopybookFileRefusal::kNotOpened:
             CopybookError(node, DovFormat("Starting Copybook: cannot open file '%s' for write", name.CStr()));
             return 10;
-        }
     }
     DovPrintCopyLevel& inner = st.copyLevels[level];
     inner = DovPrintCopyLevel{};
@@ -1891,28 +1910,17 @@ bool WriteWholeFile(const VString& path, const std::string& text) {
 // file of its name beside it, as DovFinishCopybookFile writes a copybook's
 // text; false where that file cannot be written.
 bool WriteSourceBeside(int file) {
-    DovPrintState& st = DovPrinting;
     const VString& name = DovSrcFileName(static_cast<std::uint32_t>(file));
     std::string text;
     if (!ReadWholeFile(name, text)) return false;
-    const VString outName = ChosenOutputName(VString(), name);
-    const VString fileName = DovIsAbsolutePath(outName.CStr()) ? DovBaseName(outName, true) : outName;
-    if (LeavesCopyDir(fileName) || NamesAFolder(fileName)) return false;
     DovPrintCopyLevel side;
+    std::ofstream* out = nullptr;
+    int error = 0;
+    if (OpenCopybookFile(ChosenOutputName(VString(), name), side.path, out, error) != CopybookFileRefusal::kNone)
+        return false;
     side.fileName = name;
     side.sourceName = name;
-    side.path = st.copyDir;
-    side.path += fileName;
-    if (!st.writtenCopybooks.Find(side.path)) {
-        int error = 0;
-        if (!StaysInCopyDir(st.copyDir, side.path) || DovMkDir(side.path.CStr(), &error) != 0) return false;
-        auto* out = new std::ofstream;
-        if (DovOpenOutFile(*out, side.path, DovFileMode::Text, DovWriteMode::Truncate) != 0) {
-            delete out;
-            return false;
-        }
-        side.file = out;
-    }
+    side.file = out;
     auto* stream = new std::ostringstream;
     *stream << text;
     side.stream = stream;
