@@ -107,6 +107,24 @@ protected:
         return run.ParseText(Pasted(text, members));
     }
     // Reads `text` (which carries a syntax error) with `members` in ANSI85,
+    // VSII and MF, and with the members' text pasted in: the first is read
+    // (status below 3) with every token in its place and gives the messages
+    // the second gives; `compare` checks the two trees further.
+    template <class Compare>
+    void ExpectReadAsPastedWithError(const std::string& text, const Members& members, const Compare& compare) {
+        for (const int dialect : {DIAL_ANSI85, DIAL_VSII, DIAL_MF}) {
+            SCOPED_TRACE(dialect);
+            GrammarRun run;
+            EXPECT_LT(ParseCut(run, text, members, dialect), 3) << run.MessageText();
+            EXPECT_EQ(run.TokenDifference(), "");
+            GrammarRun pasted;
+            ParsePasted(pasted, text, members, dialect);
+            EXPECT_GT(pasted.SyntaxErrors(), 0);
+            EXPECT_EQ(run.Messages(), pasted.Messages());
+            compare(run.root(), pasted.root());
+        }
+    }
+    // Reads `text` (which carries a syntax error) with `members` in ANSI85,
     // VSII and MF: it is read (status below 3) with every token in its place,
     // its marker nodes are `markers`, and it gives as many messages and error
     // nodes as the program with the members pasted in.
@@ -878,20 +896,12 @@ TEST_F(CopyMembers, AMemberAfterAClauseThatEndsInAListLeavesTheClauseToTheErrorA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const int dialect : {DIAL_ANSI85, DIAL_VSII, DIAL_MF}) {
-            SCOPED_TRACE(dialect);
-            GrammarRun run;
-            EXPECT_LT(ParseCut(run, c.text, members, dialect), 3) << run.MessageText();
-            EXPECT_EQ(run.TokenDifference(), "");
-            const std::vector<std::string> markers = MarkerNodes(run.root());
+        ExpectReadAsPastedWithError(c.text, members, [&](DovExpr* cut, DovExpr* pasted) {
+            const std::vector<std::string> markers = MarkerNodes(cut);
             EXPECT_EQ(std::count_if(markers.begin(), markers.end(), [](const std::string& m) { return m.starts_with("BEG"); }),
                       std::count_if(markers.begin(), markers.end(), [](const std::string& m) { return m.starts_with("END"); }));
-            GrammarRun pasted;
-            ParsePasted(pasted, c.text, members, dialect);
-            EXPECT_GT(pasted.SyntaxErrors(), 0);
-            EXPECT_EQ(run.Messages(), pasted.Messages());
-            EXPECT_EQ(withoutMarkers(ErrorWords(run.root())), ErrorWords(pasted.root()));
-        }
+            EXPECT_EQ(withoutMarkers(ErrorWords(cut)), ErrorWords(pasted));
+        });
     }
 }
 
@@ -933,29 +943,21 @@ TEST_F(CopyMembers, AMemberAfterALevelNumberInARecoveryReadsAsPasted) {
         {"a nested member holding a constant's period, then a condition",
          data("           78 B29 VALUE 1\n           COPY MD.\n           88 D42 1.\n")},
     };
+    // An empty slot and the null node are alike: a marker's slot is the
+    // one, the pasted program's the other.
+    auto slotsAlike = [](std::vector<std::string> shape) {
+        for (std::string& line : shape)
+            if (!line.empty() && line.back() == '-' && line.find_first_not_of(' ') == line.size() - 1)
+                line.replace(line.size() - 1, 1, "NULL_NODE");
+        return shape;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const int dialect : {DIAL_ANSI85, DIAL_VSII, DIAL_MF}) {
-            SCOPED_TRACE(dialect);
-            GrammarRun run;
-            EXPECT_LT(ParseCut(run, c.text, members, dialect), 3) << run.MessageText();
-            EXPECT_EQ(run.TokenDifference(), "");
-            GrammarRun pasted;
-            ParsePasted(pasted, c.text, members, dialect);
-            EXPECT_GT(pasted.SyntaxErrors(), 0);
-            EXPECT_EQ(run.Messages(), pasted.Messages());
-            // An empty slot and the null node are alike: a marker's slot
-            // is the one, the pasted program's the other.
-            auto slotsAlike = [](std::vector<std::string> shape) {
-                for (std::string& line : shape)
-                    if (!line.empty() && line.back() == '-' && line.find_first_not_of(' ') == line.size() - 1)
-                        line.replace(line.size() - 1, 1, "NULL_NODE");
-                return shape;
-            };
-            EXPECT_EQ(vemlo_test::ShapeDifference(slotsAlike(vemlo_test::TreeShape(pasted.root())),
-                                                  slotsAlike(vemlo_test::PastedTreeShape(run.root()))),
+        ExpectReadAsPastedWithError(c.text, members, [&](DovExpr* cut, DovExpr* pasted) {
+            EXPECT_EQ(vemlo_test::ShapeDifference(slotsAlike(vemlo_test::TreeShape(pasted)),
+                                                  slotsAlike(vemlo_test::PastedTreeShape(cut))),
                       "");
-        }
+        });
     }
 }
 
