@@ -111,6 +111,47 @@ TEST(CicsRefusedOptionPrint, ARefusedOptionPrintsBackWithItsMessage) {
         }
 }
 
+// A refused option whose words a member's begin or end stands next to or
+// among (the member holds the block's head and the option's first
+// instance, the refused option alone, nothing, or a comment), the member
+// leaving no node of its own: printed through the templates into the
+// program's and the members' files, the option's words print as they stand
+// and read back refused again.
+TEST(CicsRefusedOptionPrint, ARefusedOptionNextToAMembersEndPrintsBackWithItsMessage) {
+    DovInstallGrammar();
+    const vemlo_test::TempDir scratch;
+    const struct {
+        const char* name;
+        const char* block;   // the block's lines, END-EXEC and the period aside
+        const char* member;  // KTEXT's text
+        const char* message;
+    } cases[] = {
+        {"the block's head and the first instance in the member, the second behind its end",
+         "           COPY KTEXT. ABSTIME(A)", "           EXEC CICS ASKTIME ABSTIME(A)\n",
+         "Clause Abstime is set more than once"},
+        {"an option not taken behind the member's end", "           COPY KTEXT. FILE('F')",
+         "           EXEC CICS ASKTIME ABSTIME(A)\n", "Option FILE can not be used in CICS statement ASKTIME"},
+        {"the second instance alone in the member", "           EXEC CICS ASKTIME ABSTIME(A)\n           COPY KTEXT.",
+         "           ABSTIME(A)\n", "Clause Abstime is set more than once"},
+        {"an empty member between the two instances", "           EXEC CICS ASKTIME ABSTIME(A) COPY KTEXT. ABSTIME(A)",
+         "", "Clause Abstime is set more than once"},
+        {"a member of a comment between the two instances",
+         "           EXEC CICS LINK PROGRAM('P') COMMAREA(A)\n           COPY KTEXT.\n           COMMAREA(B)",
+         "      * a comment\n", "Clause Commarea is set more than once"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(kHead) + c.block + "\n           END-EXEC\n           STOP RUN.\n";
+        SCOPED_TRACE(std::string(c.name) + "\n" + text);
+        scratch.Write("KTEXT.cpy", c.member);
+        std::vector<std::string> messages;
+        DovExpr* first = vemlo_test::ParseSorted(scratch.Write("in.cbl", text), "vsii", scratch.Path(), messages);
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                                [&](const std::string& m) { return m.find(c.message) != std::string::npos; }));
+        vemlo_test::ExpectPrintsBackIntoFiles(first, messages, "vsii", scratch.Path("out"));
+    }
+}
+
 // Blocks of every kind that run to the end of the text, the END-EXEC and
 // the sentence's period supplied there, and a last sentence without its
 // period: printed through the templates without them, they read back the
