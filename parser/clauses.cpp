@@ -517,11 +517,12 @@ void DovCicsClauseHolder::KeepRefusedText(const std::function<void()>& refuse, b
     const bool toNext = withNext || HasCicsForm(current->Oper());
     // Kept as text (as the other holders keep a refused clause's), the
     // option's words print as they stand whatever prints the node that
-    // holds them. Text of another file (a member's) keeps its codes: read
-    // in order, its words print back into the member.
+    // holds them, its own file's words and a member's alike: a member that
+    // begins or ends among them is one the tree holds no node of, and the
+    // words of both files print where they stand.
     DovExpr* holder = toNext ? nullptr : LastOption();
     const bool asText = TextStandsBehind(holder ? holder : current, text);
-    if (asText) DovKeepTokensAsText(text);
+    DovKeepTokensAsText(text);
     if (toNext && !withNext && !placingWaiting_ && asText && HasCicsForm(current->Oper()))
         refusedBeforeForm_.AppendList(text);
     else if (toNext)

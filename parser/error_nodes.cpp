@@ -119,7 +119,7 @@ DovExpr* ErrTextItem(DovToken* token) {
 void DovKeepTokensAsText(DovTokenList& tokens) {
     for (DovToken* t : tokens)
         if (t->code != CM_INLINE_COMMENT && t->code != CM_PERSISTENT && t->code != PRESERVED_STRING &&
-            t->code != PRESERVED_SPACE)
+            t->code != PRESERVED_SPACE && !(WorkingParser && WorkingParser->HeldRecordOf(t) >= 0))
             KeepAsText(t);
 }
 

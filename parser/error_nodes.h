@@ -72,7 +72,9 @@ void FoldLiftedMarkers(DovParserImpl* parser, DovTokenList& tokens);
 
 // Makes the tokens of `tokens` words kept as text, as the words of an
 // error's text are: blanks preserved blanks, words preserved strings of
-// their spelling; comments and members' ends keep their codes.
+// their spelling; comments, members' ends and the placeholders of COPY
+// markers the parser still holds (whose words take their place once the
+// markers are placed or folded) keep their codes.
 void DovKeepTokensAsText(DovTokenList& tokens);
 
 // Marks every node of the subtree of `node` and its argument slots as

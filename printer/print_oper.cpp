@@ -693,7 +693,11 @@ std::pair<int, int> ElementOrders(const DovExpr* list) {
 // A syntax error among an entry's clauses in any order, written in front
 // of a clause present (`01 A PIC X VALUE VALUE "A".`): the template's place
 // for it (after the name) would put it in front of clauses the source has
-// ahead of it, which read another error.
+// ahead of it, which read another error. The same for one written after
+// clauses the template prints in another order (`01 A VALUE "A" PIC X
+// ZORKW.`): the template's place for it would put it behind another clause
+// than the one it followed, whose words it may join (VALUE "A" ZORKW reads
+// as a list of two values).
 bool ErrorAheadOfAClause(const DovExpr* node, int fixed) {
     int error = -1;
     for (int s = fixed; s < node->NumArgs() && error < 0; ++s) {
@@ -701,9 +705,14 @@ bool ErrorAheadOfAClause(const DovExpr* node, int fixed) {
         if (slot && slot->arg && slot->arg->Oper() == STMT__SYNTAX_ERROR) error = slot->order;
     }
     if (error < 0) return false;
+    int before = -1;  // the order of the clause the template prints last so far
     for (int s = fixed; s < node->NumArgs(); ++s) {
         const DovArgSlot* slot = node->ArgSlots(s);
-        if (slot && slot->arg && slot->arg->Oper() != NULL_NODE && slot->order > error) return true;
+        if (!slot || !slot->arg || slot->arg->Oper() == NULL_NODE) continue;
+        if (slot->order > error) return true;
+        if (slot->order < 0 || slot->arg->Oper() == STMT__SYNTAX_ERROR) continue;
+        if (slot->order < before) return true;
+        before = slot->order;
     }
     return false;
 }

@@ -262,6 +262,7 @@ private:
     char Control(char c);
     char KeptWords();
     bool KeptWordsLast() const;
+    char KeptWordsBehindCommand(int index);
     void FindLeadingKeptWords(DovTokenList& tokens);
     void PlanLeftOver(const char* tmpl, DovTokenList* atStart);
     char PrintLeftOver(int after, DovTokenList* atStart);
@@ -1267,6 +1268,44 @@ char TemplateRun::KeptWordsBehindPeriod() {
     return rc;
 }
 
+// The words kept as text that the leading list of an EXEC CICS block's
+// command holds behind the command's words (an option refused in front of
+// every option): they print in front of the first option the template
+// writes (argument `index`), so that they are read, and refused, before the
+// text refused behind any option, as in the source; with the node's other
+// kept words after its text they would be read last.
+char TemplateRun::KeptWordsBehindCommand(int index) {
+    if (keptLead_ || index < 1 || !attached_ || !DovPrintKeptWords || !Present(Arg(index))) return 0;
+    if (!node_->Parent() || node_->Parent()->Oper() != STMT_EXEC_CICS) return 0;
+    DovArgSlot* first = Slot(0);
+    if (!first || Present(first->arg)) return 0;
+    const DovToken* last = nullptr;
+    bool word = false;
+    for (const DovToken* t : first->tokens) {
+        if (t->code == PRESERVED_STRING) {
+            if (word && !t->image.IsEmpty()) last = t;
+            continue;
+        }
+        if (t->code == PRESERVED_SPACE || t->code == SEP_SPACE || IsComment(t->code) || t->Beg().IsNull()) continue;
+        // A word of the command behind kept words: they stand among its
+        // words, not behind them.
+        if (last) return 0;
+        word = true;
+    }
+    if (!last) return 0;
+    // Printed now, they are passed over with the node's other kept words.
+    keptLead_ = &first->tokens;
+    keptLeadLast_ = last;
+    keptLeadPrinted_ = true;
+    DovTokenList head;
+    TakeFront(first->tokens, last, true, head);
+    char rc = DovPrintKeptWords(head);
+    first->tokens.PrependList(head);
+    // The option goes on on the next line, as its template would have it.
+    if (rc == 0 && Col() > 0 && DovPrinting.lastChar != ' ') PrintChar('\n', 0, 0);
+    return rc;
+}
+
 // True when the node's own list ends in words kept as text and holds no
 // other word behind the first of them, and no other list of the node holds
 // such words: they stand behind all of the node's text, its tail too.
@@ -1567,6 +1606,7 @@ char TemplateRun::Run(const char* tmpl) {
                     if (DovArgSlot* slot = Slot(index))
                         if (char rc = Tokens(slot->tokens, nullptr)) return rc;
                 }
+                if (char rc = KeptWordsBehindCommand(index)) return rc;
                 argAt_ = &reader;
                 const char rc = PrintArg(index);
                 argAt_ = nullptr;

@@ -1,10 +1,10 @@
 // EXEC CICS options the command refuses: one written twice, or one the
 // command does not take. The parse reports it and keeps its words in the
 // tree as text. Printed through the templates, the program parses back to an
-// equal tree with the same messages (the refused option is printed, so it is
-// reported again; a block without END-EXEC at the end of the text is printed
-// without one, so it is unended again); printed from source, it comes back
-// byte for byte.
+// equal tree with the same messages in their order (the refused option is
+// printed, so it is reported again, in its turn; a block without END-EXEC at
+// the end of the text is printed without one, so it is unended again);
+// printed from source, it comes back byte for byte.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,6 +72,13 @@ const Case kCases[] = {
      "EXEC CICS LINK COMMAREA(A) PROGRAM('P') COMMAREA(B)", "Clause Commarea is set more than once"},
     {"an option written twice ahead of the option that decides the second form",
      "EXEC CICS SEND PROGRAM('P') FROM(A) FROM(B) MAP('M')", "Clause From/Maponly is set more than once"},
+    {"an option not taken in front of every option, then one written twice",
+     "EXEC CICS LINK FILE('E') PROGRAM('P') COMMAREA(A) COMMAREA(A)", "Option FILE can not be used in CICS statement LINK"},
+    {"an option not taken in front of the only option, written twice",
+     "EXEC CICS ASKTIME FILE('E') ABSTIME(A) ABSTIME(A)", "Clause Abstime is set more than once"},
+    {"a keyword option not taken in front of every option, then one written twice",
+     "EXEC CICS XCTL MAPONLY COMMAREA(A) PROGRAM('P') PROGRAM('P')",
+     "Option MAPONLY can not be used in CICS statement XCTL"},
     {"options refused both ways, on lines of their own", "EXEC CICS FORMATTIME ABSTIME(A)\n"
                                                          "                 FILE('F')\n"
                                                          "                 TIME(B)\n"
@@ -96,6 +103,16 @@ void ExpectPrintsBack(const vemlo_test::TempDir& scratch, const std::string& tex
     for (const char* what : expected) EXPECT_TRUE(reported(what)) << what;
     EXPECT_EQ(reported("Unexpected end-of-file within EXEC"), unended);
     vemlo_test::ExpectPrintsBackInOneFile(first, text, firstMessages, "vsii", scratch.Path(), scratch.Path("out.cbl"));
+    // The messages come back in the order they were read in: each refused
+    // text prints where it is read again in its turn.
+    std::vector<std::string> inOrder, againInOrder;
+    DovExpr* root = vemlo_test::ParseUnder(scratch.Path("in.cbl"), "vsii", scratch.Path(), &inOrder);
+    ASSERT_NE(root, nullptr);
+    const std::string printed = vemlo_test::PrintQuietly(root, 0);
+    delete root;
+    DovExpr* again = vemlo_test::ParseUnder(scratch.Write("again.cbl", printed), "vsii", scratch.Path(), &againInOrder);
+    delete again;
+    EXPECT_EQ(againInOrder, inOrder) << printed;
 }
 
 TEST(CicsRefusedOptionPrint, ARefusedOptionPrintsBackWithItsMessage) {
@@ -109,6 +126,47 @@ TEST(CicsRefusedOptionPrint, ARefusedOptionPrintsBackWithItsMessage) {
             SCOPED_TRACE(std::string(c.name) + (endExec ? "" : ", no END-EXEC") + "\n" + text);
             ExpectPrintsBack(scratch, text, {c.message}, !endExec);
         }
+}
+
+// A refused option whose words a member's begin or end stands next to or
+// among (the member holds the block's head and the option's first
+// instance, the refused option alone, nothing, or a comment), the member
+// leaving no node of its own: printed through the templates into the
+// program's and the members' files, the option's words print as they stand
+// and read back refused again.
+TEST(CicsRefusedOptionPrint, ARefusedOptionNextToAMembersEndPrintsBackWithItsMessage) {
+    DovInstallGrammar();
+    const vemlo_test::TempDir scratch;
+    const struct {
+        const char* name;
+        const char* block;   // the block's lines, END-EXEC and the period aside
+        const char* member;  // KTEXT's text
+        const char* message;
+    } cases[] = {
+        {"the block's head and the first instance in the member, the second behind its end",
+         "           COPY KTEXT. ABSTIME(A)", "           EXEC CICS ASKTIME ABSTIME(A)\n",
+         "Clause Abstime is set more than once"},
+        {"an option not taken behind the member's end", "           COPY KTEXT. FILE('F')",
+         "           EXEC CICS ASKTIME ABSTIME(A)\n", "Option FILE can not be used in CICS statement ASKTIME"},
+        {"the second instance alone in the member", "           EXEC CICS ASKTIME ABSTIME(A)\n           COPY KTEXT.",
+         "           ABSTIME(A)\n", "Clause Abstime is set more than once"},
+        {"an empty member between the two instances", "           EXEC CICS ASKTIME ABSTIME(A) COPY KTEXT. ABSTIME(A)",
+         "", "Clause Abstime is set more than once"},
+        {"a member of a comment between the two instances",
+         "           EXEC CICS LINK PROGRAM('P') COMMAREA(A)\n           COPY KTEXT.\n           COMMAREA(B)",
+         "      * a comment\n", "Clause Commarea is set more than once"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(kHead) + c.block + "\n           END-EXEC\n           STOP RUN.\n";
+        SCOPED_TRACE(std::string(c.name) + "\n" + text);
+        scratch.Write("KTEXT.cpy", c.member);
+        std::vector<std::string> messages;
+        DovExpr* first = vemlo_test::ParseSorted(scratch.Write("in.cbl", text), "vsii", scratch.Path(), messages);
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                                [&](const std::string& m) { return m.find(c.message) != std::string::npos; }));
+        vemlo_test::ExpectPrintsBackIntoFiles(first, messages, "vsii", scratch.Path("out"));
+    }
 }
 
 // Blocks of every kind that run to the end of the text, the END-EXEC and

@@ -239,6 +239,18 @@ std::vector<Case> Cases() {
                  "       01  E VALUE 1 PIC 9 USAGE DISPLAY REDEFINES.\n"
                  "       PROCEDURE DIVISION.\n           STOP RUN.\n"),
          "ansi85", true},
+        // Printed behind the template's last clause, the error's word would
+        // join that clause's words (a second value, a count's TIMES).
+        {"a data entry whose unknown word stands behind clauses the template prints VALUE last of",
+         Program("       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n"
+                 "       01  E VALUE \"A\" PIC X(8) ZORKW.\n"
+                 "       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "vsii", true},
+        {"a data entry whose unknown word stands behind clauses the template prints OCCURS last of",
+         Program("       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n"
+                 "       01  E OCCURS 4 PIC S9(4) ZORKW.\n"
+                 "       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "vsii", true},
         {"a data entry whose error stands in front of its clauses",
          Program("       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n"
                  "       01  E REDEFINES PIC 9 VALUE 1.\n"
