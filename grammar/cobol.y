@@ -47,6 +47,10 @@
 %include tokens.y.inc
 
 %nonassoc PRTY_LOW              /* below every operator: see function_arg_list */
+%right error                    /* above PRTY_LOW: a recovery in the configuration section or among
+                                 * the SELECT entries shifts error there (opt_configuration_section,
+                                 * opt_select_entries), rather than ending the part for a later one
+                                 * whose first entry might take it */
 %left RW_OR                     /* condition OR condition */
 %left RW_AND                    /* condition AND condition */
 %left OP_PLUS OP_MINUS          /* e + e, e - e */
@@ -203,7 +207,12 @@
  *   cics_statement (an EXEC CICS statement), synced on END-EXEC by exec_stmt.
  *   cics_option (an option of a CICS command), synced on the next option or
  *   END-EXEC.
+ *   config_paragraph (a paragraph of the configuration section), synced on
+ *   the period.
  *   select_entry (a FILE-CONTROL entry), synced on the period.
+ *   fd_leading_markers (in front of the first file description), synced on
+ *   the period; only the frame's empty reductions toward error reach it
+ *   (mark_error_after_header).
  *   dd_clause (a clause of a data description entry: the error node is its
  *   COPY/error clause and the entry ends at its period).
  *   data_entry_element, report_group_element, screen_element (a data,

@@ -46,6 +46,19 @@ fd_leading_markers
     : /* empty */                           { $$ = DovAbsentNode(); }
     | fd_leading_markers SEP_INLINED_COPY   { $$ = DovListAppend(DECL_FD_LIST, $1, $2); }
     | fd_leading_markers SEP_UNINLINED_COPY { $$ = DovListAppend(DECL_FD_LIST, $1, $2); }
+    | fd_leading_markers mark_error_after_header error SEP_DOT
+        { $$ = DovListAppend(DECL_FD_LIST, $1, DovErrorValue(YYREDUCTION)); }
+    ;
+
+/* No state shifts error in front of this marker: only the frame's empty
+ * reductions toward error reach it, which it makes where no state on the
+ * stack takes error (an error right after the DATA DIVISION or FILE SECTION
+ * header, or after the COPY markers that follow it). A recovery that pops
+ * to a state that takes error, and any recovery under trial, never lands
+ * here, so a trial that ends the environment division early fails as it
+ * would without this alternative. */
+mark_error_after_header
+    : /* empty */
     ;
 
 fd_element

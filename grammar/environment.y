@@ -17,9 +17,13 @@ opt_environment_header
  *                            SPECIAL-NAMES. ... | REPOSITORY. ... }...
  * opt_configuration_section: SECTION_CONFIGURATION or the null node
  * config_start: marker, starts the section in its holder. The header is
- * taken among the paragraphs, so that a COPY marker may stand before it.    */
+ * taken among the paragraphs, so that a COPY marker may stand before it.
+ * A syntax error among the paragraphs (also right after the division or
+ * section header) is a paragraph of its own: error ranks above PRTY_LOW
+ * (cobol.y), so the tables shift it here rather than end the section for
+ * the SELECT entries of an input-output section without headers.          */
 opt_configuration_section
-    : config_start config_paragraphs        { $$ = DovConfigFinish(); }
+    : config_start config_paragraphs %prec PRTY_LOW { $$ = DovConfigFinish(); }
     ;
 
 config_start
@@ -40,6 +44,8 @@ config_paragraph
     | repository_para                       { DovConfigClause(CS_REPOSITORY, $1); }
     | SEP_INLINED_COPY                      { YYREDUCEPOSN($1); DovConfigClause(CS_UNINLINED_COPY, $1); }
     | SEP_UNINLINED_COPY                    { YYREDUCEPOSN($1); DovConfigClause(CS_UNINLINED_COPY, $1); }
+    | error SEP_DOT
+        { $$ = DovErrorValue(YYREDUCTION); YYREDUCEPOSN($$); DovConfigClause(CS_UNINLINED_COPY, $$); }
     ;
 
 /* ---- SOURCE-COMPUTER, OBJECT-COMPUTER ------------------------------------------
@@ -403,9 +409,11 @@ opt_file_control_header
     | RW_FILE_CONTROL SEP_DOT               { $$ = DovKeywordNode(PARA_FILE_CONTROL_HEADER); }
     ;
 
+/* error ranks above PRTY_LOW (cobol.y): an error after the FILE-CONTROL
+ * header or an entry is an entry here, never the start of a later part.   */
 opt_select_entries
-    : /* empty */                           { $$ = DovAbsentNode(); }
-    | select_entries                        { $$ = $1; }
+    : /* empty */ %prec PRTY_LOW            { $$ = DovAbsentNode(); }
+    | select_entries %prec PRTY_LOW         { $$ = $1; }
     ;
 
 select_entries

@@ -463,8 +463,9 @@ commit_stmt
     | RW_ROLLBACK                                                           { $$ = DovKeywordNode(STMT_ROLLBACK); }
     ;
 
+/* UNLOCK file [RECORD | RECORDS]: the two words are the same noise word. */
 unlock_stmt
-    : RW_UNLOCK io_file_name _record                                        { $$ = DovConstructNode(STMT_UNLOCK, $2); }
+    : RW_UNLOCK io_file_name _records                                       { $$ = DovConstructNode(STMT_UNLOCK, $2); }
     | RW_UNDELETE io_file_name _record                                      { $$ = DovConstructNode(STMT_UNDELETE, $2); }
     ;
 

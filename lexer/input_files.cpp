@@ -1,5 +1,7 @@
 // The stack of open input files and the copybook search.
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -101,7 +103,12 @@ bool DovLexer::OpenMember(DovInputFile* in, const VString& nameText, const VStri
     // named if nothing else is found. A file whose size only reading tells
     // (of /proc) is measured by reading; one whose reading would wait is
     // passed over as one that does not open.
-    std::string notRegular, tooLarge;
+    // A file on the path that is there but does not open (one the user may
+    // not read), or a copy folder that is a file, is named the same way,
+    // with the reason.
+    std::string notRegular, tooLarge, unopened, notFolder;
+    int unopenedError = 0;
+    std::string dir;
     const std::uintmax_t limit =
         copyMaxMb > 0 ? static_cast<std::uintmax_t>(copyMaxMb) * 1024u * 1024u : UINTMAX_MAX;
     std::string read;
@@ -118,7 +125,19 @@ bool DovLexer::OpenMember(DovInputFile* in, const VString& nameText, const VStri
             return false;
         }
         VString text(candidate.data(), static_cast<int>(candidate.size()));
-        if (!TryOpen(in, text, access, read)) return false;
+        errno = 0;
+        if (!TryOpen(in, text, access, read)) {
+            const int error = errno;
+            const bool opened = access == DovSourceAccess::Missing || access == DovSourceAccess::Stream ||
+                                access == DovSourceAccess::Fails;
+            if (opened && error == ENOTDIR && !hasFolder && !dir.empty()) {
+                if (notFolder.empty()) notFolder = dir;
+            } else if (opened && error != 0 && error != ENOENT && unopened.empty()) {
+                unopened = candidate;
+                unopenedError = error;
+            }
+            return false;
+        }
         path = text;
         return true;
     };
@@ -135,7 +154,7 @@ bool DovLexer::OpenMember(DovInputFile* in, const VString& nameText, const VStri
     const int dirCount = hasFolder ? 1 : copyDirs.count;
     for (int d = 0; d < dirCount; ++d) {
         const VString dirText = hasFolder ? VString() : copyDirs.items[d];
-        const std::string dir(dirText.CStr(), dirText.Len());
+        dir.assign(dirText.CStr(), dirText.Len());
         for (int s = 0; s < copySuffixes.count; ++s) {
             const VString& suffix = copySuffixes.items[s];
             if (static_cast<int>(dir.size()) + suffix.Len() + static_cast<int>(name.size()) + 5 > kDovMaxCopyPath) {
@@ -165,6 +184,14 @@ bool DovLexer::OpenMember(DovInputFile* in, const VString& nameText, const VStri
         Report(MSG_WARN, where,
                DovFormat("Cannot find/open file '%s' in directories on Copylib path: '%s' is larger than %d MB",
                          written.c_str(), tooLarge.c_str(), copyMaxMb));
+    else if (!unopened.empty())
+        Report(MSG_WARN, where,
+               DovFormat("Cannot find/open file '%s' in directories on Copylib path: '%s' does not open: %s",
+                         written.c_str(), unopened.c_str(), std::strerror(unopenedError)));
+    else if (!notFolder.empty())
+        Report(MSG_WARN, where,
+               DovFormat("Cannot find/open file '%s' in directories on Copylib path: '%s' is not a folder",
+                         written.c_str(), notFolder.c_str()));
     else
         Report(MSG_WARN, where,
                DovFormat("Cannot find/open file '%s' in directories on Copylib path", written.c_str()));

@@ -78,13 +78,29 @@ bool IsWordCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <
 // hold: where they cannot tell (the pair spans lines), the longest, whose
 // words every dialect reserves. A token whose columns hold its first word
 // alone (a COPY statement or a member's end between the words) spells that
-// word: the second is a token of its own.
+// word: the second is a token of its own. So does a token the adapter read
+// apart from its second word (pairWordsApart) whose columns are those of the
+// text COPY ... REPLACING replaced: the first word its image spells, else
+// the first row's.
 std::string PairSpelling(const DovToken& token) {
     const DovTxtPosn& beg = token.Beg();
     const DovTxtPosn& end = token.End();
     const bool spanKnown = beg.IsSet() && end.IsSet() && beg.FileIndex() == end.FileIndex() &&
                            beg.Line() == end.Line() && beg.Column() <= end.Column();
     const std::size_t span = spanKnown ? end.Column() - beg.Column() : 0;
+    if (token.pairWordsApart) {
+        std::string byColumns, byImage, first;
+        for (const MergeRow* row = kMergeTable; row->first; ++row) {
+            if (row->merged != token.code) continue;
+            const std::string a = CodeText(row->first);
+            if (byColumns.empty() && spanKnown && span == a.size()) byColumns = a;
+            if (byImage.empty() && DovStrCaseCompare(token.image.CStr(), a.c_str()) == 0) byImage = a;
+            if (first.empty()) first = a;
+        }
+        if (!byColumns.empty()) return byColumns;
+        if (!byImage.empty()) return byImage;
+        if (!first.empty()) return first;
+    }
     std::string best, shortest;
     for (const MergeRow* row = kMergeTable; row->first; ++row) {
         if (row->merged != token.code) continue;
@@ -460,6 +476,7 @@ int MergeKeywordPair(DovParserImpl* p, DovTokenItem* item, int code, DovTokenLis
         P.AppendItemDropToken(word);
     } else {
         // The words lie in two places: each keeps its own.
+        item->token->pairWordsApart = true;
         while (markers-- > 0) AbsorbMarker(p, NextItem(p), behind, code);
         behind.AppendItem(NextItem(p).item);
     }

@@ -22,10 +22,15 @@ public:
     // A copy is in no list and was never read by the grammar; assigning to a
     // token keeps its place in its list and its grammar index.
     DovToken(const DovToken& other)
-        : code(other.code), inReplacedText(other.inReplacedText), image(other.image), range(other.range) {}
+        : code(other.code),
+          inReplacedText(other.inReplacedText),
+          pairWordsApart(other.pairWordsApart),
+          image(other.image),
+          range(other.range) {}
     DovToken& operator=(const DovToken& other) {
         code = other.code;
         inReplacedText = other.inReplacedText;
+        pairWordsApart = other.pairWordsApart;
         image = other.image;
         range = other.range;
         return *this;
@@ -73,6 +78,13 @@ public:
     // text read back holds the same statement. Set by the lexer; the TIC
     // form does not carry it.
     bool inDroppedStatement : 1 = false;
+    // The token of a keyword pair read as one (NEXT SENTENCE) whose second
+    // word stands apart from it, behind a COPY statement or a member's end:
+    // the token is its first word alone, the second a token of its own
+    // (its columns cannot tell where COPY ... REPLACING put the first word
+    // in). Set by the parser's token adapter; the TIC form does not carry
+    // it, and there the token's columns tell.
+    bool pairWordsApart : 1 = false;
     // The token's place in the sequence of tokens the grammar read during
     // the parse that made it: 1, 2, ... in reading order; 0 for a token the
     // grammar never read as one of its own (blanks, comments, the words of a

@@ -538,6 +538,7 @@ TEST_F(CopyMembers, AMemberInASyntaxErrorsTextStaysANodeThere) {
                              {"PNEXT", "              NEXT\n"},
                              {"PSENT", "              SENTENCE\n"},
                              {"PEQ", "              =\n"},
+                             {"PXW", "              XW\n"},
                              {"PBAD", "           MOVE TO A\n"},
                              {"PHALF", "           MOVE 1\n"},
                              {"PPARA", "       PM.\n"},
@@ -594,6 +595,18 @@ TEST_F(CopyMembers, AMemberInASyntaxErrorsTextStaysANodeThere) {
          "           IF A >\n           COPY PEQ.\n              1 REDEFINES\n           END-IF.\n",
          {"BEG snippet.cbl:23", "END PEQ.cpy:1"},
          {"IF A > [BEG] = [END] 1 REDEFINES END-IF ."}},
+        // The pair's first word put in by COPY ... REPLACING in place of a
+        // word of another length: still that word alone.
+        {"a keyword pair whose first word COPY ... REPLACING put in, parted by the member's end",
+         "           IF A = 1 REDEFINES\n           COPY PXW REPLACING ==XW== BY ==NEXT==.\n"
+         "              SENTENCE\n           END-IF.\n",
+         {"BEG snippet.cbl:23", "END PXW.cpy:1"},
+         {"IF A = 1 REDEFINES [BEG] NEXT [END] SENTENCE END-IF ."}},
+        {"a pair of symbols whose first COPY ... REPLACING put in, parted by the member's end",
+         "           IF A\n           COPY PXW REPLACING ==XW== BY == > ==.\n              = 1 REDEFINES\n"
+         "           END-IF.\n",
+         {"BEG snippet.cbl:23", "END PXW.cpy:1"},
+         {"IF A [BEG] > [END] = 1 REDEFINES END-IF ."}},
         {"the error inside the member", "           MOVE 3 TO A\n           COPY PBAD.\n           MOVE 4 TO Y.\n",
          {"BEG snippet.cbl:23", "END PBAD.cpy:1"},
          {"MOVE 3 TO A [BEG] MOVE TO A [END] MOVE 4 TO Y ."}},

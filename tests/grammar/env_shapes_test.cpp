@@ -56,6 +56,33 @@ TEST(EnvShapes, AbsentPartsGiveNullValues) {
     }
 }
 
+// A syntax error inside a paragraph of the configuration section is a
+// paragraph of its own, up to its period: the section keeps the paragraphs
+// before and after it, and the input-output section after it still reads.
+TEST(EnvShapes, AnErrorInAConfigurationParagraphIsAParagraphOfItsOwn) {
+    struct Case {
+        std::vector<std::string> lines;
+        const char* error;  // the shape of the error node: the paragraph's words up to its period
+    } const cases[] = {
+        {Program({"ENVIRONMENT DIVISION.", "CONFIGURATION SECTION.", "SPECIAL-NAMES.", "    CONSOLE IS 5 TO.",
+                  "OBJECT-COMPUTER. Y.", "INPUT-OUTPUT SECTION."}),
+         "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,SPECIAL-NAMES,., ,CONSOLE, ,IS, ,5, ,TO,.))"},
+        {Program({"ENVIRONMENT DIVISION.", "CONFIGURATION SECTION.", "SOURCE-COMPUTER. X TO Z.",
+                  "OBJECT-COMPUTER. Y.", "INPUT-OUTPUT SECTION."}),
+         "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,SOURCE-COMPUTER,., ,X, ,TO, ,Z,.))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Joined(c.lines));
+        auto p = ParseCobol(c.lines);
+        EXPECT_EQ(p.status, 2);
+        EXPECT_EQ(p.SyntaxErrors(), 1);
+        EXPECT_EQ(EnvShape(p),
+                  "DIVISION_ENVIRONMENT(DIVISION_ENVIRONMENT_HEADER,SECTION_CONFIGURATION(SECTION_CONFIGURATION_HEADER,"
+                  "~,PARA_OBJECT_COMPUTER(Y),~,~,~," + std::string(c.error) +
+                      "),SECTION_INPUT_OUTPUT(SECTION_INPUT_OUTPUT_HEADER))");
+    }
+}
+
 TEST(EnvShapes, SwitchNumbersAndTheirMessage) {
     auto p = ParseCobol(Program({"ENVIRONMENT DIVISION.", "SPECIAL-NAMES.", "    SWITCH 9 IS S9",
                                  "    SWITCH 3 IS S3 ON STATUS IS S3-ON", "    SWITCH-1 IS S1."}),

@@ -17,6 +17,7 @@ struct Case {
     const char* name;
     const char* source;
     const char* error;  // the shape of the error node
+    DovOper within;     // the operation of the node that holds it
 };
 
 const char* const kHead =
@@ -30,24 +31,62 @@ const Case kCases[] = {
      "           MOVE 1 TO A.\n"
      "       P2.\n"
      "           STOP RUN.\n",
-     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,REDEFINES, ,P1,.))"},
+     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,REDEFINES, ,P1,.))", SENTENCE_LIST},
     {"keyword in area B after the procedure division header",
      "       PROCEDURE DIVISION.\n"
      "           TO P1.\n"
      "           MOVE 1 TO A.\n",
-     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,TO, ,P1,.))"},
+     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,TO, ,P1,.))", SENTENCE_LIST},
     {"keyword and period after the procedure division header",
      "       PROCEDURE DIVISION.\n"
      "       TO.\n"
      "           MOVE 1 TO A.\n",
-     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,TO,.))"},
+     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,TO,.))", SENTENCE_LIST},
     {"keyword after the INPUT-OUTPUT SECTION header",
      "       ENVIRONMENT DIVISION.\n"
      "       INPUT-OUTPUT SECTION.\n"
      "       TO P1.\n"
      "       PROCEDURE DIVISION.\n"
      "           MOVE 1 TO A.\n",
-     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,TO, ,P1,.))"},
+     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,TO, ,P1,.))", DECL_FC_ENTRY_LIST},
+    // The configuration section takes it as a paragraph, with its header
+    // or without (right after the division header).
+    {"keyword after the ENVIRONMENT DIVISION header",
+     "       ENVIRONMENT DIVISION.\n"
+     "       TO P1.\n"
+     "       INPUT-OUTPUT SECTION.\n"
+     "       FILE-CONTROL.\n"
+     "           SELECT F ASSIGN TO \"F\".\n"
+     "       PROCEDURE DIVISION.\n"
+     "           MOVE 1 TO A.\n",
+     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,TO, ,P1,.))", SECTION_CONFIGURATION},
+    {"keyword after the CONFIGURATION SECTION header",
+     "       ENVIRONMENT DIVISION.\n"
+     "       CONFIGURATION SECTION.\n"
+     "       TO P1.\n"
+     "       SOURCE-COMPUTER. X.\n"
+     "       PROCEDURE DIVISION.\n"
+     "           MOVE 1 TO A.\n",
+     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,TO, ,P1,.))", SECTION_CONFIGURATION},
+    // The file section takes it in front of its first file description,
+    // with its header or without (right after the division header).
+    {"keyword after the DATA DIVISION header",
+     "       DATA DIVISION.\n"
+     "       TO P1.\n"
+     "       WORKING-STORAGE SECTION.\n"
+     "       01  A PIC 9.\n"
+     "       PROCEDURE DIVISION.\n"
+     "           MOVE 1 TO A.\n",
+     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,TO, ,P1,.))", DECL_FD_LIST},
+    {"keyword after the FILE SECTION header",
+     "       DATA DIVISION.\n"
+     "       FILE SECTION.\n"
+     "       TO P1.\n"
+     "       FD  F.\n"
+     "       01  R PIC X.\n"
+     "       PROCEDURE DIVISION.\n"
+     "           MOVE 1 TO A.\n",
+     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,TO, ,P1,.))", DECL_FD_LIST},
     {"keyword after the header of a program after END PROGRAM",
      "       PROCEDURE DIVISION.\n"
      "           STOP RUN.\n"
@@ -57,7 +96,7 @@ const Case kCases[] = {
      "       PROCEDURE DIVISION.\n"
      "       TO P1.\n"
      "           MOVE 1 TO A.\n",
-     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,TO, ,P1,.))"},
+     "STMT__SYNTAX_ERROR(EX_EXEC_TOKEN_LIST( ,TO, ,P1,.))", SENTENCE_LIST},
 };
 
 TEST(HeaderRecovery, AnErrorAsTheFirstWordAfterAHeaderIsRecovered) {
@@ -70,6 +109,8 @@ TEST(HeaderRecovery, AnErrorAsTheFirstWordAfterAHeaderIsRecovered) {
         const std::vector<DovExpr*> errors = vemlo_grammar_test::FindAll(run.root(), STMT__SYNTAX_ERROR);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(vemlo_grammar_test::Shape(errors[0]), c.error);
+        ASSERT_NE(errors[0]->Parent(), nullptr);
+        EXPECT_EQ(std::string(DovOperName(errors[0]->Parent()->Oper())), DovOperName(c.within));
         EXPECT_EQ(vemlo_grammar_test::FindAll(run.root(), STMT_MOVE).size(), 1u);
         EXPECT_EQ(run.TokenDifference(), "");
     }

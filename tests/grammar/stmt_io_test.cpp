@@ -63,10 +63,12 @@ TEST(StmtIo, Files) {
     CheckCases(cases);
 }
 
-// UNDELETE and UNLOCK: each its own rule, statement and token.
+// UNDELETE and UNLOCK: each its own rule, statement and token; UNLOCK's noise
+// word is RECORD or RECORDS.
 TEST(StmtIo, UnlockAndUndelete) {
     const Case cases[] = {
         {"UNLOCK F RECORD.", "STMT_UNLOCK(F)"},
+        {"UNLOCK F RECORDS.", "STMT_UNLOCK(F)"},
         {"UNDELETE F RECORD.", "STMT_UNDELETE(F)"},
         {"UNDELETE F. UNLOCK G.", "STMT_UNDELETE(F)"},
     };
@@ -82,7 +84,7 @@ TEST(StmtIo, UnlockAndUndelete) {
     run_fsc("UNDELETE F. UNLOCK G.", two);
     EXPECT_EQ(two.StatementShape(1), "STMT_UNLOCK(G)");
     EXPECT_EQ(two.Reductions("unlock_stmt : RW_UNDELETE io_file_name _record"), 1);
-    EXPECT_EQ(two.Reductions("unlock_stmt : RW_UNLOCK io_file_name _record"), 1);
+    EXPECT_EQ(two.Reductions("unlock_stmt : RW_UNLOCK io_file_name _records"), 1);
     // Out of place, the word is reported as itself.
     vemlo_grammar_test::GrammarRun misplaced;
     run_fsc("MOVE A TO UNDELETE.", misplaced);

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -192,6 +194,54 @@ TEST_F(CopybookSearch, OnlyRegularFilesAreMembers) {
             EXPECT_EQ(MessageTexts(), std::vector<std::string>{"969@0:Cannot find/open file '" + c.member +
                                                                 "' in directories on Copylib path: '" + c.path +
                                                                 "' is not a regular file"});
+        }
+        EXPECT_EQ(lexer.inputLevel, 1);
+    }
+}
+
+// A file on the path that is there but does not open (a link to itself, as
+// a file the user may not read) and a copy folder that is a file are named
+// when nothing else is found, with the reason, where the message named
+// nothing; a folder that is not there is no reason. A member found further
+// on is read with no message.
+TEST_F(CopybookSearch, WhatDoesNotOpenIsNamed) {
+    const std::string d = dir.Path("d"), e = dir.Path("e");
+    const std::string file = dir.Write("file.cpy", "       FILE-LINE.\n");
+    dir.Write("e/LATER.cpy", "       LATER-MEMBER.\n");
+    ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+    std::filesystem::create_symlink("LOOP.cpy", d + "/LOOP.cpy");
+    std::filesystem::create_symlink("LATER.cpy", d + "/LATER.cpy");
+    struct Case {
+        std::vector<std::string> dirs;
+        std::string member;
+        std::string reason;  // after the message's colon; "-" when found
+    } const cases[] = {
+        {{d}, "LOOP", ": '" + d + "/LOOP.cpy' does not open: " + std::strerror(ELOOP)},
+        {{file}, "LOOP", ": '" + file + "' is not a folder"},
+        {{file, d}, "LOOP", ": '" + d + "/LOOP.cpy' does not open: " + std::strerror(ELOOP)},
+        {{dir.Path("none")}, "LOOP", ""},
+        {{file, d, e}, "LATER", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dirs.front() + " " + c.member);
+        lexer.copyDirs = VStringArray(static_cast<int>(c.dirs.size()));
+        for (const std::string& one : c.dirs) lexer.copyDirs.items[lexer.copyDirs.count++] = one.c_str();
+        SetList(lexer.copySuffixes, {".cpy"});
+        lexer.Reset();
+        ASSERT_EQ(lexer.SetInput(main_.c_str()), 0);
+        Messages().clear();
+        bool found = false;
+        std::string path;
+        Probes(c.member, &found, &path);
+        EXPECT_EQ(found, c.reason == "-");
+        if (found) {
+            EXPECT_EQ(path, e + "/LATER.cpy");
+            EXPECT_TRUE(Messages().empty());
+            VString name;
+            lexer.PopInput(false, name);
+        } else {
+            EXPECT_EQ(MessageTexts(), std::vector<std::string>{"969@0:Cannot find/open file '" + c.member +
+                                                                "' in directories on Copylib path" + c.reason});
         }
         EXPECT_EQ(lexer.inputLevel, 1);
     }

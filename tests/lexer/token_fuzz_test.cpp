@@ -1,6 +1,7 @@
 // Random mutations of a source that uses every layer of the lexer (COPY
-// with REPLACING, REPLACE, EXEC SQL and CICS, NOTE, literals, continuation
-// lines, floating comments) lexed down to tokens: no crash, no hang, the
+// with REPLACING, pictures sized through it, REPLACE, EXEC SQL and CICS,
+// NOTE, literals, words glued to a literal, continuation lines, floating
+// comments) lexed down to tokens: no crash, no hang, the
 // end of input always reached.
 #include <gtest/gtest.h>
 
@@ -19,7 +20,8 @@ const char kMain[] =
     "000200 PROGRAM-ID. FUZZ.\n"
     "000300 DATA DIVISION.\n"
     "000400 WORKING-STORAGE SECTION.\n"
-    "000500     COPY MEMB REPLACING ==:P:== BY ==WS== LEADING \"A\" BY \"B\".\n"
+    "000500     COPY MEMB REPLACING ==:P:== BY ==WS== LEADING \"A\" BY \"B\"\n"
+    "000550         ==S== BY ==15==.\n"
     "000600 01  X PIC S9(5)V99 VALUE -12.5E3.\n"
     "000700 01  Y PIC X(20) VALUE 'HELLO \"WORLD\" ''QUOTED'' AND A LONG LITERAL THAT GO\n"
     "000800-    'ES ON'.\n"
@@ -33,11 +35,13 @@ const char kMain[] =
     "001600     COMPUTE X = FUNCTION RANDOM(1) ** 2 + OLD\n"
     "001700     REPLACE OFF.\n"
     "001800     -INC MEMB\n"
-    "001900     STOP RUN.\n";
+    "001900     STOP RUN.\n"
+    "002000     MOVE EXT-SSN\"1\" TO ABX'41' WS-Z\"C\" NX\"41\" (1:2)B'01' G\"x\".\n";
 
 const char kMember[] =
     "000100 01  :P:-A PIC 9.\n"
     "000200 01  AB PIC N(4) VALUE N\"ab\".\n"
+    "000250 01  :P:-P PIC 9(S)V9(S) COMP-3.\n"
     "000300     COPY MEMB.\n";
 
 TEST_F(LexerTest, RandomMutationsDownToTokens) {

@@ -158,9 +158,15 @@ const char kErrorWord[] = "REDEFINES";
 struct Files {
     std::string program;
     std::map<std::string, std::string> members;  // name -> text
+    std::string replaced;                         // the word COPY ... REPLACING puts in for RX
 };
 
-bool Replaceable(const std::string& w) { return w == "A" || w == "B" || w == "N" || w == "M" || w == "K"; }
+// The words COPY ... REPLACING puts into a member: names, and the first
+// words of keyword pairs (NEXT SENTENCE, EXIT PERFORM), which then stand for
+// a text of another length.
+bool Replaceable(const std::string& w) {
+    return w == "A" || w == "B" || w == "N" || w == "M" || w == "K" || w == "NEXT" || w == "EXIT";
+}
 
 Files Build(const std::vector<Word>& words, const Cut& cut) {
     Files files;
@@ -194,6 +200,7 @@ Files Build(const std::vector<Word>& words, const Cut& cut) {
     if (cut.from == cut.to && !cut.commentFirst && !nested && errorAt == none) files.members["KM"] = "";
     const std::string copy =
         replaced.empty() ? "COPY KM." : "COPY KM REPLACING ==RX== BY ==" + replaced + "==.";
+    files.replaced = replaced;
     Writer w;
     if (cut.earlierMember) {
         w.Put("COPY KE.", true, 0);
@@ -356,6 +363,46 @@ bool InsideExec(const std::vector<Word>& words, std::size_t at) {
 // is read as a function's name (an unknown one), no syntax error.
 bool AfterFunction(const std::vector<Word>& words, std::size_t at) {
     return at > 0 && at <= words.size() && words[at - 1].text == "FUNCTION";
+}
+
+// The program with the member's text pasted in and the syntax error where
+// the program with the COPY statement has it: in front of word ErrorAt(cut),
+// or behind the nested member's words where that word is one of them (the
+// member holds the error behind the nested member's COPY statement).
+std::string PastedWithError(const std::vector<Word>& words, const Cut& cut) {
+    std::size_t at = ErrorAt(cut);
+    if (cut.error == Cut::Error::kInside && cut.nestFrom != ~std::size_t{0} && cut.nestFrom < at && at < cut.nestTo)
+        at = cut.nestTo;
+    Writer w(LineCount(vemlo_test::StatementProgramHead()) + 1);
+    for (std::size_t i = 0; i <= words.size(); ++i) {
+        if (i == at) w.Put(kErrorWord, false, 0);
+        if (i == words.size()) break;
+        w.Put(words[i].text, words[i].startsLine, words[i].indent);
+    }
+    return vemlo_test::StatementProgramHead() + w.Text() + "       P2.\n           EXIT.\n";
+}
+
+// A tree's shape as its words read: the text of a syntax error or an EXEC
+// block word by word (the item of a keyword pair read as one token gives
+// its two words), without the blanks (a separator comma or semicolon is
+// one), the comments and the lines of an EXEC block's text, which the
+// layout decides.
+std::vector<std::string> WordShape(const std::vector<std::string>& shape) {
+    static const std::string item = "TOKEN_STRING '";
+    std::vector<std::string> out;
+    for (const std::string& line : shape) {
+        const std::size_t at = line.find_first_not_of(' ');
+        const std::string text = at == std::string::npos ? line : line.substr(at);
+        if (text == "EX_EXEC_TOKEN_LIST") continue;
+        if (text.rfind(item, 0) == 0 && text.size() > item.size() && text.back() == '\'') {
+            std::istringstream words(text.substr(item.size(), text.size() - item.size() - 1));
+            for (std::string word; words >> word;)
+                if (word != "," && word != ";") out.push_back(line.substr(0, at) + item + word + "'");
+            continue;
+        }
+        out.push_back(line);
+    }
+    return out;
 }
 
 // What a program of the test is, for its failure message.
@@ -550,8 +597,9 @@ TEST_P(CopyCuts, AMemberCutOutOfAnyStatementReadsAsItsTextPastedIn) {
                     }
                 if (difference.empty() && statements.size() == pastedWords.size())
                     for (std::size_t s = 0; s < statements.size(); ++s) {
+                        // (A word COPY ... REPLACING put in stands at RX.)
                         const std::string word = WordAt(DovSrcPosnBeg(statements[s]));
-                        if (word != pastedWords[s]) {
+                        if (word != pastedWords[s] && !(word == "RX" && pastedWords[s] == files.replaced)) {
                             fail("statement " + std::to_string(s) + " begins at '" + word + "', not at '" +
                                  pastedWords[s] + "'");
                             break;
@@ -597,10 +645,13 @@ TEST_P(CopyCuts, AMemberCutOutOfAnyStatementReadsAsItsTextPastedIn) {
 
 // The same programs with a syntax error (a word no statement takes) in
 // front of the COPY statement, in the middle of the member or right after
-// the COPY statement, by turns: every one that parses into a tree, printed
-// from source, comes back byte for byte, the program and every member.
+// the COPY statement, by turns: every one that parses into a tree reads as
+// the program with the member's text and the error pasted in (the same
+// words in the error's text, the same messages) and, printed from source,
+// comes back byte for byte, the program and every member.
 TEST_P(CopyCuts, AMemberCutOutOfAnyStatementWithASyntaxErrorNearItPrintsBackFromSource) {
-    const fs::path in = scratch_.Fresh("in"), out = scratch_.Fresh("out"), copies = scratch_.Fresh("out/copies");
+    const fs::path in = scratch_.Fresh("in"), out = scratch_.Fresh("out"), copies = scratch_.Fresh("out/copies"),
+                   pastedIn = scratch_.Fresh("pasted-error");
     int programs = 0, trees = 0, withMarkers = 0;
     std::vector<std::string> failures;
     const std::vector<vemlo_test::StatementForm>& forms = vemlo_test::StatementForms();
@@ -644,6 +695,23 @@ TEST_P(CopyCuts, AMemberCutOutOfAnyStatementWithASyntaxErrorNearItPrintsBackFrom
             if (!root) continue;
             ++trees;
             std::string why;
+            {
+                // As the text pasted in reads, word for word.
+                std::ofstream(pastedIn / "T.cbl", std::ios::binary) << PastedWithError(words, cut);
+                DovTokenList pastedMessages;
+                DovExpr* pastedRoot = parser.Parse(pastedIn / "T.cbl", pastedMessages);
+                if (!pastedRoot) {
+                    why += "no tree for the text pasted in\n";
+                } else {
+                    const std::string d = vemlo_test::ShapeDifference(
+                        WordShape(vemlo_test::PastedTreeShape(pastedRoot)), WordShape(vemlo_test::PastedTreeShape(root)));
+                    if (!d.empty()) why += "not the words of the text pasted in: " + d + "\n";
+                    if (Errors(messages) != Errors(pastedMessages))
+                        why += "messages: " + vemlo_test::Texts(messages) + " where the text pasted in gives " +
+                               vemlo_test::Texts(pastedMessages) + "\n";
+                }
+                delete pastedRoot;
+            }
             const char* expected = AfterFunction(words, ErrorAt(cut)) ? "Not a legal intrinsic function name"
                                                                       : "syntax error";
             if (!InsideExec(words, ErrorAt(cut)) && vemlo_test::Texts(messages).find(expected) == std::string::npos)

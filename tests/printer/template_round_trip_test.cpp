@@ -205,6 +205,27 @@ std::vector<Case> Cases() {
          Program("       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       TO P1.\n" + data +
                  "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
          "vsii", true},
+        // The configuration and file sections print what they hold on the
+        // line after the header in front of them when they have no header of
+        // their own, for the same reason.
+        {"a syntax error right after the ENVIRONMENT DIVISION header",
+         Program("       ENVIRONMENT DIVISION.\n       TO P1.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                 "           SELECT F ASSIGN TO \"F\".\n" + data + "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
+         "vsii", true},
+        {"a syntax error right after the CONFIGURATION SECTION header",
+         Program("       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       TO P1.\n"
+                 "       SOURCE-COMPUTER. X.\n" + data + "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
+         "vsii", true},
+        {"a syntax error right after the DATA DIVISION header",
+         Program("       DATA DIVISION.\n       TO P1.\n       WORKING-STORAGE SECTION.\n       01  A PIC X(8).\n"
+                 "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
+         "vsii", true},
+        {"a syntax error right after the FILE SECTION header",
+         Program("       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                 "           SELECT F ASSIGN TO \"F\".\n       DATA DIVISION.\n       FILE SECTION.\n"
+                 "       TO P1.\n       FD  F.\n       01  R PIC X.\n       WORKING-STORAGE SECTION.\n"
+                 "       01  A PIC X(8).\n       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
+         "vsii", true},
         // A syntax error among a data entry's clauses prints where it stood
         // among them: in front of the first, it would read as an error at
         // that clause's keyword.
@@ -634,22 +655,40 @@ TEST(TemplateRoundTrip, EveryStatementWithEveryPhraseParsesBackToAnEqualTree) {
 // Printed from source, each of them comes back byte for byte, and source
 // printing finds every slot in its template (a slot the template leaves
 // out gives "printing arg #N that is not in the table").
+// Printed from source, the case's text comes back byte for byte, without
+// a message of the printer.
+void ExpectSameFromSource(const Case& c, const Scratch& scratch) {
+    DovExpr* root = ParseUnder(scratch.Write("in.cbl", c.text), c.lang, scratch.Dir() / "copies");
+    ASSERT_NE(root, nullptr) << c.text;
+    VString text;
+    DovTokenList messages;
+    DovPrettyPrinterImpl printer;
+    printer.gen_src = 1;
+    EXPECT_EQ(printer.PrintToString(text, root, &messages), 0);
+    delete root;
+    EXPECT_EQ(std::string(text.CStr()), c.text);
+    EXPECT_EQ(vemlo_test::Texts(messages), "");
+}
+
 TEST(TemplateRoundTrip, EveryStatementWithEveryPhrasePrintsFromSourceWithoutAMessage) {
     DovInstallGrammar();
     Scratch scratch;
     for (const Case& c : StatementForms()) {
         SCOPED_TRACE(c.name);
         if (c.sourceTextChanges) continue;
-        DovExpr* root = ParseUnder(scratch.Write("in.cbl", c.text), c.lang, scratch.Dir() / "copies");
-        ASSERT_NE(root, nullptr) << c.text;
-        VString text;
-        DovTokenList messages;
-        DovPrettyPrinterImpl printer;
-        printer.gen_src = 1;
-        EXPECT_EQ(printer.PrintToString(text, root, &messages), 0);
-        delete root;
-        EXPECT_EQ(std::string(text.CStr()), c.text);
-        EXPECT_EQ(vemlo_test::Texts(messages), "");
+        ExpectSameFromSource(c, scratch);
+    }
+}
+
+// The constructs read as a syntax error on purpose, printed from source: the
+// error's text and what stands around it come back as the source has them.
+TEST(TemplateRoundTrip, EachConstructWithASyntaxErrorPrintsFromSourceByteForByte) {
+    DovInstallGrammar();
+    Scratch scratch;
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        if (!c.syntaxError || c.sourceTextChanges) continue;
+        ExpectSameFromSource(c, scratch);
     }
 }
 
