@@ -107,6 +107,7 @@ DovTokenItem* DovLexer::StartLine(DovInputFile* in) {
         int i = start;
         while (i < in->lineLen && in->line[i] == ' ') ++i;
         in->readIndex = i;
+        continuedAt = At(in, i);
         // A literal goes on at its delimiter; anything else breaks it.
         if (openLiteralDelim && !(i < in->lineLen && in->line[i] == openLiteralDelim))
             return NewItem(SEP_SPACE, At(in, i), At(in, i));

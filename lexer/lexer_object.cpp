@@ -230,7 +230,8 @@ void DovLexer::Reset() {
     sqlCommentAt = DovNullPosn;
     noteState = 0;
     picSeen = 0;
-    noteEnd = brokenBeg = brokenEnd = DovNullPosn;
+    noteEnd = brokenBeg = brokenEnd = brokenSplitAt = continuedAt = DovNullPosn;
+    brokenSplit = -1;
     DropLayerState();
 
     while (inputLevel > 0) {

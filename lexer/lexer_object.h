@@ -517,6 +517,7 @@ public:
     // Character layer.
     DovTokenList pendingComments; // comments and blank lines waiting for the next item
     int lineSeen = 0;             // an ordinary line has been read
+    DovTxtPosn continuedAt;       // the first character of the latest continuation line
     int lastIndicatorReported = 0;
 
     // Separators, literals and raw words.
@@ -587,6 +588,11 @@ public:
     int brokenIndex = 0;
     bool brokenAtOperators = false;  // false: the word is split at its inner periods only
     DovTxtPosn brokenBeg, brokenEnd;
+    // A word being split whose last part stands on a continuation line: the
+    // offset in the word where that part begins, and its first character's
+    // place; -1 when the word stands on one line (or the place is unknown).
+    int brokenSplit = -1;
+    DovTxtPosn brokenSplitAt;
 
     // --- Input files -------------------------------------------------------
     DovInputFile* inputs[kDovMaxInputLevels] = {};
@@ -753,6 +759,7 @@ private:
     // Text-word layer helpers.
     bool NextFragment(int& offset, int& length, DovTokenList& skipped);
     DovTxtPosnRange FragmentRange(int offset, int length) const;
+    void FindBrokenSplit();
 
     // Token layer helpers.
     void EndExec();

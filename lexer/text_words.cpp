@@ -233,13 +233,34 @@ bool DovLexer::NextFragment(int& offset, int& length, DovTokenList& skipped) {
 }
 
 // The place of a fragment of the word being split: shifted by its offset on
-// the word's line, or the word's own place when that is not known.
+// the word's line, or the word's own place when that is not known. In a word
+// whose last part stands on a continuation line, the offsets from that
+// part's start on are placed on that line; a fragment that begins where the
+// part does spans the line break, as a continued word does.
 DovTxtPosnRange DovLexer::FragmentRange(int offset, int length) const {
     if (!brokenBeg.IsSet() || !brokenEnd.IsSet()) return DovTxtPosnRange{brokenBeg, brokenEnd};
-    const std::uint32_t column = brokenBeg.Column() + static_cast<std::uint32_t>(offset);
-    return DovTxtPosnRange{DovTxtPosn(brokenBeg.Line(), column, brokenBeg.FileIndex()),
-                           DovTxtPosn(brokenBeg.Line(), column + static_cast<std::uint32_t>(length),
-                                      brokenBeg.FileIndex())};
+    auto at = [this](int k) {
+        if (brokenSplit >= 0 && k > brokenSplit)
+            return DovTxtPosn(brokenSplitAt.Line(), brokenSplitAt.Column() + static_cast<std::uint32_t>(k - brokenSplit),
+                              brokenSplitAt.FileIndex());
+        return DovTxtPosn(brokenBeg.Line(), brokenBeg.Column() + static_cast<std::uint32_t>(k), brokenBeg.FileIndex());
+    };
+    return DovTxtPosnRange{at(offset), at(offset + length)};
+}
+
+// Where the last part of the word being split begins, when the word goes on
+// from one line onto the latest continuation line: its characters there run
+// from the continuation's first one to the word's end.
+void DovLexer::FindBrokenSplit() {
+    brokenSplit = -1;
+    if (!brokenBeg.IsSet() || !brokenEnd.IsSet() || !continuedAt.IsSet() || brokenBeg.Line() == brokenEnd.Line() ||
+        brokenBeg.FileIndex() != brokenEnd.FileIndex() || continuedAt.FileIndex() != brokenEnd.FileIndex() ||
+        continuedAt.Line() != brokenEnd.Line() || brokenEnd.Column() < continuedAt.Column())
+        return;
+    const int tail = static_cast<int>(brokenEnd.Column() - continuedAt.Column());
+    if (tail > brokenWord.Len()) return;
+    brokenSplit = brokenWord.Len() - tail;
+    brokenSplitAt = continuedAt;
 }
 
 DovTokenItem* DovLexer::GetBrokenTextWord() {
@@ -268,6 +289,7 @@ DovTokenItem* DovLexer::GetBrokenTextWord() {
             brokenWord = std::move(word->token->image);
             brokenBeg = word->token->Beg();
             brokenEnd = word->token->End();
+            FindBrokenSplit();
             DovTokenList skipped;
             if (!NextFragment(offset, length, skipped)) {
                 // Only commas and semicolons: nothing to deliver but them.

@@ -432,11 +432,16 @@ struct RunFinder {
     OrderScratch scratch;
     std::vector<DovPrintSlot> entries;
 
+    // The end of the run's text: a last word of the replacing text that
+    // touches the source text after it (a picture string and its ')') was
+    // read as one word with it and ends where that text does.
+    DovTxtPosn sameEnd;
+
     // A run of two words or more with one range ends: its first word spans
     // the replaced text, the others are left out of the copy.
     void CloseSame() {
         if (same && !sameInside.empty()) {
-            g_replaced.first[same] = same->range;
+            g_replaced.first[same] = DovTxtPosnRange{same->range.beg, sameEnd};
             g_replaced.inside.insert(sameInside.begin(), sameInside.end());
         }
         same = nullptr;
@@ -449,15 +454,20 @@ struct RunFinder {
                 sameAfter.push_back(t);
                 return;
             }
-            if (t->range.beg == same->range.beg && t->range.end == same->range.end) {
+            if (t->range.beg == same->range.beg &&
+                (t->range.end == same->range.end || (SpansText(t) && DovTxtPosnCompare(sameEnd, t->range.end) < 0))) {
                 sameInside.insert(sameInside.end(), sameAfter.begin(), sameAfter.end());
                 sameAfter.clear();
                 sameInside.push_back(t);
+                if (DovTxtPosnCompare(sameEnd, t->range.end) < 0) sameEnd = t->range.end;
                 return;
             }
             CloseSame();
         }
-        if (!NeutralInRun(t) && SpansText(t)) same = t;
+        if (!NeutralInRun(t) && SpansText(t)) {
+            same = t;
+            sameEnd = t->range.end;
+        }
     }
     void Finish() {
         CloseSame();

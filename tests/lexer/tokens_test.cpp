@@ -238,6 +238,42 @@ TEST_F(Tokens, InnerPeriodSplitsInPlace) {
     EXPECT_EQ(items[2]->token->Beg().Column(), 11u);
 }
 
+// A word split at an inner period that goes on onto a continuation line: the
+// fragments written on the continuation line stand at its columns, and one
+// that begins right at the break spans it, as a continued word does.
+TEST_F(Tokens, InnerPeriodSplitsInPlaceAcrossAContinuationLine) {
+    struct Place {
+        int code;
+        unsigned begLine, begColumn, endLine, endColumn;  // columns counted from 0
+    };
+    const struct {
+        const char* what;
+        std::string source;
+        std::vector<Place> places;
+    } cases[] = {
+        {"the period ends the first line", Fixed("DISPLAY REC.") + Fixed("    STOP", '-'),
+         {{RW_DISPLAY, 1, 7, 1, 14}, {TK_USER_DEFD_WORD, 1, 15, 1, 18}, {SEP_DOT, 1, 18, 1, 19}, {RW_STOP, 1, 19, 2, 15}}},
+        {"the period begins the continuation line", Fixed("DISPLAY REC") + Fixed("    .STOP", '-'),
+         {{RW_DISPLAY, 1, 7, 1, 14}, {TK_USER_DEFD_WORD, 1, 15, 1, 18}, {SEP_DOT, 1, 18, 2, 12}, {RW_STOP, 2, 12, 2, 16}}},
+        {"the next word is cut by the break", Fixed("DISPLAY REC.ST") + Fixed("    OP", '-'),
+         {{RW_DISPLAY, 1, 7, 1, 14}, {TK_USER_DEFD_WORD, 1, 15, 1, 18}, {SEP_DOT, 1, 18, 1, 19}, {RW_STOP, 1, 19, 2, 13}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Open(c.source));
+        std::vector<ItemPtr> items = Items(&DovLexer::GetToken);
+        ASSERT_EQ(items.size(), c.places.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const DovToken& t = *items[i]->token;
+            const Place& p = c.places[i];
+            EXPECT_EQ(t.code, p.code) << i;
+            EXPECT_EQ(std::vector<unsigned>({t.Beg().Line(), t.Beg().Column(), t.End().Line(), t.End().Column()}),
+                      std::vector<unsigned>({p.begLine, p.begColumn, p.endLine, p.endColumn}))
+                << i;
+        }
+    }
+}
+
 TEST_F(Tokens, ExecSql) {
     std::vector<ItemPtr> items = ItemsOf(Fixed("EXEC SQL SELECT X INTO :Y FROM T END-EXEC."));
     const V got = Described(items);

@@ -2028,6 +2028,32 @@ TEST(PrintRoundTrip, PositionDirectivesPrintWholeAndMovedTextIsNeverTakenByPosit
     ExpectBackFromSource(scratch, "-lang=ansi85", head + "#LINE 8\n" + tail, "");
 }
 
+// A word the reading splits at an inner period, written across a
+// continuation line, printed from source: the words after the period come
+// back where the continuation line has them, the break and the indicator
+// included.
+TEST(PrintRoundTrip, AWordSplitAtAnInnerPeriodAcrossAContinuationLineComesBackByteForByte) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n       PROCEDURE DIVISION.\n";
+    const struct {
+        const char* what;
+        std::string program;
+    } cases[] = {
+        {"the period ends a header's line, the next header on the continuation line",
+         "       IDENTIFICATION DIVISION.\n      - PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n           STOP RUN.\n"},
+        {"the period ends a sentence's line, the next statement on the continuation line",
+         head + "           DISPLAY A.\n      -    STOP RUN.\n"},
+        {"the period begins the continuation line",
+         head + "           DISPLAY A\n      -    .STOP RUN.\n"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectBackFromSource(scratch, "-lang=ansi85", c.program, "");
+    }
+}
+
 // A copybook COPYed inside a sentence (after another statement, not at a
 // sentence's start) is a statement of its own: printed from source the
 // program comes back byte for byte, and so does the copybook in its own

@@ -108,6 +108,16 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
         {"a member's first entry after an entry without its period",
          kHead + std::string("           05 C PIC 9\n       COPY CK2.\n") + kProcedure + "           STOP RUN.\n",
          {{"CK2", "           05 D PIC 9\n"}}},
+        // A REPLACE statement in a member replaced a picture string that
+        // touches the ')' after it: the word read ends past the replaced
+        // text, and the replacing text's blank, which stands in the member,
+        // reopened the member's output in the error's text.
+        {"a member's REPLACE statement changing a picture string that a ')' touches, in an entry's error",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+         "           COPY KR.\n       DATA DIVISION.\n       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n"
+         "           05 C PIC 9\n       01 C PIC 9).\n" +
+             std::string(kProcedure) + "           STOP RUN.\n",
+         {{"KR", "           REPLACE ==PIC 9== BY ==PIC X==.\n"}}},
         // A member that holds a whole program, COPYed after END PROGRAM:
         // no end node follows its text, and the program's last line end
         // was lost.
