@@ -382,9 +382,11 @@ private:
 
 // The ends of members (printed into copybook files of their own) that
 // stand behind a word of their member in `tokens`, or the COPY word of a
-// statement read as text behind a word of its own file (WORKING-STORAGE
-// COPY M. SECTION.), in the order of the list, each with the words in front
-// of it. The template writes those words (a clause's keyword, PROCEDURE of
+// statement read as text behind a word of its own file or of a member
+// printed as text into its output (WORKING-STORAGE COPY M. SECTION.; STOP,
+// the end of a member that began in the statement in front, then COPY M.
+// with M of no word, then RUN), in the order of the list, each with the
+// words in front of it. The template writes those words (a clause's keyword, PROCEDURE of
 // a division header) after the list's tokens, so the member's output must
 // stay open, or the statement wait, until they are written. A statement
 // whose member's words go on in the list (IDENTIFICATION COPY M. with M
@@ -415,7 +417,12 @@ std::vector<EndBehindWords> EndsBehindWords(const DovTokenList& tokens) {
             continue;
         }
         if (t->code == TK_COPY) {
-            if (sameFile) ends.push_back({t, words});
+            // Behind a word of its own file, or of a member printed as the
+            // text it is into that file's output (a member that begins in
+            // the statement in front and ends behind STOP).
+            if (sameFile || (word && st.foldedCopies.PrintedIn(static_cast<int>(word->Beg().FileIndex())) ==
+                                         st.foldedCopies.PrintedIn(static_cast<int>(t->Beg().FileIndex()))))
+                ends.push_back({t, words});
             copyWord = t;
             word = nullptr;
             continue;

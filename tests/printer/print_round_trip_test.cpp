@@ -2844,7 +2844,10 @@ TEST(PrintRoundTrip, MembersFoldedAfterASentenceEndKeepTheOrderTheyWereReadIn) {
 // and the period): the STOP member still opens before the template writes
 // STOP. Behind it may stand a member of no word (empty, or comments only):
 // its COPY statement prints where it stands, behind STOP, and its file is
-// written.
+// written. So too where the member of STOP begins inside the statement in
+// front (it holds MOVE's receiver and STOP, or GO, EXIT) and prints as the
+// text it is, also COPYed with REPLACING or nested in a member of its own
+// (KF).
 TEST(PrintRoundTrip, AMemberOfStopKeepsStopAmongMembersReadAsTextOrOfNoWord) {
     DovInstallGrammar();
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
@@ -2856,6 +2859,12 @@ TEST(PrintRoundTrip, AMemberOfStopKeepsStopAmongMembersReadAsTextOrOfNoWord) {
         std::string body;
         const char* other;  // the second member's name: KQ before the STOP member, KE behind it
         std::string text;   // its text
+        // The STOP member's text: STOP alone, written to its file, or with
+        // words of the statement in front, printed as the text it is.
+        std::string stop = "           STOP\n";
+        // What the COPY statement of the member behind stands behind in the
+        // printed program.
+        const char* behind = "COPY KS";
     } cases[] = {
         {"the member before holds the receiver and the period", "           MOVE 1 TO\n           COPY KQ. COPY KS. RUN.\n",
          "KQ.cpy", "           N.\n"},
@@ -2869,18 +2878,41 @@ TEST(PrintRoundTrip, AMemberOfStopKeepsStopAmongMembersReadAsTextOrOfNoWord) {
         {"a member of a comment behind", "           COPY KS. COPY KE. RUN.\n", "KE.cpy", "      * NOTHING\n"},
         {"a member behind, after a sentence, on lines of their own",
          "           MOVE 1 TO N.\n           COPY KS.\n           COPY KE.\n           RUN.\n", "KE.cpy", ""},
+        {"the member of STOP begins inside MOVE, a member of a comment behind",
+         "           MOVE 1 TO\n           COPY KS.\n           COPY KE.\n           RUN.\n", "KE.cpy",
+         "      * NOTHING\n", "           N STOP\n", "STOP"},
+        {"the member of STOP begins inside MOVE, an empty member behind, REPLACING",
+         "           MOVE 1 TO\n           COPY KS REPLACING ==XX== BY ==N==.\n"
+         "           COPY KE REPLACING ==YY== BY ==N==.\n           RUN.\n",
+         "KE.cpy", "", "           XX STOP\n", "STOP"},
+        {"the member of STOP begins inside MOVE, nested in a member (KF), a member of a comment behind",
+         "           MOVE 1 TO\n           COPY KF.\n           COPY KE.\n           RUN.\n", "KE.cpy",
+         "      * NOTHING\n", "           N STOP\n", "STOP"},
+        {"the member begins inside DISPLAY and ends behind GO, a member of a comment behind",
+         "           DISPLAY\n           COPY KS.\n           COPY KE.\n           TO P2.\n", "KE.cpy",
+         "      * NOTHING\n", "           N GO\n", "GO"},
+        {"the member begins inside MOVE and ends behind EXIT, a member of a comment behind",
+         "           MOVE 1 TO\n           COPY KS. COPY KE. PROGRAM.\n", "KE.cpy", "      * NOTHING\n",
+         "           N EXIT\n", "EXIT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const vemlo_test::TempDir scratch;
         const CaseFolders dirs(scratch, {{"T.cbl", head + c.body + tail}, {c.other, c.text},
-                                         {"KS.cpy", "           STOP\n"}});
+                                         {"KS.cpy", c.stop}, {"KF.cpy", "           COPY KS.\n"}});
         std::string messages;
         EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
         EXPECT_EQ(messages, "");
-        EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KS.cpy")), Squeezed("           STOP\n"));
+        if (Squeezed(c.stop) == "STOP") {
+            EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KS.cpy")), Squeezed(c.stop));
+        }
         if (c.other == std::string("KE.cpy")) {
             EXPECT_TRUE(fs::exists(dirs.copies / c.other));
+            // The COPY statement of the member of no word stays behind the
+            // statement's first word, where it reads back as text.
+            const std::string main = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
+            EXPECT_NE(main.find("COPY KE"), std::string::npos) << main;
+            EXPECT_LT(main.find(c.behind), main.find("COPY KE")) << main;
         }
     }
 }
