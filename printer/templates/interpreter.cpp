@@ -1074,6 +1074,11 @@ char TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
             if (afterLast && !rangeFrom) rangeFrom = t;
             if (!isWord(t)) continue;
             if (t->code == SEP_COPY_EOF) {
+                // The end of a member nested in the one written, in front
+                // of the node's words, closed its output before the node
+                // (a member that holds EXIT, then a member that holds
+                // SECTION, then STOP): no word of the node.
+                if (!last && static_cast<int>(t->Beg().FileIndex()) != writing) continue;
                 if (!last || !afterLast || static_cast<int>(t->Beg().FileIndex()) != writing ||
                     last->Beg().FileIndex() != t->Beg().FileIndex())
                     return 0;

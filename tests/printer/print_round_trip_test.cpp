@@ -1275,7 +1275,9 @@ std::vector<std::string> CopyNames(const std::string& text) {
 
 // COPY statements whose member was never opened (no such file, or nested
 // past the limit), among members that end behind the first word of STOP
-// RUN, GOBACK or EXIT PROGRAM, nested in one another, and in DECLARATIVES:
+// RUN, GOBACK or EXIT PROGRAM, nested in one another (the nested member may
+// end the statement in front of STOP, whose end stands in front of STOP),
+// and in DECLARATIVES:
 // where the parse reads the statement as text (no place in the tree for its
 // node). Printed through the templates, every COPY statement of the source
 // stands in the printed files as it was (REPLACING and all), each member
@@ -1319,6 +1321,13 @@ TEST(PrintRoundTrip, CopyStatementsReadAsTextKeepTheirPlaceThroughTheTemplates) 
          {{"KM", "           DISPLAY 2\n           COPY KN.\n"}, {"KN", "           STOP\n"}}},
         {"two members nested in a member that ends behind STOP", id + proc + "           COPY KM.\n           RUN.\n",
          {{"KM", "           DISPLAY 1\n           COPY KN.\n"}, {"KN", "           COPY KO.\n"}, {"KO", "           STOP\n"}}},
+        {"a member that ends behind STOP after a nested member that ends EXIT SECTION",
+         id + proc + "       P1.\n           DISPLAY 1\n           COPY KM.\n           RUN.\n",
+         {{"KM", "           EXIT\n           COPY KN.\n           STOP\n"}, {"KN", "           SECTION\n"}}},
+        {"the same with GO TO P2, a comment first in the nested member",
+         id + proc + "       P1.\n           DISPLAY 1\n           COPY KM.\n           RUN.\n       P2.\n"
+                     "           EXIT.\n",
+         {{"KM", "           GO\n           COPY KN.\n           STOP\n"}, {"KN", "      * NOTE\n           TO P2\n"}}},
         {"a member of STOP, comment first, after a sentence", id + proc + "           DISPLAY 1.\n           COPY KM.\n"
                                                                   "               RUN.\n",
          {{"KM", "      * THE MEMBER\n           STOP\n"}}},
