@@ -974,9 +974,11 @@ char TemplateRun::HoldEndsAhead(const TemplateReader& reader, const DovTokenList
 // prints after that argument (STOP RUN: STOP sits with RUN behind the RUN
 // child). The end of the member being written that stands right behind
 // those words, the first of that list, prints apart once the template has
-// written them, so that the child's text goes to the including file. Only
-// where the lists in front of the first argument hold no word, and the
-// words in front of the end are the template's own, in order.
+// written them, so that the child's text goes to the including file; so
+// too the end of a member read as text that opens among those words (EXIT
+// COPY M. with M holding PERFORM, then CYCLE). Only where the lists in
+// front of the first argument hold no word, and the words in front of the
+// end are the template's own, in order.
 char TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
     DovPrintState& st = DovPrinting;
     if (!attached_ || DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return 0;
@@ -1058,10 +1060,12 @@ char TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
         const DovFoldedCopy* c = skipTo ? st.foldedCopies.WithCopyWord(statement) : nullptr;
         if (!c || !c->opened) skipTo = nullptr;
     }
-    if (st.currentLevel < 2 || st.currentLevel > kDovPrintCopyLevels) return 0;
-    const int writing = static_cast<int>(st.copyLevels[st.currentLevel - 1].srcFile);
+    const bool inMember = st.currentLevel >= 2 && st.currentLevel <= kDovPrintCopyLevels;
+    if (!inMember && !folded) return 0;
+    int writing = inMember ? static_cast<int>(st.copyLevels[st.currentLevel - 1].srcFile) : -1;
     std::size_t k = 0;
     const DovToken* last = nullptr;
+    const DovToken* inStatement = nullptr;  // the COPY word of such a statement, up to its period
     for (DovTokenList* list : later) {
         if (HasApart(*list)) return 0;
         bool afterLast = false;
@@ -1073,6 +1077,24 @@ char TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
             }
             if (afterLast && !rangeFrom) rangeFrom = t;
             if (!isWord(t)) continue;
+            if (inStatement) {
+                if (t->code == SEP_DOT && t->Beg().FileIndex() == inStatement->Beg().FileIndex()) inStatement = nullptr;
+                continue;
+            }
+            // A COPY statement read as text behind some of the words, whose
+            // member goes on with the next of them and ends behind it (EXIT
+            // COPY M. with M holding PERFORM, then CYCLE): the member opens
+            // once the words in front are written, and its end is held as
+            // below, so that the argument's text goes to the including file.
+            if (t->code == TK_COPY && last && k < own.size()) {
+                const DovFoldedCopy* c = st.foldedCopies.UnopenedWithCopyWord(t);
+                if (c && c->midStatement && c->endWord && c->firstWord &&
+                    DovTemplateWordFor(own[k].c_str(), DovTokenSpelling(*c->firstWord))) {
+                    writing = c->file;
+                    inStatement = t;
+                    continue;
+                }
+            }
             if (t->code == SEP_COPY_EOF) {
                 // The end of a member nested in the one written, in front
                 // of the node's words, closed its output before the node

@@ -413,14 +413,15 @@ void ExpectBackFromSource(const vemlo_test::TempDir& scratch, const char* lang, 
     EXPECT_EQ(vemlo_test::ReadFileBytes(dirs.copies / "KTEXT.cpy"), copybook);
 }
 
-// T.cbl of `in`, with its copybooks there (suffix .cpy, ANSI-85), printed
-// through the templates into `out` and its copybooks into `copies`, then
-// parsed again from there: "" when the print succeeds and the tree is equal,
-// else what went wrong. `printerMessages` receives the print's messages.
+// T.cbl of `in`, with its copybooks there (suffix .cpy), printed through
+// the templates into `out` and its copybooks into `copies`, then parsed
+// again from there, under `lang` (ANSI-85 unless given): "" when the print
+// succeeds and the tree is equal, else what went wrong. `printerMessages`
+// receives the print's messages.
 std::string TemplatesRoundTrip(const fs::path& in, const fs::path& out, const fs::path& copies,
                                std::string* printerMessages = nullptr, std::string* newMessages = nullptr,
-                               std::string* lostMessages = nullptr) {
-    Suite suite{"fixture", {}, in, {"-lang=ansi85"}, ".cpy"};
+                               std::string* lostMessages = nullptr, const char* lang = "-lang=ansi85") {
+    Suite suite{"fixture", {}, in, {lang}, ".cpy"};
     SuiteParser parser(suite, in);
     if (!parser.Ok()) return "bad options";
     DovExpr* root = parser.Parse(in / "T.cbl");
@@ -1142,23 +1143,26 @@ std::string Squeezed(const std::string& text) {
     return out;
 }
 
-// A case of a program and its members (name without suffix, text).
+// A case of a program and its members (name without suffix, text), read
+// under `lang`.
 struct ProgramCase {
     const char* what;
     std::string program;
     std::vector<std::pair<std::string, std::string>> members;
+    const char* lang = "-lang=ansi85";
 };
 
 // A program and its members printed through the templates: it reads back
 // to an equal tree with no message, and each member's file holds the
 // member's words. Gives the printed program.
 std::string ExpectMembersInTheirOwnFiles(const std::string& program,
-                                         const std::vector<std::pair<std::string, std::string>>& members) {
+                                         const std::vector<std::pair<std::string, std::string>>& members,
+                                         const char* lang = "-lang=ansi85") {
     const vemlo_test::TempDir scratch;
     const CaseFolders dirs(scratch, {{"T.cbl", program}});
     for (const auto& [name, text] : members) std::ofstream(dirs.in / (name + ".cpy"), std::ios::binary) << text;
     std::string messages;
-    EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
+    EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, nullptr, nullptr, lang), "");
     EXPECT_EQ(messages, "");
     for (const auto& [name, text] : members)
         EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / (name + ".cpy"))), Squeezed(text)) << name;
@@ -1241,7 +1245,11 @@ TEST(PrintRoundTrip, MembersAroundTheConfigurationSectionsParagraphsReadBackThro
 // A member behind a statement's leading word that holds the statement's
 // next words and its argument (GO, then a member holding TO P9): printed
 // through the templates, its file keeps every word of it, the argument's
-// too, and the period where it stood.
+// too, and the period where it stood. One that holds the next word alone,
+// the argument after it (EXIT, a member holding PERFORM, then CYCLE),
+// keeps that word and no more, also where COPY ... REPLACING put the word
+// in (its file is written as its source, which the argument printed in it
+// would have been lost from).
 TEST(PrintRoundTrip, AMemberBehindALeadingWordKeepsTheArgumentItHoldsThroughTheTemplates) {
     DovInstallGrammar();
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n"
@@ -1256,10 +1264,17 @@ TEST(PrintRoundTrip, AMemberBehindALeadingWordKeepsTheArgumentItHoldsThroughTheT
          head + "           REPLACE ==END-IF== BY ==END-IF==.\n           GO COPY KM.\n           .\n" + tail,
          {{"KM", "               TO P9\n"}}},
         {"RUN behind STOP", head + "           STOP\n           COPY KM.\n" + tail, {{"KM", "               RUN.\n"}}},
+        {"PERFORM behind EXIT, CYCLE after the member",
+         head + "           PERFORM UNTIL 1 = 1 EXIT\n           COPY KM.\n           CYCLE END-PERFORM.\n" + tail,
+         {{"KM", "               PERFORM\n"}}, "-lang=mf"},
+        {"PERFORM put in by REPLACING behind EXIT, CYCLE after the member",
+         head + "           PERFORM UNTIL 1 = 1 EXIT\n           COPY KM REPLACING ==RX== BY ==PERFORM==.\n"
+                "           CYCLE END-PERFORM.\n" + tail,
+         {{"KM", "               RX\n"}}, "-lang=mf"},
     };
     for (const ProgramCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ExpectMembersInTheirOwnFiles(c.program, c.members);
+        ExpectMembersInTheirOwnFiles(c.program, c.members, c.lang);
     }
 }
 
