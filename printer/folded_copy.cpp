@@ -648,16 +648,30 @@ DovFoldedCopy* DovFoldedCopies::WithCopyWord(const DovToken* word) {
     return &all_[found->second.at.front()];
 }
 
+int DovFoldedCopies::HolderOf(int file) const {
+    const auto at = std::find_if(asText_.begin(), asText_.end(), [&](const auto& m) { return m.first == file; });
+    return at == asText_.end() ? -1 : at->second;
+}
+
 bool DovFoldedCopies::ReadAsTextWithin(int file, int holder) const {
     // Each step goes one member out; a chain longer than the members would
     // go round.
     for (std::size_t steps = 0; steps <= asText_.size(); ++steps) {
-        const auto at = std::find_if(asText_.begin(), asText_.end(), [&](const auto& m) { return m.first == file; });
-        if (at == asText_.end()) return false;
-        if (at->second == holder) return true;
-        file = at->second;
+        file = HolderOf(file);
+        if (file < 0) return false;
+        if (file == holder) return true;
     }
     return false;
+}
+
+int DovFoldedCopies::PrintedIn(int file) const {
+    // As above.
+    for (std::size_t steps = 0; steps <= asText_.size(); ++steps) {
+        const int holder = HolderOf(file);
+        if (holder < 0) return file;
+        file = holder;
+    }
+    return file;
 }
 
 DovFoldedCopy* DovFoldedCopies::FirstUnopened(Index& index, const DovToken* word) {

@@ -101,6 +101,10 @@ public:
     // statement stands in file `holder` or in the text of another such
     // member that does.
     bool ReadAsTextWithin(int file, int holder) const;
+    // The file whose output the text of file `file` prints in: `file`
+    // itself, or, for such a member, the first file around it (through
+    // the members around it that are such members too) that is none.
+    int PrintedIn(int file) const;
 
 private:
     // The indexes of the statements of one word, in order; those in front
@@ -111,6 +115,9 @@ private:
     };
     using Index = std::unordered_map<const DovToken*, Keyed>;
     DovFoldedCopy* FirstUnopened(Index& index, const DovToken* word);
+    // The file that holds the COPY statement of `file`, a member printed
+    // as the text it is; -1 for a file that is no such member.
+    int HolderOf(int file) const;
 
     std::vector<DovFoldedCopy> all_;
     Index byCopyWord_, byFirstWord_;

@@ -383,9 +383,11 @@ private:
 
 // The ends of members (printed into copybook files of their own) that
 // stand behind a word of their member in `tokens`, or the COPY word of a
-// statement read as text behind a word of its own file (WORKING-STORAGE
-// COPY M. SECTION.), in the order of the list, each with the words in front
-// of it. The template writes those words (a clause's keyword, PROCEDURE of
+// statement read as text behind a word of its own file or of a member
+// printed as text into its output (WORKING-STORAGE COPY M. SECTION.; STOP,
+// the end of a member that began in the statement in front, then COPY M.
+// with M of no word, then RUN), in the order of the list, each with the
+// words in front of it. The template writes those words (a clause's keyword, PROCEDURE of
 // a division header) after the list's tokens, so the member's output must
 // stay open, or the statement wait, until they are written. A statement
 // whose member's words go on in the list (IDENTIFICATION COPY M. with M
@@ -416,7 +418,12 @@ std::vector<EndBehindWords> EndsBehindWords(const DovTokenList& tokens) {
             continue;
         }
         if (t->code == TK_COPY) {
-            if (sameFile) ends.push_back({t, words});
+            // Behind a word of its own file, or of a member printed as the
+            // text it is into that file's output (a member that begins in
+            // the statement in front and ends behind STOP).
+            if (sameFile || (word && st.foldedCopies.PrintedIn(static_cast<int>(word->Beg().FileIndex())) ==
+                                         st.foldedCopies.PrintedIn(static_cast<int>(t->Beg().FileIndex()))))
+                ends.push_back({t, words});
             copyWord = t;
             word = nullptr;
             continue;
@@ -968,9 +975,11 @@ char TemplateRun::HoldEndsAhead(const TemplateReader& reader, const DovTokenList
 // prints after that argument (STOP RUN: STOP sits with RUN behind the RUN
 // child). The end of the member being written that stands right behind
 // those words, the first of that list, prints apart once the template has
-// written them, so that the child's text goes to the including file. Only
-// where the lists in front of the first argument hold no word, and the
-// words in front of the end are the template's own, in order.
+// written them, so that the child's text goes to the including file; so
+// too the end of a member read as text that opens among those words (EXIT
+// COPY M. with M holding PERFORM, then CYCLE). Only where the lists in
+// front of the first argument hold no word, and the words in front of the
+// end are the template's own, in order.
 char TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
     DovPrintState& st = DovPrinting;
     if (!attached_ || DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return 0;
@@ -1052,10 +1061,12 @@ char TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
         const DovFoldedCopy* c = skipTo ? st.foldedCopies.WithCopyWord(statement) : nullptr;
         if (!c || !c->opened) skipTo = nullptr;
     }
-    if (st.currentLevel < 2 || st.currentLevel > kDovPrintCopyLevels) return 0;
-    const int writing = static_cast<int>(st.copyLevels[st.currentLevel - 1].srcFile);
+    const bool inMember = st.currentLevel >= 2 && st.currentLevel <= kDovPrintCopyLevels;
+    if (!inMember && !folded) return 0;
+    int writing = inMember ? static_cast<int>(st.copyLevels[st.currentLevel - 1].srcFile) : -1;
     std::size_t k = 0;
     const DovToken* last = nullptr;
+    const DovToken* inStatement = nullptr;  // the COPY word of such a statement, up to its period
     for (DovTokenList* list : later) {
         if (HasApart(*list)) return 0;
         bool afterLast = false;
@@ -1067,7 +1078,30 @@ char TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
             }
             if (afterLast && !rangeFrom) rangeFrom = t;
             if (!isWord(t)) continue;
+            if (inStatement) {
+                if (t->code == SEP_DOT && t->Beg().FileIndex() == inStatement->Beg().FileIndex()) inStatement = nullptr;
+                continue;
+            }
+            // A COPY statement read as text behind some of the words, whose
+            // member goes on with the next of them and ends behind it (EXIT
+            // COPY M. with M holding PERFORM, then CYCLE): the member opens
+            // once the words in front are written, and its end is held as
+            // below, so that the argument's text goes to the including file.
+            if (t->code == TK_COPY && last && k < own.size()) {
+                const DovFoldedCopy* c = st.foldedCopies.UnopenedWithCopyWord(t);
+                if (c && c->midStatement && c->endWord && c->firstWord &&
+                    DovTemplateWordFor(own[k].c_str(), DovTokenSpelling(*c->firstWord))) {
+                    writing = c->file;
+                    inStatement = t;
+                    continue;
+                }
+            }
             if (t->code == SEP_COPY_EOF) {
+                // The end of a member nested in the one written, in front
+                // of the node's words, closed its output before the node
+                // (a member that holds EXIT, then a member that holds
+                // SECTION, then STOP): no word of the node.
+                if (!last && static_cast<int>(t->Beg().FileIndex()) != writing) continue;
                 if (!last || !afterLast || static_cast<int>(t->Beg().FileIndex()) != writing ||
                     last->Beg().FileIndex() != t->Beg().FileIndex())
                     return 0;

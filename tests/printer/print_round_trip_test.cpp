@@ -413,14 +413,15 @@ void ExpectBackFromSource(const vemlo_test::TempDir& scratch, const char* lang, 
     EXPECT_EQ(vemlo_test::ReadFileBytes(dirs.copies / "KTEXT.cpy"), copybook);
 }
 
-// T.cbl of `in`, with its copybooks there (suffix .cpy, ANSI-85), printed
-// through the templates into `out` and its copybooks into `copies`, then
-// parsed again from there: "" when the print succeeds and the tree is equal,
-// else what went wrong. `printerMessages` receives the print's messages.
+// T.cbl of `in`, with its copybooks there (suffix .cpy), printed through
+// the templates into `out` and its copybooks into `copies`, then parsed
+// again from there, under `lang` (ANSI-85 unless given): "" when the print
+// succeeds and the tree is equal, else what went wrong. `printerMessages`
+// receives the print's messages.
 std::string TemplatesRoundTrip(const fs::path& in, const fs::path& out, const fs::path& copies,
                                std::string* printerMessages = nullptr, std::string* newMessages = nullptr,
-                               std::string* lostMessages = nullptr) {
-    Suite suite{"fixture", {}, in, {"-lang=ansi85"}, ".cpy"};
+                               std::string* lostMessages = nullptr, const char* lang = "-lang=ansi85") {
+    Suite suite{"fixture", {}, in, {lang}, ".cpy"};
     SuiteParser parser(suite, in);
     if (!parser.Ok()) return "bad options";
     DovExpr* root = parser.Parse(in / "T.cbl");
@@ -1142,23 +1143,26 @@ std::string Squeezed(const std::string& text) {
     return out;
 }
 
-// A case of a program and its members (name without suffix, text).
+// A case of a program and its members (name without suffix, text), read
+// under `lang`.
 struct ProgramCase {
     const char* what;
     std::string program;
     std::vector<std::pair<std::string, std::string>> members;
+    const char* lang = "-lang=ansi85";
 };
 
 // A program and its members printed through the templates: it reads back
 // to an equal tree with no message, and each member's file holds the
 // member's words. Gives the printed program.
 std::string ExpectMembersInTheirOwnFiles(const std::string& program,
-                                         const std::vector<std::pair<std::string, std::string>>& members) {
+                                         const std::vector<std::pair<std::string, std::string>>& members,
+                                         const char* lang = "-lang=ansi85") {
     const vemlo_test::TempDir scratch;
     const CaseFolders dirs(scratch, {{"T.cbl", program}});
     for (const auto& [name, text] : members) std::ofstream(dirs.in / (name + ".cpy"), std::ios::binary) << text;
     std::string messages;
-    EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
+    EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages, nullptr, nullptr, lang), "");
     EXPECT_EQ(messages, "");
     for (const auto& [name, text] : members)
         EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / (name + ".cpy"))), Squeezed(text)) << name;
@@ -1241,7 +1245,11 @@ TEST(PrintRoundTrip, MembersAroundTheConfigurationSectionsParagraphsReadBackThro
 // A member behind a statement's leading word that holds the statement's
 // next words and its argument (GO, then a member holding TO P9): printed
 // through the templates, its file keeps every word of it, the argument's
-// too, and the period where it stood.
+// too, and the period where it stood. One that holds the next word alone,
+// the argument after it (EXIT, a member holding PERFORM, then CYCLE),
+// keeps that word and no more, also where COPY ... REPLACING put the word
+// in (its file is written as its source, which the argument printed in it
+// would have been lost from).
 TEST(PrintRoundTrip, AMemberBehindALeadingWordKeepsTheArgumentItHoldsThroughTheTemplates) {
     DovInstallGrammar();
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n"
@@ -1256,10 +1264,17 @@ TEST(PrintRoundTrip, AMemberBehindALeadingWordKeepsTheArgumentItHoldsThroughTheT
          head + "           REPLACE ==END-IF== BY ==END-IF==.\n           GO COPY KM.\n           .\n" + tail,
          {{"KM", "               TO P9\n"}}},
         {"RUN behind STOP", head + "           STOP\n           COPY KM.\n" + tail, {{"KM", "               RUN.\n"}}},
+        {"PERFORM behind EXIT, CYCLE after the member",
+         head + "           PERFORM UNTIL 1 = 1 EXIT\n           COPY KM.\n           CYCLE END-PERFORM.\n" + tail,
+         {{"KM", "               PERFORM\n"}}, "-lang=mf"},
+        {"PERFORM put in by REPLACING behind EXIT, CYCLE after the member",
+         head + "           PERFORM UNTIL 1 = 1 EXIT\n           COPY KM REPLACING ==RX== BY ==PERFORM==.\n"
+                "           CYCLE END-PERFORM.\n" + tail,
+         {{"KM", "               RX\n"}}, "-lang=mf"},
     };
     for (const ProgramCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ExpectMembersInTheirOwnFiles(c.program, c.members);
+        ExpectMembersInTheirOwnFiles(c.program, c.members, c.lang);
     }
 }
 
@@ -1275,7 +1290,9 @@ std::vector<std::string> CopyNames(const std::string& text) {
 
 // COPY statements whose member was never opened (no such file, or nested
 // past the limit), among members that end behind the first word of STOP
-// RUN, GOBACK or EXIT PROGRAM, nested in one another, and in DECLARATIVES:
+// RUN, GOBACK or EXIT PROGRAM, nested in one another (the nested member may
+// end the statement in front of STOP, whose end stands in front of STOP),
+// and in DECLARATIVES:
 // where the parse reads the statement as text (no place in the tree for its
 // node). Printed through the templates, every COPY statement of the source
 // stands in the printed files as it was (REPLACING and all), each member
@@ -1319,6 +1336,13 @@ TEST(PrintRoundTrip, CopyStatementsReadAsTextKeepTheirPlaceThroughTheTemplates) 
          {{"KM", "           DISPLAY 2\n           COPY KN.\n"}, {"KN", "           STOP\n"}}},
         {"two members nested in a member that ends behind STOP", id + proc + "           COPY KM.\n           RUN.\n",
          {{"KM", "           DISPLAY 1\n           COPY KN.\n"}, {"KN", "           COPY KO.\n"}, {"KO", "           STOP\n"}}},
+        {"a member that ends behind STOP after a nested member that ends EXIT SECTION",
+         id + proc + "       P1.\n           DISPLAY 1\n           COPY KM.\n           RUN.\n",
+         {{"KM", "           EXIT\n           COPY KN.\n           STOP\n"}, {"KN", "           SECTION\n"}}},
+        {"the same with GO TO P2, a comment first in the nested member",
+         id + proc + "       P1.\n           DISPLAY 1\n           COPY KM.\n           RUN.\n       P2.\n"
+                     "           EXIT.\n",
+         {{"KM", "           GO\n           COPY KN.\n           STOP\n"}, {"KN", "      * NOTE\n           TO P2\n"}}},
         {"a member of STOP, comment first, after a sentence", id + proc + "           DISPLAY 1.\n           COPY KM.\n"
                                                                   "               RUN.\n",
          {{"KM", "      * THE MEMBER\n           STOP\n"}}},
@@ -2870,7 +2894,10 @@ TEST(PrintRoundTrip, MembersFoldedAfterASentenceEndKeepTheOrderTheyWereReadIn) {
 // and the period): the STOP member still opens before the template writes
 // STOP. Behind it may stand a member of no word (empty, or comments only):
 // its COPY statement prints where it stands, behind STOP, and its file is
-// written.
+// written. So too where the member of STOP begins inside the statement in
+// front (it holds MOVE's receiver and STOP, or GO, EXIT) and prints as the
+// text it is, also COPYed with REPLACING or nested in a member of its own
+// (KF).
 TEST(PrintRoundTrip, AMemberOfStopKeepsStopAmongMembersReadAsTextOrOfNoWord) {
     DovInstallGrammar();
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
@@ -2882,6 +2909,12 @@ TEST(PrintRoundTrip, AMemberOfStopKeepsStopAmongMembersReadAsTextOrOfNoWord) {
         std::string body;
         const char* other;  // the second member's name: KQ before the STOP member, KE behind it
         std::string text;   // its text
+        // The STOP member's text: STOP alone, written to its file, or with
+        // words of the statement in front, printed as the text it is.
+        std::string stop = "           STOP\n";
+        // What the COPY statement of the member behind stands behind in the
+        // printed program.
+        const char* behind = "COPY KS";
     } cases[] = {
         {"the member before holds the receiver and the period", "           MOVE 1 TO\n           COPY KQ. COPY KS. RUN.\n",
          "KQ.cpy", "           N.\n"},
@@ -2895,18 +2928,41 @@ TEST(PrintRoundTrip, AMemberOfStopKeepsStopAmongMembersReadAsTextOrOfNoWord) {
         {"a member of a comment behind", "           COPY KS. COPY KE. RUN.\n", "KE.cpy", "      * NOTHING\n"},
         {"a member behind, after a sentence, on lines of their own",
          "           MOVE 1 TO N.\n           COPY KS.\n           COPY KE.\n           RUN.\n", "KE.cpy", ""},
+        {"the member of STOP begins inside MOVE, a member of a comment behind",
+         "           MOVE 1 TO\n           COPY KS.\n           COPY KE.\n           RUN.\n", "KE.cpy",
+         "      * NOTHING\n", "           N STOP\n", "STOP"},
+        {"the member of STOP begins inside MOVE, an empty member behind, REPLACING",
+         "           MOVE 1 TO\n           COPY KS REPLACING ==XX== BY ==N==.\n"
+         "           COPY KE REPLACING ==YY== BY ==N==.\n           RUN.\n",
+         "KE.cpy", "", "           XX STOP\n", "STOP"},
+        {"the member of STOP begins inside MOVE, nested in a member (KF), a member of a comment behind",
+         "           MOVE 1 TO\n           COPY KF.\n           COPY KE.\n           RUN.\n", "KE.cpy",
+         "      * NOTHING\n", "           N STOP\n", "STOP"},
+        {"the member begins inside DISPLAY and ends behind GO, a member of a comment behind",
+         "           DISPLAY\n           COPY KS.\n           COPY KE.\n           TO P2.\n", "KE.cpy",
+         "      * NOTHING\n", "           N GO\n", "GO"},
+        {"the member begins inside MOVE and ends behind EXIT, a member of a comment behind",
+         "           MOVE 1 TO\n           COPY KS. COPY KE. PROGRAM.\n", "KE.cpy", "      * NOTHING\n",
+         "           N EXIT\n", "EXIT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const vemlo_test::TempDir scratch;
         const CaseFolders dirs(scratch, {{"T.cbl", head + c.body + tail}, {c.other, c.text},
-                                         {"KS.cpy", "           STOP\n"}});
+                                         {"KS.cpy", c.stop}, {"KF.cpy", "           COPY KS.\n"}});
         std::string messages;
         EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
         EXPECT_EQ(messages, "");
-        EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KS.cpy")), Squeezed("           STOP\n"));
+        if (Squeezed(c.stop) == "STOP") {
+            EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KS.cpy")), Squeezed(c.stop));
+        }
         if (c.other == std::string("KE.cpy")) {
             EXPECT_TRUE(fs::exists(dirs.copies / c.other));
+            // The COPY statement of the member of no word stays behind the
+            // statement's first word, where it reads back as text.
+            const std::string main = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
+            EXPECT_NE(main.find("COPY KE"), std::string::npos) << main;
+            EXPECT_LT(main.find(c.behind), main.find("COPY KE")) << main;
         }
     }
 }
