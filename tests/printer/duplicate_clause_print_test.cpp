@@ -192,6 +192,13 @@ TEST(DuplicateClausePrint, AClauseWrittenTwiceNextToAMemberPrintsBack) {
          "           PIC 9\n"},
         {"REDEFINES after the first one in the member", "       01  B PIC 9 VALUE 1 COPY CK3.\n",
          "           REDEFINES A PIC X.\n"},
+        // The second one in a member whose COPY statement follows the
+        // entry's own (the entry's COPY slot holds the first member): the
+        // statement's period ends no entry, the second member's does.
+        {"the second one in a member behind the member of the first", "       01  B COPY CK3.\n",
+         "           PIC 9\n           COPY CK4.\n", "           PIC 9.\n"},
+        {"the second one in a member behind the entry's member", "       01  B COPY CK3.\n           COPY CK4.\n",
+         "           PIC 9\n", "           PIC 9.\n"},
         // A member kept as text (the second DATA RECORDS) whose nested
         // member holds the clause after it, ended in the including file.
         {"FD DATA RECORDS, the second one in a member with a nested one",
