@@ -691,14 +691,16 @@ DovFoldedCopy* DovFoldedCopies::FirstUnopened(Index& index, const DovToken* word
 std::vector<DovFoldedCopy> DovFindFoldedCopies(DovExpr* root, std::vector<std::pair<int, int>>* asText) {
     Finder finder;
     if (!root) return finder.found;
-    DovNamedWalk(
-        root, &finder, "DovFindFoldedCopies",
+    // In the order of the text: the clauses of an entry in any order are
+    // met as they were written, so that a member's end stands behind its
+    // statement whatever the slots of the clauses around them.
+    DovTextOrderWalk(
+        root, &finder,
         [](DovExpr* node, DovExpr*, void* c) -> int {
             if (!node || node->Oper() == SYMBOL_TABLE_ELT_LIST) return DOV_WALK_SKIP;
             static_cast<Finder*>(c)->Node(node);
             return DOV_WALK_DESCEND;
         },
-        nullptr,
         [](DovTokenList* list, DovExpr* holder, DovExpr*, void* c) -> int {
             static_cast<Finder*>(c)->Tokens(list, holder);
             return DOV_WALK_DESCEND;

@@ -252,18 +252,21 @@ struct GatherFrame {
     int orderFrom;  // where its slot order starts in the order pool, or -1 for slot order
 };
 
-}  // namespace
-
-int DovGatherTokens(DovExpr* node, DovTokenList* list) {
-    if (!node) return 0;
-    DovSettleTree();
+// Walks the subtree at `node` in the order the text was read: `enter(n)`
+// at each node, which answers whether to go into its slots; then each
+// slot's tokens (`tokens(list, holder)`) and its argument, the node's own
+// tokens last. The clauses that a holder collected in any order (their
+// slots carry order numbers) are taken in the order they were written.
+template <typename Enter, typename Tokens>
+void WalkInTextOrder(DovExpr* node, Enter enterNode, Tokens tokens) {
     // The slot orders of the nodes on the stack whose clauses are not in
     // slot order, one after another, and two scratch rows; kept from call to
-    // call, so that a gather allocates nothing once they have grown.
+    // call, so that a walk allocates nothing once they have grown.
     static std::vector<int> pool, numbered, sorted;
     const std::size_t poolFrom = pool.size();
     DovSmallStack<GatherFrame> frames;
-    auto enter = [&frames](DovExpr* n) {
+    auto enter = [&frames, &enterNode](DovExpr* n) {
+        if (!enterNode(n)) return;
         GatherFrame f{n, 0, n->NumArgs(), -1};
         // The clauses a holder collected in any order take, in the order
         // they were written, the places of the slots that have an order.
@@ -293,7 +296,7 @@ int DovGatherTokens(DovExpr* node, DovTokenList* list) {
     while (!frames.empty()) {
         GatherFrame& f = frames.back();
         if (f.next == f.count) {
-            list->AppendList(f.node->Tokens());
+            tokens(f.node->Tokens(), f.node);
             if (f.orderFrom >= 0) pool.resize(static_cast<std::size_t>(f.orderFrom));
             frames.pop_back();
             continue;
@@ -301,13 +304,33 @@ int DovGatherTokens(DovExpr* node, DovTokenList* list) {
         const int i = f.orderFrom < 0 ? f.next : pool[static_cast<std::size_t>(f.orderFrom + f.next)];
         ++f.next;
         // `f` is not used past here: entering a child may move the stack.
-        DovArgSlot* slot = f.node->SlotAt(i);
+        DovExpr* holder = f.node;
+        DovArgSlot* slot = holder->SlotAt(i);
         if (!slot) continue;
-        list->AppendList(slot->tokens);
+        tokens(slot->tokens, holder);
         if (slot->arg) enter(slot->arg);
     }
     pool.resize(poolFrom);
+}
+
+}  // namespace
+
+int DovGatherTokens(DovExpr* node, DovTokenList* list) {
+    if (!node) return 0;
+    DovSettleTree();
+    WalkInTextOrder(
+        node, [](DovExpr*) { return true; }, [list](DovTokenList& tokens, DovExpr*) { list->AppendList(tokens); });
     return DOV_WALK_DESCEND;
+}
+
+void DovTextOrderWalk(DovExpr* node, void* context, DovExpr::PreFn pre, DovExpr::TokensFn tokens) {
+    if (!node) return;
+    DovSettleTree();
+    WalkInTextOrder(
+        node, [node, context, pre](DovExpr* n) { return !pre || pre(n, node, context) == DOV_WALK_DESCEND; },
+        [node, context, tokens](DovTokenList& list, DovExpr* holder) {
+            if (tokens) tokens(&list, holder, node, context);
+        });
 }
 
 void DovGatherComments(DovExpr* node, DovTokenList* list) {

@@ -43,6 +43,11 @@ void DovDropSpaceTokens(DovExpr* node);
 // (their slots carry order numbers) in the order they were written. Returns
 // 1 (0 for no node).
 int DovGatherTokens(DovExpr* node, DovTokenList* list);
+// Walks the subtree at `node` in that order: `pre` at each node (whose
+// arguments it goes into when it answers DOV_WALK_DESCEND), `tokens` at each
+// slot's tokens and, after its slots, at the node's own tokens. The answers
+// of `tokens` are not used: the walk always goes on.
+void DovTextOrderWalk(DovExpr* node, void* context, DovExpr::PreFn pre, DovExpr::TokensFn tokens);
 void DovGatherComments(DovExpr* node, DovTokenList* list);
 
 // The stack of nodes from the root to the current node of a walk.

@@ -10,6 +10,7 @@
 
 #include "lbase/message.h"
 #include "parser/token_adapter.h"
+#include "printer/folded_copy.h"
 #include "printer/print_state.h"
 #include "printer/printer_impl.h"
 #include "printer/settings.h"
@@ -1282,8 +1283,18 @@ char TemplateRun::KeptWords() {
 const DovToken* TemplateRun::KeptBehindPeriod() const {
     if (keptLead_ == &node_->Tokens()) return nullptr;
     const DovToken* dot = nullptr;
+    // The period of a COPY statement among the tokens (a member whose text
+    // is the words kept as text behind it, a clause written twice) ends
+    // that statement, not the node.
+    const DovToken* copy = nullptr;
+    bool inPseudoText = false;
     for (const DovToken* t : node_->Tokens()) {
-        if (t->code == SEP_DOT)
+        if (t->code == TK_COPY) {
+            copy = t;
+            inPseudoText = false;
+        } else if (copy) {
+            if (DovEndsCopyStatement(t, inPseudoText)) copy = nullptr;
+        } else if (t->code == SEP_DOT)
             dot = t;
         else if (dot && t->code == PRESERVED_STRING && !t->image.IsEmpty())
             return dot;

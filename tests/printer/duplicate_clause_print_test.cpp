@@ -160,9 +160,13 @@ TEST(DuplicateClausePrint, AClauseWrittenTwiceInAMemberAfterASyntaxErrorPrintsBa
     }
 }
 
+// `fd` as the file description of a file F whose record is R.
+std::string FileSection(const std::string& fd) { return File(kSelect, fd, kRecord); }
+
 // An entry with a clause written twice and a COPY statement among its
 // clauses, the member holding clauses of the entry (one of the two, or the
-// clauses after them). Printed through the templates, the member into a
+// clauses after them), or a COPY statement of a second member that does
+// (`nested`, CK4). Printed through the templates, the member into a
 // copybook file of its own, the program reads back to an equal tree with
 // the same messages.
 TEST(DuplicateClausePrint, AClauseWrittenTwiceNextToAMemberPrintsBack) {
@@ -171,6 +175,8 @@ TEST(DuplicateClausePrint, AClauseWrittenTwiceNextToAMemberPrintsBack) {
         const char* name;
         const char* entry;
         const char* member;
+        const char* nested = nullptr;
+        std::string (*program)(const std::string&) = Storage;
     };
     const MemberCase cases[] = {
         // The second clause follows one without an argument, in front of
@@ -186,14 +192,27 @@ TEST(DuplicateClausePrint, AClauseWrittenTwiceNextToAMemberPrintsBack) {
          "           PIC 9\n"},
         {"REDEFINES after the first one in the member", "       01  B PIC 9 VALUE 1 COPY CK3.\n",
          "           REDEFINES A PIC X.\n"},
+        // The second one in a member whose COPY statement follows the
+        // entry's own (the entry's COPY slot holds the first member): the
+        // statement's period ends no entry, the second member's does.
+        {"the second one in a member behind the member of the first", "       01  B COPY CK3.\n",
+         "           PIC 9\n           COPY CK4.\n", "           PIC 9.\n"},
+        {"the second one in a member behind the entry's member", "       01  B COPY CK3.\n           COPY CK4.\n",
+         "           PIC 9\n", "           PIC 9.\n"},
+        // A member kept as text (the second DATA RECORDS) whose nested
+        // member holds the clause after it, ended in the including file.
+        {"FD DATA RECORDS, the second one in a member with a nested one",
+         "       FD  F DATA RECORD R\n           DATA RECORD COPY CK3.\n           8.\n",
+         "           R COPY CK4.\n", "           BLOCK\n", FileSection},
     };
     const vemlo_test::TempDir scratch;
     const fs::path dir = scratch.Path();
     for (const MemberCase& c : cases)
         for (const char* lang : {"ansi85", "vsii"}) {
-            const std::string program = Storage(c.entry);
-            SCOPED_TRACE(std::string(c.name) + " (" + lang + ")\n" + program + c.member);
+            const std::string program = c.program(c.entry);
+            SCOPED_TRACE(std::string(c.name) + " (" + lang + ")\n" + program + c.member + (c.nested ? c.nested : ""));
             scratch.Write("in/CK3.cpy", c.member);
+            if (c.nested) scratch.Write("in/CK4.cpy", c.nested);
             std::vector<std::string> firstMessages;
             DovExpr* first = vemlo_test::ParseSorted(scratch.Write("in/T.cbl", program), lang, dir / "in", firstMessages);
             ASSERT_NE(first, nullptr);
