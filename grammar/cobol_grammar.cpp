@@ -45,9 +45,10 @@ void DropLeftovers() {
         // What the whole file's position still holds was read before the
         // end of the file and taken by no node (a member of comments only
         // copied after the last END PROGRAM, which went in front of the end
-        // of input): it belongs to the end of the file, in front of what
-        // stands there.
-        if (DovParserImpl* p = WorkingParser) p->trailingTokens.PrependList(*yyretposn);
+        // of input): it belongs to the end of the file, behind the END
+        // PROGRAM headers that ended no program (read before it) and in
+        // front of what was read with the end of input.
+        if (DovParserImpl* p = WorkingParser) p->trailingTokens.AppendList(*yyretposn);
         yyretposn->Clear();
         delete yyretposn;
     }

@@ -128,6 +128,7 @@ void DovParserImpl::ResetParseState() {
     noteComment = nullptr;
     noteQueue.Clear();
     trailingTokens.Clear();
+    endOfInputTokens.Clear();
     computerName = 0;
     sourceComputerOpen = 0;
     DropCopyMarkers();
@@ -297,6 +298,7 @@ int DovParserImpl::CompleteTree(DovExpr*& rootOut) {
     // 11. The tokens after the last program.
     DovExpr* end = new DovExprOper(END_COBOL_FILE);
     end->Tokens().AppendList(trailingTokens);
+    end->Tokens().AppendList(endOfInputTokens);
     tree->SetArg(1, end, -1, 0);
 
     // 12. Every node comes from the source. With null nodes to put in empty

@@ -377,6 +377,7 @@ public:
     DovToken* noteComment = nullptr;    // the NOTE comment token being built
     DovTokenList noteQueue;             // finished NOTE comment tokens
     DovTokenList trailingTokens;        // tokens after the last program, for END_COBOL_FILE
+    DovTokenList endOfInputTokens;      // those read with the end of input, the last of END_COBOL_FILE
     // Modes the adapter follows from the tokens it delivers: 1 after
     // SOURCE-COMPUTER or OBJECT-COMPUTER, 2 after its period (the computer
     // name comes next and is not looked up); and whether a SOURCE-COMPUTER

@@ -580,10 +580,11 @@ bool PlaceToken(DovParserImpl* p, DovTokenItem*& item, int& code, DovExpr*& valu
         if (code != SEP_UNINLINED_COPY) code = SEP_INLINED_COPY;
         delete item;
     } else if (code == 0) {
-        // What follows the last program belongs to the end of the file.
+        // What follows the last program belongs to the end of the file,
+        // behind all that the grammar still gives it (CompleteTree).
         yyposn = new DovTokenList;
-        p->trailingTokens.AppendList(front);
-        p->trailingTokens.AppendList(P);
+        p->endOfInputTokens.AppendList(front);
+        p->endOfInputTokens.AppendList(P);
         delete item;
     } else {
         yyposn = new DovTokenList;

@@ -328,14 +328,19 @@ TEST_F(CopyMembers, AMemberOfWholeStatementsIsACopyStatementWhateverItsFirstWord
 // DIVISION): the sentence before it takes no marker any more, and the
 // statement's words and its member's stand in the text of the header, each
 // kept. So are those of a member of comments only, or of none, after the
-// last END PROGRAM, at the end of the file.
+// last END PROGRAM, at the end of the file, and of a member there that holds
+// an END PROGRAM that ends no program (kept with the end of the file, an
+// error) and copies a member after it: they stay in the order read.
 TEST_F(CopyMembers, AMemberInsideAHeaderThatEndsTheProcedureDivisionKeepsEveryWord) {
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n"
                              "           STOP RUN.\n";
+    const std::string program = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. S.\n       PROCEDURE DIVISION.\n"
+                                "           STOP RUN.\n       END PROGRAM S.\n";
     struct Case {
         const char* what;
         std::string text;
-        const char* member;
+        std::string member;
+        int status = 0;
     } const cases[] = {
         {"END PROGRAM", head + "       END\n           COPY CUT.\n", "       PROGRAM T.\n"},
         {"a member of comments only after END PROGRAM", head + "       END PROGRAM T.\n           COPY CUT.\n",
@@ -355,16 +360,24 @@ TEST_F(CopyMembers, AMemberInsideAHeaderThatEndsTheProcedureDivisionKeepsEveryWo
         {"END PROGRAM, a member nested after it",
          head + "           COPY CUT.\n                     . \n",
          "       END PROGRAM T\n           COPY NOTES.\n"},
+        {"an END PROGRAM that ends no program after END PROGRAM, an empty member nested after it",
+         head + "       END PROGRAM T.\n       COPY CUT.\n", "       END PROGRAM T.\n       COPY EMPTY.\n", 2},
+        {"an END PROGRAM that ends no program after END PROGRAM, with REPLACING, a member nested after it",
+         head + "       END PROGRAM T.\n       COPY CUT REPLACING ==T== BY ==T==.\n",
+         "       END PROGRAM T.\n       COPY NOTES.\n", 2},
+        {"a whole program and an END PROGRAM that ends no program after END PROGRAM, a member nested after it",
+         head + "       END PROGRAM T.\n       COPY CUT.\n", program + "       END PROGRAM T.\n       COPY EMPTY.\n", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         vemlo_test::TempDir dir;
         dir.Write("CUT.cpy", c.member);
         dir.Write("NOTES.cpy", "      * NOTHING BUT A COMMENT\n");
+        dir.Write("EMPTY.cpy", "");
         GrammarRun run;
         run.parser().copyDirs.Append(dir.Path().c_str());
         run.parser().copySuffixes.Append(".cpy");
-        EXPECT_EQ(run.ParseText(c.text), 0) << run.MessageText();
+        EXPECT_EQ(run.ParseText(c.text), c.status) << run.MessageText();
         EXPECT_EQ(run.TokenDifference(), "");
     }
 }

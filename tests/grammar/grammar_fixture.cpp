@@ -55,10 +55,11 @@ void RecordNode(DovExpr* node) {
 // the position, those a COPY marker's node carries, also a marker inside a
 // sentence, and at the end those kept for the end of the file).
 int RecordingLex() {
-    // Only what this call adds to the end-of-file tokens is delivered now.
+    // Only what this call adds to the tokens read with the end of input is
+    // delivered now.
     std::size_t trailing_before = 0;
     if (WorkingParser)
-        for (const DovToken* t : WorkingParser->trailingTokens) trailing_before += t ? 1 : 0;
+        for (const DovToken* t : WorkingParser->endOfInputTokens) trailing_before += t ? 1 : 0;
     const int code = yylex();
     ++delivered_lexemes;
     if (code == SEP_INLINED_COPY || code == SEP_UNINLINED_COPY) RecordNode(DovValueNode(yylval));
@@ -66,7 +67,7 @@ int RecordingLex() {
     if (code == 0 && WorkingParser) {
         std::size_t i = 0;
         DovTokenList added;
-        for (const DovToken* t : WorkingParser->trailingTokens) {
+        for (const DovToken* t : WorkingParser->endOfInputTokens) {
             if (!t) continue;
             if (i++ >= trailing_before) {
                 DovToken* copy = new DovToken(*t);

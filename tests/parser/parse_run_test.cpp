@@ -249,6 +249,7 @@ TEST_F(ParseRun, AGrammarFailureGives3AndTheNextParseStartsClean) {
         p->levelDepth = 1;
         p->parkedMarkers = new DovExprOper(DECL_DD_LIST);
         p->trailingTokens.AddNewToken(SEP_DOT, DovNullPosn, ".");
+        p->endOfInputTokens.AddNewToken(CM_COMMENT, DovNullPosn, "* last");
         p->noteQueue.AddNewToken(CM_COMMENT, DovNullPosn, "* note");
         p->pushedBack = new DovTokenItem(new DovToken(SEP_DOT, "."));
         p->noteComment = new DovToken(CM_PERSISTENT, "* ");
@@ -280,6 +281,7 @@ TEST_F(ParseRun, AGrammarFailureGives3AndTheNextParseStartsClean) {
         EXPECT_EQ(p->currentSection, nullptr);
         EXPECT_EQ(p->levelDepth, 0);
         EXPECT_TRUE(p->trailingTokens.IsEmpty());
+        EXPECT_TRUE(p->endOfInputTokens.IsEmpty());
         EXPECT_TRUE(p->noteQueue.IsEmpty());
         EXPECT_EQ(p->pushedBack, nullptr);
         EXPECT_EQ(p->noteComment, nullptr);
@@ -316,7 +318,12 @@ TEST_F(ParseRun, WithoutAGrammarTheParseFails) {
 
 TEST_F(ParseRun, ASuccessfulParseFinishesTheTree) {
     DovToken* trailing = nullptr;
+    DovToken* last = nullptr;
     grammarBody = [&] {
+        // What was read with the end of input goes behind what the grammar
+        // kept for the end of the file (an END PROGRAM that ends no program).
+        WorkingParser->endOfInputTokens.AddNewToken(CM_COMMENT, DovTxtPosn(10, 0, 0), "* last");
+        last = WorkingParser->endOfInputTokens.First();
         WorkingParser->trailingTokens.AddNewToken(CM_COMMENT, DovTxtPosn(9, 0, 0), "* after");
         trailing = WorkingParser->trailingTokens.First();
         return 0;
@@ -330,7 +337,9 @@ TEST_F(ParseRun, ASuccessfulParseFinishesTheTree) {
     ASSERT_NE(end, nullptr);
     EXPECT_EQ(end->Oper(), END_COBOL_FILE);
     EXPECT_EQ(end->Tokens().First(), trailing);
+    EXPECT_EQ(end->Tokens().Last(), last);
     EXPECT_TRUE(parser.trailingTokens.IsEmpty());
+    EXPECT_TRUE(parser.endOfInputTokens.IsEmpty());
     // Marked as coming from the source, slots included.
     EXPECT_EQ(root->Flag(), 1);
     EXPECT_EQ(end->Flag(), 1);

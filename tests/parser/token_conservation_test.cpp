@@ -132,7 +132,7 @@ int AdapterPass() {
         yyposn = nullptr;
         if (code == 0) break;
     }
-    Add(*collecting, WorkingParser->trailingTokens, false);
+    Add(*collecting, WorkingParser->endOfInputTokens, false);
     return 0;
 }
 

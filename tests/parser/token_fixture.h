@@ -109,7 +109,7 @@ public:
     DovTokenList messages;
     int status = -1;
     std::vector<Lexeme> lexemes;
-    std::vector<PosnToken> trailing;  // the parser's trailing tokens at the end of input
+    std::vector<PosnToken> trailing;  // the tokens the parser read with the end of input
 
 private:
     static TokenAdapterRun*& Current() {
@@ -142,7 +142,7 @@ private:
             if (each) each(lexemes.back());
             if (code == 0) break;
         }
-        trailing = Copy(WorkingParser->trailingTokens);
+        trailing = Copy(WorkingParser->endOfInputTokens);
         return 0;
     }
 

@@ -2643,8 +2643,10 @@ TEST(PrintRoundTrip, ACopybookThatWouldReadDifferentlyUnderTwoCopiesIsNotOverwri
 // Members included more than once: the same member twice or more, a member
 // that copies itself (the lexer stops it at its deepest nesting, the last
 // COPY statement left as it stands), a chain of members nested as deep as
-// the lexer goes, a member copied by two members, and a member copied twice
-// near a syntax error. Printed from source, the program comes back byte for
+// the lexer goes, a member copied by two members, a member copied twice
+// near a syntax error, and members after the program's END PROGRAM, one
+// copied by the other after an END PROGRAM that ends no program (kept with
+// the end of the file). Printed from source, the program comes back byte for
 // byte, and each member once, in its own file, as its source has it.
 // Printed through the templates (where marked), the program reads back to
 // an equal tree.
@@ -2742,6 +2744,18 @@ TEST(PrintRoundTrip, MembersIncludedMoreThanOnceComeBackByteForByte) {
          head + "           EXEC CICS READ\n       COPY KC REPLACING ==NAME== BY ==S1==.\n       COPY KC.\n"
                 "       COPY KC REPLACING ==NAME== BY ==S1==.\n",
          {{"KC.cpy", "       END PROGRAM NAME.\n"}}},
+        {"an END PROGRAM that ends no program in a member after END PROGRAM, an empty member copied after it",
+         head + proc + "           STOP RUN.\n       END PROGRAM T.\n       COPY K5.\n",
+         {{"K5.cpy", "       END PROGRAM T.\n       COPY K6.\n"}, {"K6.cpy", ""}}, true},
+        {"the same with REPLACING, a member of comments only copied after it",
+         head + proc + "           STOP RUN.\n       END PROGRAM T.\n       COPY K5 REPLACING ==T== BY ==T==.\n",
+         {{"K5.cpy", "       END PROGRAM T.\n       COPY K6.\n"}, {"K6.cpy", "      * LAST\n"}}, true},
+        {"a whole program and an END PROGRAM that ends no program in a member after END PROGRAM",
+         head + proc + "           STOP RUN.\n       END PROGRAM T.\n       COPY K5.\n",
+         {{"K5.cpy", "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. S.\n       PROCEDURE DIVISION.\n"
+                     "           STOP RUN.\n       END PROGRAM S.\n       END PROGRAM T.\n       COPY K6.\n"},
+          {"K6.cpy", ""}},
+         true},
     };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
