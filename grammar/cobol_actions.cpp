@@ -162,8 +162,12 @@ void DovEndProgram(DovGrammarReduction& r, YYSTYPE name) {
         if (program && Absent(program->Args(5))) {
             program->SetArg(5, header, -1, 0);
         } else {
-            // No program to end: the tokens go with the end of the file.
-            DovGatherTokens(header, &p->trailingTokens);
+            // No program to end: the tokens go with the end of the file,
+            // kept as text, so that the words print back where they stand.
+            DovTokenList words;
+            DovGatherTokens(header, &words);
+            DovKeepTokensAsText(words);
+            p->trailingTokens.AppendList(words);
             delete header;
             return;
         }

@@ -494,3 +494,21 @@ TEST_F(SyntaxErrorPrint, EveryGeneratedProgramWithExecBlocksComesBackByteForByte
 }
 
 }  // namespace
+
+// An END PROGRAM that ends no program (reported and ignored) keeps its
+// words: printed through the templates they stand where they were read, so
+// the text reads back with the same message, once for each of them.
+TEST_F(SyntaxErrorPrint, AnEndProgramThatEndsNoProgramPrintsBackWithItsMessage) {
+    const std::string program = std::string(kHead) + kProcedure + "           STOP RUN.\n       END PROGRAM T.\n";
+    for (const std::string& stray : {std::string("       END PROGRAM T.\n"),
+                                     std::string("       END PROGRAM T.\n       END PROGRAM U.\n")}) {
+        const std::string text = program + stray;
+        SCOPED_TRACE(text);
+        std::vector<std::string> messages;
+        DovExpr* root = vemlo_test::ParseSorted(scratch_.Write("in.cbl", text), "ansi85", scratch_.Path(), messages);
+        ASSERT_NE(root, nullptr);
+        EXPECT_FALSE(messages.empty());
+        vemlo_test::ExpectPrintsBackInOneFile(root, text, messages, "ansi85", scratch_.Path(),
+                                              scratch_.Path("out.cbl"));
+    }
+}
