@@ -1696,11 +1696,14 @@ char OpenCopyReadAsText(const DovToken& copyWord) {
 
 // Printed through the templates into copybook files: after the last
 // argument of `holder`, whose template prints the words after its
-// arguments itself (END-EXEC) and not its own tokens, which hold them. The
-// end of the member being written, standing among those tokens in front of
-// a word of the including file (a member read as part of an EXEC block's
-// text, ending before the block's END-EXEC), ends the member's output here,
-// so that the words the template prints next go on in the including file.
+// arguments itself (END-EXEC) and not its own tokens, which hold them, or
+// before it where it is a keyword node of no token that writes the first
+// of them (END-PERFORM). The end of the member being written, standing
+// among those tokens in front of a word of the including file (a member
+// read as part of an EXEC block's text, ending before the block's
+// END-EXEC; one that ends an in-line PERFORM's last statement), ends the
+// member's output here, so that the words the template prints next go on
+// in the including file.
 char AfterArguments(DovExpr* holder) {
     if (Settings().gen_src || DovPrinting.copyDir.IsEmpty()) return 0;
     const DovToken* end = nullptr;

@@ -233,10 +233,25 @@ private:
         if (char rc = PrintHeldEnds()) return rc;
         if (!length_ && DovBeforePrintArgument)
             if (char rc = DovBeforePrintArgument(node_, index)) return rc;
+        // A last argument of no tokens (END-PERFORM, whose word the node's
+        // own list holds) writes the first of the words after the
+        // arguments: text that ends before them ends before it.
+        const bool ownWords = !length_ && OwnWordsArg(index);
+        if (ownWords)
+            if (char rc = AfterLastArgument(index)) return rc;
         if (char rc = DovPrintArgument(arg, length_ ? 1 : 0, index == 0 && askBelow_ ? 1 : 0)) return rc;
         if (char rc = EndsAfterArgument(index)) return rc;
         if (char rc = leftOver_.empty() ? 0 : PrintLeftOver(index, nullptr)) return rc;
-        return AfterLastArgument(index);
+        return ownWords ? 0 : AfterLastArgument(index);
+    }
+    // Argument `index` is a keyword node with no token anywhere (its slot's
+    // list, its own): the template writes its word, which the node's own
+    // list holds.
+    bool OwnWordsArg(int index) const {
+        const DovExpr* arg = Arg(index);
+        const DovArgSlot* slot = Slot(index);
+        return Present(arg) && slot && slot->tokens.IsEmpty() && !arg->IsTerminal() && arg->NumArgs() == 0 &&
+               arg->Tokens().IsEmpty();
     }
     // The words after the node's arguments are the template's own; a hook
     // may end there text that ends before them (a member whose end stands

@@ -36,8 +36,10 @@ using DovBeforeArgumentFn = char (*)(DovExpr* holder, int index);
 extern DovBeforeArgumentFn DovBeforePrintArgument;
 // Run in the print pass right after a template with no tail printed the
 // last argument present of `holder`, while the node's own tokens (the words
-// after its arguments, which the template prints itself) are not printed
-// (null: nothing to do); a nonzero result stops the print.
+// after its arguments, which the template prints itself) are not printed,
+// or right before it where that argument has no token (a keyword node that
+// writes the first of those words) (null: nothing to do); a nonzero result
+// stops the print.
 using DovAfterArgumentsFn = char (*)(DovExpr* holder);
 extern DovAfterArgumentsFn DovAfterPrintArguments;
 // Run in the print pass after a template printed an argument, with the

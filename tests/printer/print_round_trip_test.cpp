@@ -1249,7 +1249,9 @@ TEST(PrintRoundTrip, MembersAroundTheConfigurationSectionsParagraphsReadBackThro
 // the argument after it (EXIT, a member holding PERFORM, then CYCLE),
 // keeps that word and no more, also where COPY ... REPLACING put the word
 // in (its file is written as its source, which the argument printed in it
-// would have been lost from).
+// would have been lost from). One that ends the last statement of an
+// in-line PERFORM (EXIT, a member holding PERFORM CYCLE) leaves END-PERFORM,
+// which the block's template writes, to the including file.
 TEST(PrintRoundTrip, AMemberBehindALeadingWordKeepsTheArgumentItHoldsThroughTheTemplates) {
     DovInstallGrammar();
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n"
@@ -1270,6 +1272,17 @@ TEST(PrintRoundTrip, AMemberBehindALeadingWordKeepsTheArgumentItHoldsThroughTheT
         {"PERFORM put in by REPLACING behind EXIT, CYCLE after the member",
          head + "           PERFORM UNTIL 1 = 1 EXIT\n           COPY KM REPLACING ==RX== BY ==PERFORM==.\n"
                 "           CYCLE END-PERFORM.\n" + tail,
+         {{"KM", "               RX\n"}}, "-lang=mf"},
+        {"PERFORM CYCLE behind EXIT, END-PERFORM after the member",
+         head + "           PERFORM UNTIL 1 = 1 EXIT\n           COPY KM.\n           END-PERFORM.\n" + tail,
+         {{"KM", "               PERFORM CYCLE\n"}}, "-lang=mf"},
+        {"PERFORM put in by REPLACING behind EXIT, CYCLE and END-PERFORM after it",
+         head + "           PERFORM UNTIL 1 = 1 EXIT\n           COPY KM REPLACING ==RX== BY ==PERFORM==.\n"
+                "           END-PERFORM.\n" + tail,
+         {{"KM", "               RX CYCLE\n"}}, "-lang=mf"},
+        {"RUN put in by REPLACING behind STOP, END-PERFORM after the member",
+         head + "           PERFORM UNTIL 1 = 1 STOP\n           COPY KM REPLACING ==RX== BY ==RUN==.\n"
+                "           END-PERFORM.\n" + tail,
          {{"KM", "               RX\n"}}, "-lang=mf"},
     };
     for (const ProgramCase& c : cases) {
