@@ -280,6 +280,7 @@ private:
     bool KeptWordsLast() const;
     char KeptWordsBehindCommand(int index);
     void FindLeadingKeptWords(DovTokenList& tokens);
+    void FindKeptWordsAheadOfMembers(DovTokenList& tokens);
     void PlanLeftOver(const char* tmpl, DovTokenList* atStart);
     char PrintLeftOver(int after, DovTokenList* atStart);
     DovTxtPosn ArgStart(int i) const {
@@ -515,6 +516,7 @@ int TemplateWordFor(const std::vector<const DovToken*>& words, const std::vector
 char TemplateRun::Tokens(DovTokenList& tokens, int* ended) {
     int dummy = 0;
     if (!ended) ended = &dummy;
+    if (!keptLead_) FindKeptWordsAheadOfMembers(tokens);
     if (&tokens == keptLead_ && !keptLeadPrinted_) {
         keptLeadPrinted_ = true;
         DovTokenList head;
@@ -1419,6 +1421,26 @@ void TemplateRun::FindLeadingKeptWords(DovTokenList& tokens) {
         keptLead_ = &tokens;
         keptLeadLast_ = last;
     }
+}
+
+// The words kept as text in `tokens` that stand in front of a COPY
+// statement or a member's end of the same list: printed with the node's
+// other kept words, after the list, they would land behind that member's
+// end, in the file that copied it, or behind the member a COPY statement
+// opens. They print where they stand in the list, as the list prints.
+void TemplateRun::FindKeptWordsAheadOfMembers(DovTokenList& tokens) {
+    if (!attached_ || length_ || !DovPrintLeadingKeptWords || !DovPrintKeptWords) return;
+    const DovToken* kept = nullptr;
+    const DovToken* last = nullptr;
+    for (const DovToken* t : tokens) {
+        if (t->code == PRESERVED_STRING && !t->image.IsEmpty())
+            kept = t;
+        else if (kept && (t->code == TK_COPY || t->code == SEP_COPY_EOF))
+            last = kept;
+    }
+    if (!last) return;
+    keptLead_ = &tokens;
+    keptLeadLast_ = last;
 }
 
 // True when `at` stands in front of every word of the node, its own and its

@@ -2759,16 +2759,16 @@ TEST(PrintRoundTrip, MembersIncludedMoreThanOnceComeBackByteForByte) {
          {{"KC.cpy", "       END PROGRAM NAME.\n"}}},
         {"an END PROGRAM that ends no program in a member after END PROGRAM, an empty member copied after it",
          head + proc + "           STOP RUN.\n       END PROGRAM T.\n       COPY K5.\n",
-         {{"K5.cpy", "       END PROGRAM T.\n       COPY K6.\n"}, {"K6.cpy", ""}}, true},
+         {{"K5.cpy", "       END PROGRAM T.\n       COPY K6.\n"}, {"K6.cpy", ""}}, true, "-lang=vsii", true},
         {"the same with REPLACING, a member of comments only copied after it",
          head + proc + "           STOP RUN.\n       END PROGRAM T.\n       COPY K5 REPLACING ==T== BY ==T==.\n",
-         {{"K5.cpy", "       END PROGRAM T.\n       COPY K6.\n"}, {"K6.cpy", "      * LAST\n"}}, true},
+         {{"K5.cpy", "       END PROGRAM T.\n       COPY K6.\n"}, {"K6.cpy", "      * LAST\n"}}, true, "-lang=vsii", true},
         {"a whole program and an END PROGRAM that ends no program in a member after END PROGRAM",
          head + proc + "           STOP RUN.\n       END PROGRAM T.\n       COPY K5.\n",
          {{"K5.cpy", "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. S.\n       PROCEDURE DIVISION.\n"
                      "           STOP RUN.\n       END PROGRAM S.\n       END PROGRAM T.\n       COPY K6.\n"},
           {"K6.cpy", ""}},
-         true},
+         true, "-lang=vsii", true},
     };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
