@@ -2381,6 +2381,10 @@ char DovKeptCopyToken(const DovToken& t, const DovToken** last) {
     DovFoldedCopies& folded = DovPrinting.foldedCopies;
     if (Settings().gen_src || DovPrinting.copyDir.IsEmpty() || folded.Empty()) return 0;
     DovPrintState& st = DovPrinting;
+    // A member kept as text opens at its first word, comment or, where its
+    // text holds nothing, its end token.
+    if (const DovFoldedCopy* first = folded.UnopenedWithFirstWord(&t); first && first->keptText)
+        if (char rc = OpenFoldedCopy(&t)) return rc;
     if (t.code == SEP_COPY_EOF) {
         if (st.currentLevel < 2 || st.currentLevel > kDovPrintCopyLevels) return 0;
         const DovPrintCopyLevel& level = st.copyLevels[st.currentLevel - 1];
@@ -2390,8 +2394,6 @@ char DovKeptCopyToken(const DovToken& t, const DovToken** last) {
         if (st.g_xpos > 0) PrintChar('\n', 0, 0);
         return 0;
     }
-    if (const DovFoldedCopy* first = folded.UnopenedWithFirstWord(&t); first && first->keptText)
-        if (char rc = OpenFoldedCopy(&t)) return rc;
     DovFoldedCopy* c = t.code == PRESERVED_STRING ? folded.WithCopyWord(&t) : nullptr;
     if (!c || !c->keptText || c->unopened) return 0;
     // It opens where its COPY word stands: whatever prints its list, what

@@ -379,8 +379,10 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
         if (copy && ForeignBlank(next, *t)) continue;
         // A member kept as text opens at its first word or comment where
         // the words kept as text print; its end closes it wherever it
-        // prints.
-        if ((kept == DovKeptWords::kPrinted && (IsKeptWord(t->code) || t->code == CM_COMMENT)) ||
+        // prints. Items of a syntax error's text print their own words: a
+        // member there whose text begins with a comment, or holds nothing,
+        // opens at that comment or its end token wherever it prints.
+        if ((kept == DovKeptWords::kPrinted && IsKeptWord(t->code)) || t->code == CM_COMMENT ||
             t->code == SEP_COPY_EOF) {
             bool passed = false;
             rc = KeptCopyToken(it, tokens.end(), passed);

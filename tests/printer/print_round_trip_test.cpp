@@ -1810,7 +1810,10 @@ TEST(PrintRoundTrip, AReplacedTextAcrossACopyStatementInAnErrorsTextMatchesAgain
 // not as the text of the whole match, which the keyword printed in front
 // of it would stand in front of twice. A match whose words go on to the
 // next line prints as those lines have it, so that the text read again is
-// replaced again and the words after it keep their place. Printed through the
+// replaced again and the words after it keep their place. A member whose
+// COPY statement stands in an entry's error text and whose text holds no
+// word, or begins with a comment, is written to its own file all the same,
+// its output opened at its end or that comment. Printed through the
 // templates, each program parses back to an equal tree; the print gives
 // no message, and the text read again none the program did not give.
 TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackTheSame) {
@@ -1818,6 +1821,11 @@ TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackT
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
                              "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n       01 B PIC 9.\n"
                              "       01 D PIC 9.\n       PROCEDURE DIVISION.\n";
+    // An entry whose OCCURS clause runs into a COPY statement: the words
+    // from OCCURS on are the error's text.
+    const std::string entry = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                              "       WORKING-STORAGE SECTION.\n       01 M PIC 9 OCCURS 2\n";
+    const std::string tail = "       01 Z PIC X.\n       PROCEDURE DIVISION.\n           STOP RUN.\n";
     const struct {
         const char* what;
         std::string program, member, nested;
@@ -1846,6 +1854,12 @@ TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackT
          head + "           REPLACE ==GIVING D== BY ==GIVING B==.\n           COPY KTEXT. X.\n"
                 "           END-PERFORM COPY KNEST REPLACING ==R== BY ==D==.INTO A GIVING\n           D\n",
          "           MOVE\n", ""},
+        {"a member of no word whose statement stands in an entry's error text",
+         entry + "           COPY KTEXT. TIMES ZORKW.\n" + tail, "", ""},
+        {"the same, the member a comment alone", entry + "           COPY KTEXT. TIMES ZORKW.\n" + tail,
+         "      * ONLY A NOTE\n", ""},
+        {"the same, the member a comment in front of its word", entry + "           COPY KTEXT. ZORKW.\n" + tail,
+         "      * A NOTE\n           TIMES\n", ""},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
