@@ -88,30 +88,23 @@ std::string PairSpelling(const DovToken& token) {
     const bool spanKnown = beg.IsSet() && end.IsSet() && beg.FileIndex() == end.FileIndex() &&
                            beg.Line() == end.Line() && beg.Column() <= end.Column();
     const std::size_t span = spanKnown ? end.Column() - beg.Column() : 0;
-    if (token.pairWordsApart) {
-        std::string byColumns, byImage, first;
-        for (const MergeRow* row = kMergeTable; row->first; ++row) {
-            if (row->merged != token.code) continue;
-            const std::string a = CodeText(row->first);
-            if (byColumns.empty() && spanKnown && span == a.size()) byColumns = a;
-            if (byImage.empty() && DovStrCaseCompare(token.image.CStr(), a.c_str()) == 0) byImage = a;
-            if (first.empty()) first = a;
-        }
-        if (!byColumns.empty()) return byColumns;
-        if (!byImage.empty()) return byImage;
-        if (!first.empty()) return first;
-    }
-    std::string best, shortest;
+    std::string best, shortest, byImage, first;
     for (const MergeRow* row = kMergeTable; row->first; ++row) {
         if (row->merged != token.code) continue;
         const std::string a = CodeText(row->first), b = CodeText(row->second);
         if (spanKnown && span == a.size()) return a;
+        if (token.pairWordsApart) {
+            if (byImage.empty() && DovStrCaseCompare(token.image.CStr(), a.c_str()) == 0) byImage = a;
+            if (first.empty()) first = a;
+            continue;
+        }
         const bool words = !a.empty() && !b.empty() && IsWordCharacter(a.back()) && IsWordCharacter(b.front());
         const bool blank = words || !spanKnown || span > a.size() + b.size();
         const std::string text = a + (blank ? " " : "") + b;
         if (shortest.empty() || text.size() < shortest.size()) shortest = text;
         if ((!spanKnown || text.size() <= span) && text.size() > best.size()) best = text;
     }
+    if (token.pairWordsApart) return byImage.empty() ? first : byImage;
     return best.empty() ? shortest : best;
 }
 
