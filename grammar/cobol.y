@@ -213,6 +213,9 @@
  *   fd_leading_markers (in front of the first file description), synced on
  *   the period; only the frame's empty reductions toward error reach it
  *   (mark_error_after_header).
+ *   id_header_error (in front of PROGRAM-ID), synced on the period; only the
+ *   frame's empty reductions toward error reach it (mark_error_after_header),
+ *   and its words are kept as text in front of PROGRAM-ID.
  *   dd_clause (a clause of a data description entry: the error node is its
  *   COPY/error clause and the entry ends at its period).
  *   data_entry_element, report_group_element, screen_element (a data,

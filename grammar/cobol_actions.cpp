@@ -410,6 +410,15 @@ YYSTYPE DovErrorValue(DovGrammarReduction& r) {
     return node;
 }
 
+void DovErrorKeptAsText(DovGrammarReduction& r) {
+    DovExpr* node = DovN(DovErrorValue(r));
+    auto* words = new DovTokenList;
+    DovErrorNodeToWords(node, *words);
+    DovKeepTokensAsText(*words);
+    delete r.pos;
+    r.pos = words;
+}
+
 // ---- Screen phrases ----------------------------------------------------------------
 
 void DovScreenClause(DovGrammarReduction& r, int clause, YYSTYPE node) {

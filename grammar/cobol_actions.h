@@ -115,6 +115,11 @@ YYSTYPE DovErrorValue(DovGrammarReduction& r);
 // stays pending, so that what recovery discards after the reduction goes to it.
 YYSTYPE DovPendingErrorValue(DovGrammarReduction& r);
 
+// The same for an error alternative in a part of the program that has no
+// slot for an error node: the node's words, kept as text, become the rule's
+// position, which the rule around it hands on in front of the next node.
+void DovErrorKeptAsText(DovGrammarReduction& r);
+
 // ---- Screen phrases ----------------------------------------------------------------
 // A screen attribute phrase: its node gets the rule's tokens and goes to
 // clause `clause` of the node ScreenHolder collects for.

@@ -56,7 +56,8 @@ fd_leading_markers
  * header, or after the COPY markers that follow it). A recovery that pops
  * to a state that takes error, and any recovery under trial, never lands
  * here, so a trial that ends the environment division early fails as it
- * would without this alternative. */
+ * would without this alternative. The identification division's error in
+ * front of PROGRAM-ID (program.y) opens with the same marker. */
 mark_error_after_header
     : /* empty */
     ;

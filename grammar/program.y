@@ -63,11 +63,32 @@ headless_id_division
     ;
 
 id_division
-    : id_division_header program_id_para opt_id_paragraphs  { $$ = DovIdDivision($1, $2); }
+    : id_division_header id_program_id opt_id_paragraphs  { $$ = DovIdDivision($1, $2); }
     ;
 
 id_division_header
     : RW_ID_DIVISION SEP_DOT                        { $$ = DovKeywordNode(DIVISION_IDENTIFICATION_HEADER); }
+    ;
+
+/* Syntax errors right after the header, in front of PROGRAM-ID. The
+ * division has no slot for an error node: the words of each are kept as
+ * text (the rule's position), which go in front of PROGRAM-ID's own words,
+ * where they print back as they were read. No state shifts error in front
+ * of the marker: only the frame's empty reductions toward error reach it
+ * (see data.y), so an error inside PROGRAM-ID or later never recovers here.
+ * id_program_id: PARA_PROGRAM_ID    id_header_errors, id_header_error: null */
+id_program_id
+    : program_id_para                               { $$ = $1; }
+    | id_header_errors program_id_para              { $$ = $2; }
+    ;
+
+id_header_errors
+    : id_header_error
+    | id_header_errors id_header_error
+    ;
+
+id_header_error
+    : mark_error_after_header error SEP_DOT         { DovErrorKeptAsText(YYREDUCTION); }
     ;
 
 missing_id_header

@@ -337,6 +337,35 @@ void DovRecoveryPops(bool begin) {
     }
 }
 
+namespace {
+
+// The words of `text`, an error's text or the error node that holds it, in
+// order, to the end of `tokens`: a marker among its items goes into the
+// text with them. The caller disposes of `text`.
+void TextWords(DovParserImpl* parser, DovExpr* text, DovTokenList& tokens) {
+    const DovExpr* list = text->Oper() == STMT__SYNTAX_ERROR ? DovArgOrNull(text, 0) : text;
+    if (list && list->Oper() == EX_EXEC_TOKEN_LIST)
+        for (int i = 0; i < list->NumArgs(); ++i)
+            if (const DovExpr* item = list->Args(i); item && DovIsCopyMarker(item->Oper()))
+                parser->MarkerLeftForError(item, true);
+    DovGatherTokens(text, &tokens);
+}
+
+}  // namespace
+
+void DovErrorNodeToWords(DovExpr* error, DovTokenList& tokens) {
+    DovParserImpl* parser = WorkingParser;
+    if (!error) return;
+    if (parser) {
+        DovSettleErrFront(parser);
+        TextWords(parser, error, tokens);
+        parser->ForgetNodesWithin(error);
+    } else {
+        DovGatherTokens(error, &tokens);
+    }
+    delete error;
+}
+
 void DovRecoveryShift(YYPOSN* posn, bool last) {
     DovParserImpl* parser = WorkingParser;
     if (!parser || !posn) return;
@@ -370,12 +399,8 @@ void DovRecoveryShift(YYPOSN* posn, bool last) {
     }
     if (!last && list) parser->errTakenItems = list->NumArgs();
     if (!skipped || skipped->Oper() != EX_EXEC_TOKEN_LIST || skipped->NumArgs() == 0) return;
-    // A marker among them goes into the text with them.
-    for (int i = 0; i < skipped->NumArgs(); ++i)
-        if (const DovExpr* item = skipped->Args(i); item && DovIsCopyMarker(item->Oper()))
-            parser->MarkerLeftForError(item, true);
     DovTokenList tokens;
-    DovGatherTokens(skipped, &tokens);
+    TextWords(parser, skipped, tokens);
     if (ErrTrace(parser)) {
         std::cout << "!!DovRecoveryShift: in front of the token shifted ";
         tokens.Print(std::cout);

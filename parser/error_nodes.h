@@ -44,6 +44,10 @@ void DovRecoveryPops(bool begin);
 // shifted first (`last` false) takes what was skipped before it; what is
 // skipped after it goes in front of the next token shifted.
 void DovRecoveryShift(YYPOSN* posn, bool last);
+// The syntax-error node `error`, which has no place in the tree, becomes
+// its words: its text's tokens, in order, go to the end of `tokens` (a
+// marker among its items goes into the text with them), and the node goes.
+void DovErrorNodeToWords(DovExpr* error, DovTokenList& tokens);
 // Puts the items waiting aside in front of their node's list.
 void DovSettleErrFront(DovParserImpl* parser);
 

@@ -116,4 +116,61 @@ TEST(HeaderRecovery, AnErrorAsTheFirstWordAfterAHeaderIsRecovered) {
     }
 }
 
+// The identification division has no slot for an error node: a syntax
+// error between its header and PROGRAM-ID keeps its words as text in front
+// of PROGRAM-ID, and the program still yields its tree with the error
+// reported once.
+TEST(HeaderRecovery, AnErrorRightAfterTheIdentificationDivisionHeaderIsKeptAsText) {
+    struct IdCase {
+        const char* name;
+        const char* source;
+        const char* kept;  // the first word kept as text in front of PROGRAM-ID U
+    };
+    const char* const tail =
+        "       PROCEDURE DIVISION.\n"
+        "           MOVE 1 TO A.\n";
+    const IdCase cases[] = {
+        {"one error", "       IDENTIFICATION DIVISION.\n       TO P1.\n       PROGRAM-ID. U.\n", "TO"},
+        {"two errors and a comment line",
+         "       IDENTIFICATION DIVISION.\n       TO P1.\n      * NOTE\n       REDEFINES P2 P3.\n"
+         "       PROGRAM-ID. U.\n",
+         "TO"},
+        {"a program after END PROGRAM",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n"
+         "           STOP RUN.\n       END PROGRAM T.\n"
+         "       IDENTIFICATION DIVISION.\n       TO P1.\n       PROGRAM-ID. U.\n",
+         "TO"},
+        {"a nested program",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n"
+         "           STOP RUN.\n"
+         "       IDENTIFICATION DIVISION.\n       TO P1.\n       PROGRAM-ID. U.\n",
+         "TO"},
+    };
+    for (const IdCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GrammarRun run;
+        EXPECT_EQ(run.ParseText(std::string(c.source) + tail), 2) << run.MessageText();
+        ASSERT_NE(run.root(), nullptr);
+        EXPECT_EQ(run.SyntaxErrors(), 1) << run.MessageText();
+        EXPECT_TRUE(vemlo_grammar_test::FindAll(run.root(), STMT__SYNTAX_ERROR).empty());
+        EXPECT_EQ(vemlo_grammar_test::FindAll(run.root(), STMT_MOVE).size(), 1u);
+        EXPECT_EQ(run.TokenDifference(), "");
+        // The paragraph of program U holds the words, kept as text, in front
+        // of its keyword.
+        const DovExpr* para = nullptr;
+        for (DovExpr* p : vemlo_grammar_test::FindAll(run.root(), PARA_PROGRAM_ID))
+            if (DovExpr* name = DovArgOrNull(p, 0); name && std::string(name->Image().CStr()) == "U") para = p;
+        ASSERT_NE(para, nullptr);
+        const DovToken* first = nullptr;
+        bool keywordAfter = false;
+        for (const DovToken* t : *const_cast<DovExpr*>(para)->LeadingTokens()) {
+            if (!first && t->code == PRESERVED_STRING) first = t;
+            if (first && t->code == RW_PROGRAM_ID) keywordAfter = true;
+        }
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(std::string(first->image.CStr()), c.kept);
+        EXPECT_TRUE(keywordAfter);
+    }
+}
+
 }  // namespace

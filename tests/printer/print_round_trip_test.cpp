@@ -1826,6 +1826,8 @@ TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackT
     const std::string entry = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
                               "       WORKING-STORAGE SECTION.\n       01 M PIC 9 OCCURS 2\n";
     const std::string tail = "       01 Z PIC X.\n       PROCEDURE DIVISION.\n           STOP RUN.\n";
+    const std::string idHead = "       IDENTIFICATION DIVISION.\n";
+    const std::string idTail = "       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n           STOP RUN.\n";
     const struct {
         const char* what;
         std::string program, member, nested;
@@ -1860,6 +1862,15 @@ TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackT
          "      * ONLY A NOTE\n", ""},
         {"the same, the member a comment in front of its word", entry + "           COPY KTEXT. ZORKW.\n" + tail,
          "      * A NOTE\n           TIMES\n", ""},
+        // A syntax error right after the IDENTIFICATION DIVISION header keeps
+        // its words as text in front of PROGRAM-ID, with the members among them.
+        {"a member holding the error in front of PROGRAM-ID", idHead + "       COPY KTEXT.\n" + idTail,
+         "       BADWORD X.\n", ""},
+        {"a member whose COPY statement stands among the words of the error in front of PROGRAM-ID",
+         idHead + "       BADWORD COPY KTEXT.\n" + idTail, "       X.\n", ""},
+        {"a member holding the error in front of PROGRAM-ID, a comment and a second error after it",
+         idHead + "       COPY KTEXT.\n      * BETWEEN\n       BAD2 COPY KNEST.\n" + idTail, "       BADWORD X.\n",
+         "       Y.\n"},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {

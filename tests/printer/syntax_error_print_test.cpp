@@ -411,6 +411,17 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
         {"a period-only member with a sequence number and no last line end, COPYed twice among entries",
          kHead + std::string("           COPY KS.\n           COPY KS.\n") + kProcedure + "           STOP RUN.\n",
          {{"KS", "000100     ."}}},
+        // A syntax error right after the IDENTIFICATION DIVISION header: its
+        // words, a member's among them, are kept as text in front of
+        // PROGRAM-ID.
+        {"a member holding a syntax error right after the IDENTIFICATION DIVISION header",
+         "       IDENTIFICATION DIVISION.\n       COPY MI.\n       PROGRAM-ID. T.\n" + std::string(kProcedure) +
+             "           STOP RUN.\n",
+         {{"MI", "       BADWORD X.\n"}}},
+        {"a COPY statement among the words of a syntax error right after the IDENTIFICATION DIVISION header",
+         "       IDENTIFICATION DIVISION.\n       BADWORD COPY MI.\n       PROGRAM-ID. T.\n" +
+             std::string(kProcedure) + "           STOP RUN.\n",
+         {{"MI", "       X.\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -226,6 +226,22 @@ std::vector<Case> Cases() {
                  "       TO P1.\n       FD  F.\n       01  R PIC X.\n       WORKING-STORAGE SECTION.\n"
                  "       01  A PIC X(8).\n       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
          "vsii", true},
+        // The identification division has no slot for an error: its words
+        // print as text in front of PROGRAM-ID, a comment between two errors
+        // in its place.
+        {"a syntax error right after the IDENTIFICATION DIVISION header",
+         "       IDENTIFICATION DIVISION.\n       TO P1.\n       PROGRAM-ID. T.\n" + data +
+             "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n",
+         "vsii", true},
+        {"two syntax errors and a comment right after the IDENTIFICATION DIVISION header",
+         "       IDENTIFICATION DIVISION.\n       TO P1.\n      * BETWEEN\n       REDEFINES P2 P3.\n"
+         "       PROGRAM-ID. T.\n" + data + "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n",
+         "vsii", true, "BETWEEN\n       REDEFINES"},
+        {"a syntax error right after the IDENTIFICATION DIVISION header of a program after END PROGRAM",
+         Program("       PROCEDURE DIVISION.\n           STOP RUN.\n       END PROGRAM T.\n"
+                 "       IDENTIFICATION DIVISION.\n       TO P1.\n       PROGRAM-ID. U.\n"
+                 "       PROCEDURE DIVISION.\n           STOP RUN.\n       END PROGRAM U.\n"),
+         "vsii", true},
         // A syntax error among a data entry's clauses prints where it stood
         // among them: in front of the first, it would read as an error at
         // that clause's keyword.
