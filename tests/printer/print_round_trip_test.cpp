@@ -2195,6 +2195,14 @@ TEST(PrintRoundTrip, MembersReadAsTextComeBackByteForByte) {
          head + proc + "           PERFORM\n           COPY KTEXT.\n              UNTIL N = 1\n"
                        "              MOVE 1 TO N\n           END-PERFORM.\n           STOP RUN.\n",
          ""},
+        // The words REPLACE put in place of the member's last words are
+        // items of the block's text, the blank between them one of the
+        // REPLACE statement's: the member keeps its own words.
+        {"a member ending in the words a REPLACE replaces, among the words of an EXEC block left open",
+         "           REPLACE ==A TO== BY ==B TO==.\n       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n"
+         "       PROCEDURE DIVISION.\n           PERFORM UNTIL B = 2\n           EXEC CICS RETURN\n"
+         "           COPY KTEXT.\n",
+         "           MOVE A TO\n", "-lang=vsii"},
     };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
