@@ -1713,11 +1713,14 @@ char AfterArguments(DovExpr* holder) {
         } else if (end && Word(t) && DovPosnGiven(t->Beg()) && ResumesIncludingFile(FileOf(t))) {
             // Each end in front of the word, innermost first: a member
             // nested in the one being written, printed as its text, ends
-            // there too.
+            // there too, and its text is of the output being written.
+            DovPrintState& st = DovPrinting;
             for (const DovToken* u : holder->Tokens()) {
                 if (u == t) break;
-                if (u->code == SEP_COPY_EOF && DovPosnGiven(u->Beg()))
-                    if (char rc = DovEndMemberReadAsText(*u)) return rc;
+                if (u->code != SEP_COPY_EOF || !DovPosnGiven(u->Beg())) continue;
+                if (st.currentLevel >= 2 && st.currentLevel <= kDovPrintCopyLevels)
+                    DovNoteTextOfFile(st.copyLevels[st.currentLevel - 1], FileOf(u));
+                if (char rc = DovEndMemberReadAsText(*u)) return rc;
             }
             return 0;
         }

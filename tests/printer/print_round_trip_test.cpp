@@ -1315,6 +1315,13 @@ TEST(PrintRoundTrip, AMemberEndingWithANestedMemberPrintedAsTextLeavesTheNextWor
          head + "           PERFORM UNTIL A = 1 EXIT\n               COPY KM.\n           END-PERFORM\n"
                 "           STOP RUN.\n",
          "           PERFORM\n           COPY KN.\n", "           CYCLE\n", "END-PERFORM", "-lang=mf"},
+        // The nested member's text counts as printed into the outer
+        // member's file, which then holds the text printed: its source,
+        // which COPYs the nested member, would not read back.
+        {"the same, PERFORM put in by the outer COPY statement's REPLACING",
+         head + "           PERFORM UNTIL A = 1 EXIT\n               COPY KM REPLACING ==RX== BY ==PERFORM==.\n"
+                "           END-PERFORM\n           STOP RUN.\n",
+         "           RX\n           COPY KN.\n", "           CYCLE\n", "END-PERFORM", "-lang=mf"},
         {"STOP in the nested member, RUN after the members",
          head + "           COPY KM.\n           RUN.\n", "           MOVE A TO\n           COPY KN.\n",
          "           A\n           STOP\n", "RUN", "-lang=vsii"},
