@@ -1706,12 +1706,23 @@ char OpenCopyReadAsText(const DovToken& copyWord) {
 // in the including file.
 char AfterArguments(DovExpr* holder) {
     if (Settings().gen_src || DovPrinting.copyDir.IsEmpty()) return 0;
-    const DovToken* end = nullptr;
+    bool end = false;
     for (const DovToken* t : holder->Tokens()) {
         if (t->code == SEP_COPY_EOF && DovPosnGiven(t->Beg())) {
-            if (!end) end = t;
+            end = true;
         } else if (end && Word(t) && DovPosnGiven(t->Beg()) && ResumesIncludingFile(FileOf(t))) {
-            return DovEndMemberReadAsText(*end);
+            // Each end in front of the word, innermost first: a member
+            // nested in the one being written, printed as its text, ends
+            // there too, and its text is of the output being written.
+            DovPrintState& st = DovPrinting;
+            for (const DovToken* u : holder->Tokens()) {
+                if (u == t) break;
+                if (u->code != SEP_COPY_EOF || !DovPosnGiven(u->Beg())) continue;
+                if (st.currentLevel >= 2 && st.currentLevel <= kDovPrintCopyLevels)
+                    DovNoteTextOfFile(st.copyLevels[st.currentLevel - 1], FileOf(u));
+                if (char rc = DovEndMemberReadAsText(*u)) return rc;
+            }
+            return 0;
         }
     }
     return 0;

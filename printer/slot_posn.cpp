@@ -405,9 +405,18 @@ struct ReplacedText {
 };
 ReplacedText g_replaced;
 
+// A blank kept as a word of text (an item of a syntax error's text or of an
+// EXEC block's words, read under REPLACE): its image is blanks alone.
+bool KeptBlank(const DovToken* t) {
+    if (t->code != PRESERVED_STRING || t->image.IsEmpty()) return false;
+    for (int i = 0; i < t->image.Len(); ++i)
+        if (t->image.CStr()[i] != ' ' && t->image.CStr()[i] != '\t') return false;
+    return true;
+}
+
 // A token that a run of replacing words may hold between its words without
 // ending it: a comment or a blank.
-bool NeutralInRun(const DovToken* t) { return t->code == CM_COMMENT || DovIsBlankRun(t->code); }
+bool NeutralInRun(const DovToken* t) { return t->code == CM_COMMENT || DovIsBlankRun(t->code) || KeptBlank(t); }
 
 // Whether `t` spans a stretch of text of one file (a word's own range, or
 // the text a replacing word stands for).

@@ -1085,6 +1085,11 @@ char TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
     std::size_t k = 0;
     const DovToken* last = nullptr;
     const DovToken* inStatement = nullptr;  // the COPY word of such a statement, up to its period
+    // The end of a member printed as the text it is inside the one written
+    // stands right behind the last word: that member's text ended there,
+    // and the written member's end may follow (STOP in the nested member,
+    // its end, the written member's end, then RUN).
+    bool nestedEnded = false;
     for (DovTokenList* list : later) {
         if (HasApart(*list)) return 0;
         bool afterLast = false;
@@ -1120,8 +1125,13 @@ char TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
                 // (a member that holds EXIT, then a member that holds
                 // SECTION, then STOP): no word of the node.
                 if (!last && static_cast<int>(t->Beg().FileIndex()) != writing) continue;
+                if (last && afterLast && static_cast<int>(t->Beg().FileIndex()) != writing &&
+                    (nestedEnded || last->Beg().FileIndex() == t->Beg().FileIndex())) {
+                    nestedEnded = true;
+                    continue;
+                }
                 if (!last || !afterLast || static_cast<int>(t->Beg().FileIndex()) != writing ||
-                    last->Beg().FileIndex() != t->Beg().FileIndex())
+                    (!nestedEnded && last->Beg().FileIndex() != t->Beg().FileIndex()))
                     return 0;
                 // The ends of members nested in it that follow with no word
                 // between go with it, and so do the COPY statements of
@@ -1161,6 +1171,7 @@ char TemplateRun::HoldEndsBehindLeadingWords(const TemplateReader& reader) {
             ++k;
             last = t;
             afterLast = true;
+            nestedEnded = false;
             rangeFrom = nullptr;
         }
         afterLast = false;  // an end at the head of the next list is left to its list

@@ -1291,6 +1291,54 @@ TEST(PrintRoundTrip, AMemberBehindALeadingWordKeepsTheArgumentItHoldsThroughTheT
     }
 }
 
+// A member that ends inside a statement, with a member nested in it that
+// is printed as the text it is (its COPY statement inside a statement) and
+// ends right there too: the two ends stand in a row in front of the
+// including file's next word. Printed through the templates, the outer
+// member's output closes at the inner end's heels, so that the word the
+// template writes next (END-PERFORM, RUN) goes to the including file; the
+// program reads back to an equal tree.
+TEST(PrintRoundTrip, AMemberEndingWithANestedMemberPrintedAsTextLeavesTheNextWordToTheIncludingFile) {
+    DovInstallGrammar();
+    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                             "       WORKING-STORAGE SECTION.\n       01  A PIC X(8).\n       PROCEDURE DIVISION.\n"
+                             "       P1.\n";
+    struct Case {
+        const char* name;
+        std::string program;
+        const char* outer;  // KM.cpy
+        const char* inner;  // KN.cpy
+        const char* next;   // the including file's word after the ends
+        const char* lang;
+    } const cases[] = {
+        {"an in-line PERFORM's last statement, END-PERFORM after the members",
+         head + "           PERFORM UNTIL A = 1 EXIT\n               COPY KM.\n           END-PERFORM\n"
+                "           STOP RUN.\n",
+         "           PERFORM\n           COPY KN.\n", "           CYCLE\n", "END-PERFORM", "-lang=mf"},
+        // The nested member's text counts as printed into the outer
+        // member's file, which then holds the text printed: its source,
+        // which COPYs the nested member, would not read back.
+        {"the same, PERFORM put in by the outer COPY statement's REPLACING",
+         head + "           PERFORM UNTIL A = 1 EXIT\n               COPY KM REPLACING ==RX== BY ==PERFORM==.\n"
+                "           END-PERFORM\n           STOP RUN.\n",
+         "           RX\n           COPY KN.\n", "           CYCLE\n", "END-PERFORM", "-lang=mf"},
+        {"STOP in the nested member, RUN after the members",
+         head + "           COPY KM.\n           RUN.\n", "           MOVE A TO\n           COPY KN.\n",
+         "           A\n           STOP\n", "RUN", "-lang=vsii"},
+        {"the nested member in a DISPLAY's screen phrases",
+         head + "           COPY KM.\n           RUN.\n", "           DISPLAY A \"Z\"\n           COPY KN.\n",
+         "           LOW\n           STOP\n", "RUN", "-lang=acu"},
+    };
+    const vemlo_test::TempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaseFolders dirs(scratch, {{"T.cbl", c.program}, {"KM.cpy", c.outer}, {"KN.cpy", c.inner}});
+        EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, nullptr, nullptr, nullptr, c.lang), "");
+        EXPECT_NE(vemlo_test::ReadFileBytes(dirs.out / "T.cbl").find(c.next), std::string::npos);
+        EXPECT_EQ(vemlo_test::ReadFileBytes(dirs.copies / "KM.cpy").find(c.next), std::string::npos);
+    }
+}
+
 // The COPY statements of a text, each as its name, in the order of the
 // text.
 std::vector<std::string> CopyNames(const std::string& text) {
@@ -2206,6 +2254,14 @@ TEST(PrintRoundTrip, MembersReadAsTextComeBackByteForByte) {
          head + proc + "           PERFORM\n           COPY KTEXT.\n              UNTIL N = 1\n"
                        "              MOVE 1 TO N\n           END-PERFORM.\n           STOP RUN.\n",
          ""},
+        // The words REPLACE put in place of the member's last words are
+        // items of the block's text, the blank between them one of the
+        // REPLACE statement's: the member keeps its own words.
+        {"a member ending in the words a REPLACE replaces, among the words of an EXEC block left open",
+         "           REPLACE ==A TO== BY ==B TO==.\n       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n"
+         "       PROCEDURE DIVISION.\n           PERFORM UNTIL B = 2\n           EXEC CICS RETURN\n"
+         "           COPY KTEXT.\n",
+         "           MOVE A TO\n", "-lang=vsii"},
     };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
