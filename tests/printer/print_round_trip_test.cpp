@@ -2310,7 +2310,11 @@ TEST(PrintRoundTrip, AMemberEndingInsideAStatementPrintsAsItsTextThroughTheTempl
 // own file, also when another member was written before it: the words of
 // the outer COPY statement stand in front of the inner begin node, but the
 // inner COPY statement stands in the outer member's text. No warning, and
-// the program reads back to an equal tree.
+// the program reads back to an equal tree. So too where the outer member is
+// read as a clause's text and the inner one holds a third member's COPY
+// statement alone: the inner member is written a level lower than its nodes
+// give, and its end node, which holds the third member's end token too,
+// closes the third member's output and then its own.
 TEST(PrintRoundTrip, AMemberNestedInAMemberReadAsTextOpensItsOwnFileAfterAnotherMember) {
     DovInstallGrammar();
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
@@ -2320,6 +2324,8 @@ TEST(PrintRoundTrip, AMemberNestedInAMemberReadAsTextOpensItsOwnFileAfterAnother
         const char* name;
         std::string program;
         std::string before, inner;  // KB.cpy (COPYed first), KI.cpy (nested in KO.cpy)
+        std::string outer = "           COPY KI.\n           MOVE C\n";  // KO.cpy
+        std::string deepest = "";                                        // KJ.cpy, where KI copies it
     } cases[] = {
         {"an empty member first, an empty nested member",
          head + "           COPY KB.\n           COPY KO. TO C\n           STOP RUN.\n", "", ""},
@@ -2330,18 +2336,27 @@ TEST(PrintRoundTrip, AMemberNestedInAMemberReadAsTextOpensItsOwnFileAfterAnother
          head + "           EVALUATE TRUE\n           WHEN ( A = 1 )\n           COPY KB.\n           DISPLAY A\n"
                 "           COPY KO. TO C\n           END-EVALUATE\n           STOP RUN.\n",
          "", "           ADD 1 TO C\n"},
+        {"a member of a clause's text, its nested member ending behind a level number with a third",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       WORKING-STORAGE SECTION.\n       01 M PIC 9.\n           88 M-Z VALUE COPY KO. TB.\n"
+         "           05 TB-E PIC X(2).\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "", "       COPY KJ.\n", "           0.\n       COPY KI.\n", "       01\n"},
     };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CaseFolders dirs(scratch, {{"T.cbl", c.program},
                                          {"KB.cpy", c.before},
-                                         {"KO.cpy", "           COPY KI.\n           MOVE C\n"},
-                                         {"KI.cpy", c.inner}});
+                                         {"KO.cpy", c.outer},
+                                         {"KI.cpy", c.inner},
+                                         {"KJ.cpy", c.deepest}});
         std::string messages;
         EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
         EXPECT_EQ(messages, "");
         EXPECT_TRUE(fs::exists(dirs.copies / "KI.cpy"));
+        if (!c.deepest.empty()) {
+            EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KJ.cpy")), "01");
+        }
     }
 }
 
