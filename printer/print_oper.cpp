@@ -1360,6 +1360,21 @@ char EndMemberOutput() {
 // (at the level written now), prints that statement from its words and
 // opens the member's output, which the end node closes. 0 or a result
 // character.
+// Whether text of source file `file` prints in the output written now: the
+// file is the one written at the current level, or a member printed as the
+// text it is (no statement opens it) whose text goes, through the members
+// around it, into that output.
+bool StandsInTextWrittenNow(int file) {
+    const DovPrintState& st = DovPrinting;
+    if (file < 0 || st.currentLevel < 1 || st.currentLevel > kDovPrintCopyLevels) return false;
+    const int here = st.copyLevels[st.currentLevel - 1].srcFile;
+    if (here >= 0 && file == here) return true;
+    const int in = st.foldedCopies.PrintedIn(file);
+    if (in == file) return false;
+    // The main output takes its file's index once a member opens.
+    return here >= 0 ? in == here : st.currentLevel == 1;
+}
+
 char OpenFoldedCopy(const DovToken* word) {
     DovPrintState& st = DovPrinting;
     DovFoldedCopy* it = st.foldedCopies.UnopenedWithFirstWord(word);
@@ -1371,12 +1386,17 @@ char OpenFoldedCopy(const DovToken* word) {
         it = st.foldedCopies.UnopenedWithFirstWord(word);
         if (!it) return 0;
     }
+    // A statement standing in the text written now, where the members
+    // around it were read as their text and print in the output of a file
+    // further out (a member whose COPY statement stands in a clause): its
+    // member opens inside that output, at a lower level than its own.
+    const bool lower = it->level > st.currentLevel && StandsInTextWrittenNow(FileOf(it->copyWord));
     // The text of a member whose end is a token goes on no further than a
     // COPY statement of a file around it.
     while (it->level < st.currentLevel && st.currentLevel >= 2 && st.currentLevel <= kDovPrintCopyLevels &&
            st.copyLevels[st.currentLevel - 1].endInText)
         if (char rc = EndMemberOutput()) return rc;
-    if (it->level != st.currentLevel) return 0;
+    if (it->level != st.currentLevel && !lower) return 0;
     // Kept, so that its COPY word stands for the member's text when met again
     // (OpenFoldedCopyAt).
     it->opened = true;

@@ -2314,7 +2314,9 @@ TEST(PrintRoundTrip, AMemberEndingInsideAStatementPrintsAsItsTextThroughTheTempl
 // read as a clause's text and the inner one holds a third member's COPY
 // statement alone: the inner member is written a level lower than its nodes
 // give, and its end node, which holds the third member's end token too,
-// closes the third member's output and then its own.
+// closes the third member's output and then its own; or where the inner
+// member, of no word, stands in a syntax error's text: its output opens in
+// the output the outer member's text prints in.
 TEST(PrintRoundTrip, AMemberNestedInAMemberReadAsTextOpensItsOwnFileAfterAnotherMember) {
     DovInstallGrammar();
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
@@ -2341,6 +2343,11 @@ TEST(PrintRoundTrip, AMemberNestedInAMemberReadAsTextOpensItsOwnFileAfterAnother
          "       WORKING-STORAGE SECTION.\n       01 M PIC 9.\n           88 M-Z VALUE COPY KO. TB.\n"
          "           05 TB-E PIC X(2).\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
          "", "       COPY KJ.\n", "           0.\n       COPY KI.\n", "       01\n"},
+        {"a member of a clause's text, its nested member of no word in a syntax error's text",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+         "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F1 ASSIGN\n"
+         "           COPY KO. 'F2' IS\n       DATA DIVISION.\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "", "", "           'F1'.\n           SELECT F2 ASSIGN\n           COPY KI.\n"},
     };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
