@@ -1423,6 +1423,10 @@ char OpenFoldedCopy(const DovToken* word) {
     st.copyLevels[st.currentLevel - 1].inExecText = copy.inExecLines;
     st.copyLevels[st.currentLevel - 1].keptText = copy.keptText;
     st.copyLevels[st.currentLevel - 1].keptLast = copy.keptLast;
+    // Its output closes behind its last word kept as text, and the rest of
+    // its text prints in the including file: its source, which holds that
+    // rest too, does not stand for it.
+    if (copy.keptLast) st.copyLevels[st.currentLevel - 1].sourceFits = false;
     st.filesSinceCopyNode.clear();
     return 0;
 }
