@@ -1416,7 +1416,10 @@ char OpenFoldedCopy(const DovToken* word) {
     if (Trace())
         std::cout << "\n\n***PrettyCOPY: Open file " << name.CStr() << " of a COPY read as text, stack_level="
                   << st.currentLevel << " ***\n";
-    const int level = st.currentLevel;
+    // Opened lower than its statement's level, its output keeps that level
+    // as its node level, which the begin nodes of the members it copies
+    // follow.
+    const int level = lower ? copy.level : st.currentLevel;
     if (char rc = OpenCopybookOf(nullptr, name, given, level, FileOf(copy.copyWord), hasReplacing)) return rc;
     st.copyLevels[st.currentLevel - 1].endInText = copy.endWord != nullptr;
     st.copyLevels[st.currentLevel - 1].endToken = copy.endWord;

@@ -2316,7 +2316,8 @@ TEST(PrintRoundTrip, AMemberEndingInsideAStatementPrintsAsItsTextThroughTheTempl
 // give, and its end node, which holds the third member's end token too,
 // closes the third member's output and then its own; or where the inner
 // member, of no word, stands in a syntax error's text: its output opens in
-// the output the outer member's text prints in.
+// the output the outer member's text prints in, and a third member copied
+// by the inner one opens inside the inner one's output.
 TEST(PrintRoundTrip, AMemberNestedInAMemberReadAsTextOpensItsOwnFileAfterAnotherMember) {
     DovInstallGrammar();
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
@@ -2348,6 +2349,12 @@ TEST(PrintRoundTrip, AMemberNestedInAMemberReadAsTextOpensItsOwnFileAfterAnother
          "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F1 ASSIGN\n"
          "           COPY KO. 'F2' IS\n       DATA DIVISION.\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
          "", "", "           'F1'.\n           SELECT F2 ASSIGN\n           COPY KI.\n"},
+        {"a member of a clause's text, its nested member holding a third member's COPY statement alone",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       WORKING-STORAGE SECTION.\n       01 M PIC COPY KO. TB-E PIC X(2).\n"
+         "       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "", "           COPY KJ.\n", "           S9(4).\n       01\n           COPY KI.\n",
+         "           TB.\n           05\n"},
     };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
@@ -2362,7 +2369,7 @@ TEST(PrintRoundTrip, AMemberNestedInAMemberReadAsTextOpensItsOwnFileAfterAnother
         EXPECT_EQ(messages, "");
         EXPECT_TRUE(fs::exists(dirs.copies / "KI.cpy"));
         if (!c.deepest.empty()) {
-            EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KJ.cpy")), "01");
+            EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KJ.cpy")), Squeezed(c.deepest));
         }
     }
 }
