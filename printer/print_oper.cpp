@@ -1786,6 +1786,19 @@ char EndMemberAhead(const DovExpr* node) {
         const DovToken* end = level.endToken;
         const DovTokenList* list = ListWithEndAhead(node, end);
         if (!list) return 0;
+        // The members of no word whose statements stand in its text and
+        // whose ends stand in front of its own there open and close first,
+        // inside its output.
+        for (const DovToken* t : *list) {
+            if (t == end) break;
+            if (t->code != SEP_COPY_EOF) continue;
+            const DovFoldedCopy* inner = DovPrinting.foldedCopies.UnopenedWithFirstWord(t);
+            if (!inner || !inner->wordless) continue;
+            if (char rc = OpenFoldedCopy(t)) return rc;
+            if (st.currentLevel == open + 1)
+                if (char rc = DovEndMemberReadAsText(*t)) return rc;
+            if (st.currentLevel != open) return 0;
+        }
         DovPrintCommentsAhead(*list, end, level.srcFile);
         if (char rc = DovEndMemberReadAsText(*end)) return rc;
         if (st.currentLevel == open) return 0;

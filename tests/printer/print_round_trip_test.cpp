@@ -1813,7 +1813,9 @@ TEST(PrintRoundTrip, AReplacedTextAcrossACopyStatementInAnErrorsTextMatchesAgain
 // replaced again and the words after it keep their place. A member whose
 // COPY statement stands in an entry's error text and whose text holds no
 // word, or begins with a comment, is written to its own file all the same,
-// its output opened at its end or that comment. Printed through the
+// its output opened at its end or that comment; so too a member of no word
+// whose COPY statement alone such a member holds, its end in front of the
+// outer member's. Printed through the
 // templates, each program parses back to an equal tree; the print gives
 // no message, and the text read again none the program did not give.
 TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackTheSame) {
@@ -1862,6 +1864,8 @@ TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackT
          "      * ONLY A NOTE\n", ""},
         {"the same, the member a comment in front of its word", entry + "           COPY KTEXT. ZORKW.\n" + tail,
          "      * A NOTE\n           TIMES\n", ""},
+        {"the same, the member holding only the COPY statement of a member of no word",
+         entry + "           COPY KTEXT. TIMES ZORKW.\n" + tail, "           COPY KNEST.\n", ""},
         // A syntax error right after the IDENTIFICATION DIVISION header keeps
         // its words as text in front of PROGRAM-ID, with the members among them.
         {"a member holding the error in front of PROGRAM-ID", idHead + "       COPY KTEXT.\n" + idTail,
