@@ -1360,6 +1360,21 @@ char EndMemberOutput() {
 // (at the level written now), prints that statement from its words and
 // opens the member's output, which the end node closes. 0 or a result
 // character.
+// Whether text of source file `file` prints in the output written now: the
+// file is the one written at the current level, or a member printed as the
+// text it is (no statement opens it) whose text goes, through the members
+// around it, into that output.
+bool StandsInTextWrittenNow(int file) {
+    const DovPrintState& st = DovPrinting;
+    if (file < 0 || st.currentLevel < 1 || st.currentLevel > kDovPrintCopyLevels) return false;
+    const int here = st.copyLevels[st.currentLevel - 1].srcFile;
+    if (here >= 0 && file == here) return true;
+    const int in = st.foldedCopies.PrintedIn(file);
+    if (in == file) return false;
+    // The main output takes its file's index once a member opens.
+    return here >= 0 ? in == here : st.currentLevel == 1;
+}
+
 char OpenFoldedCopy(const DovToken* word) {
     DovPrintState& st = DovPrinting;
     DovFoldedCopy* it = st.foldedCopies.UnopenedWithFirstWord(word);
@@ -1371,12 +1386,17 @@ char OpenFoldedCopy(const DovToken* word) {
         it = st.foldedCopies.UnopenedWithFirstWord(word);
         if (!it) return 0;
     }
+    // A statement standing in the text written now, where the members
+    // around it were read as their text and print in the output of a file
+    // further out (a member whose COPY statement stands in a clause): its
+    // member opens inside that output, at a lower level than its own.
+    const bool lower = it->level > st.currentLevel && StandsInTextWrittenNow(FileOf(it->copyWord));
     // The text of a member whose end is a token goes on no further than a
     // COPY statement of a file around it.
     while (it->level < st.currentLevel && st.currentLevel >= 2 && st.currentLevel <= kDovPrintCopyLevels &&
            st.copyLevels[st.currentLevel - 1].endInText)
         if (char rc = EndMemberOutput()) return rc;
-    if (it->level != st.currentLevel) return 0;
+    if (it->level != st.currentLevel && !lower) return 0;
     // Kept, so that its COPY word stands for the member's text when met again
     // (OpenFoldedCopyAt).
     it->opened = true;
@@ -1396,13 +1416,20 @@ char OpenFoldedCopy(const DovToken* word) {
     if (Trace())
         std::cout << "\n\n***PrettyCOPY: Open file " << name.CStr() << " of a COPY read as text, stack_level="
                   << st.currentLevel << " ***\n";
-    const int level = st.currentLevel;
+    // Opened lower than its statement's level, its output keeps that level
+    // as its node level, which the begin nodes of the members it copies
+    // follow.
+    const int level = lower ? copy.level : st.currentLevel;
     if (char rc = OpenCopybookOf(nullptr, name, given, level, FileOf(copy.copyWord), hasReplacing)) return rc;
     st.copyLevels[st.currentLevel - 1].endInText = copy.endWord != nullptr;
     st.copyLevels[st.currentLevel - 1].endToken = copy.endWord;
     st.copyLevels[st.currentLevel - 1].inExecText = copy.inExecLines;
     st.copyLevels[st.currentLevel - 1].keptText = copy.keptText;
     st.copyLevels[st.currentLevel - 1].keptLast = copy.keptLast;
+    // Its output closes behind its last word kept as text, and the rest of
+    // its text prints in the including file: its source, which holds that
+    // rest too, does not stand for it.
+    if (copy.keptLast) st.copyLevels[st.currentLevel - 1].sourceFits = false;
     st.filesSinceCopyNode.clear();
     return 0;
 }
@@ -1770,6 +1797,19 @@ char EndMemberAhead(const DovExpr* node) {
         const DovToken* end = level.endToken;
         const DovTokenList* list = ListWithEndAhead(node, end);
         if (!list) return 0;
+        // The members of no word whose statements stand in its text and
+        // whose ends stand in front of its own there open and close first,
+        // inside its output.
+        for (const DovToken* t : *list) {
+            if (t == end) break;
+            if (t->code != SEP_COPY_EOF) continue;
+            const DovFoldedCopy* inner = DovPrinting.foldedCopies.UnopenedWithFirstWord(t);
+            if (!inner || !inner->wordless) continue;
+            if (char rc = OpenFoldedCopy(t)) return rc;
+            if (st.currentLevel == open + 1)
+                if (char rc = DovEndMemberReadAsText(*t)) return rc;
+            if (st.currentLevel != open) return 0;
+        }
         DovPrintCommentsAhead(*list, end, level.srcFile);
         if (char rc = DovEndMemberReadAsText(*end)) return rc;
         if (st.currentLevel == open) return 0;

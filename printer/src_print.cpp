@@ -566,13 +566,23 @@ char DovEndInnerMembersReadAsText(DovExpr* node, int level) {
     DovPrintState& st = DovPrinting;
     if (DovPrintSettings().gen_src || st.copyDir.IsEmpty() || level < 0) return 0;
     DovTokenList& tokens = node->Tokens();
+    // The node's member is written at the level its begin node gave, or
+    // lower where the members around its COPY statement were read as their
+    // text (its output then has that level as its node level): the members
+    // open inside it are those written deeper.
+    int own = level;
+    for (int i = st.currentLevel - 1; i > 0 && i < kDovPrintCopyLevels; --i)
+        if (st.copyLevels[i].nodeLevel == level) {
+            own = i;
+            break;
+        }
     // The last of the end tokens, among the node's, of the members open
     // inside its own.
     const DovToken* last = nullptr;
     // Or, for a member a begin node opened whose end node the parse folded
     // into this one, its end token.
     for (const DovToken* t : tokens)
-        for (int i = level + 1; i < st.currentLevel && i < kDovPrintCopyLevels; ++i) {
+        for (int i = own + 1; i < st.currentLevel && i < kDovPrintCopyLevels; ++i) {
             const DovPrintCopyLevel& inner = st.copyLevels[i];
             if (inner.endInText && (inner.endToken ? inner.endToken == t : FoldedEndOf(tokens, inner) == t)) last = t;
         }

@@ -199,6 +199,13 @@ TEST(DuplicateClausePrint, AClauseWrittenTwiceNextToAMemberPrintsBack) {
          "           PIC 9\n           COPY CK4.\n", "           PIC 9.\n"},
         {"the second one in a member behind the entry's member", "       01  B COPY CK3.\n           COPY CK4.\n",
          "           PIC 9\n", "           PIC 9.\n"},
+        // The second one's COPY statement, with REPLACING, kept as text:
+        // the member's text goes on past its words kept as text into the
+        // next entry, which prints in the including file, so the member's
+        // file holds what was printed into it, not its whole source.
+        {"the second one's member, COPYed with REPLACING, holding the next entry's start",
+         "       01  B PIC X(8) PIC COPY CK3 REPLACING ==ZZREP== BY ==C==.\n           X(8).\n",
+         "           X(8).\n       01 ZZREP PIC\n"},
         // A member kept as text (the second DATA RECORDS) whose nested
         // member holds the clause after it, ended in the including file.
         {"FD DATA RECORDS, the second one in a member with a nested one",

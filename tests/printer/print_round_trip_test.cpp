@@ -1861,7 +1861,9 @@ TEST(PrintRoundTrip, AReplacedTextAcrossACopyStatementInAnErrorsTextMatchesAgain
 // replaced again and the words after it keep their place. A member whose
 // COPY statement stands in an entry's error text and whose text holds no
 // word, or begins with a comment, is written to its own file all the same,
-// its output opened at its end or that comment. Printed through the
+// its output opened at its end or that comment; so too a member of no word
+// whose COPY statement alone such a member holds, its end in front of the
+// outer member's. Printed through the
 // templates, each program parses back to an equal tree; the print gives
 // no message, and the text read again none the program did not give.
 TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackTheSame) {
@@ -1910,6 +1912,8 @@ TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackT
          "      * ONLY A NOTE\n", ""},
         {"the same, the member a comment in front of its word", entry + "           COPY KTEXT. ZORKW.\n" + tail,
          "      * A NOTE\n           TIMES\n", ""},
+        {"the same, the member holding only the COPY statement of a member of no word",
+         entry + "           COPY KTEXT. TIMES ZORKW.\n" + tail, "           COPY KNEST.\n", ""},
         // A syntax error right after the IDENTIFICATION DIVISION header keeps
         // its words as text in front of PROGRAM-ID, with the members among them.
         {"a member holding the error in front of PROGRAM-ID", idHead + "       COPY KTEXT.\n" + idTail,
@@ -2366,7 +2370,14 @@ TEST(PrintRoundTrip, AMemberEndingInsideAStatementPrintsAsItsTextThroughTheTempl
 // own file, also when another member was written before it: the words of
 // the outer COPY statement stand in front of the inner begin node, but the
 // inner COPY statement stands in the outer member's text. No warning, and
-// the program reads back to an equal tree.
+// the program reads back to an equal tree. So too where the outer member is
+// read as a clause's text and the inner one holds a third member's COPY
+// statement alone: the inner member is written a level lower than its nodes
+// give, and its end node, which holds the third member's end token too,
+// closes the third member's output and then its own; or where the inner
+// member, of no word, stands in a syntax error's text: its output opens in
+// the output the outer member's text prints in, and a third member copied
+// by the inner one opens inside the inner one's output.
 TEST(PrintRoundTrip, AMemberNestedInAMemberReadAsTextOpensItsOwnFileAfterAnotherMember) {
     DovInstallGrammar();
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
@@ -2376,6 +2387,8 @@ TEST(PrintRoundTrip, AMemberNestedInAMemberReadAsTextOpensItsOwnFileAfterAnother
         const char* name;
         std::string program;
         std::string before, inner;  // KB.cpy (COPYed first), KI.cpy (nested in KO.cpy)
+        std::string outer = "           COPY KI.\n           MOVE C\n";  // KO.cpy
+        std::string deepest = "";                                        // KJ.cpy, where KI copies it
     } cases[] = {
         {"an empty member first, an empty nested member",
          head + "           COPY KB.\n           COPY KO. TO C\n           STOP RUN.\n", "", ""},
@@ -2386,18 +2399,38 @@ TEST(PrintRoundTrip, AMemberNestedInAMemberReadAsTextOpensItsOwnFileAfterAnother
          head + "           EVALUATE TRUE\n           WHEN ( A = 1 )\n           COPY KB.\n           DISPLAY A\n"
                 "           COPY KO. TO C\n           END-EVALUATE\n           STOP RUN.\n",
          "", "           ADD 1 TO C\n"},
+        {"a member of a clause's text, its nested member ending behind a level number with a third",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       WORKING-STORAGE SECTION.\n       01 M PIC 9.\n           88 M-Z VALUE COPY KO. TB.\n"
+         "           05 TB-E PIC X(2).\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "", "       COPY KJ.\n", "           0.\n       COPY KI.\n", "       01\n"},
+        {"a member of a clause's text, its nested member of no word in a syntax error's text",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+         "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT F1 ASSIGN\n"
+         "           COPY KO. 'F2' IS\n       DATA DIVISION.\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "", "", "           'F1'.\n           SELECT F2 ASSIGN\n           COPY KI.\n"},
+        {"a member of a clause's text, its nested member holding a third member's COPY statement alone",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       WORKING-STORAGE SECTION.\n       01 M PIC COPY KO. TB-E PIC X(2).\n"
+         "       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "", "           COPY KJ.\n", "           S9(4).\n       01\n           COPY KI.\n",
+         "           TB.\n           05\n"},
     };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CaseFolders dirs(scratch, {{"T.cbl", c.program},
                                          {"KB.cpy", c.before},
-                                         {"KO.cpy", "           COPY KI.\n           MOVE C\n"},
-                                         {"KI.cpy", c.inner}});
+                                         {"KO.cpy", c.outer},
+                                         {"KI.cpy", c.inner},
+                                         {"KJ.cpy", c.deepest}});
         std::string messages;
         EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
         EXPECT_EQ(messages, "");
         EXPECT_TRUE(fs::exists(dirs.copies / "KI.cpy"));
+        if (!c.deepest.empty()) {
+            EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KJ.cpy")), Squeezed(c.deepest));
+        }
     }
 }
 
