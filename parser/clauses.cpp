@@ -470,22 +470,19 @@ int DovCicsClauseHolder::PlaceOption(DovExpr* option) {
             Report(MSG_ERR, DovSrcPosnBeg(option),
                    DovFormat("Option %s can not be used in CICS statement %s. Option ignored.",
                              CicsOptionWord(option).CStr(), CicsStatementWords(current->Oper()).CStr()));
-        KeepRefusedText([&] { GatherAndDelete(option); }, false, nullptr);
+        KeepRefusedText([&] { GatherAndDelete(option); });
         return -1;
     }
     if (DovClausePresent(current, slot)) {
-        // An option written twice is refused by SetClause. (Of the options
-        // that waited for the statement's form, the refused one's text goes
-        // behind the instance kept, or, in another file, with the next one
-        // placed, as the form's key option was read last.)
-        KeepRefusedText([&] { SetClause(slot, option); }, placingWaiting_, current->Args(slot));
+        // An option written twice is refused by SetClause.
+        KeepRefusedText([&] { SetClause(slot, option); });
         return slot;
     }
     SetClause(slot, option);
     return slot;
 }
 
-void DovCicsClauseHolder::KeepRefusedText(const std::function<void()>& refuse, bool withNext, DovExpr* instance) {
+void DovCicsClauseHolder::KeepRefusedText(const std::function<void()>& refuse) {
     DovTokenList kept;
     kept.AppendList(gathered);
     refuse();
@@ -493,39 +490,35 @@ void DovCicsClauseHolder::KeepRefusedText(const std::function<void()>& refuse, b
     text.AppendList(gathered);
     gathered.AppendList(kept);
     FoldLiftedMarkers(WorkingParser, text);
-    // An option written twice follows the instance kept, in the same file.
-    // Behind the option read before it, its text prints after that option,
-    // and the statement prints its options in slot order: where that
-    // option's slot stands in front of the instance's (or the option is not
-    // known yet: the statement waits for its form), the text goes behind
-    // the instance, so that it is read (and refused) after the instance
-    // again.
-    auto slotOf = [this](DovExpr* option) {
-        DovExpr* parent = option ? option->Parent() : nullptr;
-        if (parent && parent != current) parent = (option = parent)->Parent();
-        return parent == current && current ? current->FindArg(option) : -1;
-    };
-    const bool behindInstance =
-        instance && (withNext || HasCicsForm(current->Oper()) || slotOf(LastOption()) < slotOf(instance));
-    if (behindInstance && TextStandsBehind(instance, text)) {
-        DovKeepTokensAsText(text);
-        instance->Tokens().AppendList(text);
-        return;
-    }
-    // The refused option's source text stays where it was read; while the
-    // statement waits for its form, with the statement.
-    const bool toNext = withNext || HasCicsForm(current->Oper());
     // Kept as text (as the other holders keep a refused clause's), the
     // option's words print as they stand whatever prints the node that
     // holds them, its own file's words and a member's alike: a member that
     // begins or ends among them is one the tree holds no node of, and the
     // words of both files print where they stand.
-    DovExpr* holder = toNext ? nullptr : LastOption();
-    const bool asText = TextStandsBehind(holder ? holder : current, text);
+    // A statement whose options hold such text prints them in the order
+    // they were placed in (ClausesInTextOrder), each with the text kept
+    // behind it: the text stays behind the option placed last, where it
+    // was read, and read back it is refused in its turn again, after the
+    // text refused before it and (written twice) after the instance kept.
+    if (placingWaiting_) {
+        // Of the options that waited for the statement's form, placed in
+        // the order read: behind the one placed last, in the same file;
+        // else with the next one placed (the statement at Finish).
+        DovExpr* last = LastOption();
+        const bool behindLast = last && TextStandsBehind(last, text);
+        DovKeepTokensAsText(text);
+        (behindLast ? last->Tokens() : gathered).AppendList(text);
+        return;
+    }
+    // While the statement waits for its form, the text of an option that
+    // neither form takes goes in front of the key option, or with the
+    // statement.
+    const bool waitsForForm = HasCicsForm(current->Oper());
+    const bool asText = waitsForForm && TextStandsBehind(current, text);
     DovKeepTokensAsText(text);
-    if (toNext && !withNext && !placingWaiting_ && asText && HasCicsForm(current->Oper()))
+    if (asText)
         refusedBeforeForm_.AppendList(text);
-    else if (toNext)
+    else if (waitsForForm)
         gathered.AppendList(text);
     else
         KeepText(text);
@@ -541,7 +534,7 @@ DovExpr* DovCicsClauseHolder::LastOption() const {
             lastOrder = slot->order;
         }
     };
-    for (int i = 0; current && i < current->NumArgs(); ++i) {
+    for (int i = 1; current && i < current->NumArgs(); ++i) {
         const DovArgSlot* slot = current->SlotAt(i);
         if (!slot || !slot->arg) continue;
         if (DovOperIsList(slot->arg->Oper()))
@@ -549,6 +542,9 @@ DovExpr* DovCicsClauseHolder::LastOption() const {
         else
             consider(slot);
     }
+    // Slot 0 holds the statement's null marker, or a second form's key
+    // option, which the statement prints first.
+    if (!last && current && current->NumArgs() > 0) consider(current->SlotAt(0));
     return last;
 }
 

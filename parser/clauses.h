@@ -130,7 +130,9 @@ public:
     int AddOption(DovExpr* option);
     // The option of the current statement read last: the last one waiting
     // for the statement's form, else the one placed last (the highest
-    // order); null when none is.
+    // order); of a second form, its key option (slot 0) only when no other
+    // is placed: placed after the options read before it, it prints in
+    // front of every option. Null when none is.
     DovExpr* LastOption() const;
     // Text of the current statement read after every option read so far
     // that no option holds (a refused option's, what a syntax error
@@ -175,11 +177,12 @@ private:
     void ReturnWaitingText(bool toHead);
     int PlaceOption(DovExpr* option);
     // Runs `refuse`, which gathers a refused option's tokens, and keeps
-    // them as text: behind `instance`, the option kept, for one written
-    // twice; else where the option was read (KeepText), or with the
-    // gathered tokens, for the next option placed or the statement, while
-    // the statement waits for its form or `withNext` is set.
-    void KeepRefusedText(const std::function<void()>& refuse, bool withNext, DovExpr* instance);
+    // them as text where the option was read (KeepText); while the waiting
+    // options are placed, behind the one placed last in the same file, else
+    // with the gathered tokens, for the next option placed or the
+    // statement; while the statement waits for its form, in front of the
+    // key option or with the statement.
+    void KeepRefusedText(const std::function<void()>& refuse);
     // Places the waiting options, in order.
     void PlaceWaiting();
     // True while PlaceWaiting places them.

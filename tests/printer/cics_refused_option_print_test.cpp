@@ -79,6 +79,23 @@ const Case kCases[] = {
     {"a keyword option not taken in front of every option, then one written twice",
      "EXEC CICS XCTL MAPONLY COMMAREA(A) PROGRAM('P') PROGRAM('P')",
      "Option MAPONLY can not be used in CICS statement XCTL"},
+    {"an option not taken and one written twice, behind an option whose slot comes first",
+     "EXEC CICS FORMATTIME TIME(B) ABSTIME(A) FILE('E') TIME(B)",
+     "Option FILE can not be used in CICS statement FORMATTIME"},
+    {"two options written twice, the first instance read before the other's",
+     "EXEC CICS READ UPDATE FILE('E') FILE('F1') UPDATE", "Clause File/Dataset is set more than once"},
+    {"options refused both ways between options whose slots come in another order",
+     "EXEC CICS LINK COMMAREA(A) PROGRAM('P') FILE('E')\n"
+     "               COMMAREA(B) MAPONLY",
+     "Option MAPONLY can not be used in CICS statement LINK"},
+    {"an option written twice around the key option, then one the second form does not take",
+     "EXEC CICS SEND NOHANDLE MAP('M') NOHANDLE FMH", "Option FMH can not be used in CICS statement SEND MAP"},
+    {"an option written twice after the key option, its instance read before it",
+     "EXEC CICS RECEIVE TERMINAL INTO(B) MAP('X') INTO(B)\n"
+     "               SET(A) CONVID(L)",
+     "Option CONVID can not be used in CICS statement RECEIVE MAP"},
+    {"an option written twice after the key option, options read before it",
+     "EXEC CICS ADDRESS RESP2(A) RESP(B) USING(L) SET(L) RESP(A)", "Clause Resp is set more than once"},
     {"options refused both ways, on lines of their own", "EXEC CICS FORMATTIME ABSTIME(A)\n"
                                                          "                 FILE('F')\n"
                                                          "                 TIME(B)\n"
