@@ -242,6 +242,29 @@ std::vector<Case> Cases() {
                  "       IDENTIFICATION DIVISION.\n       TO P1.\n       PROGRAM-ID. U.\n"
                  "       PROCEDURE DIVISION.\n           STOP RUN.\n       END PROGRAM U.\n"),
          "vsii", true},
+        // An error among the paragraphs after PROGRAM-ID (a line in area A
+        // that is no paragraph) has no slot either: its words print as text
+        // behind the division's paragraphs.
+        {"a syntax error among the paragraphs after PROGRAM-ID",
+         Program("       AUTHOR. ME.\n       TO P1.\n" + data + "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
+         "vsii", true},
+        {"a line without a period among the paragraphs after PROGRAM-ID, the ENVIRONMENT DIVISION header after it",
+         Program("       AUTHOR. ME.\n       Message expected for above statement: OBSOLETE\n"
+                 "       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       SOURCE-COMPUTER. X.\n" + data +
+                 "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
+         "ansi85", true},
+        {"a syntax error after a REPLACE statement behind PROGRAM-ID, and a second one",
+         Program("       REPLACE OFF.\n       TO P1.\n       REDEFINES P2 P3.\n" + data +
+                 "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
+         "vsii", true},
+        {"a syntax error after PROGRAM-ID of a first program without the division header",
+         "       PROGRAM-ID. T.\n       TO P1.\n" + data + "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n",
+         "vsii", true},
+        {"a syntax error after PROGRAM-ID of a nested program",
+         Program(data + "       PROCEDURE DIVISION.\n           STOP RUN.\n       IDENTIFICATION DIVISION.\n"
+                        "       PROGRAM-ID. U.\n       TO P1.\n       PROCEDURE DIVISION.\n           STOP RUN.\n"
+                        "       END PROGRAM U.\n       END PROGRAM T.\n"),
+         "vsii", true},
         // A syntax error among a data entry's clauses prints where it stood
         // among them: in front of the first, it would read as an error at
         // that clause's keyword.
