@@ -265,6 +265,26 @@ std::vector<Case> Cases() {
                         "       PROGRAM-ID. U.\n       TO P1.\n       PROCEDURE DIVISION.\n           STOP RUN.\n"
                         "       END PROGRAM U.\n       END PROGRAM T.\n"),
          "vsii", true},
+        // A nonnumeric literal continued on the next line among the words of
+        // a syntax error continues as the source had it: without the
+        // continuation line's hyphen it would read as other words.
+        {"a continued literal in a syntax error right after the IDENTIFICATION DIVISION header",
+         "       IDENTIFICATION DIVISION.\n       BADWORD \"LIT\n      -    \"ERAL\" X.\n       PROGRAM-ID. T.\n" +
+             data + "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n",
+         "ansi85", true},
+        {"a continued literal in a syntax error after PROGRAM-ID",
+         Program("       BADWORD \"LIT\n      -    \"ERAL\" X.\n" + data +
+                 "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
+         "ansi85", true},
+        {"a continued literal in a syntax error right after the DATA DIVISION header",
+         Program("       DATA DIVISION.\n       BADWORD \"LIT\n      -    \"ERAL\" X.\n"
+                 "       WORKING-STORAGE SECTION.\n       01  A PIC X(8).\n"
+                 "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
+         "ansi85", true},
+        {"a continued literal in a sentence kept as text",
+         Program(data + "       PROCEDURE DIVISION.\n           BADWORD \"LIT\n      -    \"ERAL\" X.\n"
+                        "           MOVE 1 TO A.\n"),
+         "ansi85", true},
         // A syntax error among a data entry's clauses prints where it stood
         // among them: in front of the first, it would read as an error at
         // that clause's keyword.
