@@ -216,6 +216,9 @@
  *   id_header_error (in front of PROGRAM-ID), synced on the period; only the
  *   frame's empty reductions toward error reach it (mark_error_after_header),
  *   and its words are kept as text in front of PROGRAM-ID.
+ *   id_paragraph_error (among the paragraphs after PROGRAM-ID), synced on the
+ *   period; error ranks above PRTY_LOW, so the tables shift it there rather
+ *   than end the division, and its words are kept as text behind them.
  *   dd_clause (a clause of a data description entry: the error node is its
  *   COPY/error clause and the entry ends at its period).
  *   data_entry_element, report_group_element, screen_element (a data,

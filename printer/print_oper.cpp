@@ -57,8 +57,6 @@ void TraceEnter(DovExpr* node, int src) {
                   << " g_xs=" << DovPrinting.g_xs << '\n';
 }
 
-void PrintLiteralText(DovExpr* node, const VString& image);
-bool LiteralImage(const VString& image);
 char TrackCopybookText(const DovExpr* node);
 bool UnreplacedWord(const DovExpr* node, VString& word);
 bool CopyNameAsFile(const DovExpr* node, VString& word);
@@ -406,9 +404,11 @@ char LeafPrint(DovExpr* node, int lengthPass) {
         const VString& text = part == ReplacedPart::kText                             ? replaced
                               : UnreplacedWord(node, word) || CopyNameAsFile(node, word) ? word
                                                                                        : node->Image();
-        if (node->Oper() == CHAR_STRING && LiteralImage(text) &&
-            DovPrinting.g_xpos + text.Len() > DovPrinting.rightMargin)
-            PrintLiteralText(node, text);
+        // A literal among the words of uninterpreted text (a syntax error's,
+        // an EXEC block's) continues as a literal of the program does.
+        if ((node->Oper() == CHAR_STRING || (node->Oper() == TOKEN_STRING && part == ReplacedPart::kOwn)) &&
+            DovLiteralImage(text) && DovPrinting.g_xpos + text.Len() > DovPrinting.rightMargin)
+            DovPrintLiteralText(text, node->Flag());
         else if (part == ReplacedPart::kText && PrintReplacedLines(node))
             ;
         else if (part == ReplacedPart::kText && DovPrinting.g_xpos + text.Len() > DovPrinting.rightMargin)
@@ -419,77 +419,6 @@ char LeafPrint(DovExpr* node, int lengthPass) {
     }
     RecordEnd(node);
     return 0;
-}
-
-// A nonnumeric literal's text (its image, quotes and any prefix included),
-// continued on as many lines as it needs: a continuation line has '-' in
-// the indicator area and resumes with the quote character, under the
-// literal's first column when that is at most 39. A continued line runs to
-// the right margin (blanks left before it would belong to the literal), and
-// the two quotes that stand for one quote inside the literal must not be
-// split by a line end, where the first would read as the literal's end: a
-// line whose last column would hold the first of them starts one column
-// further right.
-void PrintLiteralText(DovExpr* node, const VString& image) {
-    DovPrintState& st = DovPrinting;
-    const char* text = image.CStr();
-    const int len = image.Len();
-    const int mark = node->Flag();
-    int open = 0;
-    if (len > 1 && text[0] != '\'' && text[0] != '"') open = 1;
-    const char quote = len > open ? text[open] : '\'';
-    // Whether text[k] is the first quote of a doubled quote (the pairs are
-    // read from the opening quote on; the closing quote is no pair's).
-    auto pairFirst = [&](int k) {
-        for (int i = open + 1; i + 2 < len && i <= k; ++i)
-            if (text[i] == quote && text[i + 1] == quote) {
-                if (i == k) return true;
-                ++i;
-            }
-        return false;
-    };
-    // True when text[from], printed at column `col`, leaves the first quote
-    // of a pair in the line's last column (only asked where a line ends
-    // inside the literal).
-    auto splitsPair = [&](int from, int col) {
-        const int last = from + (st.rightMargin - 1 - col);
-        return col < st.rightMargin && from + (st.rightMargin - col) < len && last >= from && last < len &&
-               pairFirst(last);
-    };
-    const int entryCol = st.g_xpos;
-    int blanks = 0;
-    if (st.g_xpos == 0 && IndentPos(st.g_xs) + len >= st.rightMargin) {
-        if (len <= st.rightMargin - st.areaB)
-            blanks = 11;
-        else if (len <= st.rightMargin - st.areaA)
-            blanks = 7;
-        for (int i = 0; i < blanks; ++i) PutcMargin(' ', 0);
-    }
-    const int startCol = st.g_xpos > 0 ? st.g_xpos : IndentPos(st.g_xs);
-    if (splitsPair(0, startCol)) PrintChar(' ', mark, 0);
-    static const char kContinuation[] = "      -    ";
-    for (int i = 0; i < len; ++i) {
-        if (st.g_xpos >= st.rightMargin) {
-            PrintChar('\n', mark, 0);
-            for (const char* c = kContinuation; *c; ++c) PutcMargin(*c, 0);
-            if (entryCol <= 39)
-                while (st.g_xpos < entryCol) PrintChar(' ', mark, 0);
-            if (splitsPair(i, st.g_xpos + 1)) PrintChar(' ', mark, 0);
-            PrintChar(quote, mark, 0);
-        }
-        PrintChar(text[i], mark, 0);
-    }
-}
-
-// True for a leaf whose image is a nonnumeric literal (a word of
-// pseudo-text, say): it continues as a literal must.
-bool LiteralImage(const VString& image) {
-    const char* t = image.CStr();
-    const int len = image.Len();
-    if (len < 2) return false;
-    const int open = t[0] == '\'' || t[0] == '"' ? 0 : 1;
-    return (t[open] == '\'' || t[open] == '"') && t[len - 1] == t[open] &&
-           (open == 0 || std::isalpha(static_cast<unsigned char>(t[0])));
 }
 
 // The lines of source file `file`, read once a print as the lexer reads
@@ -614,7 +543,7 @@ char StrConstPrint(DovExpr* node, int lengthPass) {
     if (char rc = SrcPrintText(node->Tokens(), src)) return rc;
     if (!src) {
         VString word;
-        PrintLiteralText(node, UnreplacedWord(node, word) ? word : node->Image());
+        DovPrintLiteralText(UnreplacedWord(node, word) ? word : node->Image(), node->Flag());
         PrintLibraryPhrase(node, 0);
     }
     RecordEnd(node);
@@ -1911,6 +1840,74 @@ char CloseCopybook(DovExpr* node) {
 }
 
 }  // namespace
+
+// A nonnumeric literal's text (its image, quotes and any prefix included),
+// continued on as many lines as it needs: a continuation line has '-' in
+// the indicator area and resumes with the quote character, under the
+// literal's first column when that is at most 39. A continued line runs to
+// the right margin (blanks left before it would belong to the literal), and
+// the two quotes that stand for one quote inside the literal must not be
+// split by a line end, where the first would read as the literal's end: a
+// line whose last column would hold the first of them starts one column
+// further right.
+void DovPrintLiteralText(const VString& image, int mark) {
+    DovPrintState& st = DovPrinting;
+    const char* text = image.CStr();
+    const int len = image.Len();
+    int open = 0;
+    if (len > 1 && text[0] != '\'' && text[0] != '"') open = 1;
+    const char quote = len > open ? text[open] : '\'';
+    // Whether text[k] is the first quote of a doubled quote (the pairs are
+    // read from the opening quote on; the closing quote is no pair's).
+    auto pairFirst = [&](int k) {
+        for (int i = open + 1; i + 2 < len && i <= k; ++i)
+            if (text[i] == quote && text[i + 1] == quote) {
+                if (i == k) return true;
+                ++i;
+            }
+        return false;
+    };
+    // True when text[from], printed at column `col`, leaves the first quote
+    // of a pair in the line's last column (only asked where a line ends
+    // inside the literal).
+    auto splitsPair = [&](int from, int col) {
+        const int last = from + (st.rightMargin - 1 - col);
+        return col < st.rightMargin && from + (st.rightMargin - col) < len && last >= from && last < len &&
+               pairFirst(last);
+    };
+    const int entryCol = st.g_xpos;
+    int blanks = 0;
+    if (st.g_xpos == 0 && IndentPos(st.g_xs) + len >= st.rightMargin) {
+        if (len <= st.rightMargin - st.areaB)
+            blanks = 11;
+        else if (len <= st.rightMargin - st.areaA)
+            blanks = 7;
+        for (int i = 0; i < blanks; ++i) PutcMargin(' ', 0);
+    }
+    const int startCol = st.g_xpos > 0 ? st.g_xpos : IndentPos(st.g_xs);
+    if (splitsPair(0, startCol)) PrintChar(' ', mark, 0);
+    static const char kContinuation[] = "      -    ";
+    for (int i = 0; i < len; ++i) {
+        if (st.g_xpos >= st.rightMargin) {
+            PrintChar('\n', mark, 0);
+            for (const char* c = kContinuation; *c; ++c) PutcMargin(*c, 0);
+            if (entryCol <= 39)
+                while (st.g_xpos < entryCol) PrintChar(' ', mark, 0);
+            if (splitsPair(i, st.g_xpos + 1)) PrintChar(' ', mark, 0);
+            PrintChar(quote, mark, 0);
+        }
+        PrintChar(text[i], mark, 0);
+    }
+}
+
+bool DovLiteralImage(const VString& image) {
+    const char* t = image.CStr();
+    const int len = image.Len();
+    if (len < 2) return false;
+    const int open = t[0] == '\'' || t[0] == '"' ? 0 : 1;
+    return (t[open] == '\'' || t[open] == '"') && t[len - 1] == t[open] &&
+           (open == 0 || std::isalpha(static_cast<unsigned char>(t[0])));
+}
 
 namespace {
 

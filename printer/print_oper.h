@@ -11,6 +11,16 @@ class DovExpr;
 // template allows. 0 or a result character.
 char DovPrettyPrintNode(DovExpr* node, int lengthPass, int breakRequest);
 
+// A nonnumeric literal's text (its image, quotes and any prefix included),
+// printed with `mark` and continued on as many lines as it needs, as a
+// literal of the program must be: a continuation line has '-' in the
+// indicator area and resumes with the quote character.
+class VString;
+void DovPrintLiteralText(const VString& image, int mark);
+// True for an image that is a nonnumeric literal (a word of pseudo-text or
+// of a syntax error's text, say): it continues as a literal must.
+bool DovLiteralImage(const VString& image);
+
 // The result of the last print operation reached through a node's virtual
 // PrettyPrintOper, whose selector is lengthPass | breakRequest << 1.
 extern char DovLastPrintResult;

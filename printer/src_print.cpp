@@ -237,7 +237,12 @@ void SetKeptWord(const DovToken& t, bool print, const DovToken*& lastWord) {
     DovPrintState& st = DovPrinting;
     const bool glued = lastWord && placed && lastWord->End() == t.Beg();
     if (st.g_xpos > 0 && st.lastChar != ' ' && !glued) PrintChar(' ', 1, 0);
-    PrintStr(t.image, 1, 0);
+    // A literal that runs past the right margin continues as a literal of
+    // the program does, so that it reads back as one word.
+    if (DovLiteralImage(t.image) && st.g_xpos + t.image.Len() > st.rightMargin)
+        DovPrintLiteralText(t.image, 1);
+    else
+        PrintStr(t.image, 1, 0);
     lastWord = &t;
 }
 

@@ -118,13 +118,15 @@ TEST(HeaderRecovery, AnErrorAsTheFirstWordAfterAHeaderIsRecovered) {
 
 // The identification division has no slot for an error node: a syntax
 // error between its header and PROGRAM-ID keeps its words as text in front
-// of PROGRAM-ID, and the program still yields its tree with the error
-// reported once.
+// of PROGRAM-ID, one among the paragraphs after PROGRAM-ID (a line in area
+// A that is no paragraph) behind them, and the program still yields its
+// tree with the error reported once.
 TEST(HeaderRecovery, AnErrorRightAfterTheIdentificationDivisionHeaderIsKeptAsText) {
     struct IdCase {
         const char* name;
         const char* source;
-        const char* kept;  // the first word kept as text in front of PROGRAM-ID U
+        const char* kept;     // the first word kept as text in the division of PROGRAM-ID U
+        bool behind = false;  // behind PROGRAM-ID's words, else in front of them
     };
     const char* const tail =
         "       PROCEDURE DIVISION.\n"
@@ -145,6 +147,25 @@ TEST(HeaderRecovery, AnErrorRightAfterTheIdentificationDivisionHeaderIsKeptAsTex
          "           STOP RUN.\n"
          "       IDENTIFICATION DIVISION.\n       TO P1.\n       PROGRAM-ID. U.\n",
          "TO"},
+        {"an error among the paragraphs after PROGRAM-ID",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. U.\n       AUTHOR. ME.\n       TO P1.\n", "TO", true},
+        {"a line without a period after PROGRAM-ID, up to the ENVIRONMENT DIVISION header",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. U.\n"
+         "       Message expected for above statement: OBSOLETE\n       ENVIRONMENT DIVISION.\n"
+         "       CONFIGURATION SECTION.\n       SOURCE-COMPUTER. X.\n",
+         "MESSAGE", true},
+        // The REPLACE statement in front of the error goes into its text.
+        {"two errors after PROGRAM-ID and a comment line, behind a REPLACE statement",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. U.\n       REPLACE OFF.\n       TO P1.\n"
+         "      * NOTE\n       REDEFINES P2 P3.\n",
+         "REPLACE", true},
+        {"an error after PROGRAM-ID of a first program without the division header",
+         "       PROGRAM-ID. U.\n       TO P1.\n", "TO", true},
+        {"an error after PROGRAM-ID of a nested program",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n"
+         "           STOP RUN.\n"
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. U.\n       TO P1.\n",
+         "TO", true},
     };
     for (const IdCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,15 +182,21 @@ TEST(HeaderRecovery, AnErrorRightAfterTheIdentificationDivisionHeaderIsKeptAsTex
         for (DovExpr* p : vemlo_grammar_test::FindAll(run.root(), PARA_PROGRAM_ID))
             if (DovExpr* name = DovArgOrNull(p, 0); name && std::string(name->Image().CStr()) == "U") para = p;
         ASSERT_NE(para, nullptr);
+        ASSERT_NE(para->Parent(), nullptr);
+        ASSERT_EQ(para->Parent()->Oper(), DIVISION_IDENTIFICATION);
+        // In front of PROGRAM-ID the paragraph leads with them; behind it
+        // they end the division.
+        DovExpr* holder = c.behind ? para->Parent() : const_cast<DovExpr*>(para);
+        DovTokenList& words = c.behind ? holder->Tokens() : *holder->LeadingTokens();
         const DovToken* first = nullptr;
         bool keywordAfter = false;
-        for (const DovToken* t : *const_cast<DovExpr*>(para)->LeadingTokens()) {
+        for (const DovToken* t : words) {
             if (!first && t->code == PRESERVED_STRING) first = t;
             if (first && t->code == RW_PROGRAM_ID) keywordAfter = true;
         }
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(std::string(first->image.CStr()), c.kept);
-        EXPECT_TRUE(keywordAfter);
+        EXPECT_EQ(keywordAfter, !c.behind);
     }
 }
 

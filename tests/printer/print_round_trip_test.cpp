@@ -1923,6 +1923,15 @@ TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackT
         {"a member holding the error in front of PROGRAM-ID, a comment and a second error after it",
          idHead + "       COPY KTEXT.\n      * BETWEEN\n       BAD2 COPY KNEST.\n" + idTail, "       BADWORD X.\n",
          "       Y.\n"},
+        // The same after PROGRAM-ID: the words are kept as text behind the
+        // division's paragraphs.
+        {"a member holding the error after PROGRAM-ID",
+         idHead + "       PROGRAM-ID. T.\n       COPY KTEXT.\n       PROCEDURE DIVISION.\n           STOP RUN.\n",
+         "       BADWORD X.\n", ""},
+        {"a member whose COPY statement stands among the words of the error after PROGRAM-ID",
+         idHead + "       PROGRAM-ID. T.\n       BADWORD COPY KTEXT.\n       PROCEDURE DIVISION.\n"
+                  "           STOP RUN.\n",
+         "       X.\n", ""},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {

@@ -422,6 +422,16 @@ TEST_F(SyntaxErrorPrint, EachWayAMemberNearASyntaxErrorWentWrongComesBackByteFor
          "       IDENTIFICATION DIVISION.\n       BADWORD COPY MI.\n       PROGRAM-ID. T.\n" +
              std::string(kProcedure) + "           STOP RUN.\n",
          {{"MI", "       X.\n"}}},
+        // The same after PROGRAM-ID, among the division's paragraphs: kept
+        // as text behind them.
+        {"a member holding a syntax error after PROGRAM-ID",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       COPY MI.\n" + std::string(kProcedure) +
+             "           STOP RUN.\n",
+         {{"MI", "       BADWORD X.\n"}}},
+        {"a COPY statement among the words of a syntax error after PROGRAM-ID",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       BADWORD COPY MI.\n" +
+             std::string(kProcedure) + "           STOP RUN.\n",
+         {{"MI", "       X.\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

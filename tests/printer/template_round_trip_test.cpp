@@ -242,6 +242,49 @@ std::vector<Case> Cases() {
                  "       IDENTIFICATION DIVISION.\n       TO P1.\n       PROGRAM-ID. U.\n"
                  "       PROCEDURE DIVISION.\n           STOP RUN.\n       END PROGRAM U.\n"),
          "vsii", true},
+        // An error among the paragraphs after PROGRAM-ID (a line in area A
+        // that is no paragraph) has no slot either: its words print as text
+        // behind the division's paragraphs.
+        {"a syntax error among the paragraphs after PROGRAM-ID",
+         Program("       AUTHOR. ME.\n       TO P1.\n" + data + "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
+         "vsii", true},
+        {"a line without a period among the paragraphs after PROGRAM-ID, the ENVIRONMENT DIVISION header after it",
+         Program("       AUTHOR. ME.\n       Message expected for above statement: OBSOLETE\n"
+                 "       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       SOURCE-COMPUTER. X.\n" + data +
+                 "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
+         "ansi85", true},
+        {"a syntax error after a REPLACE statement behind PROGRAM-ID, and a second one",
+         Program("       REPLACE OFF.\n       TO P1.\n       REDEFINES P2 P3.\n" + data +
+                 "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
+         "vsii", true},
+        {"a syntax error after PROGRAM-ID of a first program without the division header",
+         "       PROGRAM-ID. T.\n       TO P1.\n" + data + "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n",
+         "vsii", true},
+        {"a syntax error after PROGRAM-ID of a nested program",
+         Program(data + "       PROCEDURE DIVISION.\n           STOP RUN.\n       IDENTIFICATION DIVISION.\n"
+                        "       PROGRAM-ID. U.\n       TO P1.\n       PROCEDURE DIVISION.\n           STOP RUN.\n"
+                        "       END PROGRAM U.\n       END PROGRAM T.\n"),
+         "vsii", true},
+        // A nonnumeric literal continued on the next line among the words of
+        // a syntax error continues as the source had it: without the
+        // continuation line's hyphen it would read as other words.
+        {"a continued literal in a syntax error right after the IDENTIFICATION DIVISION header",
+         "       IDENTIFICATION DIVISION.\n       BADWORD \"LIT\n      -    \"ERAL\" X.\n       PROGRAM-ID. T.\n" +
+             data + "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n",
+         "ansi85", true},
+        {"a continued literal in a syntax error after PROGRAM-ID",
+         Program("       BADWORD \"LIT\n      -    \"ERAL\" X.\n" + data +
+                 "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
+         "ansi85", true},
+        {"a continued literal in a syntax error right after the DATA DIVISION header",
+         Program("       DATA DIVISION.\n       BADWORD \"LIT\n      -    \"ERAL\" X.\n"
+                 "       WORKING-STORAGE SECTION.\n       01  A PIC X(8).\n"
+                 "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
+         "ansi85", true},
+        {"a continued literal in a sentence kept as text",
+         Program(data + "       PROCEDURE DIVISION.\n           BADWORD \"LIT\n      -    \"ERAL\" X.\n"
+                        "           MOVE 1 TO A.\n"),
+         "ansi85", true},
         // A syntax error among a data entry's clauses prints where it stood
         // among them: in front of the first, it would read as an error at
         // that clause's keyword.
