@@ -2206,6 +2206,18 @@ TEST(PrintRoundTrip, MembersReadAsTextComeBackByteForByte) {
          head + proc + "           PERFORM\n           COPY KTEXT.\n              UNTIL N = 1\n"
                        "              MOVE 1 TO N\n           END-PERFORM.\n           STOP RUN.\n",
          ""},
+        // Under -old-copy the parse passes over a member copied in the
+        // middle of an entry, and the entry's rest, up to the period.
+        {"a member copied in the middle of a file description, under -old-copy",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+         "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT SF ASSIGN TO \"X\".\n"
+         "       DATA DIVISION.\n       FILE SECTION.\n       SD  SF                  COPY KTEXT.\n"
+         "       01  SR PIC X(10).\n" + proc + "           STOP RUN.\n",
+         "      * FIRST LINE\n           DATA RECORD SR.\n", "-old-copy"},
+        {"a member copied in the middle of a statement, the sentence's rest behind it, under -old-copy",
+         head + proc + "           ADD COPY KTEXT. TO N ON SIZE ERROR\n               DISPLAY \"X\".\n"
+                       "           STOP RUN.\n",
+         "              1\n", "-old-copy"},
     };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
