@@ -1266,6 +1266,10 @@ TEST(PrintRoundTrip, AMemberBehindALeadingWordKeepsTheArgumentItHoldsThroughTheT
          head + "           REPLACE ==END-IF== BY ==END-IF==.\n           GO COPY KM.\n           .\n" + tail,
          {{"KM", "               TO P9\n"}}},
         {"RUN behind STOP", head + "           STOP\n           COPY KM.\n" + tail, {{"KM", "               RUN.\n"}}},
+        // Under -old-copy the parse passes over the member's words up to
+        // the period: they go back in front of the sentence's period.
+        {"TO and the label passed over under -old-copy", head + "           GO\n           COPY KM.\n" + tail,
+         {{"KM", "               TO P9.\n"}}, "-old-copy"},
         {"PERFORM behind EXIT, CYCLE after the member",
          head + "           PERFORM UNTIL 1 = 1 EXIT\n           COPY KM.\n           CYCLE END-PERFORM.\n" + tail,
          {{"KM", "               PERFORM\n"}}, "-lang=mf"},
