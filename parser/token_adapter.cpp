@@ -12,6 +12,7 @@
 #include <string>
 
 #include "lbase/strutil.h"
+#include "parser/error_nodes.h"
 #include "parser/parser_impl.h"
 #include "tree/leaf.h"
 #include "tree/named.h"
@@ -636,10 +637,17 @@ int yylex() {
             const int firstWord = code;
 
             if (!special) {
-                // 4. Old-COPY skip: everything up to the period goes; the
-                // tokens kept before it stay.
+                // 4. Old-COPY skip: the grammar reads nothing up to the
+                // period; the words skipped are kept as text in front of
+                // it, with the tokens kept before them, so that the text
+                // printed holds them where they stand.
                 if (p->oldCopySkip) {
                     if (code != SEP_DOT) {
+                        DovTokenList word;
+                        word.AppendToken(item->token);
+                        item->token = nullptr;
+                        DovKeepTokensAsText(word);
+                        P.AppendList(word);
                         delete item;
                         continue;
                     }

@@ -278,6 +278,7 @@ private:
     char Control(char c);
     char KeptWords();
     bool KeptWordsLast() const;
+    bool KeptWordsAheadOfPeriod() const;
     char KeptWordsBehindCommand(int index);
     void FindLeadingKeptWords(DovTokenList& tokens);
     void FindKeptWordsAheadOfMembers(DovTokenList& tokens);
@@ -1399,6 +1400,30 @@ bool TemplateRun::KeptWordsLast() const {
     return kept;
 }
 
+// True when the node's own list holds words kept as text right in front of
+// its period (blanks, comments and ends of members between), and its slots
+// hold none: the words the parse passed over up to the period (the member
+// of a COPY statement in the middle of an entry, and the entry's rest).
+// They print in front of the period the template writes as its own text.
+bool TemplateRun::KeptWordsAheadOfPeriod() const {
+    if (!attached_ || !DovPrintKeptWords) return false;
+    for (int i = 0; i < node_->NumArgs(); ++i)
+        for (const DovToken* t : Slot(i)->tokens)
+            if (t->code == PRESERVED_STRING) return false;
+    bool kept = false;
+    for (const DovToken* t : node_->Tokens()) {
+        if (t->code == PRESERVED_STRING) {
+            kept = kept || !t->image.IsEmpty();
+            continue;
+        }
+        if (t->code == PRESERVED_SPACE || t->code == SEP_SPACE || t->code == SEP_COPY_EOF || IsComment(t->code) ||
+            t->Beg().IsNull())
+            continue;
+        return kept && t->code == SEP_DOT;
+    }
+    return false;
+}
+
 // The words kept as text in front of the first word of `tokens`, the list
 // printed in front of the node's text, when a word of the node follows
 // them there: the template writes its own words after the list, so those
@@ -1866,6 +1891,10 @@ char TemplateRun::Run(const char* tmpl) {
                 if (char rc = Control(item.ch)) return rc;
                 break;
             default: {  // kChar
+                if (item.ch == '.' && !keptDone_ && KeptWordsAheadOfPeriod()) {
+                    if (char rc = KeptWords()) return rc;
+                    keptDone_ = true;
+                }
                 const unsigned char ch = static_cast<unsigned char>(item.ch);
                 if (!Printable(ch)) Error(MSG_WARN, DovFormat("DovExprOper::print: non-printable character %d", ch));
                 if (char rc = TemplateChar(item.ch, &reader)) return rc;

@@ -464,9 +464,21 @@ TEST(TokenAdapter, OldCopySkipsTheMembersWordsUpToThePeriod) {
         run.parser.oldCopy = oldCopy;
         run.parser.copyDirs.Append(VString(run.dir.Path("").c_str()));
         run.dir.Write("mem.cpy", "           DISPLAY 'IN'.\n");
-        const auto codes = Codes(run.Run(Program("MOVE A TO B COPY MEM.\n           STOP RUN.")));
+        const auto lexemes = run.Run(Program("MOVE A TO B COPY MEM.\n           STOP RUN."));
+        const auto codes = Codes(lexemes);
         EXPECT_EQ(std::count(codes.begin(), codes.end(), RW_DISPLAY), oldCopy ? 0 : 1);
         EXPECT_TRUE(Contains(codes, {RW_STOP, RW_RUN, SEP_DOT}));
+        // The words skipped stay, kept as text, in front of the period that
+        // ends the skip, so that the text printed from the tree holds them.
+        std::vector<std::string> kept;
+        for (const Lexeme& l : lexemes)
+            for (const vemlo_test::PosnToken& t : l.posn)
+                if (t.code == PRESERVED_STRING) {
+                    EXPECT_EQ(l.code, SEP_DOT);
+                    kept.push_back(t.image);
+                }
+        const std::vector<std::string> skipped = {"DISPLAY", "'IN'"};
+        EXPECT_EQ(kept, oldCopy ? skipped : std::vector<std::string>());
     }
 }
 

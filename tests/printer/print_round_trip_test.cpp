@@ -1266,6 +1266,10 @@ TEST(PrintRoundTrip, AMemberBehindALeadingWordKeepsTheArgumentItHoldsThroughTheT
          head + "           REPLACE ==END-IF== BY ==END-IF==.\n           GO COPY KM.\n           .\n" + tail,
          {{"KM", "               TO P9\n"}}},
         {"RUN behind STOP", head + "           STOP\n           COPY KM.\n" + tail, {{"KM", "               RUN.\n"}}},
+        // Under -old-copy the parse passes over the member's words up to
+        // the period: they go back in front of the sentence's period.
+        {"TO and the label passed over under -old-copy", head + "           GO\n           COPY KM.\n" + tail,
+         {{"KM", "               TO P9.\n"}}, "-old-copy"},
         {"PERFORM behind EXIT, CYCLE after the member",
          head + "           PERFORM UNTIL 1 = 1 EXIT\n           COPY KM.\n           CYCLE END-PERFORM.\n" + tail,
          {{"KM", "               PERFORM\n"}}, "-lang=mf"},
@@ -2275,6 +2279,18 @@ TEST(PrintRoundTrip, MembersReadAsTextComeBackByteForByte) {
          "       PROCEDURE DIVISION.\n           PERFORM UNTIL B = 2\n           EXEC CICS RETURN\n"
          "           COPY KTEXT.\n",
          "           MOVE A TO\n", "-lang=vsii"},
+        // Under -old-copy the parse passes over a member copied in the
+        // middle of an entry, and the entry's rest, up to the period.
+        {"a member copied in the middle of a file description, under -old-copy",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       ENVIRONMENT DIVISION.\n"
+         "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n           SELECT SF ASSIGN TO \"X\".\n"
+         "       DATA DIVISION.\n       FILE SECTION.\n       SD  SF                  COPY KTEXT.\n"
+         "       01  SR PIC X(10).\n" + proc + "           STOP RUN.\n",
+         "      * FIRST LINE\n           DATA RECORD SR.\n", "-old-copy"},
+        {"a member copied in the middle of a statement, the sentence's rest behind it, under -old-copy",
+         head + proc + "           ADD COPY KTEXT. TO N ON SIZE ERROR\n               DISPLAY \"X\".\n"
+                       "           STOP RUN.\n",
+         "              1\n", "-old-copy"},
     };
     const vemlo_test::TempDir scratch;
     for (const Case& c : cases) {
