@@ -277,6 +277,7 @@ private:
     char BreakPoint(char c);
     char Control(char c);
     char KeptWords();
+    bool SlotsHoldKeptWords() const;
     bool KeptWordsLast() const;
     bool KeptWordsAheadOfPeriod() const;
     char KeptWordsBehindCommand(int index);
@@ -1380,14 +1381,19 @@ char TemplateRun::KeptWordsBehindCommand(int index) {
     return rc;
 }
 
+// True when a slot's own list holds a word kept as text.
+bool TemplateRun::SlotsHoldKeptWords() const {
+    for (int i = 0; i < node_->NumArgs(); ++i)
+        for (const DovToken* t : Slot(i)->tokens)
+            if (t->code == PRESERVED_STRING) return true;
+    return false;
+}
+
 // True when the node's own list ends in words kept as text and holds no
 // other word behind the first of them, and no other list of the node holds
 // such words: they stand behind all of the node's text, its tail too.
 bool TemplateRun::KeptWordsLast() const {
-    if (!attached_) return false;
-    for (int i = 0; i < node_->NumArgs(); ++i)
-        for (const DovToken* t : Slot(i)->tokens)
-            if (t->code == PRESERVED_STRING) return false;
+    if (!attached_ || SlotsHoldKeptWords()) return false;
     bool kept = false;
     for (const DovToken* t : node_->Tokens()) {
         if (t->code == PRESERVED_STRING) {
@@ -1406,10 +1412,7 @@ bool TemplateRun::KeptWordsLast() const {
 // of a COPY statement in the middle of an entry, and the entry's rest).
 // They print in front of the period the template writes as its own text.
 bool TemplateRun::KeptWordsAheadOfPeriod() const {
-    if (!attached_ || !DovPrintKeptWords) return false;
-    for (int i = 0; i < node_->NumArgs(); ++i)
-        for (const DovToken* t : Slot(i)->tokens)
-            if (t->code == PRESERVED_STRING) return false;
+    if (!attached_ || !DovPrintKeptWords || SlotsHoldKeptWords()) return false;
     bool kept = false;
     for (const DovToken* t : node_->Tokens()) {
         if (t->code == PRESERVED_STRING) {
