@@ -1910,6 +1910,15 @@ TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackT
          "      * ONLY A NOTE\n", ""},
         {"the same, the member a comment in front of its word", entry + "           COPY KTEXT. ZORKW.\n" + tail,
          "      * A NOTE\n           TIMES\n", ""},
+        // An EXEC block the text leaves open behind a PERFORM: the words from
+        // PERFORM on, the member's with them, are the error's text, which the
+        // parser closes with an END-EXEC and a period of no text.
+        {"a member whose end is the last item of an open EXEC block's error text",
+         head + "           PERFORM UNTIL B = 2\n           EXEC CICS RETURN\n           COPY KTEXT.\n",
+         "           MOVE A TO\n", ""},
+        {"the same, a word behind the member's end",
+         head + "           PERFORM UNTIL B = 2\n           EXEC CICS RETURN\n           COPY KTEXT.\n           D\n",
+         "           MOVE A TO\n", ""},
         // A syntax error right after the IDENTIFICATION DIVISION header keeps
         // its words as text in front of PROGRAM-ID, with the members among them.
         {"a member holding the error in front of PROGRAM-ID", idHead + "       COPY KTEXT.\n" + idTail,
