@@ -301,10 +301,14 @@ struct Finder {
             // words, the statement stays the text it is.
             if (copy.keptText) {
                 const bool own = Walking(copy.words, textOf[k]) && !left[k];
-                if (!end && endWord && !apart[k] && (own || keptLastOf[k])) {
+                // Its end node stands as the last item of that text (no
+                // word follows it there): the node closes the output.
+                const bool endItem = end && end->Parent() && ErrorTextOf(end->Parent());
+                if (((!end && endWord) || endItem) && !apart[k] && (own || keptLastOf[k])) {
                     foundAt[k] = static_cast<int>(found.size());
                     found.push_back(copy);
                     found.back().endWord = endWord;
+                    if (endItem) found.back().level = level;
                     if (!own) found.back().keptLast = keptLastOf[k];
                 }
                 return;

@@ -335,11 +335,13 @@ ReplacedPart InReplacement(DovExpr* node, VString& text) {
 }
 
 // A period of uninterpreted text that the parser supplied where a COPY
-// statement not inlined ends a sentence: it holds no text of the source, and
-// the text read again supplies it again. Printed, it would stand after the
-// statement's own period as one more word of the text.
+// statement not inlined ends a sentence, or the END-EXEC and period supplied
+// where the text ends inside an EXEC block: it holds no text of the source,
+// and the text read again supplies it again. Printed, it would stand after
+// the statement's own period as one more word of the text, or close the
+// block the source left open.
 bool SuppliedPeriod(const DovExpr* node) {
-    if (node->Oper() != TOKEN_STRING || !(node->Image() == ".")) return false;
+    if (node->Oper() != TOKEN_STRING || !(node->Image() == "." || node->Image() == "END-EXEC")) return false;
     const DovToken* t = node->Tokens().Last();
     return t && t->code == PRESERVED_STRING && DovPosnGiven(t->Beg()) && t->Beg() == t->End();
 }

@@ -1918,6 +1918,15 @@ TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackT
          "      * A NOTE\n           TIMES\n", ""},
         {"the same, the member holding only the COPY statement of a member of no word",
          entry + "           COPY KTEXT. TIMES ZORKW.\n" + tail, "           COPY KNEST.\n", ""},
+        // An EXEC block the text leaves open behind a PERFORM: the words from
+        // PERFORM on, the member's with them, are the error's text, which the
+        // parser closes with an END-EXEC and a period of no text.
+        {"a member whose end is the last item of an open EXEC block's error text",
+         head + "           PERFORM UNTIL B = 2\n           EXEC CICS RETURN\n           COPY KTEXT.\n",
+         "           MOVE A TO\n", ""},
+        {"the same, a word behind the member's end",
+         head + "           PERFORM UNTIL B = 2\n           EXEC CICS RETURN\n           COPY KTEXT.\n           D\n",
+         "           MOVE A TO\n", ""},
         // A syntax error right after the IDENTIFICATION DIVISION header keeps
         // its words as text in front of PROGRAM-ID, with the members among them.
         {"a member holding the error in front of PROGRAM-ID", idHead + "       COPY KTEXT.\n" + idTail,
