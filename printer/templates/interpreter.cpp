@@ -1471,13 +1471,28 @@ void TemplateRun::FindKeptWordsAheadOfMembers(DovTokenList& tokens) {
     if (!attached_ || length_ || !DovPrintLeadingKeptWords || !DovPrintKeptWords) return;
     const DovToken* kept = nullptr;
     const DovToken* last = nullptr;
+    // A word the template writes itself (an option's closing parenthesis)
+    // in front of the kept words, and members of no word behind them
+    // alone: printed now, the kept words would stand in front of that word,
+    // inside the option's text. The COPY statements print where they stand
+    // and the kept words with the node's others, behind its text; a member
+    // of no word tells nothing of where they stand.
+    bool templateWord = false, wordless = true;
     for (const DovToken* t : tokens) {
-        if (t->code == PRESERVED_STRING && !t->image.IsEmpty())
+        if (t->code == PRESERVED_STRING && !t->image.IsEmpty()) {
             kept = t;
-        else if (kept && (t->code == TK_COPY || t->code == SEP_COPY_EOF))
+        } else if (kept && (t->code == TK_COPY || t->code == SEP_COPY_EOF)) {
             last = kept;
+            if (t->code == TK_COPY) {
+                const DovFoldedCopy* c = DovPrinting.foldedCopies.WithCopyWord(t);
+                wordless = wordless && c && c->wordless;
+            }
+        } else if (!kept && t->code != PRESERVED_STRING && t->code != PRESERVED_SPACE && t->code != SEP_SPACE &&
+                   !IsComment(t->code) && !t->Beg().IsNull()) {
+            templateWord = true;
+        }
     }
-    if (!last) return;
+    if (!last || (templateWord && wordless)) return;
     keptLead_ = &tokens;
     keptLeadLast_ = last;
 }

@@ -172,18 +172,33 @@ TEST(CicsRefusedOptionPrint, ARefusedOptionNextToAMembersEndPrintsBackWithItsMes
         {"a member of a comment between the two instances",
          "           EXEC CICS LINK PROGRAM('P') COMMAREA(A)\n           COPY KTEXT.\n           COMMAREA(B)",
          "      * a comment\n", "Clause Commarea is set more than once"},
+        {"refused text behind an option with an argument, an empty member, then another refused option",
+         "           EXEC CICS START MINUTES(L) FILE('F') COPY KTEXT. FRSET", "",
+         "Option FRSET can not be used in CICS statement START"},
+        {"an option written twice behind another, an empty member, then a refused option",
+         "           EXEC CICS START RESP2(A) MINUTES(L) RESP2(A)\n           COPY KTEXT. FRSET", "",
+         "Option FRSET can not be used in CICS statement START"},
+        {"refused text behind an option with an argument, a member of a comment, then a keyword option not taken",
+         "           EXEC CICS LINK PROGRAM('P') COMMAREA(A) FILE('F')\n           COPY KTEXT.\n           MAPONLY",
+         "      * a comment\n", "Option MAPONLY can not be used in CICS statement LINK"},
+        {"a keyword option not taken, an empty member, then an option not taken",
+         "           EXEC CICS RETURN TRANSID('T') MAPONLY COPY KTEXT. FILE('F')", "",
+         "Option FILE can not be used in CICS statement RETURN"},
     };
-    for (const auto& c : cases) {
-        const std::string text = std::string(kHead) + c.block + "\n           END-EXEC\n           STOP RUN.\n";
-        SCOPED_TRACE(std::string(c.name) + "\n" + text);
-        scratch.Write("KTEXT.cpy", c.member);
-        std::vector<std::string> messages;
-        DovExpr* first = vemlo_test::ParseSorted(scratch.Write("in.cbl", text), "vsii", scratch.Path(), messages);
-        ASSERT_NE(first, nullptr);
-        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
-                                [&](const std::string& m) { return m.find(c.message) != std::string::npos; }));
-        vemlo_test::ExpectPrintsBackIntoFiles(first, messages, "vsii", scratch.Path("out"));
-    }
+    for (const auto& c : cases)
+        for (const bool endExec : {true, false}) {
+            // Without END-EXEC the block runs to the end of the text.
+            const std::string text =
+                std::string(kHead) + c.block + (endExec ? "\n           END-EXEC\n           STOP RUN.\n" : "\n");
+            SCOPED_TRACE(std::string(c.name) + (endExec ? "" : ", no END-EXEC") + "\n" + text);
+            scratch.Write("KTEXT.cpy", c.member);
+            std::vector<std::string> messages;
+            DovExpr* first = vemlo_test::ParseSorted(scratch.Write("in.cbl", text), "vsii", scratch.Path(), messages);
+            ASSERT_NE(first, nullptr);
+            EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                                    [&](const std::string& m) { return m.find(c.message) != std::string::npos; }));
+            vemlo_test::ExpectPrintsBackIntoFiles(first, messages, "vsii", scratch.Path("out"));
+        }
 }
 
 // Blocks of every kind that run to the end of the text, the END-EXEC and
