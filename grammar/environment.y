@@ -675,10 +675,16 @@ reserve_areas
  * I-O-CONTROL. [RERUN ... | SAME ... AREA ... | MULTIPLE FILE ... | APPLY ...]... .
  * The period may end any clause, also one copied in before a COPY's end
  * marker: it is taken among the clauses.
+ * A syntax error among the clauses (a word that starts none) has no slot in
+ * the clause list: its words up to the period are kept as text behind the
+ * paragraph's clauses, on the paragraph itself (io_control_start's node,
+ * the cell left of the list), where they print back as they were read.
+ * error ranks above PRTY_LOW (cobol.y), so the tables shift it here rather
+ * than end the paragraph, whose next part would never take it.
  * opt_io_control: PARA_I_O_CONTROL (clauses in a STMT_LIST) or the null node */
 opt_io_control
     : /* empty */                           { $$ = DovAbsentNode(); }
-    | RW_I_O_CONTROL SEP_DOT io_control_start io_control_entries
+    | RW_I_O_CONTROL SEP_DOT io_control_start io_control_entries %prec PRTY_LOW
         { $$ = $3; DovSetSlot($3, PARA_I_O_CONTROL__CLAUSES, $4); }
     ;
 
@@ -690,6 +696,11 @@ io_control_entries
     : /* empty */                           { $$ = DovAbsentNode(); }
     | io_control_entries io_control_entry   { $$ = DovListAppend(STMT_LIST, $1, $2); }
     | io_control_entries SEP_DOT            { $$ = DovPeriodAfterLast(YYREDUCTION, $1); }
+    | io_control_entries io_control_error   { $$ = $1; YYREDUCEPOSN(YYVALARG(0)); }
+    ;
+
+io_control_error
+    : error SEP_DOT                         { DovErrorKeptAsText(YYREDUCTION); }
     ;
 
 io_control_entry

@@ -200,4 +200,48 @@ TEST(HeaderRecovery, AnErrorRightAfterTheIdentificationDivisionHeaderIsKeptAsTex
     }
 }
 
+
+// The I-O-CONTROL paragraph's clause list has no slot for an error node
+// either: a syntax error among its clauses (a word that starts none) keeps
+// its words as text behind the clauses, on the paragraph, and the program
+// still yields its tree with the error reported once.
+TEST(HeaderRecovery, AnErrorAmongTheIoControlClausesIsKeptAsText) {
+    struct IocCase {
+        const char* name;
+        const char* clauses;  // the lines after the I-O-CONTROL header
+        size_t kept;          // clauses kept in the paragraph's list
+    };
+    const IocCase cases[] = {
+        {"the only clause", "           XXXXX053.\n", 0},
+        {"behind a clause", "           SAME RECORD AREA FOR F.\n           XXXXX053.\n", 1},
+        {"two lines without a period", "           XXXXX053\n           YYYYY ZZZZZ.\n", 0},
+    };
+    for (const IocCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GrammarRun run;
+        const std::string source = std::string(kHead) +
+                                   "       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n"
+                                   "       FILE-CONTROL.\n           SELECT F ASSIGN TO \"F\".\n"
+                                   "       I-O-CONTROL.\n" +
+                                   c.clauses +
+                                   "       DATA DIVISION.\n       FILE SECTION.\n       FD  F.\n       01  R PIC X.\n"
+                                   "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n";
+        EXPECT_EQ(run.ParseText(source), 2) << run.MessageText();
+        ASSERT_NE(run.root(), nullptr);
+        EXPECT_EQ(run.SyntaxErrors(), 1) << run.MessageText();
+        EXPECT_TRUE(vemlo_grammar_test::FindAll(run.root(), STMT__SYNTAX_ERROR).empty());
+        EXPECT_EQ(vemlo_grammar_test::FindAll(run.root(), STMT_MOVE).size(), 1u);
+        EXPECT_EQ(vemlo_grammar_test::FindAll(run.root(), DECL_FD).size(), 1u);
+        EXPECT_EQ(run.TokenDifference(), "");
+        const std::vector<DovExpr*> paras = vemlo_grammar_test::FindAll(run.root(), PARA_I_O_CONTROL);
+        ASSERT_EQ(paras.size(), 1u);
+        EXPECT_EQ(vemlo_grammar_test::FindAll(paras[0], IOCX_SAME_AREA).size(), c.kept);
+        const DovToken* first = nullptr;
+        for (const DovToken* t : paras[0]->Tokens())
+            if (!first && t->code == PRESERVED_STRING) first = t;
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(std::string(first->image.CStr()), "XXXXX053");
+    }
+}
+
 }  // namespace
