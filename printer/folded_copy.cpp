@@ -169,6 +169,18 @@ struct Finder {
     // Per candidate: whether its statement stands behind words of its
     // statement and its member's first word follows in the same list.
     std::vector<bool> midStatement;
+    // Per candidate: whether its statement stands behind words of its
+    // statement, in whatever list of that statement.
+    std::vector<bool> behindOf;
+    // Per candidate: whether its member's first word is the word of a leaf
+    // (a name or literal the template prints where the node stands, as
+    // against a keyword it writes of its own).
+    std::vector<bool> firstInLeaf;
+    // Per candidate: the last word of its member's text walked, and whether
+    // two words of that text share one source span (the words of a longer
+    // text that COPY ... REPLACING put in for one word of the member).
+    std::vector<const DovToken*> lastWordOf;
+    std::vector<bool> replacedWords;
     // Per candidate whose statement is kept as text: whether a word of its
     // member's text stands in another list, or is no word kept as text (a
     // member whose text the parse read in part: `left`), and whether a word
@@ -195,6 +207,7 @@ struct Finder {
     // Each with the file that holds its statement.
     std::vector<std::pair<int, int>> awaitingHolder;
     const DovExpr* statementOfCopy = nullptr;
+    const DovExpr* walkedHolder = nullptr;
     std::vector<DovFoldedCopy> found;
     // The members printed as the text they are: their file and that of
     // their COPY statement.
@@ -289,6 +302,17 @@ struct Finder {
             // words of its own, and the statement prints, and opens the
             // member's output, once it has written them.
             const bool mid = !end && endWord && !copy.wordless && midStatement[k];
+            // A member of words behind the leading words of its statement
+            // whose text goes on in a node of that statement and ends in a
+            // later statement (DISPLAY, the member holding A. STOP, then
+            // RUN): the template writes the statement's words up to that
+            // node, where the member's output opens, and the member's text
+            // then holds the statements' words in the order of the text.
+            // Not where a text its REPLACING put in for one word spans
+            // words of both statements: that text prints at its first word
+            // only.
+            const bool intoNext = !end && endWord && !copy.wordless && behindOf[k] && !midStatement[k] &&
+                                  stmtOf[k] && statementHere != stmtOf[k] && firstInLeaf[k] && !replacedWords[k];
             // A statement kept as text with its member's text in its own
             // list: the words print in the order of the text, wherever the
             // list stands, and part between the two files. The member's
@@ -313,7 +337,8 @@ struct Finder {
                 }
                 return;
             }
-            if (end || !copy.inside || (copy.wordless && copy.inExec) || onlyCopies || frontOf || between || mid) {
+            if (end || !copy.inside || (copy.wordless && copy.inExec) || onlyCopies || frontOf || between || mid ||
+                intoNext) {
                 DovFoldedCopy c = copy;
                 c.midStatement = mid;
                 if (onlyCopies) c.wordless = true;
@@ -389,6 +414,10 @@ struct Finder {
         wordCount.push_back(0);
         wordBehind.push_back(false);
         midStatement.push_back(behindWords && walked == list);
+        behindOf.push_back(statementOfCopy && statementOfCopy == statementOfWord);
+        firstInLeaf.push_back(walkedHolder && walked == &walkedHolder->Tokens() && walkedHolder->NumArgs() == 0);
+        lastWordOf.push_back(nullptr);
+        replacedWords.push_back(false);
         apart.push_back(false);
         left.push_back(false);
         keptLastOf.push_back(nullptr);
@@ -416,6 +445,9 @@ struct Finder {
                 const auto k = static_cast<std::size_t>(candidate);
                 holdsWords[k] = true;
                 ++wordCount[k];
+                const DovToken* last = lastWordOf[k];
+                if (last && last->Beg() == t->Beg() && last->End() == t->End()) replacedWords[k] = true;
+                lastWordOf[k] = t;
                 if (!candidates[k].keptText) continue;
                 if (t->code != PRESERVED_STRING || !Walking(candidates[k].words, textOf[k]))
                     left[k] = true;
@@ -525,6 +557,7 @@ struct Finder {
         const bool endNode = DovIsCopyEnd(op) && tokens == &holder->Tokens();
         statementHere = StatementOf(holder);
         walked = tokens;
+        walkedHolder = holder;
         walkedText = ErrorTextOf(holder);
         for (auto at = tokens->begin(); at != tokens->end(); ++at) {
             const DovToken* t = *at;

@@ -3082,10 +3082,10 @@ TEST(PrintRoundTrip, AMemberOfStopKeepsStopAmongMembersReadAsTextOrOfNoWord) {
     struct Case {
         const char* what;
         std::string body;
-        const char* other;  // the second member's name: KQ before the STOP member, KE behind it
+        const char* other;  // the second member's name: KQ before the STOP member, KE behind it, KD around it
         std::string text;   // its text
-        // The STOP member's text: STOP alone, written to its file, or with
-        // words of the statement in front, printed as the text it is.
+        // The STOP member's text: STOP alone, or with words of the
+        // statement in front; written to its file either way.
         std::string stop = "           STOP\n";
         // What the COPY statement of the member behind stands behind in the
         // printed program.
@@ -3105,20 +3105,22 @@ TEST(PrintRoundTrip, AMemberOfStopKeepsStopAmongMembersReadAsTextOrOfNoWord) {
          "           MOVE 1 TO N.\n           COPY KS.\n           COPY KE.\n           RUN.\n", "KE.cpy", ""},
         {"the member of STOP begins inside MOVE, a member of a comment behind",
          "           MOVE 1 TO\n           COPY KS.\n           COPY KE.\n           RUN.\n", "KE.cpy",
-         "      * NOTHING\n", "           N STOP\n", "STOP"},
+         "      * NOTHING\n", "           N STOP\n"},
         {"the member of STOP begins inside MOVE, an empty member behind, REPLACING",
          "           MOVE 1 TO\n           COPY KS REPLACING ==XX== BY ==N==.\n"
          "           COPY KE REPLACING ==YY== BY ==N==.\n           RUN.\n",
-         "KE.cpy", "", "           XX STOP\n", "STOP"},
+         "KE.cpy", "", "           XX STOP\n"},
         {"the member of STOP begins inside MOVE, nested in a member (KF), a member of a comment behind",
          "           MOVE 1 TO\n           COPY KF.\n           COPY KE.\n           RUN.\n", "KE.cpy",
-         "      * NOTHING\n", "           N STOP\n", "STOP"},
+         "      * NOTHING\n", "           N STOP\n", "COPY KF"},
         {"the member begins inside DISPLAY and ends behind GO, a member of a comment behind",
          "           DISPLAY\n           COPY KS.\n           COPY KE.\n           TO P2.\n", "KE.cpy",
-         "      * NOTHING\n", "           N GO\n", "GO"},
+         "      * NOTHING\n", "           N GO\n"},
         {"the member begins inside MOVE and ends behind EXIT, a member of a comment behind",
          "           MOVE 1 TO\n           COPY KS. COPY KE. PROGRAM.\n", "KE.cpy", "      * NOTHING\n",
-         "           N EXIT\n", "EXIT"},
+         "           N EXIT\n"},
+        {"the member ends a statement and holds the next one's first word, nested behind DISPLAY in a member (KD)",
+         "           COPY KD. RUN.\n", "KD.cpy", "           DISPLAY COPY KS.\n", "           N.\n           STOP\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -3128,13 +3130,19 @@ TEST(PrintRoundTrip, AMemberOfStopKeepsStopAmongMembersReadAsTextOrOfNoWord) {
         std::string messages;
         EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
         EXPECT_EQ(messages, "");
-        if (Squeezed(c.stop) == "STOP") {
+        // Written as printed: under REPLACING its words are those put in.
+        if (c.body.find("REPLACING") == std::string::npos) {
             EXPECT_EQ(Squeezed(vemlo_test::ReadFileBytes(dirs.copies / "KS.cpy")), Squeezed(c.stop));
+        } else {
+            EXPECT_TRUE(fs::exists(dirs.copies / "KS.cpy"));
+        }
+        if (c.other != std::string("KQ.cpy")) {
+            EXPECT_TRUE(fs::exists(dirs.copies / c.other));
         }
         if (c.other == std::string("KE.cpy")) {
-            EXPECT_TRUE(fs::exists(dirs.copies / c.other));
             // The COPY statement of the member of no word stays behind the
-            // statement's first word, where it reads back as text.
+            // statement's first word, where it reads back as text: behind the
+            // COPY statement of the member that holds that word.
             const std::string main = vemlo_test::ReadFileBytes(dirs.out / "T.cbl");
             EXPECT_NE(main.find("COPY KE"), std::string::npos) << main;
             EXPECT_LT(main.find(c.behind), main.find("COPY KE")) << main;
