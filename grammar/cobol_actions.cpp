@@ -419,6 +419,37 @@ void DovErrorKeptAsText(DovGrammarReduction& r) {
     r.pos = words;
 }
 
+void DovKeptTextAmongItems(YYSTYPE holder, YYSTYPE list, YYSTYPE item) {
+    DovExpr* h = DovN(holder);
+    DovExpr* n = DovN(item);
+    if (!h || !n || h->Tokens().IsEmpty()) return;
+    const DovExpr* l = DovN(list);
+    if (!l || l->Oper() == NULL_NODE || l->NumArgs() == 0) {
+        n->LeadingTokens()->PrependList(h->Tokens());
+        return;
+    }
+    // Behind the item before them. The period that ended that item is kept
+    // as text with them: a list printed through its template ends with one
+    // period, and without it the words would join that item.
+    DovTokenList& tail = l->Args(l->NumArgs() - 1)->Tokens();
+    int at = 0, dot = -1;
+    for (const DovToken* t : tail) {
+        if (t->code == SEP_DOT) dot = at;
+        ++at;
+    }
+    if (dot >= 0) {
+        DovTokenList rest;
+        rest.AppendList(tail);
+        for (int i = 0; i < dot; ++i) {
+            DovToken* t = rest.PopFront();
+            tail.AppendToken(t);
+        }
+        DovKeepTokensAsText(rest);
+        tail.AppendList(rest);
+    }
+    tail.AppendList(h->Tokens());
+}
+
 // ---- Screen phrases ----------------------------------------------------------------
 
 void DovScreenClause(DovGrammarReduction& r, int clause, YYSTYPE node) {

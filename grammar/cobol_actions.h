@@ -119,6 +119,12 @@ YYSTYPE DovPendingErrorValue(DovGrammarReduction& r);
 // slot for an error node: the node's words, kept as text, become the rule's
 // position, which the rule around it hands on in front of the next node.
 void DovErrorKeptAsText(DovGrammarReduction& r);
+// Where a list has no slot for such words, its holder keeps them on its own
+// tokens while the list is read. When `item` is read after them they move
+// to where they were read: behind the list's last item, with its period
+// kept as text, or in front of `item` when it is the first. With no item after them they stay
+// on the holder, behind the list.
+void DovKeptTextAmongItems(YYSTYPE holder, YYSTYPE list, YYSTYPE item);
 
 // ---- Screen phrases ----------------------------------------------------------------
 // A screen attribute phrase: its node gets the rule's tokens and goes to

@@ -676,9 +676,13 @@ reserve_areas
  * The period may end any clause, also one copied in before a COPY's end
  * marker: it is taken among the clauses.
  * A syntax error among the clauses (a word that starts none) has no slot in
- * the clause list: its words up to the period are kept as text behind the
- * paragraph's clauses, on the paragraph itself (io_control_start's node,
- * the cell left of the list), where they print back as they were read.
+ * the clause list: its words up to the period are kept as text on the
+ * paragraph itself (io_control_start's node, the cell left of the list).
+ * When a clause is read after them they move to where they were read:
+ * behind the clause before them, whose period is kept as text with them
+ * (the template ends the clauses with one period), or in front of the first
+ * clause; behind the last clause they stay on the paragraph, behind the
+ * list. Either way they print back where they were read.
  * error ranks above PRTY_LOW (cobol.y), so the tables shift it here rather
  * than end the paragraph, whose next part would never take it.
  * opt_io_control: PARA_I_O_CONTROL (clauses in a STMT_LIST) or the null node */
@@ -694,7 +698,8 @@ io_control_start
 
 io_control_entries
     : /* empty */                           { $$ = DovAbsentNode(); }
-    | io_control_entries io_control_entry   { $$ = DovListAppend(STMT_LIST, $1, $2); }
+    | io_control_entries io_control_entry
+        { DovKeptTextAmongItems(YYVALARG(0), $1, $2); $$ = DovListAppend(STMT_LIST, $1, $2); }
     | io_control_entries SEP_DOT            { $$ = DovPeriodAfterLast(YYREDUCTION, $1); }
     | io_control_entries io_control_error   { $$ = $1; YYREDUCEPOSN(YYVALARG(0)); }
     ;

@@ -203,18 +203,29 @@ TEST(HeaderRecovery, AnErrorRightAfterTheIdentificationDivisionHeaderIsKeptAsTex
 
 // The I-O-CONTROL paragraph's clause list has no slot for an error node
 // either: a syntax error among its clauses (a word that starts none) keeps
-// its words as text behind the clauses, on the paragraph, and the program
-// still yields its tree with the error reported once.
+// its words as text where they were read (in front of the clause after
+// them, behind the clause before them, or behind the clauses), so the tree
+// holds the paragraph's words in reading order, and the program still
+// yields its tree with the error reported once.
 TEST(HeaderRecovery, AnErrorAmongTheIoControlClausesIsKeptAsText) {
     struct IocCase {
         const char* name;
         const char* clauses;  // the lines after the I-O-CONTROL header
         size_t kept;          // clauses kept in the paragraph's list
+        const char* words;    // the paragraph's words in tree order
     };
     const IocCase cases[] = {
-        {"the only clause", "           XXXXX053.\n", 0},
-        {"behind a clause", "           SAME RECORD AREA FOR F.\n           XXXXX053.\n", 1},
-        {"two lines without a period", "           XXXXX053\n           YYYYY ZZZZZ.\n", 0},
+        {"the only clause", "           XXXXX053.\n", 0, "I-O-CONTROL . XXXXX053 ."},
+        {"behind a clause", "           SAME RECORD AREA FOR F.\n           XXXXX053.\n", 1,
+         "I-O-CONTROL . SAME RECORD AREA FOR F . XXXXX053 ."},
+        {"two lines without a period", "           XXXXX053\n           YYYYY ZZZZZ.\n", 0,
+         "I-O-CONTROL . XXXXX053 YYYYY ZZZZZ ."},
+        {"in front of a clause", "           XXXXX053.\n           SAME RECORD AREA FOR F.\n", 1,
+         "I-O-CONTROL . XXXXX053 . SAME RECORD AREA FOR F ."},
+        {"two between clauses",
+         "           SAME SORT AREA FOR F.\n           XXXXX053.\n           YYYYY ZZZZZ.\n"
+         "           SAME RECORD AREA FOR F.\n",
+         2, "I-O-CONTROL . SAME SORT AREA FOR F . XXXXX053 . YYYYY ZZZZZ . SAME RECORD AREA FOR F ."},
     };
     for (const IocCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,11 +247,10 @@ TEST(HeaderRecovery, AnErrorAmongTheIoControlClausesIsKeptAsText) {
         const std::vector<DovExpr*> paras = vemlo_grammar_test::FindAll(run.root(), PARA_I_O_CONTROL);
         ASSERT_EQ(paras.size(), 1u);
         EXPECT_EQ(vemlo_grammar_test::FindAll(paras[0], IOCX_SAME_AREA).size(), c.kept);
-        const DovToken* first = nullptr;
-        for (const DovToken* t : paras[0]->Tokens())
-            if (!first && t->code == PRESERVED_STRING) first = t;
-        ASSERT_NE(first, nullptr);
-        EXPECT_EQ(std::string(first->image.CStr()), "XXXXX053");
+        std::string words;
+        for (const std::string& w : vemlo_grammar_test::TreeTokens(paras[0]))
+            if (w.find_first_not_of(' ') != std::string::npos) words += (words.empty() ? "" : " ") + w;
+        EXPECT_EQ(words, c.words);
     }
 }
 

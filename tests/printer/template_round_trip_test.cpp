@@ -286,7 +286,8 @@ std::vector<Case> Cases() {
                         "           MOVE 1 TO A.\n"),
          "ansi85", true},
         // An error among the I-O-CONTROL paragraph's clauses has no slot in
-        // their list: its words print as text behind the clauses.
+        // their list: its words print as text where they stood among the
+        // clauses.
         {"a syntax error as the only clause of the I-O-CONTROL paragraph",
          Program("       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
                  "           SELECT F ASSIGN TO \"F\".\n       I-O-CONTROL.\n           XXXXX053.\n"
@@ -297,6 +298,19 @@ std::vector<Case> Cases() {
          Program("       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
                  "           SELECT F ASSIGN TO \"F\".\n       I-O-CONTROL.\n           SAME RECORD AREA FOR F.\n"
                  "           XXXXX053.\n       DATA DIVISION.\n       FILE SECTION.\n       FD  F.\n"
+                 "       01  R PIC X.\n       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "ansi85", true},
+        {"a syntax error in front of a clause of the I-O-CONTROL paragraph",
+         Program("       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                 "           SELECT F ASSIGN TO \"F\".\n       I-O-CONTROL.\n           XXXXX053.\n"
+                 "           SAME RECORD AREA FOR F.\n       DATA DIVISION.\n       FILE SECTION.\n       FD  F.\n"
+                 "       01  R PIC X.\n       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "ansi85", true},
+        {"two syntax errors between clauses of the I-O-CONTROL paragraph",
+         Program("       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                 "           SELECT F ASSIGN TO \"F\".\n       I-O-CONTROL.\n           SAME SORT AREA FOR F.\n"
+                 "           XXXXX053.\n           YYYYY ZZZZZ.\n           SAME RECORD AREA FOR F.\n"
+                 "       DATA DIVISION.\n       FILE SECTION.\n       FD  F.\n"
                  "       01  R PIC X.\n       PROCEDURE DIVISION.\n           STOP RUN.\n"),
          "ansi85", true},
         // A syntax error among a data entry's clauses prints where it stood
