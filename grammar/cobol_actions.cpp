@@ -432,15 +432,13 @@ void DovKeptTextAmongItems(YYSTYPE holder, YYSTYPE list, YYSTYPE item) {
     // as text with them: a list printed through its template ends with one
     // period, and without it the words would join that item.
     DovTokenList& tail = l->Args(l->NumArgs() - 1)->Tokens();
-    int at = 0, dot = -1;
-    for (const DovToken* t : tail) {
-        if (t->code == SEP_DOT) dot = at;
-        ++at;
-    }
-    if (dot >= 0) {
+    const DovToken* dot = nullptr;
+    for (const DovToken* t : tail)
+        if (t->code == SEP_DOT) dot = t;
+    if (dot) {
         DovTokenList rest;
         rest.AppendList(tail);
-        for (int i = 0; i < dot; ++i) {
+        while (rest.First() != dot) {
             DovToken* t = rest.PopFront();
             tail.AppendToken(t);
         }

@@ -408,10 +408,7 @@ ReplacedText g_replaced;
 // A blank kept as a word of text (an item of a syntax error's text or of an
 // EXEC block's words, read under REPLACE): its image is blanks alone.
 bool KeptBlank(const DovToken* t) {
-    if (t->code != PRESERVED_STRING || t->image.IsEmpty()) return false;
-    for (int i = 0; i < t->image.Len(); ++i)
-        if (t->image.CStr()[i] != ' ' && t->image.CStr()[i] != '\t') return false;
-    return true;
+    return t->code == PRESERVED_STRING && !t->image.IsEmpty() && t->image.AllCharsIn(" \t");
 }
 
 // A token that a run of replacing words may hold between its words without
