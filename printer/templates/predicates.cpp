@@ -138,3 +138,5 @@ bool SuppliedTail(DovExpr* node, int code) {
 int CondEndExecSupplied(DovExpr* node) { return SuppliedTail(node, RW_END_EXEC); }
 
 int CondPeriodSupplied(DovExpr* node) { return SuppliedTail(node, SEP_DOT); }
+
+int CondBareHeader(DovExpr* node) { return node && Is(node->Parent(), COBOL_PROGRAM); }

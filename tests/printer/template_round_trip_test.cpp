@@ -117,6 +117,14 @@ std::vector<Case> Cases() {
                  "       FILE SECTION.\n       FD  F.\n       01  R PIC X(80).\n       PROCEDURE DIVISION.\n"
                  "           STOP RUN.\n"),
          "ansi85"},
+        {"a data division header without sections behind a FILE-CONTROL entry's literal",
+         Program("       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n"
+                 "           SELECT F ASSIGN TO 'F'.\n       DATA DIVISION.\n       PROCEDURE DIVISION.\n"
+                 "           STOP RUN.\n"),
+         "vsii"},
+        {"a data division header without sections right after PROGRAM-ID",
+         Program("       DATA DIVISION.\n       PROCEDURE DIVISION.\n           STOP RUN.\n"), "vsii", false,
+         "       PROGRAM-ID. T.\n       DATA DIVISION.\n"},
         {"pseudo-text whose text is an equal sign, and empty pseudo-text",
          Program(data + "       PROCEDURE DIVISION.\n       P1.\n       REPLACE == = == BY ==EQUAL==\n"
                         "               ==NOT== BY ====.\n           IF N = 1 MOVE 0 TO N.\n"

@@ -13,7 +13,7 @@ fail=0
 "$gen" "$ops" "$tmp" || { echo "FAIL: the real catalogue is refused"; fail=1; }
 "$gen" --print-table "$ops" "$cond" "$tmp" || { echo "FAIL: the real conditional entries are refused"; fail=1; }
 rows=$(grep -c '^    PrintTemplate(' "$tmp/default_table.cpp")
-[ "$rows" = 1417 ] || { echo "FAIL: $rows rows in default_table, not 1417"; fail=1; }
+[ "$rows" = 1418 ] || { echo "FAIL: $rows rows in default_table, not 1418"; fail=1; }
 conds=$(grep -c '^    PrintTemplate([0-9]*, Cond' "$tmp/default_table.cpp")
 [ "$conds" = 21 ] || { echo "FAIL: $conds conditional rows, not 21"; fail=1; }
 

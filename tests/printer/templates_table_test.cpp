@@ -24,7 +24,7 @@ const std::set<int> kConditionalCodes = {21,  23,  31,  126, 209, 249, 268, 313,
 const std::map<int, int> kConditionalsOf = {{249, 2}};
 
 TEST(TemplateTable, DefaultTableInvariants) {
-    ASSERT_EQ(default_table_size, 1417);
+    ASSERT_EQ(default_table_size, 1418);
     std::set<int> unconditional;
     int conditional = 0;
     for (int i = 0; i < default_table_size; ++i) {
@@ -437,6 +437,16 @@ TEST(TemplatePredicates, SelectTheConditionalText) {
     }
     names.SetArg(6, new DovExprOper(SNX_DECIMAL_POINT));
     EXPECT_FALSE(CondNoClauses(&names));
+    // The data division's header alone in the program's slot, and the same
+    // header under its division.
+    DovExprOper program(COBOL_PROGRAM);
+    DovExpr* bare = new DovExprOper(DIVISION_DATA_HEADER);
+    program.SetArg(2, bare);
+    EXPECT_TRUE(CondBareHeader(bare));
+    DovExprOper division(DIVISION_DATA);
+    DovExpr* header = new DovExprOper(DIVISION_DATA_HEADER);
+    division.SetArg(0, header);
+    EXPECT_FALSE(CondBareHeader(header));
 }
 
 }  // namespace
