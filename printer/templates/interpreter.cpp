@@ -279,6 +279,7 @@ private:
     char KeptWords();
     bool SlotsHoldKeptWords() const;
     bool KeptWordsLast() const;
+    bool OwnKeptWordsWithLeftOver(const DovTokenList& tokens, int after) const;
     bool KeptWordsAheadOfPeriod() const;
     char KeptWordsBehindCommand(int index);
     void FindLeadingKeptWords(DovTokenList& tokens);
@@ -1406,6 +1407,21 @@ bool TemplateRun::KeptWordsLast() const {
     return kept;
 }
 
+// True when `tokens` is the node's own list, printed as left-over comments
+// behind argument `after`, and the words kept as text in it are those that
+// print last, behind all the node's text (KeptWordsLast), with no argument
+// printed after `after`: the comments and the words then print together in
+// the order the source has them, so that a comment between two errors'
+// words stays between them.
+bool TemplateRun::OwnKeptWordsWithLeftOver(const DovTokenList& tokens, int after) const {
+    if (length_ || keptDone_ || &tokens != &node_->Tokens() || keptLead_ == &node_->Tokens() ||
+        !DovPrintLeadingKeptWords || !KeptWordsLast())
+        return false;
+    for (int i = after + 1; i < node_->NumArgs(); ++i)
+        if (Present(Arg(i))) return false;
+    return true;
+}
+
 // True when the node's own list holds words kept as text right in front of
 // its period (blanks, comments and ends of members between), and its slots
 // hold none: the words the parse passed over up to the period (the member
@@ -1646,7 +1662,14 @@ char TemplateRun::PrintLeftOver(int after, DovTokenList* atStart) {
             return 0;
         }
         int ended = 0;
-        if (char rc = Tokens(*tokens, &ended)) return rc;
+        if (leftOver && OwnKeptWordsWithLeftOver(*tokens, after)) {
+            // The node's kept words print with its left-over comments, each
+            // where the source has it, in place of after the comments.
+            if (char rc = DovPrintLeadingKeptWords(*tokens, &ended)) return rc;
+            keptDone_ = true;
+        } else if (char rc = Tokens(*tokens, &ended)) {
+            return rc;
+        }
         // A line end that the template writes next is not doubled.
         if (leftOver && ended && Col() == 0) commentsEnd_ = DovPrinting.charCount;
     }

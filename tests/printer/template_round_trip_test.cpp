@@ -261,6 +261,14 @@ std::vector<Case> Cases() {
                  "       ENVIRONMENT DIVISION.\n       CONFIGURATION SECTION.\n       SOURCE-COMPUTER. X.\n" + data +
                  "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
          "ansi85", true},
+        {"two syntax errors and a comment after PROGRAM-ID",
+         Program("       TO P1.\n      * BETWEEN\n       REDEFINES P2 P3.\n" + data +
+                 "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
+         "vsii", true, "TO P1.\n      * BETWEEN\n       REDEFINES"},
+        {"a comment after PROGRAM-ID, two syntax errors and a comment behind it",
+         Program("      * AHEAD\n       TO P1.\n      * BETWEEN\n       REDEFINES P2 P3.\n      * BEHIND\n" + data +
+                 "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
+         "vsii", true, "AHEAD\n       TO P1.\n      * BETWEEN\n       REDEFINES P2 P3.\n      * BEHIND"},
         {"a syntax error after a REPLACE statement behind PROGRAM-ID, and a second one",
          Program("       REPLACE OFF.\n       TO P1.\n       REDEFINES P2 P3.\n" + data +
                  "       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
