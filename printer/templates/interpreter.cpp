@@ -1410,16 +1410,30 @@ bool TemplateRun::KeptWordsLast() const {
 // True when `tokens` is the node's own list, printed as left-over comments
 // behind argument `after`, and the words kept as text in it are those that
 // print last, behind all the node's text (KeptWordsLast), with no argument
-// printed after `after`: the comments and the words then print together in
-// the order the source has them, so that a comment between two errors'
-// words stays between them.
+// printed after `after`, and a comment stands behind the first of those
+// words: the comments and the words then print together in the order the
+// source has them, so that a comment between two errors' words stays
+// between them. A list that holds text of members (tokens of another file,
+// a member's end) is left to the printing that opens and closes their
+// files.
 bool TemplateRun::OwnKeptWordsWithLeftOver(const DovTokenList& tokens, int after) const {
     if (length_ || keptDone_ || &tokens != &node_->Tokens() || keptLead_ == &node_->Tokens() ||
         !DovPrintLeadingKeptWords || !KeptWordsLast())
         return false;
     for (int i = after + 1; i < node_->NumArgs(); ++i)
         if (Present(Arg(i))) return false;
-    return true;
+    bool kept = false, commentBehind = false;
+    int file = -1;
+    for (const DovToken* t : tokens) {
+        if (t->code == SEP_COPY_EOF) return false;
+        if (!DovPosnGiven(t->Beg())) continue;
+        const int at = static_cast<int>(t->Beg().FileIndex());
+        if (file >= 0 && at != file) return false;
+        file = at;
+        kept = kept || (t->code == PRESERVED_STRING && !t->image.IsEmpty());
+        commentBehind = commentBehind || (kept && IsComment(t->code));
+    }
+    return commentBehind;
 }
 
 // True when the node's own list holds words kept as text right in front of

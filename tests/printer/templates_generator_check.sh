@@ -15,7 +15,7 @@ fail=0
 rows=$(grep -c '^    PrintTemplate(' "$tmp/default_table.cpp")
 [ "$rows" = 1418 ] || { echo "FAIL: $rows rows in default_table, not 1418"; fail=1; }
 conds=$(grep -c '^    PrintTemplate([0-9]*, Cond' "$tmp/default_table.cpp")
-[ "$conds" = 21 ] || { echo "FAIL: $conds conditional rows, not 21"; fail=1; }
+[ "$conds" = 22 ] || { echo "FAIL: $conds conditional rows, not 22"; fail=1; }
 
 # Each case: a sed edit of the catalogue and a text the message must hold.
 check() {
@@ -81,7 +81,7 @@ ccheck() {
 ccheck 's/"VALUES \$1{\$2?|\$2}"/"VALUES $1{$3?|$3}"/' '$3: the operation has 2 slots'
 ccheck 's/CondElseIf /CondElse /' "unknown predicate 'CondElse'"
 ccheck 's/^602  EX_ELSE /602  EX_IF /' 'code 602 is EX_ELSE, not EX_IF'
-ccheck 's/conditional=21/conditional=9/' 'there are 21 conditional entries, the totals line says 9'
+ccheck 's/conditional=22/conditional=9/' 'there are 22 conditional entries, the totals line says 9'
 ccheck 's/^126  FCX_DEVICE /1396 SECTION_SCHEMA /' 'SECTION_SCHEMA is undefined'
 ccheck 's/"ELSE \\r\$1"/"ELSE{$1?\\n\\t$1\\b}"/' 'the conditional text equals the unconditional one'
 exit $fail

@@ -18,8 +18,8 @@ using vemlo_test::PrintPass;
 DovExpr* S(const char* text) { return new DovCharString(text); }
 
 // The codes with a conditional entry.
-const std::set<int> kConditionalCodes = {21,  23,  31,  126, 209, 249, 268, 313, 314, 318, 435,
-                                         437, 439, 451, 500, 583, 602, 638, 947, 1187};
+const std::set<int> kConditionalCodes = {21,  23,  31,  126, 204, 209, 249, 268, 313, 314, 318,
+                                         435, 437, 439, 451, 500, 583, 602, 638, 947, 1187};
 // The number of conditional entries of a code with more than one.
 const std::map<int, int> kConditionalsOf = {{249, 2}};
 
@@ -52,7 +52,7 @@ TEST(TemplateTable, DefaultTableInvariants) {
             EXPECT_STREQ(e.text, DovOperTemplate(e.code));
         }
     }
-    EXPECT_EQ(conditional, 21);
+    EXPECT_EQ(conditional, 22);
     EXPECT_EQ(unconditional.size(), 1396u);
     for (int code = 1; code <= 1400; ++code)
         EXPECT_EQ(unconditional.count(code), code >= 1396 && code <= 1399 ? 0u : 1u) << code;
