@@ -497,7 +497,7 @@ struct CondEntry {
 const char* const kPredicates[] = {"CondFdCopyAtEnd",  "CondDdCopy",    "CondDdErrorAhead",    "CondValueErrorAhead", "CondElseIf",      "CondDiskDevice",
                                    "CondValueRanges",  "CondMoveSources", "CondCallMnemonic", "CondExecLines",
                                    "CondNoName",       "CondEqualsAtEdge", "CondNoClauses",   "CondUsageCut",
-                                   "CondEndExecSupplied", "CondPeriodSupplied", "CondBareHeader"};
+                                   "CondEndExecSupplied", "CondPeriodSupplied", "CondBareDataHeader"};
 
 // Reads CONDITIONAL.def: "CODE NAME PREDICATE "TEXT"" lines in increasing
 // code order (a code may have several, tried in the order they stand), and

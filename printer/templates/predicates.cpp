@@ -139,4 +139,4 @@ int CondEndExecSupplied(DovExpr* node) { return SuppliedTail(node, RW_END_EXEC);
 
 int CondPeriodSupplied(DovExpr* node) { return SuppliedTail(node, SEP_DOT); }
 
-int CondBareHeader(DovExpr* node) { return node && Is(node->Parent(), COBOL_PROGRAM); }
+int CondBareDataHeader(DovExpr* node) { return Is(Arg(node, 3), DIVISION_DATA_HEADER); }

@@ -52,7 +52,7 @@ int CondExecLines(DovExpr* node);
 int CondEndExecSupplied(DovExpr* node);
 // SENTENCE: the period is one the parser supplied at the end of the text.
 int CondPeriodSupplied(DovExpr* node);
-// DIVISION_DATA_HEADER: the header stands alone in its program's data
-// division slot (the division has no section), so no division template
-// around it starts its line.
-int CondBareHeader(DovExpr* node);
+// COBOL_PROGRAM: argument 3 is the data division's header alone (the
+// division has no section), which starts no line of its own as a whole
+// division's template does.
+int CondBareDataHeader(DovExpr* node);

@@ -125,6 +125,9 @@ std::vector<Case> Cases() {
         {"a data division header without sections right after PROGRAM-ID",
          Program("       DATA DIVISION.\n       PROCEDURE DIVISION.\n           STOP RUN.\n"), "vsii", false,
          "       PROGRAM-ID. T.\n       DATA DIVISION.\n"},
+        {"a data division header without sections between two comments",
+         Program("      * C1\n       DATA DIVISION.\n      * C2\n       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "vsii", false, "      * C1\n       DATA DIVISION.\n      * C2\n"},
         {"pseudo-text whose text is an equal sign, and empty pseudo-text",
          Program(data + "       PROCEDURE DIVISION.\n       P1.\n       REPLACE == = == BY ==EQUAL==\n"
                         "               ==NOT== BY ====.\n           IF N = 1 MOVE 0 TO N.\n"

@@ -18,7 +18,7 @@ using vemlo_test::PrintPass;
 DovExpr* S(const char* text) { return new DovCharString(text); }
 
 // The codes with a conditional entry.
-const std::set<int> kConditionalCodes = {21,  23,  31,  126, 204, 209, 249, 268, 313, 314, 318,
+const std::set<int> kConditionalCodes = {7,   21,  23,  31,  126, 209, 249, 268, 313, 314, 318,
                                          435, 437, 439, 451, 500, 583, 602, 638, 947, 1187};
 // The number of conditional entries of a code with more than one.
 const std::map<int, int> kConditionalsOf = {{249, 2}};
@@ -437,16 +437,13 @@ TEST(TemplatePredicates, SelectTheConditionalText) {
     }
     names.SetArg(6, new DovExprOper(SNX_DECIMAL_POINT));
     EXPECT_FALSE(CondNoClauses(&names));
-    // The data division's header alone in the program's slot, and the same
-    // header under its division.
+    // A program whose data division is its header alone, a whole one, none.
     DovExprOper program(COBOL_PROGRAM);
-    DovExpr* bare = new DovExprOper(DIVISION_DATA_HEADER);
-    program.SetArg(2, bare);
-    EXPECT_TRUE(CondBareHeader(bare));
-    DovExprOper division(DIVISION_DATA);
-    DovExpr* header = new DovExprOper(DIVISION_DATA_HEADER);
-    division.SetArg(0, header);
-    EXPECT_FALSE(CondBareHeader(header));
+    EXPECT_FALSE(CondBareDataHeader(&program));
+    program.SetArg(2, new DovExprOper(DIVISION_DATA_HEADER));
+    EXPECT_TRUE(CondBareDataHeader(&program));
+    program.SetArg(2, new DovExprOper(DIVISION_DATA, new DovExprOper(DIVISION_DATA_HEADER)));
+    EXPECT_FALSE(CondBareDataHeader(&program));
 }
 
 }  // namespace
