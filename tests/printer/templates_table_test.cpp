@@ -110,6 +110,7 @@ TEST(TemplateTable, EveryTemplatePrintsEverySlotOfItsOperation) {
     };
     const Unprinted exceptions[] = {
         {COBOL_PROGRAM, false, "PROG_SYMBOL_TABLE", "the names the program defines: the parser's, no source text"},
+        {COBOL_PROGRAM, true, "PROG_SYMBOL_TABLE", "the same, where the data division is its header alone"},
         {DECL_DD_HIDDEN, false, "DECL_DD_HIDDEN__ENTRY",
          "entries the system adds (the debug item, the CICS block): no source text"},
         {DECL_DD_HIDDEN, false, "DECL_DD_HIDDEN__ARGS", "the same entries' subordinates"},
