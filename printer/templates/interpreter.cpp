@@ -1678,7 +1678,7 @@ char TemplateRun::PrintLeftOver(int after, DovTokenList* atStart) {
         int ended = 0;
         if (leftOver && OwnKeptWordsWithLeftOver(*tokens, after)) {
             // The node's kept words print with its left-over comments, each
-            // where the source has it, in place of after the comments.
+            // where the source has it, rather than all behind the comments.
             if (char rc = DovPrintLeadingKeptWords(*tokens, &ended)) return rc;
             keptDone_ = true;
         } else if (char rc = Tokens(*tokens, &ended)) {
