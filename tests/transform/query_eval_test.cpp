@@ -604,11 +604,11 @@ TEST_F(QueryEval, OperationOnlyQueriesMatchAsTheEvaluatorDoes) {
         for (DovExpr* node : nodes) {
             // The evaluator itself, as Match calls it.
             DovQuerySetH(general.vars, nullptr, QV_NONE, 0);
-            general.vars->head->value->node = node;
-            const int want = DovQueryChain::Eval(general.chain, &general.vars->head->value->node, general.vars, 0);
+            general.vars->Head()->value->node = node;
+            const int want = DovQueryChain::Eval(general.chain, &general.vars->Head()->value->node, general.vars, 0);
             const int got = fast.Match(node);
             EXPECT_EQ(got, want) << DovOperName(node->Oper());
-            EXPECT_EQ(fast.vars->head->value->node, general.vars->head->value->node);
+            EXPECT_EQ(fast.vars->Head()->value->node, general.vars->Head()->value->node);
             const DovQueryValue* hf = DovQueryH(fast.vars);
             const DovQueryValue* hg = DovQueryH(general.vars);
             EXPECT_EQ(hf->node, hg->node);
