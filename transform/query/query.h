@@ -128,7 +128,8 @@ public:
 private:
     // Lookup without the memo: searches the list and fills the memo.
     DovQueryValue* LookupAnew(const VString& name, DovQueryVarMemo& memo) const;
-    // Gives the list a stamp of its own; every change of its cells calls it.
+    // Gives the list a stamp never given before: the changes named above
+    // call it.
     void Restamp();
 
     DovQueryVarCell* head = nullptr;
