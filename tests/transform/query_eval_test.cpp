@@ -25,6 +25,14 @@
 
 namespace {
 
+// "INT X0 AND STR S0 AND ... AND INT X<n-1> AND STR S<n-1> AND ": many
+// declared variables ahead of what a query tests.
+std::string ManyVariables(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "INT X" + std::to_string(i) + " AND STR S" + std::to_string(i) + " AND ";
+    return text;
+}
+
 class QueryEval : public testing::Test {
 protected:
     void SetUp() override {
@@ -296,6 +304,7 @@ TEST_F(QueryEval, AnOperatorTakesItsLeftOperandFirst) {
         const char* query;
         int result;
     };
+    const std::string many = ManyVariables(300) + "S299 + 'A' == 'A' AND X0 - X299 - 1 < 0 AND S0 + S150 == ''";
     const Case cases[] = {
         {"10 - 4 == 6", 1},
         {"10 - 4 < 0", 0},
@@ -316,6 +325,7 @@ TEST_F(QueryEval, AnOperatorTakesItsLeftOperandFirst) {
         {"'A' + 'B' == 'AB'", 1},
         {"'A' + 'B' + 'C' == 'ABC'", 1},
         {"STR S AND 'X' + S + 'Y' == 'XY'", 1},
+        {many.c_str(), 1},  // each variable is the one of its name and type
     };
     for (const Case& c : cases) EXPECT_EQ(Eval(c.query, move), c.result) << c.query;
     // Negative operands (X is 0): the quotient is truncated toward zero and
@@ -479,6 +489,31 @@ TEST_F(QueryEval, MatchWithAnotherVariableList) {
     DovQuery none;
     EXPECT_EQ(none.Match(ifs), 0);  // nothing compiled
     EXPECT_EQ(none.MatchWith(&mine, 0), 0);
+    // The variables are those of the list the query is evaluated with, in
+    // whatever turn the lists come: a copy with a value of its own, and a
+    // list the query was compiled into (the query's own list lacks them).
+    const std::string test = ManyVariables(200) + "ARGNO == X199";
+    DovQuery many(test.c_str());
+    ASSERT_EQ(many.Compile(nullptr, message, column), 0);
+    DovQueryVarList copy;
+    copy.Copy(*many.vars);
+    DovIntNumConst two(2);
+    copy.ValueAt(copy.Find("X199"))->node = &two;
+    copy.ValueAt(0)->node = move;
+    DovQueryVarList into;
+    into.Create(true);
+    DovQuery compiledInto(test.c_str());
+    ASSERT_EQ(compiledInto.Compile(&into, message, column), 0);
+    into.ValueAt(0)->node = ifs;
+    into.ValueAt(into.Find("X199"))->node->SetValue(4LL);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(many.MatchWith(&copy, 0), 1);  // 2 arguments
+        EXPECT_EQ(many.Match(move), 0);          // X199 is 0 in the query's own list
+        EXPECT_EQ(many.MatchWith(&into, 0), 1);  // 4 arguments
+        EXPECT_EQ(compiledInto.MatchWith(&into, 0), 1);
+        EXPECT_EQ(compiledInto.Match(ifs), 0);
+        EXPECT_EQ(compiledInto.MatchWith(&copy, 0), 1);
+    }
 }
 
 TEST_F(QueryEval, RegisterKeepsNoTreeNodeBetweenMatches) {
@@ -537,6 +572,15 @@ TEST_F(QueryEval, AssignmentsWhenAllowed) {
     ASSERT_EQ(vars.Compile(nullptr, message, column), 0) << message.CStr() << column;
     EXPECT_EQ(vars.Match(move), 1);
     EXPECT_EQ(vars.vars->ValueAt(vars.vars->Find("N"))->node->IntValue(), 2);
+    // A variable among many keeps its value from node to node: X199 counts
+    // the matches.
+    const std::string counting = ManyVariables(200) + "X199 = X199 + 1 AND ARGNO > X199";
+    DovQuery count(counting.c_str());
+    count.allowAssignments = true;
+    ASSERT_EQ(count.Compile(nullptr, message, column), 0) << message.CStr() << column;
+    const std::pair<DovExpr*, int> matches[] = {{move, 1}, {move, 0}, {dests, 1}, {dests, 0}, {seven, 0}};
+    for (const auto& [node, want] : matches) EXPECT_EQ(count.Match(node), want);
+    EXPECT_EQ(count.vars->ValueAt(count.vars->Find("X199"))->node->IntValue(), 5);
     // A node replaced by a free node: the placeholder of a node variable.
     DovQuery v("NODE V AND OP = V");
     v.allowAssignments = true;
@@ -604,11 +648,11 @@ TEST_F(QueryEval, OperationOnlyQueriesMatchAsTheEvaluatorDoes) {
         for (DovExpr* node : nodes) {
             // The evaluator itself, as Match calls it.
             DovQuerySetH(general.vars, nullptr, QV_NONE, 0);
-            general.vars->head->value->node = node;
-            const int want = DovQueryChain::Eval(general.chain, &general.vars->head->value->node, general.vars, 0);
+            general.vars->Head()->value->node = node;
+            const int want = DovQueryChain::Eval(general.chain, &general.vars->Head()->value->node, general.vars, 0);
             const int got = fast.Match(node);
             EXPECT_EQ(got, want) << DovOperName(node->Oper());
-            EXPECT_EQ(fast.vars->head->value->node, general.vars->head->value->node);
+            EXPECT_EQ(fast.vars->Head()->value->node, general.vars->Head()->value->node);
             const DovQueryValue* hf = DovQueryH(fast.vars);
             const DovQueryValue* hg = DovQueryH(general.vars);
             EXPECT_EQ(hf->node, hg->node);

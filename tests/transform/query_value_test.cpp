@@ -1,7 +1,11 @@
 // Value records, the variable list, the value stack and the register " H".
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "transform/transform.h"
 #include "tree/leaf.h"
@@ -144,6 +148,45 @@ TEST(QueryVarList, DeleteVarNode) {
     ASSERT_NE(root->Args(0), nullptr);
     EXPECT_EQ(root->Args(0)->Oper(), NULL_NODE);  // the emptied slot holds a null node
     delete root;
+}
+
+// A lookup through a memo answers as the search does, with one memo kept
+// over every change of the list, over a second list asked in turn, and over
+// a list rebuilt in the place of one that is gone.
+TEST(QueryVarList, LookupThroughAMemoAnswersAsTheSearch) {
+    auto named = [](const char* name, int kind) { return new DovQueryValue(kind, name, nullptr, 0); };
+    alignas(DovQueryVarList) unsigned char room[sizeof(DovQueryVarList)];
+    auto* vars = new (room) DovQueryVarList;
+    DovQueryVarList other;
+    DovQueryValue* later = named("N", QV_STR);  // made before the list it goes into
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"no N yet", [&] { vars->Create(true); }},
+        {"one N", [&] { vars->Append(named("N", QV_INT)); }},
+        {"a second N behind it", [&] { vars->Append(named("N", QV_STR)); }},
+        {"a new first N", [&] { vars->Push(named("N", QV_NODE)); }},
+        {"the new first N popped", [&] { delete vars->Pop(); }},
+        {"a copy asked in turn", [&] { other.Copy(*vars); }},
+        {"the copy emptied", [&] { other.Destroy(); }},
+        {"the list emptied", [&] { vars->Destroy(); }},
+        {"the list filled again", [&] {
+             vars->Create(true);
+             vars->Append(named("N", QV_INT));
+         }},
+        {"the list rebuilt in its place", [&] {
+             vars->~DovQueryVarList();
+             vars = new (room) DovQueryVarList;
+             vars->Append(later);
+         }},
+    };
+    DovQueryVarMemo memo;
+    for (const auto& [what, change] : steps) {
+        change();
+        EXPECT_EQ(other.Lookup("N", memo), other.ValueAt(other.Find("N"))) << what;
+        EXPECT_EQ(vars->Lookup("N", memo), vars->ValueAt(vars->Find("N"))) << what;
+        EXPECT_EQ(vars->Lookup("N", memo), vars->ValueAt(vars->Find("N"))) << what << ", asked again";
+    }
+    EXPECT_EQ(vars->Lookup("N", memo), later);
+    vars->~DovQueryVarList();
 }
 
 TEST(QueryVarList, CheckOperands) {

@@ -51,9 +51,24 @@ struct DovQueryVarCell {
     DovQueryVarCell* next = nullptr;
 };
 
+// Where a variable step found its variable: the record, and the stamp of
+// the list it was found in at the time. Filled by DovQueryVarList::Lookup.
+struct DovQueryVarMemo {
+    std::uint64_t stamp = 0;
+    DovQueryValue* value = nullptr;
+};
+
 // A singly linked list of value records held by its first cell. As the
 // variable list of a query it starts with "E", "ROOT" and " H"; as a stack
 // its first cell is the top.
+//
+// Its cells are linked and unlinked only by its own members. Each of them
+// that removes or reorders cells, or puts the first cell into an empty list,
+// gives the list a new stamp, one never given before in the process (a fresh
+// list, still empty, has stamp 0); a cell added at the end keeps the stamp.
+// So two lists never share a stamp, and as long as a list has the stamp a
+// record was found under, the record is still in it and still the first of
+// its name (names of records in a list do not change).
 class DovQueryVarList {
 public:
     DovQueryVarList() = default;
@@ -68,9 +83,19 @@ public:
     int Append(DovQueryValue* value);
     // Index of the first record of that name, -1 when none.
     int Find(const VString& name) const;
+    // The first record of that name, null when none. The evaluator asks
+    // this at every variable step: `memo` keeps the record found, and while
+    // the list keeps the stamp it was found under the answer comes from
+    // there, whatever the length of the list.
+    DovQueryValue* Lookup(const VString& name, DovQueryVarMemo& memo) const {
+        if (memo.stamp == stamp_ && memo.value && memo.value->name == name) return memo.value;
+        return LookupAnew(name, memo);
+    }
     int Count() const;
+    // The first cell, null for an empty list.
+    const DovQueryVarCell* Head() const { return head; }
     // The cell at `index` (0 = first), null when the list is shorter.
-    DovQueryVarCell* At(int index) const;
+    const DovQueryVarCell* At(int index) const;
     // The record at `index`, null when there is none.
     DovQueryValue* ValueAt(int index) const;
     // The first record (also through `out`), null when empty.
@@ -100,14 +125,22 @@ public:
     // marker stays on top), else 0.
     int CheckOperands(int oper);
 
+private:
+    // Lookup without the memo: searches the list and fills the memo.
+    DovQueryValue* LookupAnew(const VString& name, DovQueryVarMemo& memo) const;
+    // Gives the list a stamp never given before: the changes named above
+    // call it.
+    void Restamp();
+
     DovQueryVarCell* head = nullptr;
+    std::uint64_t stamp_ = 0;
 };
 
 // The register " H", or null for a list without it.
 inline DovQueryValue* DovQueryH(DovQueryVarList* vars) {
     // " H" is the third variable. The evaluator asks for it at nearly every
     // step, so the walk is written out here.
-    DovQueryVarCell* c = vars ? vars->head : nullptr;
+    const DovQueryVarCell* c = vars ? vars->Head() : nullptr;
     if (c) c = c->next;
     if (c) c = c->next;
     return c ? c->value : nullptr;
@@ -203,6 +236,9 @@ struct DovQueryNode {
     DovQueryNode* next = nullptr;
     DovQueryChain* subchain = nullptr;
     int has_subchain = 0;
+    // A step that names a variable (QK_VAR, QK_ARG by a variable): where
+    // the variable was found last.
+    DovQueryVarMemo var;
 };
 
 // One element of a chain of conditions: a group (nested chain) or a step

@@ -276,13 +276,13 @@ DovQueryNode* Compiler::CompileCondition() {
     // Ends an arithmetic expression: the last operand and every pending
     // operator. With `last_tail` a new tail follows the last operator too.
     auto end_expression = [&](bool last_tail) -> bool {
-        if (!ops.head) return true;
+        if (!ops.Head()) return true;
         if (prev_arith != QK_RPAREN) {
             emit(QK_PUSH);
             push_marker();
         }
-        while (ops.head) {
-            const bool more = ops.head->next != nullptr;
+        while (ops.Head()) {
+            const bool more = ops.Head()->next != nullptr;
             if (!pop_operator(more || last_tail)) return false;
         }
         return true;
@@ -339,9 +339,10 @@ DovQueryNode* Compiler::CompileCondition() {
     for (;;) {
         if (error_) return fail(error_);
         if (c == QK_VAR) {
-            const int index = vars_.Find(tok_);
-            if (index < 0) return fail(87);
-            const int vkind = vars_.ValueAt(index)->kind;
+            // Resolved here for an evaluation with the same list.
+            const DovQueryValue* var = vars_.Lookup(tok_, tail->var);
+            if (!var) return fail(87);
+            const int vkind = var->kind;
             marker = vkind == QV_STR ? "S" : vkind == QV_INT ? "I" : "-";
             tail->text = tok_;
             emit(QK_VAR);
@@ -402,16 +403,16 @@ DovQueryNode* Compiler::CompileCondition() {
                     emit(QK_PUSH);
                     push_marker();
                 }
-                while (ops.head && !(top_operator() == "(")) {
+                while (ops.Head() && !(top_operator() == "(")) {
                     if (!pop_operator(true)) return fail(95);
                 }
                 ops.Drop();  // the "("
                 --depth;
                 Leave();
-            } else if (!ops.head) {
+            } else if (!ops.Head()) {
                 ops.Push(Marker(tok_.CStr()));
             } else if (c == QK_ADD || c == QK_SUB) {
-                while (ops.head && !(top_operator() == "(")) {
+                while (ops.Head() && !(top_operator() == "(")) {
                     if (!pop_operator(true)) return fail(95);
                 }
                 ops.Push(Marker(tok_.CStr()));

@@ -123,8 +123,9 @@ void SetHInt(DovQueryVarList* vars, std::int64_t value) {
     DovQuerySetH(vars, new RegisterInt(value), QV_INT, 1);
 }
 
-DovQueryValue* FindVar(DovQueryVarList* vars, const VString& name) {
-    return vars ? vars->ValueAt(vars->Find(name)) : nullptr;
+// The variable that a step names, in the list the query is evaluated with.
+DovQueryValue* FindVar(DovQueryVarList* vars, DovQueryNode* step) {
+    return vars ? vars->Lookup(step->text, step->var) : nullptr;
 }
 
 // The integer of a QK_VAR step that follows `step`: the step runs first
@@ -356,7 +357,7 @@ int DovQueryNode::Eval(DovQueryNode* step, DovExpr** ref, DovQueryVarList* vars,
         case QK_ARG: {
             if (!node) return Apply(g, 0);
             if (step->value2 == 1) {
-                DovQueryValue* var = FindVar(vars, step->text);
+                DovQueryValue* var = FindVar(vars, step);
                 if (!var || !var->node || var->kind != QV_INT) return Apply(g, 0);
                 step->value1 = Wrap(static_cast<std::uint64_t>(var->node->IntValue()) - 1);
             }
@@ -402,10 +403,10 @@ int DovQueryNode::Eval(DovQueryNode* step, DovExpr** ref, DovQueryVarList* vars,
         }
         case QK_IMAGE:
         case QK_VALUE:
-            if (step->kind == QK_VALUE && stack && stack->head && stack->head->value &&
-                stack->head->value->kind == QV_STR && stack->head->value->node) {
+            if (step->kind == QK_VALUE && stack && stack->Head() && stack->Head()->value &&
+                stack->Head()->value->kind == QV_STR && stack->Head()->value->node) {
                 // After a string expression: its computed text.
-                DovQueryString = stack->head->value->node->Value();
+                DovQueryString = stack->Head()->value->node->Value();
                 DovQueryStringIsName = false;
                 SetHString(vars, DovQueryString);
                 DOV_CONTINUE(1);
@@ -435,7 +436,7 @@ int DovQueryNode::Eval(DovQueryNode* step, DovExpr** ref, DovQueryVarList* vars,
             SetHString(vars, DovQueryString);
             DOV_CONTINUE(1);
         case QK_VAR: {
-            DovQueryValue* var = FindVar(vars, step->text);
+            DovQueryValue* var = FindVar(vars, step);
             if (!var) return Apply(g, 0);
             DovQuerySetH(vars, var->node, var->kind, 0);
             DOV_CONTINUE_AT(&var->node, 1);

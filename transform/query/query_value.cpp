@@ -19,6 +19,10 @@ void ClearRecord(DovQueryValue* v) {
     v->owned = 0;
 }
 
+// The last stamp given to a variable list. Like the evaluator's current
+// string it is shared by the process: queries run on one thread at a time.
+std::uint64_t lastStamp = 0;
+
 }  // namespace
 
 void DovQueryValue::Free() {
@@ -37,12 +41,18 @@ void DovQueryVarList::Create(bool variables) {
     Append(new DovQueryValue(QV_NONE, " H", nullptr, 0));
 }
 
+void DovQueryVarList::Restamp() { stamp_ = ++lastStamp; }
+
 int DovQueryVarList::Append(DovQueryValue* value) {
     auto* cell = new DovQueryVarCell{value, nullptr};
     if (!head) {
         head = cell;
+        Restamp();
         return 0;
     }
+    // A cell at the end leaves every record where it was and the first of
+    // its name: the list keeps its stamp, and the variable steps that the
+    // compiler resolved before a later declaration stay resolved.
     int index = 1;
     DovQueryVarCell* c = head;
     for (; c->next; c = c->next) ++index;
@@ -57,21 +67,30 @@ int DovQueryVarList::Find(const VString& name) const {
     return -1;
 }
 
+DovQueryValue* DovQueryVarList::LookupAnew(const VString& name, DovQueryVarMemo& memo) const {
+    DovQueryValue* value = ValueAt(Find(name));
+    if (value) {
+        memo.stamp = stamp_;
+        memo.value = value;
+    }
+    return value;
+}
+
 int DovQueryVarList::Count() const {
     int n = 0;
     for (DovQueryVarCell* c = head; c; c = c->next) ++n;
     return n;
 }
 
-DovQueryVarCell* DovQueryVarList::At(int index) const {
+const DovQueryVarCell* DovQueryVarList::At(int index) const {
     if (index < 0) return nullptr;
-    DovQueryVarCell* c = head;
+    const DovQueryVarCell* c = head;
     for (; c && index > 0; --index) c = c->next;
     return c;
 }
 
 DovQueryValue* DovQueryVarList::ValueAt(int index) const {
-    DovQueryVarCell* c = At(index);
+    const DovQueryVarCell* c = At(index);
     return c ? c->value : nullptr;
 }
 
@@ -85,6 +104,7 @@ void DovQueryVarList::Push(DovQueryValue* value) {
     if (!value) return;
     value->owned = 1;
     head = new DovQueryVarCell{value, head};
+    Restamp();
 }
 
 DovQueryValue* DovQueryVarList::Pop() {
@@ -106,6 +126,7 @@ int DovQueryVarList::Drop() {
     if (!head) return 0;
     DovQueryVarCell* cell = head;
     head = cell->next;
+    Restamp();
     delete cell->value;
     delete cell;
     return 1;
@@ -121,8 +142,10 @@ void DovQueryVarList::Copy(const DovQueryVarList& source) {
 }
 
 void DovQueryVarList::Destroy() {
+    if (!head) return;
     FreeCells(head);
     head = nullptr;
+    Restamp();
 }
 
 void DovQueryVarList::FreeCells(DovQueryVarCell* cells) {
@@ -252,11 +275,11 @@ const DovOperSet* DovQuery::OperationsOnly() {
 }
 
 int DovQuery::Match(DovExpr* node) {
-    if (!chain || !vars || !vars->head || !vars->head->value) return 0;
+    if (!chain || !vars || !vars->Head() || !vars->Head()->value) return 0;
     // A tree node left in the register by an earlier match may belong to a
     // tree that is gone by now; values the register owns stay.
     if (DovQueryValue* h = DovQueryH(vars); h && h->node && !h->owned) DovQuerySetH(vars, nullptr, QV_NONE, 0);
-    DovQueryValue* e = vars->head->value;
+    DovQueryValue* e = vars->Head()->value;
     e->node = node;
     if (chain != opsFor_) ClassifyChain();
     if (opsOnly_ && node) {
@@ -268,8 +291,8 @@ int DovQuery::Match(DovExpr* node) {
 }
 
 int DovQuery::MatchWith(DovQueryVarList* list, int flag) {
-    if (!chain || !list || !list->head || !list->head->value) return 0;
-    return DovQueryChain::Eval(chain, &list->head->value->node, list, flag);
+    if (!chain || !list || !list->Head() || !list->Head()->value) return 0;
+    return DovQueryChain::Eval(chain, &list->Head()->value->node, list, flag);
 }
 
 int DovQueryMatchNode(DovExpr* node, DovQuery* query) { return query ? query->Match(node) : 0; }
