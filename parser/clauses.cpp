@@ -516,10 +516,12 @@ void DovCicsClauseHolder::KeepRefusedText(const std::function<void()>& refuse) {
     const bool waitsForForm = HasCicsForm(current->Oper());
     const bool asText = waitsForForm && TextStandsBehind(current, text);
     DovKeepTokensAsText(text);
-    if (asText)
+    if (asText) {
         refusedBeforeForm_.AppendList(text);
-    else if (waitsForForm)
+    } else if (waitsForForm) {
+        gathered.AppendList(refusedBeforeForm_);
         gathered.AppendList(text);
+    }
     else
         KeepText(text);
 }

@@ -1485,7 +1485,7 @@ void TemplateRun::FindKeptWordsAheadOfMembers(DovTokenList& tokens) {
             last = kept;
             if (t->code == TK_COPY) {
                 const DovFoldedCopy* c = DovPrinting.foldedCopies.WithCopyWord(t);
-                wordless = wordless && c && c->wordless;
+                wordless = wordless && (!c || c->wordless);
             }
         } else if (!kept && t->code != PRESERVED_STRING && t->code != PRESERVED_SPACE && t->code != SEP_SPACE &&
                    !IsComment(t->code) && !t->Beg().IsNull()) {
