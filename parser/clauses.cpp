@@ -512,14 +512,13 @@ void DovCicsClauseHolder::KeepRefusedText(const std::function<void()>& refuse) {
     }
     // While the statement waits for its form, the text of an option that
     // neither form takes goes in front of the key option, or with the
-    // statement.
+    // statement: all such text in the order read, a member's among it
+    // (with the COPY statement in front of it), so that read back each
+    // one is refused in the first form again, in its turn.
     const bool waitsForForm = HasCicsForm(current->Oper());
-    const bool asText = waitsForForm && TextStandsBehind(current, text);
     DovKeepTokensAsText(text);
-    if (asText)
+    if (waitsForForm)
         refusedBeforeForm_.AppendList(text);
-    else if (waitsForForm)
-        gathered.AppendList(text);
     else
         KeepText(text);
 }

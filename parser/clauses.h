@@ -169,9 +169,10 @@ private:
     };
     std::vector<WaitingText> waitingText_;
     // Text of the options that neither form takes, refused while the
-    // statement waits for its form (kept as text): it goes in front of the
-    // key option when it comes, else to the gathered tokens when the
-    // waiting options are placed or dropped.
+    // statement waits for its form (kept as text), in the order read,
+    // whatever file it stands in: it goes in front of the key option when
+    // it comes, else to the gathered tokens when the waiting options are
+    // placed or dropped.
     DovTokenList refusedBeforeForm_;
     // Hands the text of waitingText_ on: to the head, or behind its option.
     void ReturnWaitingText(bool toHead);

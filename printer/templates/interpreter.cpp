@@ -1501,13 +1501,16 @@ void TemplateRun::FindKeptWordsAheadOfMembers(DovTokenList& tokens) {
     if (!attached_ || length_ || !DovPrintLeadingKeptWords || !DovPrintKeptWords) return;
     const DovToken* kept = nullptr;
     const DovToken* last = nullptr;
-    // A word the template writes itself (an option's closing parenthesis)
-    // in front of the kept words, and members of no word behind them
-    // alone: printed now, the kept words would stand in front of that word,
-    // inside the option's text. The COPY statements print where they stand
-    // and the kept words with the node's others, behind its text; a member
-    // of no word tells nothing of where they stand.
-    bool templateWord = false, wordless = true;
+    // A word the template writes itself (an option's closing parenthesis,
+    // a statement's keyword) in front of the kept words, and behind them
+    // alone members of no word or members printed as the text they are
+    // (no statement opens their output: their words print in the place of
+    // their COPY statement): printed now, the kept words would stand in
+    // front of that word, inside the option's text or ahead of the
+    // statement. The COPY statements print where they stand and the kept
+    // words with the node's others, behind its text, in their order with
+    // the members' words; neither kind of member parts them from a file.
+    bool templateWord = false, noOwnOutput = true;
     for (const DovToken* t : tokens) {
         if (t->code == PRESERVED_STRING && !t->image.IsEmpty()) {
             kept = t;
@@ -1515,14 +1518,14 @@ void TemplateRun::FindKeptWordsAheadOfMembers(DovTokenList& tokens) {
             last = kept;
             if (t->code == TK_COPY) {
                 const DovFoldedCopy* c = DovPrinting.foldedCopies.WithCopyWord(t);
-                wordless = wordless && c && c->wordless;
+                noOwnOutput = noOwnOutput && (!c || c->wordless);
             }
         } else if (!kept && t->code != PRESERVED_STRING && t->code != PRESERVED_SPACE && t->code != SEP_SPACE &&
                    !IsComment(t->code) && !t->Beg().IsNull()) {
             templateWord = true;
         }
     }
-    if (!last || (templateWord && wordless)) return;
+    if (!last || (templateWord && noOwnOutput)) return;
     keptLead_ = &tokens;
     keptLeadLast_ = last;
 }

@@ -150,7 +150,7 @@ TEST(CicsRefusedOptionPrint, ARefusedOptionPrintsBackWithItsMessage) {
 // instance, the refused option alone, nothing, or a comment), the member
 // leaving no node of its own: printed through the templates into the
 // program's and the members' files, the option's words print as they stand
-// and read back refused again.
+// and read back refused again, the messages in the order read.
 TEST(CicsRefusedOptionPrint, ARefusedOptionNextToAMembersEndPrintsBackWithItsMessage) {
     DovInstallGrammar();
     const vemlo_test::TempDir scratch;
@@ -159,6 +159,7 @@ TEST(CicsRefusedOptionPrint, ARefusedOptionNextToAMembersEndPrintsBackWithItsMes
         const char* block;   // the block's lines, END-EXEC and the period aside
         const char* member;  // KTEXT's text
         const char* message;
+        const char* second = "";  // KTEXT2's text
     } cases[] = {
         {"the block's head and the first instance in the member, the second behind its end",
          "           COPY KTEXT. ABSTIME(A)", "           EXEC CICS ASKTIME ABSTIME(A)\n",
@@ -184,6 +185,18 @@ TEST(CicsRefusedOptionPrint, ARefusedOptionNextToAMembersEndPrintsBackWithItsMes
         {"a keyword option not taken, an empty member, then an option not taken",
          "           EXEC CICS RETURN TRANSID('T') MAPONLY COPY KTEXT. FILE('F')", "",
          "Option FILE can not be used in CICS statement RETURN"},
+        {"an option neither form takes, then one in a member, the statement keeping its first form",
+         "           EXEC CICS SEND PROGRAM('P') COPY KTEXT.", "           ITEM(A)\n",
+         "Option ITEM can not be used in CICS statement SEND"},
+        {"an option neither form takes, then one in a member, then the option that decides the second form",
+         "           EXEC CICS SEND PROGRAM('P') COPY KTEXT. MAP('M')", "           ITEM(A)\n",
+         "Option ITEM can not be used in CICS statement SEND"},
+        {"an option waiting for the form, a member of an option neither form takes, the first written twice",
+         "           EXEC CICS RECEIVE TERMID(L) COPY KTEXT. TERMID(L)", "           ATTACHID('X')\n",
+         "Option ATTACHID can not be used in CICS statement RECEIVE"},
+        {"refused text behind an option with an argument, an empty member, then a member of refused text",
+         "           EXEC CICS START MINUTES(L) FILE('F') COPY KTEXT.\n           COPY KTEXT2. FRSET", "",
+         "Option FRSET can not be used in CICS statement START", "           FILE('G')\n"},
     };
     for (const auto& c : cases)
         for (const bool endExec : {true, false}) {
@@ -192,12 +205,20 @@ TEST(CicsRefusedOptionPrint, ARefusedOptionNextToAMembersEndPrintsBackWithItsMes
                 std::string(kHead) + c.block + (endExec ? "\n           END-EXEC\n           STOP RUN.\n" : "\n");
             SCOPED_TRACE(std::string(c.name) + (endExec ? "" : ", no END-EXEC") + "\n" + text);
             scratch.Write("KTEXT.cpy", c.member);
+            scratch.Write("KTEXT2.cpy", c.second);
             std::vector<std::string> messages;
             DovExpr* first = vemlo_test::ParseSorted(scratch.Write("in.cbl", text), "vsii", scratch.Path(), messages);
             ASSERT_NE(first, nullptr);
             EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
                                     [&](const std::string& m) { return m.find(c.message) != std::string::npos; }));
             vemlo_test::ExpectPrintsBackIntoFiles(first, messages, "vsii", scratch.Path("out"));
+            // Read back, each refused text is refused in its turn again.
+            if (!endExec) continue;
+            std::vector<std::string> inOrder, againInOrder;
+            delete vemlo_test::ParseUnder(scratch.Path("in.cbl"), "vsii", scratch.Path(), &inOrder);
+            const fs::path out = scratch.Path("out");
+            delete vemlo_test::ParseUnder(out / "T.cbl", "vsii", out / "copies", &againInOrder);
+            EXPECT_EQ(againInOrder, inOrder);
         }
 }
 
