@@ -206,18 +206,12 @@ DovTextReadBuf::pos_type DovTextReadBuf::seekpos(pos_type pos, std::ios_base::op
     return seekoff(off_type(pos), std::ios_base::beg, which);
 }
 
-namespace {
-
-// At the start of a file: true, and past it, when a byte-order mark stands
-// there; otherwise false, and back at the start.
-bool PassByteOrderMark(std::streambuf& buf) {
+bool DovPassByteOrderMark(std::streambuf& buf) {
     char head[kDovByteOrderMarkLen];
     if (buf.sgetn(head, kDovByteOrderMarkLen) == kDovByteOrderMarkLen && DovIsByteOrderMark(head)) return true;
     buf.pubseekpos(0, std::ios::in);
     return false;
 }
-
-}  // namespace
 
 DovSrcLayout DovSrcFileLayout(const char* path) {
     DovSrcLayout layout;
@@ -235,7 +229,7 @@ DovSrcLayout DovSrcFileLayout(const char* path) {
     }
     try {
         layout.lineEnd = DovProbeLineEnds(*buf).lineEnd;
-        layout.byteOrderMark = PassByteOrderMark(*buf);
+        layout.byteOrderMark = DovPassByteOrderMark(*buf);
     } catch (const std::exception&) {
         return DovSrcLayout{};  // a file whose reading fails
     }
@@ -396,7 +390,7 @@ int DovSrcFile::SetPosn(const DovTxtPosn& target, VString& message) {
 
 // The lexer reads the first line from after a UTF-8 byte-order mark, and
 // so do the positions.
-void DovSrcFile::SkipByteOrderMark() { PassByteOrderMark(*src_); }
+void DovSrcFile::SkipByteOrderMark() { DovPassByteOrderMark(*src_); }
 
 int DovSrcFile::Getc() {
     int c = std::char_traits<char>::eof();

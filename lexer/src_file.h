@@ -39,6 +39,10 @@ constexpr int kDovByteOrderMarkLen = 3;
 inline bool DovIsByteOrderMark(const char* bytes) {
     return bytes[0] == kDovByteOrderMark[0] && bytes[1] == kDovByteOrderMark[1] && bytes[2] == kDovByteOrderMark[2];
 }
+// At the start of a file read through `buf` (seekable): true, and past it,
+// when a byte-order mark stands there; otherwise false, and back at the
+// start.
+bool DovPassByteOrderMark(std::streambuf& buf);
 // The file index's name in the source-file table; the empty name for an
 // index the table does not hold (entry 0 is the placeholder name).
 VString DovSrcFileOpenName(std::uint32_t index);

@@ -89,6 +89,16 @@ TEST(GrepQueryFile, NamedSectionsTable) {
          "STMT_IF"},
         {"last line without a line feed", "QUERY MAIN\nSTMT_MOVE", "MAIN", "STMT_MOVE"},
         {"carriage returns", "QUERY MAIN\r\nSTMT_MOVE\r\nOR STMT_IF\r\n", "MAIN", "STMT_MOVE\nOR STMT_IF"},
+        {"carriage returns alone end the lines", "QUERY MAIN\rSTMT_MOVE\rOR STMT_IF\rQUERY B\rSTMT_ADD\r", "MAIN",
+         "STMT_MOVE\nOR STMT_IF"},
+        {"carriage returns alone, no last line end", "QUERY A\rSTMT_IF\rQUERY MAIN\rSTMT_MOVE", "MAIN", "STMT_MOVE"},
+        {"CR LF first: a carriage return alone ends a line", "QUERY MAIN\r\nSTMT_MOVE\rQUERY B\r\nSTMT_IF", "MAIN",
+         "STMT_MOVE"},
+        {"a lone line feed first: a carriage return stays in its line", "QUERY MAIN\nSTMT_MOVE\rQUERY B\n", "MAIN",
+         "STMT_MOVE\rQUERY B"},
+        {"byte-order mark before the header", "\xEF\xBB\xBFQUERY MAIN\nSTMT_MOVE\n", "MAIN", "STMT_MOVE"},
+        {"byte-order mark and carriage returns", "\xEF\xBB\xBFQUERY MAIN\rSTMT_MOVE\r", "MAIN", "STMT_MOVE"},
+        {"byte-order mark alone", "\xEF\xBB\xBF", "MAIN", "<none>"},
         {"an empty section", "\n\nQUERY MAIN\n\n\n", "MAIN", ""},
         {"a header on the unterminated last line starts nothing", "QUERY MAIN", "MAIN", "<none>"},
         {"NUL bytes stay in the line", std::string("QUERY MAIN\nA\0B\n", 15), "MAIN", nullptr},
@@ -127,6 +137,10 @@ TEST(GrepQueryFile, WholeFileTable) {
         {"the first block that is no comment", "A\0B"s, "A"},
         {"a comment block before the end", "#c\0"s, ""},
         {"header lines mean nothing here", "QUERY MAIN\nSTMT_IF\n", "QUERY MAIN\nSTMT_IF\n"},
+        {"byte-order mark in front", "\xEF\xBB\xBFSTMT_MOVE\n", "STMT_MOVE\n"},
+        {"byte-order mark alone", "\xEF\xBB\xBF", ""},
+        {"byte-order mark in front of a comment block", "\xEF\xBB\xBF#c\0STMT_IF"s, "STMT_IF"},
+        {"a byte-order mark past the start is text", " \xEF\xBB\xBFSTMT_MOVE", " \xEF\xBB\xBFSTMT_MOVE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,6 +186,10 @@ TEST(GrepQueryFile, QueryFileArgumentsThroughPrepare) {
     dir.Write("C:q.txt", "STMT_GOTO");
     dir.Write("C:dir/q.txt", "query   Main  \nSTMT_ADD\n");
     dir.Write(":x", "STMT_DISPLAY");
+    // An editor's byte-order mark and a file that ends its lines with
+    // carriage returns alone.
+    dir.Write("bom.txt", "\xEF\xBB\xBFSTMT_CALL");
+    dir.Write("cr.txt", "\xEF\xBB\xBFQUERY MAIN\rSTMT_MOVE\rQUERY OTHER\rSTMT_IF\r");
     struct Case {
         const char* qf;
         const char* query;
@@ -188,6 +206,9 @@ TEST(GrepQueryFile, QueryFileArgumentsThroughPrepare) {
         {"C:dir/q.txt:main", "STMT_ADD"},
         {"C:dir/q.txt:MAIN", "STMT_ADD"},
         {":x", "STMT_DISPLAY"},
+        {"bom.txt", "STMT_CALL"},
+        {"cr.txt:other", "STMT_IF"},
+        {"cr.txt:main", "STMT_MOVE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.qf);

@@ -101,10 +101,13 @@ enum class WyrGrepReadResult {
 
 // The whole file as one query: the first NUL-terminated block that does not
 // begin with '#' or '*' (or the last block, when the file ends first), as it
-// is.
+// is. A byte-order mark in front of the file is no text of the query.
 WyrGrepReadResult WyrGrepReadWholeQuery(std::istream& is, VString& text, std::uint32_t limit);
 // The section `name` (upper case): its lines trimmed and joined with line
-// feeds, the whole trimmed. A later section of the same name replaces an
+// feeds, the whole trimmed. A byte-order mark in front of the file is passed
+// over, and its lines end as a source file's do (lexer/line_ends.h: also at
+// a carriage return alone in a file whose first line end is not a lone line
+// feed). A later section of the same name replaces an
 // earlier one; `text` is untouched when none is found.
 WyrGrepReadResult WyrGrepReadNamedQuery(std::istream& is, const VString& name, VString& text, std::uint32_t limit);
 

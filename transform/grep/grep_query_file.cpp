@@ -10,6 +10,8 @@
 #include <string>
 
 #include "lbase/strutil.h"
+#include "lexer/line_ends.h"
+#include "lexer/src_file.h"
 #include "transform/grep/grep.h"
 
 namespace {
@@ -22,8 +24,12 @@ enum class Got {
 };
 
 // The characters up to `delim` into `out` (the delimiter is consumed, not
-// stored). A read that fails ends the input and sets the stream's badbit.
-Got ReadUpTo(std::istream& is, char delim, std::string& out, std::uint32_t limit) {
+// stored). With `lineEnds`, `delim` is the line feed and a carriage return
+// that the file's rule reads as a line end (with the line feed behind it)
+// ends the text as well. A read that fails ends the input and sets the
+// stream's badbit.
+Got ReadUpTo(std::istream& is, char delim, std::string& out, std::uint32_t limit,
+             const DovLineEndRule* lineEnds = nullptr) {
     out.clear();
     std::streambuf* sb = is.rdbuf();
     if (!sb || !is.good()) {
@@ -44,6 +50,19 @@ Got ReadUpTo(std::istream& is, char delim, std::string& out, std::uint32_t limit
             return Got::kEnd;
         }
         if (c == stop) return Got::kDelim;
+        if (c == '\r' && lineEnds) {
+            int next = std::char_traits<char>::eof();
+            try {
+                next = sb->sgetc();
+                const char* end =
+                    DovLineEndAfterCr(*lineEnds, next == std::char_traits<char>::eof() ? -1 : next);
+                if (end == kDovCrLf) sb->sbumpc();
+                if (end) return Got::kDelim;
+            } catch (const std::exception&) {
+                is.setstate(std::ios::eofbit | std::ios::badbit);
+                return Got::kEnd;
+            }
+        }
         if (out.size() >= limit) return Got::kTooLong;
         out.push_back(static_cast<char>(c));
     }
@@ -68,9 +87,9 @@ std::string Upper(std::string text) {
 
 // The next line that is no comment line. `ended` tells that the read met the
 // end of the file; a comment line met there gives an empty line.
-Got NextLine(std::istream& is, std::string& line, bool& ended, std::uint32_t limit) {
+Got NextLine(std::istream& is, std::string& line, bool& ended, std::uint32_t limit, DovLineEndRule rule) {
     for (;;) {
-        const Got got = ReadUpTo(is, '\n', line, limit);
+        const Got got = ReadUpTo(is, '\n', line, limit, &rule);
         if (got == Got::kTooLong) return got;
         ended = got == Got::kEnd;
         if (!IsCommentStart(line)) return got;
@@ -89,6 +108,22 @@ bool HeaderName(const std::string& line, std::string& name) {
     if (Upper(text.substr(0, 5)) != "QUERY") return false;
     name = Upper(Trimmed(text.substr(5)));
     return true;
+}
+
+// At the start of a query file (a seekable stream at its first byte): a
+// byte-order mark in front is passed over, as no text of the query, as it
+// is none of a source's first line. `rule` gets the file's line ends, which
+// its start decides as a source's; elsewhere only a line feed ends a line.
+void PassFileStart(std::istream& is, DovLineEndRule* rule) {
+    std::streambuf* sb = is.rdbuf();
+    if (!sb || !is.good()) return;
+    try {
+        if (sb->pubseekoff(0, std::ios::cur, std::ios::in) != std::streampos(0)) return;
+        if (rule) *rule = DovProbeLineEnds(*sb).rule;
+        DovPassByteOrderMark(*sb);
+    } catch (const std::exception&) {
+        is.setstate(std::ios::eofbit | std::ios::badbit);
+    }
 }
 
 }  // namespace
@@ -112,6 +147,7 @@ void WyrGrepSplitQueryFile(const VString& qf, VString& file, VString& name) {
 }
 
 WyrGrepReadResult WyrGrepReadWholeQuery(std::istream& is, VString& text, std::uint32_t limit) {
+    PassFileStart(is, nullptr);
     std::string block;
     for (;;) {
         const Got got = ReadUpTo(is, '\0', block, limit);
@@ -125,6 +161,8 @@ WyrGrepReadResult WyrGrepReadWholeQuery(std::istream& is, VString& text, std::ui
 
 WyrGrepReadResult WyrGrepReadNamedQuery(std::istream& is, const VString& name, VString& text, std::uint32_t limit) {
     const std::string wanted(name.CStr(), static_cast<std::size_t>(name.Len()));
+    DovLineEndRule rule = DovLineEndRule::kLineFeed;
+    PassFileStart(is, &rule);
     std::string line, header;
     bool ended = false;
     bool held = false;  // `line` is a header that ended a section
@@ -132,7 +170,7 @@ WyrGrepReadResult WyrGrepReadNamedQuery(std::istream& is, const VString& name, V
     std::string body;
     for (;;) {
         if (!held) {
-            if (NextLine(is, line, ended, limit) == Got::kTooLong) return WyrGrepReadResult::kTooLong;
+            if (NextLine(is, line, ended, limit, rule) == Got::kTooLong) return WyrGrepReadResult::kTooLong;
             // A header met at the very end of the file starts nothing.
             if (ended) break;
         }
@@ -147,7 +185,7 @@ WyrGrepReadResult WyrGrepReadNamedQuery(std::istream& is, const VString& name, V
         body.clear();
         std::size_t feeds = 0;
         for (;;) {
-            if (NextLine(is, line, ended, limit) == Got::kTooLong) return WyrGrepReadResult::kTooLong;
+            if (NextLine(is, line, ended, limit, rule) == Got::kTooLong) return WyrGrepReadResult::kTooLong;
             if (HeaderName(line, header)) {
                 held = true;
                 break;
