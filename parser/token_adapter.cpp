@@ -341,6 +341,13 @@ void AbsorbMarker(DovParserImpl* p, DovAheadItem a, DovTokenList& inner, int mer
 // before the words that make them phrase heads); `special` tells whether
 // the code is one of those, which steps 4 and 5 leave alone.
 int RecodeToken(DovParserImpl* p, const DovTokenItem* item, int code, bool& special) {
+    // The old-COPY skip passes over every word alike, whatever code the
+    // grammar would read for it: only markers and the end of input are
+    // left to it.
+    if (p->oldCopySkip && !IsLexerMarker(code) && code != SEP_EOF) {
+        special = false;
+        return code;
+    }
     special = true;
     switch (code) {
         case SEP_UNINLINED_COPY:
@@ -358,18 +365,14 @@ int RecodeToken(DovParserImpl* p, const DovTokenItem* item, int code, bool& spec
                        : code == RW_ALTERNATE ? RW_ALTERNATE_WANG : RW_ASSIGN_WANG;
             break;
         case RW_ON:
-            if (p->oldCopySkip) {
-                special = false;
-            } else if (IsOneOf(PeekPastMarkers(p), {RW_ASCENDING, RW_DESCENDING, RW_SIZE, RW_ESCAPE,
-                                                    RW_EXCEPTION, RW_OVERFLOW})) {
+            if (IsOneOf(PeekPastMarkers(p),
+                        {RW_ASCENDING, RW_DESCENDING, RW_SIZE, RW_ESCAPE, RW_EXCEPTION, RW_OVERFLOW})) {
                 code = CMB_ON_BEF_KWD;
             }
             break;
         case RW_NOT:
-            if (p->oldCopySkip) {
-                special = false;
-            } else if (IsOneOf(PeekPastMarkers(p), {RW_END, RW_END_OF_PAGE, RW_EOP, RW_SIZE, RW_AT, RW_ON,
-                                                    RW_ESCAPE, RW_EXCEPTION, RW_OVERFLOW, RW_INVALID})) {
+            if (IsOneOf(PeekPastMarkers(p), {RW_END, RW_END_OF_PAGE, RW_EOP, RW_SIZE, RW_AT, RW_ON, RW_ESCAPE,
+                                             RW_EXCEPTION, RW_OVERFLOW, RW_INVALID})) {
                 code = CMB_NOT_ON_AT;
             }
             break;

@@ -2626,7 +2626,11 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
                 st.inTextOrder.push_back(node);
                 st.listParts.insert(st.listParts.end(), parts.begin(), parts.end());
             }
-            if (rc == 0) rc = node->print(SingleValueRow(node) ? "$1" : text, lengthPass, breakRequest, 1);
+            // A member's end that closes its output prints its own tokens
+            // there below, the words kept as text among its comments as they
+            // stand: the template leaves them alone.
+            const int attached = action == kClose && !src ? 0 : 1;
+            if (rc == 0) rc = node->print(SingleValueRow(node) ? "$1" : text, lengthPass, breakRequest, attached);
             if (!inTextOrder.empty()) {
                 st.inTextOrder.pop_back();
                 st.listParts.resize(partsFrom);
@@ -2648,7 +2652,7 @@ char OperPrint(DovExprOper* node, int lengthPass, int breakRequest) {
         // lines, which its end node holds, end the member's file.
         if (rc == 0 && action == kClose && !src) {
             const int open = st.currentLevel;
-            rc = SrcPrintText(node->Tokens(), 0);
+            rc = SrcPrintText(node->Tokens(), 0, nullptr, DovKeptWords::kPrinted);
             // A comment of the including file among them closed the
             // copybook already.
             if (rc == 0 && st.currentLevel != open) {

@@ -458,27 +458,41 @@ TEST(TokenAdapter, AReplaceMarkerArrivesAsAnInlinedCopyWithItsNode) {
 }
 
 TEST(TokenAdapter, OldCopySkipsTheMembersWordsUpToThePeriod) {
-    for (int oldCopy : {0, 1}) {
-        SCOPED_TRACE(oldCopy);
-        TokenAdapterRun run;
-        run.parser.oldCopy = oldCopy;
-        run.parser.copyDirs.Append(VString(run.dir.Path("").c_str()));
-        run.dir.Write("mem.cpy", "           DISPLAY 'IN'.\n");
-        const auto lexemes = run.Run(Program("MOVE A TO B COPY MEM.\n           STOP RUN."));
-        const auto codes = Codes(lexemes);
-        EXPECT_EQ(std::count(codes.begin(), codes.end(), RW_DISPLAY), oldCopy ? 0 : 1);
-        EXPECT_TRUE(Contains(codes, {RW_STOP, RW_RUN, SEP_DOT}));
-        // The words skipped stay, kept as text, in front of the period that
-        // ends the skip, so that the text printed from the tree holds them.
-        std::vector<std::string> kept;
-        for (const Lexeme& l : lexemes)
-            for (const vemlo_test::PosnToken& t : l.posn)
-                if (t.code == PRESERVED_STRING) {
-                    EXPECT_EQ(l.code, SEP_DOT);
-                    kept.push_back(t.image);
-                }
-        const std::vector<std::string> skipped = {"DISPLAY", "'IN'"};
-        EXPECT_EQ(kept, oldCopy ? skipped : std::vector<std::string>());
+    // Every word is passed over alike, also those the adapter gives a code
+    // of their own (ASSIGN, ROLLBACK, ALTERNATE, ON, NOT).
+    struct Case {
+        const char* member;
+        std::vector<int> codes;  // of words the grammar reads only without the skip
+        std::vector<std::string> skipped;
+    } const cases[] = {
+        {"           DISPLAY 'IN'.\n", {RW_DISPLAY}, {"DISPLAY", "'IN'"}},
+        {"           ASSIGN TO 'X' ROLLBACK ALTERNATE.\n", {RW_ASSIGN, RW_ALTERNATE},
+         {"ASSIGN", "TO", "'X'", "ROLLBACK", "ALTERNATE"}},
+        {"           ON NOT ON SIZE.\n", {RW_ON, CMB_NOT_ON_AT, CMB_ON_BEF_KWD}, {"ON", "NOT", "ON", "SIZE"}},
+    };
+    for (const Case& c : cases) {
+        for (int oldCopy : {0, 1}) {
+            SCOPED_TRACE(std::string(c.member) + " old-copy " + std::to_string(oldCopy));
+            TokenAdapterRun run;
+            run.parser.oldCopy = oldCopy;
+            run.parser.copyDirs.Append(VString(run.dir.Path("").c_str()));
+            run.dir.Write("mem.cpy", c.member);
+            const auto lexemes = run.Run(Program("MOVE A TO B COPY MEM.\n           STOP RUN."));
+            const auto codes = Codes(lexemes);
+            for (int code : c.codes) EXPECT_EQ(std::count(codes.begin(), codes.end(), code) > 0, oldCopy == 0) << code;
+            EXPECT_TRUE(Contains(codes, {RW_STOP, RW_RUN, SEP_DOT}));
+            // The words skipped stay, kept as text, in front of the period
+            // that ends the skip, so that the text printed from the tree
+            // holds them.
+            std::vector<std::string> kept;
+            for (const Lexeme& l : lexemes)
+                for (const vemlo_test::PosnToken& t : l.posn)
+                    if (t.code == PRESERVED_STRING) {
+                        EXPECT_EQ(l.code, SEP_DOT);
+                        kept.push_back(t.image);
+                    }
+            EXPECT_EQ(kept, oldCopy ? c.skipped : std::vector<std::string>());
+        }
     }
 }
 

@@ -1251,7 +1251,9 @@ TEST(PrintRoundTrip, MembersAroundTheConfigurationSectionsParagraphsReadBackThro
 // in (its file is written as its source, which the argument printed in it
 // would have been lost from). One that ends the last statement of an
 // in-line PERFORM (EXIT, a member holding PERFORM CYCLE) leaves END-PERFORM,
-// which the block's template writes, to the including file.
+// which the block's template writes, to the including file. Under
+// -old-copy, the words passed over go back into the member's file, among
+// its comments as it has them.
 TEST(PrintRoundTrip, AMemberBehindALeadingWordKeepsTheArgumentItHoldsThroughTheTemplates) {
     DovInstallGrammar();
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n"
@@ -1270,6 +1272,13 @@ TEST(PrintRoundTrip, AMemberBehindALeadingWordKeepsTheArgumentItHoldsThroughTheT
         // the period: they go back in front of the sentence's period.
         {"TO and the label passed over under -old-copy", head + "           GO\n           COPY KM.\n" + tail,
          {{"KM", "               TO P9.\n"}}, "-old-copy"},
+        // The member's words passed over print among its comments, in the
+        // order the member has them.
+        {"a data entry's words between comments passed over under -old-copy",
+         "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+         "       WORKING-STORAGE SECTION.\n       77  COPY KM.   VALUE 3543.\n       PROCEDURE DIVISION.\n"
+         "           STOP RUN.\n",
+         {{"KM", "      *HEADER KM\n           RCD-7 PIC 9(5)\n      *END KM\n"}}, "-old-copy"},
         {"PERFORM behind EXIT, CYCLE after the member",
          head + "           PERFORM UNTIL 1 = 1 EXIT\n           COPY KM.\n           CYCLE END-PERFORM.\n" + tail,
          {{"KM", "               PERFORM\n"}}, "-lang=mf"},
