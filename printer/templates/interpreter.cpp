@@ -1477,6 +1477,25 @@ void TemplateRun::FindLeadingKeptWords(DovTokenList& tokens) {
     }
 }
 
+// Whether the COPY statement read as text whose COPY word is `copyWord`, in
+// `tokens`, copies a member printed as the text it is (the first word or
+// comment of another file behind the statement's period is of such a
+// member): the statement itself does not print.
+bool CopiesMemberPrintedAsText(const DovTokenList& tokens, const DovToken* copyWord) {
+    bool in = false, ended = false, inPseudoText = false;
+    for (const DovToken* t : tokens) {
+        if (t == copyWord) {
+            in = true;
+        } else if (in && !ended) {
+            ended = DovEndsCopyStatement(t, inPseudoText);
+        } else if (ended && !t->Beg().IsNull() && t->Beg().FileIndex() != copyWord->Beg().FileIndex()) {
+            const int file = static_cast<int>(t->Beg().FileIndex());
+            return DovPrinting.foldedCopies.PrintedIn(file) != file;
+        }
+    }
+    return false;
+}
+
 // The words kept as text in `tokens` that stand in front of a COPY
 // statement or a member's end of the same list: printed with the node's
 // other kept words, after the list, they would land behind that member's
@@ -1491,7 +1510,9 @@ void TemplateRun::FindKeptWordsAheadOfMembers(DovTokenList& tokens) {
     // alone: printed now, the kept words would stand in front of that word,
     // inside the option's text. The COPY statements print where they stand
     // and the kept words with the node's others, behind its text; a member
-    // of no word tells nothing of where they stand.
+    // of no word tells nothing of where they stand, nor does one printed as
+    // the text it is (its statement prints nothing, and its words kept as
+    // text print with the others).
     bool templateWord = false, wordless = true;
     for (const DovToken* t : tokens) {
         if (t->code == PRESERVED_STRING && !t->image.IsEmpty()) {
@@ -1500,7 +1521,7 @@ void TemplateRun::FindKeptWordsAheadOfMembers(DovTokenList& tokens) {
             last = kept;
             if (t->code == TK_COPY) {
                 const DovFoldedCopy* c = DovPrinting.foldedCopies.WithCopyWord(t);
-                wordless = wordless && c && c->wordless;
+                wordless = wordless && (c ? c->wordless : CopiesMemberPrintedAsText(tokens, t));
             }
         } else if (!kept && t->code != PRESERVED_STRING && t->code != PRESERVED_SPACE && t->code != SEP_SPACE &&
                    !IsComment(t->code) && !t->Beg().IsNull()) {

@@ -147,7 +147,8 @@ TEST(CicsRefusedOptionPrint, ARefusedOptionPrintsBackWithItsMessage) {
 
 // A refused option whose words a member's begin or end stands next to or
 // among (the member holds the block's head and the option's first
-// instance, the refused option alone, nothing, or a comment), the member
+// instance, the refused option alone, nothing, or a comment; or a COPY
+// statement of a member of no word, KNEST, and a refused option), the member
 // leaving no node of its own: printed through the templates into the
 // program's and the members' files, the option's words print as they stand
 // and read back refused again.
@@ -159,6 +160,7 @@ TEST(CicsRefusedOptionPrint, ARefusedOptionNextToAMembersEndPrintsBackWithItsMes
         const char* block;   // the block's lines, END-EXEC and the period aside
         const char* member;  // KTEXT's text
         const char* message;
+        const char* nested = nullptr;  // KNEST's text
     } cases[] = {
         {"the block's head and the first instance in the member, the second behind its end",
          "           COPY KTEXT. ABSTIME(A)", "           EXEC CICS ASKTIME ABSTIME(A)\n",
@@ -184,6 +186,17 @@ TEST(CicsRefusedOptionPrint, ARefusedOptionNextToAMembersEndPrintsBackWithItsMes
         {"a keyword option not taken, an empty member, then an option not taken",
          "           EXEC CICS RETURN TRANSID('T') MAPONLY COPY KTEXT. FILE('F')", "",
          "Option FILE can not be used in CICS statement RETURN"},
+        // Refused text behind an option's closing parenthesis, then a
+        // member whose text begins with a member of no word: the words
+        // refused in front of the member print behind the option, with
+        // those in it.
+        {"refused text behind an option with an argument, then a member of a member of no word and an option "
+         "written twice",
+         "           EXEC CICS LINK PROGRAM('P') COMMAREA(A) FILE('F') COPY KTEXT.",
+         "           COPY KNEST. COMMAREA(B)\n", "Clause Commarea is set more than once", ""},
+        {"the same, the nested member of a comment",
+         "           EXEC CICS FORMATTIME TIME(B) FILE('E') COPY KTEXT.", "           COPY KNEST. TIME(B)\n",
+         "Clause Time is set more than once", "      * a comment\n"},
     };
     for (const auto& c : cases)
         for (const bool endExec : {true, false}) {
@@ -192,6 +205,7 @@ TEST(CicsRefusedOptionPrint, ARefusedOptionNextToAMembersEndPrintsBackWithItsMes
                 std::string(kHead) + c.block + (endExec ? "\n           END-EXEC\n           STOP RUN.\n" : "\n");
             SCOPED_TRACE(std::string(c.name) + (endExec ? "" : ", no END-EXEC") + "\n" + text);
             scratch.Write("KTEXT.cpy", c.member);
+            if (c.nested) scratch.Write("KNEST.cpy", c.nested);
             std::vector<std::string> messages;
             DovExpr* first = vemlo_test::ParseSorted(scratch.Write("in.cbl", text), "vsii", scratch.Path(), messages);
             ASSERT_NE(first, nullptr);
