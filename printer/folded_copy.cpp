@@ -188,6 +188,12 @@ struct Finder {
     // the member's last word kept as text there.
     std::vector<bool> left, apart;
     std::vector<const DovToken*> keptLastOf;
+    // Per candidate whose statement the parse read as words: whether its
+    // member's first word is a word kept as text in the statement's own
+    // list of a data entry (a clause refused whose words begin in a member that
+    // a member in front of the clause copies). Its text then prints, and
+    // parts between the files, as that of a statement kept as text does.
+    std::vector<bool> keptFirst;
     // Per candidate: the syntax error's text its statement stands in.
     std::vector<const DovExpr*> textOf;
     // Per candidate: the statement its COPY statement stands in front of,
@@ -323,7 +329,10 @@ struct Finder {
             // holds after those words reads back the same in the including
             // file. Where words kept as text of the member follow such
             // words, the statement stays the text it is.
-            if (copy.keptText) {
+            // A statement read as words in front of such text of its
+            // member prints so too; where the text does not part so, the
+            // member is taken as any other below.
+            if (copy.keptText || keptFirst[k]) {
                 const bool own = Walking(copy.words, textOf[k]) && !left[k];
                 // Its end node stands as the last item of that text (no
                 // word follows it there): the node closes the output.
@@ -331,11 +340,13 @@ struct Finder {
                 if (((!end && endWord) || endItem) && !apart[k] && (own || keptLastOf[k])) {
                     foundAt[k] = static_cast<int>(found.size());
                     found.push_back(copy);
+                    found.back().keptText = true;
                     found.back().endWord = endWord;
                     if (endItem) found.back().level = level;
                     if (!own) found.back().keptLast = keptLastOf[k];
+                    return;
                 }
-                return;
+                if (copy.keptText) return;
             }
             if (end || !copy.inside || (copy.wordless && copy.inExec) || onlyCopies || frontOf || between || mid ||
                 intoNext) {
@@ -421,6 +432,7 @@ struct Finder {
         apart.push_back(false);
         left.push_back(false);
         keptLastOf.push_back(nullptr);
+        keptFirst.push_back(inDataEntry && !keptWords && !wordless && !listText && t->code == PRESERVED_STRING && walked == list);
         textOf.push_back(listText);
         if (inner) open.push_back(innerOpen);
     }
@@ -448,7 +460,7 @@ struct Finder {
                 const DovToken* last = lastWordOf[k];
                 if (last && last->Beg() == t->Beg() && last->End() == t->End()) replacedWords[k] = true;
                 lastWordOf[k] = t;
-                if (!candidates[k].keptText) continue;
+                if (!candidates[k].keptText && !keptFirst[k]) continue;
                 if (t->code != PRESERVED_STRING || !Walking(candidates[k].words, textOf[k]))
                     left[k] = true;
                 else if (left[k])

@@ -1464,11 +1464,26 @@ bool TemplateRun::KeptWordsAheadOfPeriod() const {
 // The blanks, comments and ends of members among them go with them; a COPY
 // statement read as text ends the run, unless it is the node's own (words
 // kept in front of the COPY statement of a member that begins among an
-// entry's clauses, which its period would otherwise follow).
+// entry's clauses, which its period would otherwise follow), or one whose
+// member's text is words kept as text there (a clause refused whose words
+// begin in a member nested in the one copied in front of the node): it
+// prints with them, and opens its member's output, where it stands.
 void TemplateRun::FindLeadingKeptWords(DovTokenList& tokens) {
     if (!DovPrintLeadingKeptWords || !DovPrintKeptWords) return;
     const DovToken* last = nullptr;
+    const DovToken* statementEnd = nullptr;
     for (const DovToken* t : tokens) {
+        if (statementEnd) {
+            if (t == statementEnd) statementEnd = nullptr;
+            continue;
+        }
+        if (t->code == TK_COPY && !DovIsCopyMarker(node_->Oper())) {
+            const DovFoldedCopy* c = DovPrinting.foldedCopies.WithCopyWord(t);
+            if (c && c->keptText && !c->unopened && c->lastWord) {
+                statementEnd = c->lastWord;
+                continue;
+            }
+        }
         if (t->code == PRESERVED_STRING) {
             if (!t->image.IsEmpty()) last = t;
             continue;

@@ -147,7 +147,8 @@ TEST(CicsRefusedOptionPrint, ARefusedOptionPrintsBackWithItsMessage) {
 
 // A refused option whose words a member's begin or end stands next to or
 // among (the member holds the block's head and the option's first
-// instance, the refused option alone, nothing, or a comment), the member
+// instance, the refused option alone, nothing, or a comment; or a COPY
+// statement of a member of no word, KNEST, and a refused option), the member
 // leaving no node of its own: printed through the templates into the
 // program's and the members' files, the option's words print as they stand
 // and read back refused again, the messages in the order read.
@@ -160,6 +161,7 @@ TEST(CicsRefusedOptionPrint, ARefusedOptionNextToAMembersEndPrintsBackWithItsMes
         const char* member;  // KTEXT's text
         const char* message;
         const char* second = "";  // KTEXT2's text
+        const char* nested = nullptr;  // KNEST's text
     } cases[] = {
         {"the block's head and the first instance in the member, the second behind its end",
          "           COPY KTEXT. ABSTIME(A)", "           EXEC CICS ASKTIME ABSTIME(A)\n",
@@ -197,6 +199,17 @@ TEST(CicsRefusedOptionPrint, ARefusedOptionNextToAMembersEndPrintsBackWithItsMes
         {"refused text behind an option with an argument, an empty member, then a member of refused text",
          "           EXEC CICS START MINUTES(L) FILE('F') COPY KTEXT.\n           COPY KTEXT2. FRSET", "",
          "Option FRSET can not be used in CICS statement START", "           FILE('G')\n"},
+        // Refused text behind an option's closing parenthesis, then a
+        // member whose text begins with a member of no word: the words
+        // refused in front of the member print behind the option, with
+        // those in it.
+        {"refused text behind an option with an argument, then a member of a member of no word and an option "
+         "written twice",
+         "           EXEC CICS LINK PROGRAM('P') COMMAREA(A) FILE('F') COPY KTEXT.",
+         "           COPY KNEST. COMMAREA(B)\n", "Clause Commarea is set more than once", "", ""},
+        {"the same, the nested member of a comment",
+         "           EXEC CICS FORMATTIME TIME(B) FILE('E') COPY KTEXT.", "           COPY KNEST. TIME(B)\n",
+         "Clause Time is set more than once", "", "      * a comment\n"},
     };
     for (const auto& c : cases)
         for (const bool endExec : {true, false}) {
@@ -206,6 +219,7 @@ TEST(CicsRefusedOptionPrint, ARefusedOptionNextToAMembersEndPrintsBackWithItsMes
             SCOPED_TRACE(std::string(c.name) + (endExec ? "" : ", no END-EXEC") + "\n" + text);
             scratch.Write("KTEXT.cpy", c.member);
             scratch.Write("KTEXT2.cpy", c.second);
+            if (c.nested) scratch.Write("KNEST.cpy", c.nested);
             std::vector<std::string> messages;
             DovExpr* first = vemlo_test::ParseSorted(scratch.Write("in.cbl", text), "vsii", scratch.Path(), messages);
             ASSERT_NE(first, nullptr);

@@ -166,7 +166,7 @@ std::string FileSection(const std::string& fd) { return File(kSelect, fd, kRecor
 // An entry with a clause written twice and a COPY statement among its
 // clauses, the member holding clauses of the entry (one of the two, or the
 // clauses after them), or a COPY statement of a second member that does
-// (`nested`, CK4). Printed through the templates, the member into a
+// (`nested`, CK4). Printed through the templates, each member into a
 // copybook file of its own, the program reads back to an equal tree with
 // the same messages.
 TEST(DuplicateClausePrint, AClauseWrittenTwiceNextToAMemberPrintsBack) {
@@ -211,6 +211,12 @@ TEST(DuplicateClausePrint, AClauseWrittenTwiceNextToAMemberPrintsBack) {
         {"FD DATA RECORDS, the second one in a member with a nested one",
          "       FD  F DATA RECORD R\n           DATA RECORD COPY CK3.\n           8.\n",
          "           R COPY CK4.\n", "           BLOCK\n", FileSection},
+        // The second one begins in a member that the entry's member copies
+        // first, and ends behind the entry's COPY statement: its words, the
+        // nested member's COPY statement and both members' ends are kept as
+        // text in front of the clause after them.
+        {"OCCURS, the second one begun in a member nested in the entry's member",
+         "       01  B PIC S9(4) OCCURS 3 COPY CK3. 3 COMP-3.\n", "           COPY CK4.\n", "           OCCURS\n"},
     };
     const vemlo_test::TempDir scratch;
     const fs::path dir = scratch.Path();
@@ -224,6 +230,10 @@ TEST(DuplicateClausePrint, AClauseWrittenTwiceNextToAMemberPrintsBack) {
             DovExpr* first = vemlo_test::ParseSorted(scratch.Write("in/T.cbl", program), lang, dir / "in", firstMessages);
             ASSERT_NE(first, nullptr);
             vemlo_test::ExpectPrintsBackIntoFiles(first, firstMessages, lang, dir / "out");
+            EXPECT_TRUE(fs::exists(dir / "out" / "copies" / "CK3.cpy"));
+            if (c.nested) {
+                EXPECT_TRUE(fs::exists(dir / "out" / "copies" / "CK4.cpy"));
+            }
         }
 }
 
