@@ -1927,6 +1927,13 @@ TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackT
         {"the same, a word behind the member's end",
          head + "           PERFORM UNTIL B = 2\n           EXEC CICS RETURN\n           COPY KTEXT.\n           D\n",
          "           MOVE A TO\n", ""},
+        // Under a REPLACE statement that replaces the member's last words:
+        // the blank between the words put in is the statement's, in the
+        // program's file, and the member's output stays open up to its end.
+        {"the same, a REPLACE statement putting in the member's last two words",
+         head + "           REPLACE ==A TO== BY ==B TO==.\n           PERFORM UNTIL B = 2\n"
+                "           EXEC CICS RETURN\n           COPY KTEXT.\n",
+         "           MOVE A TO\n", ""},
         // A syntax error right after the IDENTIFICATION DIVISION header keeps
         // its words as text in front of PROGRAM-ID, with the members among them.
         {"a member holding the error in front of PROGRAM-ID", idHead + "       COPY KTEXT.\n" + idTail,
