@@ -1434,13 +1434,20 @@ bool TemplateRun::KeptWordsAheadOfPeriod() const {
 // The blanks, comments and ends of members among them go with them; a COPY
 // statement read as text ends the run, unless it is the node's own (words
 // kept in front of the COPY statement of a member that begins among an
-// entry's clauses, which its period would otherwise follow).
+// entry's clauses, which its period would otherwise follow). The words of
+// a COPY or REPLACE statement that stand as tokens, not as a node (one the
+// lexer could not use, a REPLACE statement in front of IDENTIFICATION
+// DIVISION), count as such words: the node's text follows them apart.
 void TemplateRun::FindLeadingKeptWords(DovTokenList& tokens) {
     if (!DovPrintLeadingKeptWords || !DovPrintKeptWords) return;
     const DovToken* last = nullptr;
     for (const DovToken* t : tokens) {
         if (t->code == PRESERVED_STRING) {
             if (!t->image.IsEmpty()) last = t;
+            continue;
+        }
+        if (t->inDroppedStatement && !t->IsBlankSeparator() && !IsComment(t->code) && !t->Beg().IsNull()) {
+            last = t;
             continue;
         }
         if (t->code == PRESERVED_SPACE || t->code == SEP_SPACE || t->code == SEP_COPY_EOF || IsComment(t->code) ||
