@@ -1940,6 +1940,12 @@ TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackT
          "           REPLACE ==A TO== BY ==B TO==.\n" + head +
              "           PERFORM UNTIL B = 2\n           EXEC CICS RETURN\n           COPY KTEXT.\n",
          "           MOVE A TO\n", ""},
+        // A member begun in the error's text that ends inside the statement
+        // after it, in front of a keyword its template leaves out: the
+        // keyword prints behind the member's end.
+        {"a member begun in the error's text, ending in front of a keyword the statement's template leaves out",
+         head + "           MOVE A TO NOT\n           COPY KTEXT.\n           RECORD\n           STOP RUN.\n",
+         "           B.\n           DELETE D\n", ""},
         // A syntax error right after the IDENTIFICATION DIVISION header keeps
         // its words as text in front of PROGRAM-ID, with the members among them.
         {"a member holding the error in front of PROGRAM-ID", idHead + "       COPY KTEXT.\n" + idTail,
