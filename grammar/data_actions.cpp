@@ -564,8 +564,8 @@ void DovMarkerTokensOn(DovGrammarReduction& r, YYSTYPE* marker) {
     r.ReducePosnNow(nullptr);
     if (!node) return;
     if (!r.pos) r.pos = new DovTokenList;
-    DovGatherTokens(node, r.pos);
     DovMarkerFolded(node);
+    DovGatherTokens(node, r.pos);
     Forget(node);
     delete node;
 }

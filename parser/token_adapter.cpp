@@ -710,9 +710,40 @@ bool DovMarkerFoldFollows(YYSTYPE value) {
            std::find(p->endsToFold.begin(), p->endsToFold.end(), node->Serial()) != p->endsToFold.end();
 }
 
-void DovMarkerFolded(const DovExpr* node) {
+namespace {
+
+// The words of a REPLACE statement's node, from its keyword on (the tokens
+// in front of the keyword, which the node carries for the text before it,
+// are left alone): they are written back where they stand, as those of a
+// statement dropped by the lexer are.
+void MarkReplaceWordsKept(DovExpr* node) {
+    const DovToken* keyword = nullptr;
+    for (const DovToken* t : *node->LeadingTokens())
+        if (t->code == TK_CHAR_STRING && DovStrCaseCompare(t->image.CStr(), "REPLACE") == 0) keyword = t;
+    if (!keyword) return;
+    struct Walk {
+        const DovToken* keyword;
+        bool on;
+    } walk{keyword, false};
+    DovTextOrderWalk(node, &walk, nullptr, [](DovTokenList* list, DovExpr*, DovExpr*, void* context) {
+        Walk& w = *static_cast<Walk*>(context);
+        for (DovToken* t : *list) {
+            w.on = w.on || t == w.keyword;
+            if (w.on) t->inDroppedStatement = true;
+        }
+        return static_cast<int>(DOV_WALK_DESCEND);
+    });
+}
+
+}  // namespace
+
+void DovMarkerFolded(DovExpr* node) {
     DovParserImpl* p = WorkingParser;
     if (!p || !node) return;
+    // A REPLACE statement that the tree keeps no node for still replaces
+    // the text after it: its words, which go on in front of the next word,
+    // are written back where they stand.
+    if (node->Oper() == STMT_REPLACE || node->Oper() == STMT_REPLACE_OFF) MarkReplaceWordsKept(node);
     // The end of a member whose begin is folded away goes with it.
     if (DovIsCopyBeginNode(node)) {
         p->NoteFoldedBegin(node);
@@ -730,8 +761,8 @@ void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE* nextValue, YYPOSN* nextP
         delete posn;
     }
     if (DovExpr* node = DovValueNode(value)) {
-        DovGatherTokens(node, &tokens);
         DovMarkerFolded(node);
+        DovGatherTokens(node, &tokens);
         if (DovParserImpl* p = WorkingParser) p->ForgetNodesWithin(node);
         delete node;
     }

@@ -26,7 +26,7 @@ void DovFoldMarker(YYSTYPE value, YYPOSN posn, YYSTYPE* nextValue, YYPOSN* nextP
 // The bookkeeping of a marker whose node a grammar action folds into the
 // text (the frame's fold, the markers of the identification division): a
 // begin makes the end of its member fold too.
-void DovMarkerFolded(const DovExpr* node);
+void DovMarkerFolded(DovExpr* node);
 // The text of a token and its value, for messages and traces.
 VString TokenExpr(int code, const YYSTYPE* value);
 // The text of a token as the program spells it, for text that is printed as

@@ -64,6 +64,16 @@ bool Word(const DovToken* t);
 int FileOf(const DovToken* word);
 const std::vector<std::string>* MemberLines(int file);
 
+// A leaf of uninterpreted text that holds blanks alone.
+bool BlankItem(const DovExpr* node) {
+    if (node->Oper() != TOKEN_STRING) return false;
+    const VString& image = node->Image();
+    if (image.IsEmpty()) return false;
+    for (int i = 0; i < image.Len(); ++i)
+        if (image.CStr()[i] != ' ') return false;
+    return true;
+}
+
 // The blank of uninterpreted text (the tokens of a syntax error or of an
 // EXEC block, one TOKEN_STRING each) where a line ends anyway: at the start
 // of a line, or at the right margin, where the output layer would begin a
@@ -78,14 +88,9 @@ const std::vector<std::string>* MemberLines(int file);
 // past its column onto a line of its own).
 bool BlankLeftOut(const DovExpr* node) {
     const DovPrintState& st = DovPrinting;
-    if (node->Oper() != TOKEN_STRING) return false;
     const bool lineEnds = st.g_xpos == 0 || st.g_xpos >= st.rightMargin;
     if (!lineEnds && st.lastChar != ' ') return false;
-    const VString& image = node->Image();
-    if (image.IsEmpty()) return false;
-    for (int i = 0; i < image.Len(); ++i)
-        if (image.CStr()[i] != ' ') return false;
-    return true;
+    return BlankItem(node);
 }
 
 // The one preserved token of a leaf of uninterpreted text, or null.
@@ -304,20 +309,26 @@ ReplacedPart InReplacement(DovExpr* node, VString& text) {
     auto sameSpan = [](const DovToken* a, const DovToken* b) {
         return a && b && a->Beg() == b->Beg() && a->End() == b->End();
     };
-    // The nearest words before and after the leaf.
+    // The nearest words before and after the leaf. A blank is no word, even
+    // where its token is text kept as a string (the items taken from a
+    // member whose COPY statement the text holds).
+    auto word = [](const DovExpr* item) {
+        const DovToken* t = TextToken(item);
+        return t && Word(t) && !BlankItem(item);
+    };
     const DovExpr* before = nullptr;
     const DovExpr* after = nullptr;
     for (int i = at - 1; i >= 0 && !before; --i)
-        if (const DovToken* t = TextToken(list->Args(i)); t && Word(t)) before = list->Args(i);
+        if (word(list->Args(i))) before = list->Args(i);
     for (int i = at + 1; i < list->NumArgs() && !after; ++i)
-        if (const DovToken* t = TextToken(list->Args(i)); t && Word(t)) after = list->Args(i);
+        if (word(list->Args(i))) after = list->Args(i);
     // The replacement's words share the span of the text replaced; the
     // first of them tells whether that text prints.
     auto printsReplaced = [&](const DovToken* t) {
         return before && sameSpan(TextToken(before), t) && !ReplacedText(before).IsEmpty();
     };
     const DovToken* self = TextToken(node);
-    if (self && Word(self)) {
+    if (word(node)) {
         if (printsReplaced(self)) return ReplacedPart::kNothing;
         text = ReplacedText(node);
         return text.IsEmpty() ? ReplacedPart::kOwn : ReplacedPart::kText;
@@ -388,13 +399,22 @@ char LeafPrint(DovExpr* node, int lengthPass) {
         return 0;
     }
     RecordBeg(node);
+    VString replaced;
+    // A blank of a replacement that prints nothing tells nothing of where
+    // the text goes on either: a blank of a REPLACE statement's replacing
+    // text keeps its place in that statement, and taken as text of that
+    // statement's file it would end the member written at the blank, in
+    // front of the replacement's last words.
+    if (!Settings().gen_src && BlankItem(node) && InReplacement(node, replaced) == ReplacedPart::kNothing) {
+        RecordEnd(node);
+        return 0;
+    }
     if (char rc = TrackCopybookText(node)) return rc;
     const int src = DovUnchangedFromSource(node);
     TraceEnter(node, src);
     // A word or blank of a replacement that prints nothing takes no place
     // either: set where its token spans the replaced text, it would break
     // the line the replaced text was printed on.
-    VString replaced;
     const ReplacedPart part = src ? ReplacedPart::kOwn : InReplacement(node, replaced);
     if (part == ReplacedPart::kNothing) {
         RecordEnd(node);

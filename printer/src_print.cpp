@@ -430,11 +430,11 @@ char SrcPrintText(DovTokenList& tokens, int fromSrc, int* endedOut, DovKeptWords
         } else if (IsKeptWord(t->code) && kept != DovKeptWords::kLater) {
             SetKeptWord(*t, kept == DovKeptWords::kPrinted, lastKept);
             if (kept == DovKeptWords::kPrinted && (rc = DovCloseKeptCopiesAfter(*t)) != 0) break;
-        } else if (t->inDroppedStatement && t->code == SEP_EQEQ) {
-            // A pseudo-text delimiter keeps no image of its own.
+        } else if (t->inDroppedStatement && (t->code == SEP_EQEQ || t->code == SEP_DOT)) {
+            // A pseudo-text delimiter or a period keeps no image of its own.
             const bool glued = lastKept && lastKept->End() == t->Beg();
             if (DovPrinting.g_xpos > 0 && DovPrinting.lastChar != ' ' && !glued) PrintChar(' ', 1, 0);
-            PrintStr("==", 1, 0);
+            PrintStr(t->code == SEP_EQEQ ? "==" : ".", 1, 0);
             lastKept = t;
         } else if (t->inDroppedStatement && !t->IsBlankSeparator() && !DovIsComment(t->code) &&
                    !t->image.IsEmpty()) {

@@ -225,6 +225,14 @@ private:
     }
     char Tokens(DovTokenList& tokens, int* ended);
     char EndsAfterArgument(int index);
+    void LeftOutWords(int index, const DovTokenList& tokens, const DovToken* word);
+    // Whether the template ends in a tail, which prints the node's own list.
+    bool HasTail() const {
+        TemplateReader reader(tmpl_, node_->NumArgs());
+        while (reader.Next())
+            if (reader.Item().kind == TemplateItem::kTail) return true;
+        return false;
+    }
     char TextAfter(int index, const DovTokenList& tokens, const DovToken* word);
     char PrintHeldEnds();
     char PrintArg(int index) {
@@ -260,9 +268,7 @@ private:
         if (length_ || !attached_ || ownAtStart_ || !DovAfterPrintArguments || node_->Tokens().IsEmpty()) return 0;
         for (int i = index + 1; i < node_->NumArgs(); ++i)
             if (Present(Arg(i))) return 0;
-        TemplateReader reader(tmpl_, node_->NumArgs());
-        while (reader.Next())
-            if (reader.Item().kind == TemplateItem::kTail) return 0;
+        if (HasTail()) return 0;
         return DovAfterPrintArguments(node_);
     }
     // Width of subdivision `i` as the last length pass measured it.
@@ -626,25 +632,96 @@ char TemplateRun::TemplateChar(char c, const TemplateReader* ahead) {
 char TemplateRun::EndsAfterArgument(int index) {
     const DovPrintState& st = DovPrinting;
     if (!attached_ || DovPrintSettings().gen_src || st.copyDir.IsEmpty()) return 0;
-    DovTokenList& tokens = index + 1 < node_->NumArgs() ? Slot(index + 1)->tokens : node_->Tokens();
+    // The ends a list begins with (the last of them), and the word after.
+    const auto scan = [](const DovTokenList& list, const DovToken*& last, const DovToken*& word) {
+        last = word = nullptr;
+        for (const DovToken* t : list) {
+            if (t->code == SEP_SPACE || t->code == PRESERVED_SPACE) continue;
+            if (t->code != SEP_COPY_EOF || t->Beg().IsNull()) {
+                if (!IsComment(t->code) && t->code != SEP_EOF && !t->Beg().IsNull()) word = t;
+                break;
+            }
+            last = t;
+        }
+    };
+    DovTokenList* tokens = index + 1 < node_->NumArgs() ? &Slot(index + 1)->tokens : &node_->Tokens();
     const DovToken* last = nullptr;
     const DovToken* word = nullptr;
-    for (const DovToken* t : tokens) {
-        if (t->code == SEP_SPACE || t->code == PRESERVED_SPACE) continue;
-        if (t->code != SEP_COPY_EOF || t->Beg().IsNull()) {
-            if (!IsComment(t->code) && t->code != SEP_EOF && !t->Beg().IsNull()) word = t;
-            break;
+    scan(*tokens, last, word);
+    // The next argument is absent and its list empty: the text after the
+    // argument goes on in the first list after it that holds a token (an
+    // absent argument's, the next present one's, or the node's own), and
+    // ends that list begins with end the member there.
+    if (tokens->IsEmpty() && st.currentLevel >= 2) {
+        DovTokenList* later = nullptr;
+        for (int i = index + 1; i < node_->NumArgs() && !later; ++i)
+            if (!Slot(i)->tokens.IsEmpty() || Present(Arg(i))) later = &Slot(i)->tokens;
+        if (!later) later = &node_->Tokens();
+        const DovToken* laterLast = nullptr;
+        const DovToken* laterWord = nullptr;
+        scan(*later, laterLast, laterWord);
+        if (laterLast) {
+            tokens = later;
+            last = laterLast;
+            word = laterWord;
         }
-        last = t;
     }
-    if (!last || st.currentLevel < 2) return TextAfter(index, tokens, word);
+    if (!last || st.currentLevel < 2) return TextAfter(index, *tokens, word);
     DovTokenList head;
-    TakeFront(tokens, last, true, head);
+    TakeFront(*tokens, last, true, head);
     int ended = 0;
+    const int open = st.currentLevel;
     const char rc = DovPrintAttachedTokens(head, &ended);
-    tokens.PrependList(head);
+    tokens->PrependList(head);
     if (rc) return rc;
-    return TextAfter(index, tokens, word);
+    if (st.currentLevel < open) LeftOutWords(index, *tokens, word);
+    return TextAfter(index, *tokens, word);
+}
+
+// The words from `word` on in `tokens`, the list after argument `index`
+// behind the end of a member whose output just closed there, where the
+// template writes none of them: the list is an absent argument's, or the
+// node's own with no tail, and the template writes no word of its own up
+// to the next argument present. They are keywords it leaves out (RECORD
+// of DELETE F RECORD). Printed as the source has them, behind the member's
+// end, they keep the end inside the statement when the text is read again,
+// as the program had it; left out, the end would follow the statement.
+void TemplateRun::LeftOutWords(int index, const DovTokenList& tokens, const DovToken* word) {
+    if (!word || !argAt_) return;
+    // The list's argument, the number of arguments for the node's own.
+    int of = index + 1;
+    while (of < node_->NumArgs() && &Slot(of)->tokens != &tokens) ++of;
+    if (of < node_->NumArgs() ? Present(Arg(of)) : HasTail()) return;
+    int stop = 0;
+    if (!WordsAhead(*argAt_, &stop).empty() || stop < of) return;
+    // A word the template writes anywhere (in a later argument's part) is
+    // left to it.
+    std::vector<std::string> own;
+    bool inWord = false;
+    TemplateReader reader(tmpl_, node_->NumArgs());
+    while (reader.Next()) {
+        const TemplateItem& item = reader.Item();
+        if (item.kind == TemplateItem::kChar || item.kind == TemplateItem::kEscape)
+            AddTemplateChar(item.ch, inWord, own);
+        else
+            inWord = false;
+    }
+    bool from = false;
+    for (const DovToken* t : tokens) {
+        from = from || t == word;
+        if (!from || t->code == SEP_SPACE || t->code == PRESERVED_SPACE) continue;
+        if (t->grammarIndex == 0 || t->IsSeparator() || t->code == PRESERVED_STRING || t->Beg().IsNull()) return;
+        const VString text = DovTokenSpelling(*t);
+        for (const std::string& w : own)
+            if (DovTemplateWordFor(w.c_str(), text)) return;
+        if (Col() > 0 && DovPrinting.lastChar != ' ') {
+            if (Col() + 1 + text.Len() >= Margin())
+                PrintChar('\n', 0, 0);
+            else
+                Out(' ');
+        }
+        for (int i = 0; i < text.Len(); ++i) Out(text.CStr()[i]);
+    }
 }
 
 
@@ -1468,6 +1545,10 @@ bool TemplateRun::KeptWordsAheadOfPeriod() const {
 // member's text is words kept as text there (a clause refused whose words
 // begin in a member nested in the one copied in front of the node): it
 // prints with them, and opens its member's output, where it stands.
+// The words of a COPY or REPLACE statement that stand as tokens, not as a
+// node (one the lexer could not use, a REPLACE statement in front of
+// IDENTIFICATION DIVISION), count as such words: the node's text follows
+// them apart.
 void TemplateRun::FindLeadingKeptWords(DovTokenList& tokens) {
     if (!DovPrintLeadingKeptWords || !DovPrintKeptWords) return;
     const DovToken* last = nullptr;
@@ -1486,6 +1567,10 @@ void TemplateRun::FindLeadingKeptWords(DovTokenList& tokens) {
         }
         if (t->code == PRESERVED_STRING) {
             if (!t->image.IsEmpty()) last = t;
+            continue;
+        }
+        if (t->inDroppedStatement && !t->IsBlankSeparator() && !IsComment(t->code) && !t->Beg().IsNull()) {
+            last = t;
             continue;
         }
         if (t->code == PRESERVED_SPACE || t->code == SEP_SPACE || t->code == SEP_COPY_EOF || IsComment(t->code) ||

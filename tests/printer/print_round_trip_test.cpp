@@ -1936,6 +1936,25 @@ TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackT
         {"the same, a word behind the member's end",
          head + "           PERFORM UNTIL B = 2\n           EXEC CICS RETURN\n           COPY KTEXT.\n           D\n",
          "           MOVE A TO\n", ""},
+        // Under a REPLACE statement that replaces the member's last words:
+        // the blank between the words put in is the statement's, in the
+        // program's file, and the member's output stays open up to its end.
+        {"the same, a REPLACE statement putting in the member's last two words",
+         head + "           REPLACE ==A TO== BY ==B TO==.\n           PERFORM UNTIL B = 2\n"
+                "           EXEC CICS RETURN\n           COPY KTEXT.\n",
+         "           MOVE A TO\n", ""},
+        // The REPLACE statement in front of IDENTIFICATION DIVISION stands
+        // as words in front of the header, where it prints.
+        {"the same, the REPLACE statement in front of IDENTIFICATION DIVISION",
+         "           REPLACE ==A TO== BY ==B TO==.\n" + head +
+             "           PERFORM UNTIL B = 2\n           EXEC CICS RETURN\n           COPY KTEXT.\n",
+         "           MOVE A TO\n", ""},
+        // A member begun in the error's text that ends inside the statement
+        // after it, in front of a keyword its template leaves out: the
+        // keyword prints behind the member's end.
+        {"a member begun in the error's text, ending in front of a keyword the statement's template leaves out",
+         head + "           MOVE A TO NOT\n           COPY KTEXT.\n           RECORD\n           STOP RUN.\n",
+         "           B.\n           DELETE D\n", ""},
         // A syntax error right after the IDENTIFICATION DIVISION header keeps
         // its words as text in front of PROGRAM-ID, with the members among them.
         {"a member holding the error in front of PROGRAM-ID", idHead + "       COPY KTEXT.\n" + idTail,
@@ -2054,6 +2073,11 @@ TEST(PrintRoundTrip, AnUnusableCopyStatementInsideAStatementPrintsItsWords) {
         {"the period past the margin, the next line's literal read as a text",
          head + "           MOVE FUNCTION REVERSE ( Z ) COPY KTEXT REPLACING ==RX== BY ==Y==.\n"
                 "           \"LIT\" TO Z\n           STOP RUN.\n"},
+        // Its words in front of a statement's first word, which follows them
+        // apart, not glued to the last of them.
+        {"a REPLACE statement a word stands in for its period, in front of a statement",
+         head + "           DISPLAY Y.\n           REPLACE ==Y== BY ==Z== X\n           DISPLAY Y.\n"
+                "           STOP RUN.\n"},
     };
     const vemlo_test::TempDir scratch;
     for (const auto& c : cases) {
