@@ -527,6 +527,32 @@ struct Finder {
         return false;
     }
 
+    // Whether a COPY statement follows `at` in its list up to `end`, with
+    // nothing but blanks and comments between, whose member's text holds a
+    // word (the first token behind its period, of another file); members
+    // of no word between count as the blanks they are.
+    template <typename It>
+    static bool StatementOfWordsBehind(It at, It end) {
+        const DovToken* copy = nullptr;
+        bool inPseudoText = false, complete = false;
+        for (++at; at != end; ++at) {
+            const DovToken* t = *at;
+            if (Between(t->code) || !DovPosnGiven(t->Beg())) continue;
+            if (!copy) {
+                if (t->code != TK_COPY) return false;
+                copy = t;
+            } else if (!complete) {
+                complete = DovEndsCopyStatement(t, inPseudoText);
+            } else if (EndToken(t)) {
+                copy = nullptr;
+                complete = false;
+            } else {
+                return t->Beg().FileIndex() != copy->Beg().FileIndex();
+            }
+        }
+        return false;
+    }
+
     // Whether a word of the statement, no period or COPY, stands in front
     // of `copy` in `tokens`.
     static bool WordAhead(const DovTokenList& tokens, const DovToken* copy) {
@@ -589,7 +615,12 @@ struct Finder {
                 if (!endNode && copyWord && complete && Walking(list, listText) && DovPosnGiven(t->Beg()) &&
                     FileOf(t) != file) {
                     Candidate(lead ? lead : t, true);
-                    wordBehind.back() = WordAhead(*tokens, copyWord) && WordBehind(at, tokens->end());
+                    // ... or in front of a statement whose member holds the
+                    // words that go on with the statement (DISPLAY, the
+                    // member, then a member holding A STOP): the print
+                    // passes from its statement on to that one.
+                    wordBehind.back() = (WordAhead(*tokens, copyWord) && WordBehind(at, tokens->end())) ||
+                                        StatementOfWordsBehind(at, tokens->end());
                 } else
                     Unopened(t);
                 if (!endNode || (t != ownEnd && DovPosnGiven(t->Beg())))

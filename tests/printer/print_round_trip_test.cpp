@@ -3105,7 +3105,9 @@ TEST(PrintRoundTrip, MembersFoldedAfterASentenceEndKeepTheOrderTheyWereReadIn) {
 // written. So too where the member of STOP begins inside the statement in
 // front (it holds MOVE's receiver and STOP, or GO, EXIT) and prints as the
 // text it is, also COPYed with REPLACING or nested in a member of its own
-// (KF).
+// (KF), or behind a member of no word (KN) that stands in front of the
+// statement's words there: KN's statement prints where it stands, and the
+// print goes on with the STOP member's.
 TEST(PrintRoundTrip, AMemberOfStopKeepsStopAmongMembersReadAsTextOrOfNoWord) {
     DovInstallGrammar();
     const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
@@ -3154,12 +3156,19 @@ TEST(PrintRoundTrip, AMemberOfStopKeepsStopAmongMembersReadAsTextOrOfNoWord) {
          "           N EXIT\n"},
         {"the member ends a statement and holds the next one's first word, nested behind DISPLAY in a member (KD)",
          "           COPY KD. RUN.\n", "KD.cpy", "           DISPLAY COPY KS.\n", "           N.\n           STOP\n"},
+        {"the member begins inside DISPLAY behind an empty member (KN), an empty member behind",
+         "           DISPLAY COPY KN. COPY KS. COPY KE. RUN.\n", "KE.cpy", "", "           N STOP\n"},
+        {"the same, the members on lines of their own, KN a comment",
+         "           DISPLAY\n           COPY KN.\n           COPY KS.\n           COPY KE. RUN.\n", "KE.cpy", "",
+         "           N STOP\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const vemlo_test::TempDir scratch;
+        const bool commentKN = c.body.find("           COPY KN.\n") != std::string::npos;
         const CaseFolders dirs(scratch, {{"T.cbl", head + c.body + tail}, {c.other, c.text},
-                                         {"KS.cpy", c.stop}, {"KF.cpy", "           COPY KS.\n"}});
+                                         {"KS.cpy", c.stop}, {"KF.cpy", "           COPY KS.\n"},
+                                         {"KN.cpy", commentKN ? "      * NOTHING\n" : ""}});
         std::string messages;
         EXPECT_EQ(TemplatesRoundTrip(dirs.in, dirs.out, dirs.copies, &messages), "");
         EXPECT_EQ(messages, "");
@@ -3171,6 +3180,9 @@ TEST(PrintRoundTrip, AMemberOfStopKeepsStopAmongMembersReadAsTextOrOfNoWord) {
         }
         if (c.other != std::string("KQ.cpy")) {
             EXPECT_TRUE(fs::exists(dirs.copies / c.other));
+        }
+        if (c.body.find("COPY KN") != std::string::npos) {
+            EXPECT_TRUE(fs::exists(dirs.copies / "KN.cpy"));
         }
         if (c.other == std::string("KE.cpy")) {
             // The COPY statement of the member of no word stays behind the
