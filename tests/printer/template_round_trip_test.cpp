@@ -237,6 +237,29 @@ std::vector<Case> Cases() {
                  "       TO P1.\n       FD  F.\n       01  R PIC X.\n       WORKING-STORAGE SECTION.\n"
                  "       01  A PIC X(8).\n       PROCEDURE DIVISION.\n           MOVE 1 TO A.\n"),
          "vsii", true},
+        // A division, section or paragraph whose header the parse supplies
+        // absent starts no line of its own: what it holds goes on the line
+        // after the text in front of it, with no blank line between that
+        // would go into the text of an error there.
+        {"a syntax error right after PROGRAM-ID, the environment division's headers absent",
+         Program("           SELECT\n       SECTION.\n       PROCEDURE DIVISION.\n           STOP RUN.\n"), "vsii", true,
+         "       PROGRAM-ID. T.\n           SELECT"},
+        {"a syntax error with a blank line behind a SOURCE-COMPUTER paragraph without headers, comments around",
+         Program("      * C1\n       SOURCE-COMPUTER. X.\n      * C2\n           SELECT\n\n       SECTION.\n"
+                 "       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "vsii", true, "       SOURCE-COMPUTER. X.\n      * C2\n           SELECT"},
+        {"a FILE-CONTROL header right after the ENVIRONMENT DIVISION header, a comment in front",
+         Program("       ENVIRONMENT DIVISION.\n      * C1\n       FILE-CONTROL.\n           SELECT F ASSIGN TO \"F\".\n"
+                 "       DATA DIVISION.\n       FILE SECTION.\n       FD  F.\n       01  R PIC X(80).\n"
+                 "       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "vsii", false, "       ENVIRONMENT DIVISION.\n      * C1\n       FILE-CONTROL.\n           SELECT F"},
+        {"a FILE-CONTROL header without entries between the INPUT-OUTPUT SECTION and I-O-CONTROL headers",
+         Program("       ENVIRONMENT DIVISION.\n       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n       I-O-CONTROL.\n"
+                 "       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "vsii", false, "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n       I-O-CONTROL.\n"},
+        {"an I-O-CONTROL paragraph right after the ENVIRONMENT DIVISION header",
+         Program("       ENVIRONMENT DIVISION.\n       I-O-CONTROL.\n       PROCEDURE DIVISION.\n           STOP RUN.\n"),
+         "vsii", false, "       ENVIRONMENT DIVISION.\n       I-O-CONTROL.\n"},
         // The identification division has no slot for an error: its words
         // print as text in front of PROGRAM-ID, a comment between two errors
         // in its place.

@@ -159,6 +159,9 @@ TEST(TemplateTable, RowsThatShapeTheOutput) {
     const Row rows[] = {
         {EX_LIST, "@&"},
         {COBOL_FILE, "\r$1{$2=$2}"},
+        // Without its header the division starts no line: no blank line at
+        // the top of the text.
+        {DIVISION_IDENTIFICATION, "{$1?$1:\xff}{$2?\n$2}"},
         {DECL_DD, "\r$1{$2?\n\t$2\b}"},
         {STMT_NO_OP, "\xff"},
         {DECL_NO_OP, "\xff"},
