@@ -54,17 +54,42 @@ bool TextFollowsIn(DovExpr* node, const DovTokenList& text) {
 }
 
 // True when the words of `text` follow `node`'s in the text of the same file
-// (TextFollowsIn), with no COPY statement held for later among them, and
-// stand after its last word there: a member's words read a second time
-// stand in front of those the first reading gave.
+// and stand after its last word there: a member's words read a second time
+// stand in front of those the first reading gave. Among them may stand
+// members of no word, each a COPY statement held for later and its end
+// (the member's blanks and comments between them): they part no word of
+// the file. A COPY statement held without its end among them, or an end
+// without its statement, may still bring words of another file.
 bool TextStandsBehind(DovExpr* node, const DovTokenList& text) {
-    if (!TextFollowsIn(node, text)) return false;
-    for (const DovToken* t : text)
-        if (t->code == SEP_COPY_INC) return false;
     const DovToken* last = LastPlacedToken(node);
-    for (const DovToken* t : text)
-        if (!t->Beg().IsNull()) return DovTxtPosnCompare(last->End(), t->Beg()) <= 0;
-    return true;
+    if (!last) return false;
+    const std::uint32_t file = last->End().FileIndex();
+    int open = -1;  // the held record of the member begun and not ended
+    const DovToken* first = nullptr;
+    for (const DovToken* t : text) {
+        if (t->code == SEP_COPY_EOF || t->code == TK_COPY) return false;
+        if (t->code == SEP_COPY_INC) {
+            const int index = WorkingParser ? WorkingParser->HeldRecordOf(t) : -1;
+            if (index < 0) return false;
+            const DovCopyMarker& m = WorkingParser->copyMarkers[static_cast<std::size_t>(index)];
+            if (m.begin && open < 0 && m.partner >= 0)
+                open = index;
+            else if (m.end && open >= 0 && m.partner == open)
+                open = -1;
+            else
+                return false;
+            continue;
+        }
+        if (t->Beg().IsNull()) continue;
+        if (t->Beg().FileIndex() != file) {
+            const bool blankOrComment = t->code == SEP_SPACE || t->code == PRESERVED_SPACE ||
+                                        t->code == CM_COMMENT || t->code == CM_PERSISTENT;
+            if (open < 0 || !blankOrComment) return false;
+            continue;
+        }
+        if (!first) first = t;
+    }
+    return open < 0 && (!first || DovTxtPosnCompare(last->End(), first->Beg()) <= 0);
 }
 
 // The name of an operation without its family prefix.

@@ -210,6 +210,17 @@ TEST(CicsRefusedOptionPrint, ARefusedOptionNextToAMembersEndPrintsBackWithItsMes
         {"the same, the nested member of a comment",
          "           EXEC CICS FORMATTIME TIME(B) FILE('E') COPY KTEXT.", "           COPY KNEST. TIME(B)\n",
          "Clause Time is set more than once", "", "      * a comment\n"},
+        // Options that waited for the statement's form, placed at its end:
+        // the text refused behind the member of no word stays behind the
+        // option placed last, where it was read, not in front of the
+        // options.
+        {"options waiting for the form, one not taken and one written twice, an empty member, then one not taken "
+         "again",
+         "           EXEC CICS RECEIVE MAPSET('X') SET(L) SET(L)\n           COPY KTEXT. MAPSET('X')", "",
+         "Option MAPSET can not be used in CICS statement RECEIVE"},
+        {"the same, the member of a comment",
+         "           EXEC CICS RECEIVE MAPSET('X') SET(L) SET(L)\n           COPY KTEXT. MAPSET('X')",
+         "      * a comment\n", "Option MAPSET can not be used in CICS statement RECEIVE"},
     };
     for (const auto& c : cases)
         for (const bool endExec : {true, false}) {
