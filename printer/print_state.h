@@ -277,6 +277,12 @@ struct DovPrintState {
     // The lines of copybook sources whose words print as the source has
     // them, by source-file index, read once a print.
     std::vector<std::pair<int, std::vector<std::string>>> memberLines;
+    // The matches (their words) of the tree's REPLACE statements whose
+    // replacing text holds the match again, noted once a print through the
+    // templates; with the word that last printed such a replaced text.
+    std::vector<std::vector<VString>> matchedAgain;
+    const DovToken* replacedAgainWord = nullptr;
+    DovTxtPosnRange replacedAgainRange;
 
     // The stream of the current level, or null (length pass, bad level).
     std::ostream* CurrentStream() const;
