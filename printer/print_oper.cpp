@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "lbase/fileutil.h"
@@ -411,7 +412,7 @@ bool HoldsRun(const std::vector<VString>& words, const std::vector<VString>& mat
     return false;
 }
 
-void NoteMatchedAgain(const DovExpr* node, std::vector<std::vector<VString>>& found) {
+void NoteMatchedAgain(const DovExpr* node, std::vector<std::pair<std::vector<VString>, std::size_t>>& found) {
     if (!node || node->IsTerminal()) return;
     if (node->Oper() == STMT_REPLACE) {
         const DovExpr* list = DovArgOrNull(node, 0);
@@ -421,7 +422,7 @@ void NoteMatchedAgain(const DovExpr* node, std::vector<std::vector<VString>>& fo
             std::vector<VString> match, replacing;
             LeafWords(DovArgOrNull(pair, 0), match);
             LeafWords(DovArgOrNull(pair, 1), replacing);
-            if (HoldsRun(replacing, match)) found.push_back(std::move(match));
+            if (HoldsRun(replacing, match)) found.emplace_back(std::move(match), replacing.size());
         }
         return;
     }
@@ -437,6 +438,29 @@ const DovToken* LeafWord(const DovExpr* node) {
         only = t;
     }
     return only;
+}
+
+// An order of tokens by the text they span, their files' indexes first.
+bool RangeBefore(const DovToken* a, const DovToken* b) {
+    auto key = [](const DovTxtPosn& p) { return std::tuple(p.FileIndex(), p.Line(), p.Column()); };
+    return std::tuple(key(a->Beg()), key(a->End())) < std::tuple(key(b->Beg()), key(b->End()));
+}
+
+void CollectLeafWords(const DovExpr* node, std::vector<const DovToken*>& words) {
+    if (!node) return;
+    if (node->IsTerminal()) {
+        const DovToken* t = LeafWord(node);
+        if (t && !t->End().IsNull()) words.push_back(t);
+        return;
+    }
+    for (int i = 0; i < node->NumArgs(); ++i) CollectLeafWords(node->Args(i), words);
+}
+
+// How many leaves of the tree have a word with the range of `t`.
+std::size_t LeavesWithRange(const DovToken* t) {
+    const std::vector<const DovToken*>& words = DovPrinting.leafWordsByRange;
+    const auto run = std::equal_range(words.begin(), words.end(), t, RangeBefore);
+    return static_cast<std::size_t>(run.second - run.first);
 }
 
 // How a leaf of a statement prints where a REPLACE statement's replacing
@@ -465,8 +489,11 @@ ReplacedPart ReplacedAgain(const DovExpr* node, VString& text) {
         words.emplace_back(c + i, j - i);
         i = j;
     }
-    for (const std::vector<VString>& match : st.matchedAgain) {
-        if (match.size() != words.size()) continue;
+    // Each word of the replacing text a leaf: a keyword among them prints
+    // through its statement's template, where the text replaced would not
+    // stand for it.
+    for (const auto& [match, replacingWords] : st.matchedAgain) {
+        if (match.size() != words.size() || LeavesWithRange(t) != replacingWords) continue;
         std::size_t k = 0;
         while (k < match.size() && SameWord(words[k], match[k])) ++k;
         if (k < match.size()) continue;
@@ -2925,5 +2952,9 @@ void DovNoteMatchedAgain(const DovExpr* root) {
     DovPrintState& st = DovPrinting;
     st.matchedAgain.clear();
     st.replacedAgainWord = nullptr;
+    st.leafWordsByRange.clear();
     NoteMatchedAgain(root, st.matchedAgain);
+    if (st.matchedAgain.empty()) return;
+    CollectLeafWords(root, st.leafWordsByRange);
+    std::stable_sort(st.leafWordsByRange.begin(), st.leafWordsByRange.end(), RangeBefore);
 }
