@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "lbase/fileutil.h"
@@ -388,6 +389,122 @@ int PrintLibraryPhrase(const DovExpr* node, int lengthPass) {
     return library.Len();
 }
 
+// The words of the leaves under `node`, in order.
+void LeafWords(const DovExpr* node, std::vector<VString>& words) {
+    if (!node) return;
+    if (node->IsTerminal()) {
+        if (node->Oper() != NULL_NODE && !node->Image().IsEmpty()) words.push_back(node->Image());
+        return;
+    }
+    for (int i = 0; i < node->NumArgs(); ++i) LeafWords(node->Args(i), words);
+}
+
+bool SameWord(const VString& a, const VString& b) { return DovStrCaseCompare(a.CStr(), b.CStr()) == 0; }
+
+// Whether `words` holds `match` as a run of words.
+bool HoldsRun(const std::vector<VString>& words, const std::vector<VString>& match) {
+    if (match.empty() || words.size() < match.size()) return false;
+    for (std::size_t i = 0; i + match.size() <= words.size(); ++i) {
+        std::size_t k = 0;
+        while (k < match.size() && SameWord(words[i + k], match[k])) ++k;
+        if (k == match.size()) return true;
+    }
+    return false;
+}
+
+void NoteMatchedAgain(const DovExpr* node, std::vector<std::pair<std::vector<VString>, std::size_t>>& found) {
+    if (!node || node->IsTerminal()) return;
+    if (node->Oper() == STMT_REPLACE) {
+        const DovExpr* list = DovArgOrNull(node, 0);
+        for (int i = 0; list && i < list->NumArgs(); ++i) {
+            const DovExpr* pair = list->Args(i);
+            if (!pair || pair->Oper() != COPY_REPLACING_BY) continue;
+            std::vector<VString> match, replacing;
+            LeafWords(DovArgOrNull(pair, 0), match);
+            LeafWords(DovArgOrNull(pair, 1), replacing);
+            if (HoldsRun(replacing, match)) found.emplace_back(std::move(match), replacing.size());
+        }
+        return;
+    }
+    for (int i = 0; i < node->NumArgs(); ++i) NoteMatchedAgain(node->Args(i), found);
+}
+
+// The one word token of a leaf, or null.
+const DovToken* LeafWord(const DovExpr* node) {
+    const DovToken* only = nullptr;
+    for (const DovToken* t : node->Tokens()) {
+        if (!Word(t)) continue;
+        if (only) return nullptr;
+        only = t;
+    }
+    return only;
+}
+
+// An order of tokens by the text they span, their files' indexes first.
+bool RangeBefore(const DovToken* a, const DovToken* b) {
+    auto key = [](const DovTxtPosn& p) { return std::tuple(p.FileIndex(), p.Line(), p.Column()); };
+    return std::tuple(key(a->Beg()), key(a->End())) < std::tuple(key(b->Beg()), key(b->End()));
+}
+
+void CollectLeafWords(const DovExpr* node, std::vector<const DovToken*>& words) {
+    if (!node) return;
+    if (node->IsTerminal()) {
+        const DovToken* t = LeafWord(node);
+        if (t && !t->End().IsNull()) words.push_back(t);
+        return;
+    }
+    for (int i = 0; i < node->NumArgs(); ++i) CollectLeafWords(node->Args(i), words);
+}
+
+// How many leaves of the tree have a word with the range of `t`.
+std::size_t LeavesWithRange(const DovToken* t) {
+    const std::vector<const DovToken*>& words = DovPrinting.leafWordsByRange;
+    const auto run = std::equal_range(words.begin(), words.end(), t, RangeBefore);
+    return static_cast<std::size_t>(run.second - run.first);
+}
+
+// How a leaf of a statement prints where a REPLACE statement's replacing
+// text that holds its match again stands in its place (NoteMatchedAgain):
+// its words share the range of the text replaced; the first of them prints
+// that text (`text`), the others nothing. Read again under the printed
+// REPLACE statement, the text is replaced as it was. kOwn otherwise.
+ReplacedPart ReplacedAgain(const DovExpr* node, VString& text) {
+    DovPrintState& st = DovPrinting;
+    if (st.matchedAgain.empty() || !node->IsTerminal()) return ReplacedPart::kOwn;
+    const DovToken* t = LeafWord(node);
+    if (!t || t->Beg().IsNull() || t->End().IsNull()) return ReplacedPart::kOwn;
+    if (st.replacedAgainWord && t->Beg() == st.replacedAgainRange.beg && t->End() == st.replacedAgainRange.end)
+        return t == st.replacedAgainWord ? ReplacedPart::kText : ReplacedPart::kNothing;
+    const VString source = PrintedFileText(t, node);
+    if (source.IsEmpty()) return ReplacedPart::kOwn;
+    std::vector<VString> words;
+    const char* c = source.CStr();
+    for (int i = 0, n = source.Len(); i < n;) {
+        if (c[i] == ' ') {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < n && c[j] != ' ') ++j;
+        words.emplace_back(c + i, j - i);
+        i = j;
+    }
+    // Each word of the replacing text a leaf: a keyword among them prints
+    // through its statement's template, where the text replaced would not
+    // stand for it.
+    for (const auto& [match, replacingWords] : st.matchedAgain) {
+        if (match.size() != words.size() || LeavesWithRange(t) != replacingWords) continue;
+        std::size_t k = 0;
+        while (k < match.size() && SameWord(words[k], match[k])) ++k;
+        if (k < match.size()) continue;
+        st.replacedAgainWord = t;
+        st.replacedAgainRange = DovTxtPosnRange{t->Beg(), t->End()};
+        text = source;
+        return ReplacedPart::kText;
+    }
+    return ReplacedPart::kOwn;
+}
+
 char LeafPrint(DovExpr* node, int lengthPass) {
     if (lengthPass) {
         if (node->IsTerminal() && !SuppliedPeriod(node)) {
@@ -415,7 +532,8 @@ char LeafPrint(DovExpr* node, int lengthPass) {
     // A word or blank of a replacement that prints nothing takes no place
     // either: set where its token spans the replaced text, it would break
     // the line the replaced text was printed on.
-    const ReplacedPart part = src ? ReplacedPart::kOwn : InReplacement(node, replaced);
+    ReplacedPart part = src ? ReplacedPart::kOwn : InReplacement(node, replaced);
+    if (part == ReplacedPart::kOwn && !src && !Settings().gen_src) part = ReplacedAgain(node, replaced);
     if (part == ReplacedPart::kNothing) {
         RecordEnd(node);
         return 0;
@@ -2828,4 +2946,15 @@ void DovChooseCopyOutputNames(DovExpr* root) {
         if (plain && folder && plainNames[DovRemoveDotDot(*plain).CStr()] == 1)
             st.copyOutputNames.emplace(file, *plain);
     }
+}
+
+void DovNoteMatchedAgain(const DovExpr* root) {
+    DovPrintState& st = DovPrinting;
+    st.matchedAgain.clear();
+    st.replacedAgainWord = nullptr;
+    st.leafWordsByRange.clear();
+    NoteMatchedAgain(root, st.matchedAgain);
+    if (st.matchedAgain.empty()) return;
+    CollectLeafWords(root, st.leafWordsByRange);
+    std::stable_sort(st.leafWordsByRange.begin(), st.leafWordsByRange.end(), RangeBefore);
 }

@@ -42,6 +42,12 @@ constexpr char kDovCopybookRefused = '6';
 // character.
 char DovCloseCopybookEarly();
 
+// Before a print through the templates: notes the matches of the tree's
+// REPLACE statements whose replacing text holds the match again. Such a
+// replacing text, printed under its printed REPLACE statement, would be
+// replaced once more: its leaves print the text it replaced instead.
+void DovNoteMatchedAgain(const DovExpr* root);
+
 // Before a print that writes copybook files: the one output name of each
 // copybook file that COPY statements of the tree reach under several names.
 void DovChooseCopyOutputNames(DovExpr* root);

@@ -239,7 +239,10 @@ int DovPrettyPrinterImpl::MainPass(std::ostream& out, DovExpr* root, DovTokenLis
             if (gen_src) {
                 DovMarkReplacedText(root);
                 DovBeginSourceCopy(root);
-            } else if (!st.copyDir.IsEmpty()) {
+            } else {
+                DovNoteMatchedAgain(root);
+            }
+            if (!gen_src && !st.copyDir.IsEmpty()) {
                 // Also where every member read has its nodes: a COPY
                 // statement whose member was never opened may stand as text
                 // where the tree has no place for its node.
@@ -301,6 +304,8 @@ int DovPrettyPrinterImpl::FragmentPrint(std::ostream& out, DovExpr* node, DovTok
         if (gen_src) {
             DovMarkReplacedText(node);
             DovBeginSourceCopy(node);
+        } else {
+            DovNoteMatchedAgain(node);
         }
         rc = DovPrettyPrintNode(node, 0, 0);
         if (rc == 0 && node->Parent() && oldBeg.IsSet() && oldEnd.IsSet()) {

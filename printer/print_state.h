@@ -277,6 +277,15 @@ struct DovPrintState {
     // The lines of copybook sources whose words print as the source has
     // them, by source-file index, read once a print.
     std::vector<std::pair<int, std::vector<std::string>>> memberLines;
+    // The matches (their words, and the number of words of their replacing
+    // text) of the tree's REPLACE statements whose replacing text holds the
+    // match again, noted once a print through the templates; the word
+    // tokens of the tree's leaves then, by range; the word that last
+    // printed such a replaced text.
+    std::vector<std::pair<std::vector<VString>, std::size_t>> matchedAgain;
+    std::vector<const DovToken*> leafWordsByRange;
+    const DovToken* replacedAgainWord = nullptr;
+    DovTxtPosnRange replacedAgainRange;
 
     // The stream of the current level, or null (length pass, bad level).
     std::ostream* CurrentStream() const;

@@ -1196,6 +1196,16 @@ TEST(PrintRoundTrip, MembersEndingInARowEachCloseTheirOwnOutputThroughTheTemplat
          head + "       01 A PIC 9.\n" + procedure + "           IF A = 1\n           COPY KM.\n           ELSE\n"
                 "             STOP RUN.\n           GOBACK.\n",
          {{"KM", "           COPY KN.\n"}, {"KN", "           MOVE 1 TO A\n"}}},
+        // A replacing text that holds its match again: the member's words
+        // read again under the printed statement are replaced as they were.
+        {"a member under a REPLACE whose replacing text holds its match",
+         head + "       01 A PIC 9.\n       01 B PIC 9.\n" + procedure +
+             "           REPLACE ==A== BY ==A B==.\n           COPY KM.\n           GOBACK.\n",
+         {{"KM", "           DISPLAY A B.\n"}}},
+        {"a member COPYed with REPLACING whose replacing text holds its match",
+         head + "       01 A PIC 9.\n       01 B PIC 9.\n" + procedure +
+             "           COPY KM REPLACING ==A== BY ==A B==.\n           GOBACK.\n",
+         {{"KM", "           DISPLAY A B.\n"}}},
     };
     for (const ProgramCase& c : cases) {
         SCOPED_TRACE(c.what);

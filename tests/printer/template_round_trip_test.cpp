@@ -199,6 +199,20 @@ std::vector<Case> Cases() {
          Program(data + "       PROCEDURE DIVISION.\n           REPLACE ==GIVING N== BY ==GIVING A==.\n       P1.\n"
                         "           MOVE A TO N GIVING N\n"),
          "vsii", true},
+        // A replacing text that holds its match again: its words printed
+        // under the printed REPLACE statement would be replaced once more.
+        {"a REPLACE whose replacing text holds its match first",
+         Program(data + "       PROCEDURE DIVISION.\n           REPLACE ==N== BY ==N A==.\n           DISPLAY N.\n"
+                        "           STOP RUN.\n"),
+         "vsii"},
+        {"a REPLACE whose replacing text holds its match last",
+         Program(data + "       PROCEDURE DIVISION.\n           REPLACE ==N== BY ==A N==.\n           DISPLAY N.\n"
+                        "           STOP RUN.\n"),
+         "vsii"},
+        {"a REPLACE of two words whose replacing text holds them, the match over two lines",
+         Program(data + "       PROCEDURE DIVISION.\n           REPLACE ==A N== BY ==A N A==.\n           DISPLAY A\n"
+                        "               N.\n           STOP RUN.\n"),
+         "vsii"},
         {"a sentence kept as text without a period, a line of blanks ending the program",
          Program(data + "       PROCEDURE DIVISION.\n       P1.\n           MOVE 1\n           \n"), "vsii", true},
         // A syntax error as the first word after the procedure division
