@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The head of a test program: its identification, the working-storage
+// entries given, and the procedure division's header, with the header of
+// its first paragraph when one is named.
+std::string ProgramHead(std::string_view entries, std::string_view paragraph = {}) {
+    std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
+                       "       WORKING-STORAGE SECTION.\n";
+    head.append(entries).append("       PROCEDURE DIVISION.\n");
+    if (!paragraph.empty()) head.append("       ").append(paragraph).append(".\n");
+    return head;
+}
 
 struct Suite {
     std::string name;
@@ -1323,9 +1335,7 @@ TEST(PrintRoundTrip, AMemberBehindALeadingWordKeepsTheArgumentItHoldsThroughTheT
 // program reads back to an equal tree.
 TEST(PrintRoundTrip, AMemberEndingWithANestedMemberPrintedAsTextLeavesTheNextWordToTheIncludingFile) {
     DovInstallGrammar();
-    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
-                             "       WORKING-STORAGE SECTION.\n       01  A PIC X(8).\n       PROCEDURE DIVISION.\n"
-                             "       P1.\n";
+    const std::string head = ProgramHead("       01  A PIC X(8).\n", "P1");
     struct Case {
         const char* name;
         std::string program;
@@ -1795,8 +1805,7 @@ TEST(PrintRoundTrip, AFoldedMembersEndIsNotTakenForAnothersOfTheSameLevel) {
 // the main file the other.
 TEST(PrintRoundTrip, AKeywordPairPartedByAMemberInAnErrorsTextPrintsEachWordInItsFile) {
     DovInstallGrammar();
-    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
-                             "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n       PROCEDURE DIVISION.\n";
+    const std::string head = ProgramHead("       01 A PIC 9.\n");
     const struct {
         const char* what;
         std::string program, member, memberWord, mainWord;
@@ -1834,9 +1843,7 @@ TEST(PrintRoundTrip, AKeywordPairPartedByAMemberInAnErrorsTextPrintsEachWordInIt
 // to an equal tree without a new message.
 TEST(PrintRoundTrip, AReplacedTextAcrossACopyStatementInAnErrorsTextMatchesAgain) {
     DovInstallGrammar();
-    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
-                             "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n       01 B PIC 9.\n"
-                             "       PROCEDURE DIVISION.\n";
+    const std::string head = ProgramHead("       01 A PIC 9.\n       01 B PIC 9.\n");
     const struct {
         const char* what;
         std::string program, member;
@@ -1891,9 +1898,7 @@ TEST(PrintRoundTrip, AReplacedTextAcrossACopyStatementInAnErrorsTextMatchesAgain
 // no message, and the text read again none the program did not give.
 TEST(PrintRoundTrip, ASentenceInErrorUnderAReplaceStatementNearMembersReadsBackTheSame) {
     DovInstallGrammar();
-    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
-                             "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n       01 B PIC 9.\n"
-                             "       01 D PIC 9.\n       PROCEDURE DIVISION.\n";
+    const std::string head = ProgramHead("       01 A PIC 9.\n       01 B PIC 9.\n       01 D PIC 9.\n");
     // An entry whose OCCURS clause runs into a COPY statement: the words
     // from OCCURS on are the error's text.
     const std::string entry = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
@@ -2071,9 +2076,7 @@ TEST(PrintRoundTrip, AParagraphRefusedInFrontOfTheNextPrintsInFrontOfItThroughTh
 // so that the text read again holds the same statement and its message.
 TEST(PrintRoundTrip, AnUnusableCopyStatementInsideAStatementPrintsItsWords) {
     DovInstallGrammar();
-    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
-                             "       WORKING-STORAGE SECTION.\n       01 Y PIC X(5).\n       01 Z PIC X(5).\n"
-                             "       PROCEDURE DIVISION.\n       P1.\n";
+    const std::string head = ProgramHead("       01 Y PIC X(5).\n       01 Z PIC X(5).\n", "P1");
     const struct {
         const char* what;
         std::string program;
@@ -2161,8 +2164,7 @@ TEST(PrintRoundTrip, AMemberOfCommentsOnlyBetweenTheClausesOfAnEntryPrintsWhereT
 // line has anyway moves nothing, and the program comes back byte for byte.
 TEST(PrintRoundTrip, PositionDirectivesPrintWholeAndMovedTextIsNeverTakenByPosition) {
     DovInstallGrammar();
-    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
-                             "       WORKING-STORAGE SECTION.\n       01 V1 PIC X.\n       PROCEDURE DIVISION.\n";
+    const std::string head = ProgramHead("       01 V1 PIC X.\n");
     const std::string tail = "           DISPLAY V1.\n           STOP RUN.\n";
     const struct {
         const char* name;
@@ -2213,8 +2215,7 @@ TEST(PrintRoundTrip, PositionDirectivesPrintWholeAndMovedTextIsNeverTakenByPosit
 // included.
 TEST(PrintRoundTrip, AWordSplitAtAnInnerPeriodAcrossAContinuationLineComesBackByteForByte) {
     DovInstallGrammar();
-    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
-                             "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n       PROCEDURE DIVISION.\n";
+    const std::string head = ProgramHead("       01 A PIC 9.\n");
     const struct {
         const char* what;
         std::string program;
@@ -2457,9 +2458,7 @@ TEST(PrintRoundTrip, AMemberEndingInsideAStatementPrintsAsItsTextThroughTheTempl
 // by the inner one opens inside the inner one's output.
 TEST(PrintRoundTrip, AMemberNestedInAMemberReadAsTextOpensItsOwnFileAfterAnotherMember) {
     DovInstallGrammar();
-    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
-                             "       WORKING-STORAGE SECTION.\n       01 A PIC 9.\n       01 C PIC 9.\n"
-                             "       PROCEDURE DIVISION.\n       P1.\n";
+    const std::string head = ProgramHead("       01 A PIC 9.\n       01 C PIC 9.\n", "P1");
     struct Case {
         const char* name;
         std::string program;
@@ -3120,9 +3119,7 @@ TEST(PrintRoundTrip, MembersFoldedAfterASentenceEndKeepTheOrderTheyWereReadIn) {
 // print goes on with the STOP member's.
 TEST(PrintRoundTrip, AMemberOfStopKeepsStopAmongMembersReadAsTextOrOfNoWord) {
     DovInstallGrammar();
-    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
-                             "       WORKING-STORAGE SECTION.\n       01  N PIC 9(4).\n       PROCEDURE DIVISION.\n"
-                             "       P1.\n";
+    const std::string head = ProgramHead("       01  N PIC 9(4).\n", "P1");
     const std::string tail = "       P2.\n           EXIT.\n";
     struct Case {
         const char* what;
@@ -3216,9 +3213,7 @@ TEST(PrintRoundTrip, AMemberOfStopKeepsStopAmongMembersReadAsTextOrOfNoWord) {
 // source, the program and the member come back byte for byte.
 TEST(PrintRoundTrip, AWordlessMemberOrAnSqlCommentAmongTheWordsOfAnExecBlockStaysWhereItStands) {
     DovInstallGrammar();
-    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
-                             "       WORKING-STORAGE SECTION.\n       01  A PIC X(8).\n       01  N PIC 9(4).\n"
-                             "       PROCEDURE DIVISION.\n";
+    const std::string head = ProgramHead("       01  A PIC X(8).\n       01  N PIC 9(4).\n");
     const std::string tail = "           STOP RUN.\n";
     const struct {
         const char* what;
@@ -3279,8 +3274,7 @@ TEST(PrintRoundTrip, AWordlessMemberOrAnSqlCommentAmongTheWordsOfAnExecBlockStay
 // byte.
 TEST(PrintRoundTrip, AMemberBegunInTheTextOfAnExecBlockEndsInTheTextToo) {
     DovInstallGrammar();
-    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
-                             "       WORKING-STORAGE SECTION.\n       01  X PIC X.\n       PROCEDURE DIVISION.\n";
+    const std::string head = ProgramHead("       01  X PIC X.\n");
     const struct {
         const char* what;
         std::string body, member;
@@ -3312,9 +3306,7 @@ TEST(PrintRoundTrip, AMemberBegunInTheTextOfAnExecBlockEndsInTheTextToo) {
 // come back byte for byte.
 TEST(PrintRoundTrip, MembersThatCutAnExecSqlBlockComeBack) {
     DovInstallGrammar();
-    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
-                             "       WORKING-STORAGE SECTION.\n       01  A PIC X(8).\n"
-                             "       PROCEDURE DIVISION.\n       P1.\n";
+    const std::string head = ProgramHead("       01  A PIC X(8).\n", "P1");
     const std::string tail = "           STOP RUN.\n";
     const struct {
         const char* what;
@@ -3375,9 +3367,7 @@ TEST(PrintRoundTrip, MembersThatCutAnExecSqlBlockComeBack) {
 // from source, the program and the member come back byte for byte.
 TEST(PrintRoundTrip, AMemberAmongTheWordsOfAnExecBlockOfAnotherSubsystemMakesNoWordOfIt) {
     DovInstallGrammar();
-    const std::string head = "       IDENTIFICATION DIVISION.\n       PROGRAM-ID. T.\n       DATA DIVISION.\n"
-                             "       WORKING-STORAGE SECTION.\n       01  A PIC X(8).\n"
-                             "       PROCEDURE DIVISION.\n       P1.\n";
+    const std::string head = ProgramHead("       01  A PIC X(8).\n", "P1");
     const std::string tail = "           STOP RUN.\n";
     const struct {
         const char* what;
