@@ -648,6 +648,22 @@ TEST(TemplateRoundTrip, EachConstructParsesBackToAnEqualTree) {
     }
 }
 
+// A program whose IDENTIFICATION DIVISION header is left out: printed
+// through the templates, its text starts with PROGRAM-ID on the first line,
+// with no blank line in front.
+TEST(TemplateRoundTrip, AProgramWithoutItsIdentificationHeaderStartsOnTheFirstLine) {
+    DovInstallGrammar();
+    Scratch scratch;
+    std::vector<std::string> messages;
+    DovExpr* root = vemlo_test::ParseSorted(
+        scratch.Write("noid.cbl", "       PROGRAM-ID. T.\n       PROCEDURE DIVISION.\n           STOP RUN.\n"), "vsii",
+        scratch.Dir() / "copies", messages);
+    ASSERT_NE(root, nullptr);
+    const std::string printed = vemlo_test::PrintQuietly(root, 0);
+    EXPECT_EQ(printed.substr(0, printed.find('\n')), "       PROGRAM-ID. T.") << printed;
+    delete root;
+}
+
 // Every statement with every optional phrase it takes and its explicit
 // terminator (tests/printer/statement_forms.h), printed through the
 // templates and parsed again: a template that leaves a phrase or the
