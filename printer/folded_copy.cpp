@@ -190,8 +190,8 @@ struct Finder {
     std::vector<const DovToken*> keptLastOf;
     // Per candidate whose statement the parse read as words: whether its
     // member's first word is a word kept as text in the statement's own
-    // list of a data entry (a clause refused whose words begin in a member that
-    // a member in front of the clause copies). Its text then prints, and
+    // list of a data entry (a clause refused whose words begin in a member
+    // that a member in front of the clause copies). Its text then prints, and
     // parts between the files, as that of a statement kept as text does.
     std::vector<bool> keptFirst;
     // Per candidate: the syntax error's text its statement stands in.
@@ -432,7 +432,8 @@ struct Finder {
         apart.push_back(false);
         left.push_back(false);
         keptLastOf.push_back(nullptr);
-        keptFirst.push_back(inDataEntry && !keptWords && !wordless && !listText && t->code == PRESERVED_STRING && walked == list);
+        keptFirst.push_back(inDataEntry && !keptWords && !wordless && !listText && t->code == PRESERVED_STRING &&
+                            walked == list);
         textOf.push_back(listText);
         if (inner) open.push_back(innerOpen);
     }
